@@ -1,0 +1,40 @@
+# Shared set-up of scripts/test and scripts/run: packages, the SQLite
+# amalgamation, configure and build. Sourced, not run.
+set -euo pipefail
+
+VARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VARO_BUILD="${VARO_BUILD:-$VARO_ROOT/build}"
+
+VARO_PACKAGES=(
+  build-essential cmake pkg-config ccache
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5webkit5-dev
+  qtmultimedia5-dev libqt5multimedia5-plugins
+  libcurl4-openssl-dev libbenchmark-dev
+  libzxing-dev zbar-tools poppler-utils
+  xvfb xauth fontconfig fonts-wqy-microhei python3-fonttools
+  npm ca-certificates
+)
+
+varo_install_packages() {
+  local missing=()
+  for p in "${VARO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "== installing: ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "missing packages and not root: ${missing[*]}" >&2
+      return 1
+    fi
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+varo_build() {
+  "$VARO_ROOT/scripts/fetch-sqlite"
+  local jobs
+  jobs="$(nproc 2>/dev/null || echo 2)"
+  cmake -S "$VARO_ROOT" -B "$VARO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$VARO_BUILD" -j"$jobs"
+}

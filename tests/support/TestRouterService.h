@@ -1,0 +1,102 @@
+#pragma once
+// The local router test service: a real HTTP/1.1 server on 127.0.0.1 that
+// speaks the warehouse router protocol. Tests run it in-process; the
+// varo-testservice tool serves the sample data with it for scripts/run.
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace varo::test {
+
+// One received call, as decoded from the form body.
+struct RouterCall {
+    QString method;             // the "method" parameter
+    QJsonObject params;         // every parameter but "sign": arrays as JSON arrays, all else as text
+    QByteArray body;            // the raw request body
+    QMap<QByteArray, QByteArray> headers;  // request headers, names lower-cased
+    bool signatureOk = false;   // "sign" matched the digest computed here
+};
+
+// What the service answers to one call.
+struct RouterReply {
+    enum Kind { Json, Raw, HttpStatus, Silence };
+    Kind kind = Json;
+    int status = 200;           // HTTP status for Json, Raw and HttpStatus
+    QByteArray body;            // reply body
+    int delayMs = 0;            // wait this long before answering
+
+    static RouterReply json(const QJsonObject &object);
+    static RouterReply result(const QJsonArray &rows, int totalCount = -1);  // {"result": rows, "errors": [], "totalCount": n}
+    static RouterReply error(const QString &code, const QString &message);  // {"code": code, "message": message}
+    static RouterReply errors(const QStringList &messages);                 // {"errors": [{"message": m}, ...]}
+    static RouterReply raw(const QByteArray &body, int status = 200);       // any bytes, e.g. not JSON
+    static RouterReply httpStatus(int status, const QByteArray &body = {});
+    static RouterReply silence();                                            // never answers
+    RouterReply delayed(int ms) const;
+};
+
+class TestRouterService : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<RouterReply(const RouterCall &)>;
+
+    explicit TestRouterService(QObject *parent = nullptr);
+    ~TestRouterService() override;
+
+    // Listens on 127.0.0.1; port 0 picks a free port.
+    bool start(quint16 port = 0);
+    void stop();
+    quint16 port() const;
+    // The router URL for the client: "http://127.0.0.1:<port>/router?".
+    QString url() const;
+
+    // The key pair the service holds; the secret verifies "sign".
+    void setKeys(const QString &appKey, const QString &secret);
+    QString appKey() const;
+    QString secret() const;
+
+    // Replies, looked up in this order for each call: a scripted reply queued
+    // for the method (used once, first in first out), the method's handler,
+    // the method's fixed reply, a fixture file "<method>.json" from the
+    // fixture folders, else a service error naming the unknown method.
+    void script(const QString &method, const RouterReply &reply);
+    void setHandler(const QString &method, Handler handler);
+    void setReply(const QString &method, const RouterReply &reply);
+    void addFixtureDir(const QString &dir);
+
+    // What was received, in order.
+    QList<RouterCall> journal() const;
+    QList<RouterCall> calls(const QString &method) const;
+    RouterCall lastCall(const QString &method = QString()) const;
+    void clearJournal();
+    // Runs the event loop until n calls in all have arrived or the time is up.
+    bool waitForCalls(int n, int timeoutMs = 5000);
+
+signals:
+    void callReceived(const varo::test::RouterCall &call);
+
+private:
+    struct Private;
+    Private *d;
+};
+
+// The router digest, written here independently of the client: upper-case hex
+// MD5 over secret + the sorted key-and-value texts + secret.
+QString routerSignature(const QList<QPair<QString, QString>> &keyValueTexts, const QString &secret);
+
+// Splits a router form body into key/value texts (strings percent-decoded,
+// arrays kept as their raw JSON text even when they hold "&").
+QList<QPair<QString, QString>> parseRouterBody(const QByteArray &body, bool *ok = nullptr);
+
+}  // namespace varo::test
