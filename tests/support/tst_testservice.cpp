@@ -2,20 +2,16 @@
 // the reply lookup, the journal and HTTP connection handling, driven over
 // real HTTP by QNetworkAccessManager and by raw sockets.
 
+#include "support/RouterTestClient.h"
 #include "support/TestRouterService.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace varo::test;
 
@@ -26,32 +22,22 @@ namespace {
 const QString kAppKey = QString::fromLatin1(kSampleAppKey);
 const QString kSecret = QString::fromLatin1(kSampleSecret);
 
-// One parameter as the client puts it in the body and as it signs it.
-struct Field {
-    QString key;
-    QByteArray sent;
-    QString signedText;
-};
+using Field = RouterField;
+using Exchange = RouterExchange;
 
 Field plain(const QString &key, const QString &value)
 {
-    return {key, value.toUtf8(), value};
+    return RouterField::plain(key, value);
 }
 
 QList<Field> callFields(const QString &method, const QList<Field> &own = {})
 {
-    return QList<Field>{plain("app_key", kAppKey), plain("method", method)} + own;
+    return RouterTestClient::callFields(kAppKey, method, own);
 }
 
 QByteArray signedBody(const QList<Field> &fields, const QString &secret = kSecret)
 {
-    QList<QPair<QString, QString>> texts;
-    for (const Field &field : fields)
-        texts.append({field.key, field.signedText});
-    QByteArray body = "sign=" + routerSignature(texts, secret).toLatin1();
-    for (const Field &field : fields)
-        body += '&' + field.key.toUtf8() + '=' + field.sent;
-    return body;
+    return RouterTestClient::signedBody(fields, secret);
 }
 
 QByteArray signedCall(const QString &method)
@@ -59,40 +45,9 @@ QByteArray signedCall(const QString &method)
     return signedBody(callFields(method));
 }
 
-// What a QNetworkAccessManager client got back.
-struct Exchange {
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    int status = 0;
-    QByteArray body;
-    QByteArray contentType;
-    QByteArray contentLength;
-    qint64 elapsedMs = 0;
-};
-
-// Posts like the client does; gives up and aborts after abortAfterMs.
 Exchange post(const TestRouterService &service, const QByteArray &body, int abortAfterMs = 5000)
 {
-    QNetworkAccessManager manager;
-    manager.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest request(QUrl(service.url(), QUrl::TolerantMode));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    QElapsedTimer clock;
-    clock.start();
-    QNetworkReply *reply = manager.post(request, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(abortAfterMs, reply, &QNetworkReply::abort);
-    if (!reply->isFinished())
-        loop.exec();
-    Exchange exchange;
-    exchange.error = reply->error();
-    exchange.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    exchange.body = reply->readAll();
-    exchange.contentType = reply->rawHeader("Content-Type");
-    exchange.contentLength = reply->rawHeader("Content-Length");
-    exchange.elapsedMs = clock.elapsed();
-    delete reply;
-    return exchange;
+    return RouterTestClient::post(service.url(), body, abortAfterMs);
 }
 
 QByteArray jsonText(const QJsonObject &object)
