@@ -377,8 +377,10 @@ int TestRouterService::Private::takeRequest(QByteArray &buffer, HttpRequest *req
 
 void TestRouterService::Private::answer(QTcpSocket *socket, const HttpRequest &request)
 {
-    const QByteArray connection = request.headers.value("connection").toLower();
-    const bool close = request.version == "HTTP/1.0" ? connection != "keep-alive" : connection == "close";
+    QList<QByteArray> tokens = request.headers.value("connection").toLower().split(',');
+    for (QByteArray &token : tokens)
+        token = token.trimmed();
+    const bool close = request.version == "HTTP/1.0" ? !tokens.contains("keep-alive") : tokens.contains("close");
     if (request.verb != "POST") {
         write(socket, RouterReply::httpStatus(405), close);
         return;

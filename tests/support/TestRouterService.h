@@ -76,7 +76,12 @@ public:
     // Replies, looked up in this order for each call: a scripted reply queued
     // for the method (used once, first in first out), the method's handler,
     // the method's fixed reply, a fixture file "<method>.json" from the
-    // fixture folders, else a service error naming the unknown method.
+    // fixture folders, else a service error naming the unknown method
+    // (code "22"). Before the lookup a call is refused with a service error
+    // for a malformed body ("41"), a bad or missing "sign" ("25"), another
+    // "app_key" ("29") or no "method" ("21"); refused calls are journaled too.
+    // A fixture's method name must be a plain file name ("api.x.y"): nothing
+    // outside the fixture folders is ever served.
     void script(const QString &method, const RouterReply &reply);
     void setHandler(const QString &method, Handler handler);
     void setReply(const QString &method, const RouterReply &reply);

@@ -426,7 +426,7 @@ void TestServiceTest::connections_data()
     const QByteArray bodyTwo = R"({"n":2})";
     const int bodyStart = one.indexOf("\r\n\r\n") + 4;
 
-    QTest::newRow("body in three pieces")
+    QTest::newRow("body in three writes")
         << QList<QByteArray>{one.left(bodyStart - 2), one.mid(bodyStart - 2, 20), one.mid(bodyStart + 18)}
         << QList<int>{200} << QList<QByteArray>{bodyOne} << false;
     QTest::newRow("two requests in one write") << QList<QByteArray>{one + two} << QList<int>{200, 200}
@@ -437,7 +437,7 @@ void TestServiceTest::connections_data()
     QTest::newRow("a delayed reply keeps its place") << QList<QByteArray>{slow + one} << QList<int>{200, 200}
                                                      << QList<QByteArray>{R"({"n":0})", bodyOne} << false;
     QTest::newRow("Connection: close")
-        << QList<QByteArray>{httpRequest(signedCall("api.demo.one"), "Connection: close\r\n")} << QList<int>{200}
+        << QList<QByteArray>{httpRequest(signedCall("api.demo.one"), "Connection: TE, close\r\n")} << QList<int>{200}
         << QList<QByteArray>{bodyOne} << true;
     QTest::newRow("HTTP/1.0 closes")
         << QList<QByteArray>{QByteArray(one).replace("HTTP/1.1", "HTTP/1.0")} << QList<int>{200}
@@ -471,7 +471,7 @@ void TestServiceTest::connections()
         socket.write(chunks.at(i));
         QTest::qWait(30);
         if (i + 1 < chunks.size() && chunks.size() > statuses.size()) {
-            // More pieces than replies: the pieces split one request, and
+            // More writes than replies: the writes split one request, and
             // a request still missing bytes is neither journaled nor answered.
             QVERIFY(service->journal().isEmpty());
             QCOMPARE(socket.bytesAvailable(), 0);
