@@ -355,7 +355,7 @@ void TestServiceTest::replyKinds()
 void TestServiceTest::silenceUntilClientGivesUp()
 {
     service->setReply("api.demo.silent", RouterReply::silence());
-    const Exchange silent = post(*service, signedCall("api.demo.silent"), 300);
+    const Exchange silent = post(*service, signedCall("api.demo.silent"), 1000);
     QCOMPARE(silent.error, QNetworkReply::OperationCanceledError);
     QCOMPARE(silent.status, 0);
     QVERIFY(silent.body.isEmpty());
@@ -493,15 +493,18 @@ void TestServiceTest::survivesClientsThatLeave()
 {
     service->setReply("api.demo.silent", RouterReply::silence());
     service->setReply("api.demo.slow", RouterReply::json({{"n", 0}}).delayed(100));
-    const QList<QByteArray> leaving{httpRequest(signedCall("api.demo.one")).chopped(10),
-                                    httpRequest(signedCall("api.demo.silent")),
-                                    httpRequest(signedCall("api.demo.slow"))};
-    for (const QByteArray &request : leaving) {
+    // Each client leaves once the service holds its request: mid-body, while
+    // the service stays silent, and while a reply is delayed.
+    const QList<QPair<QByteArray, int>> leaving{{httpRequest(signedCall("api.demo.one")).chopped(10), 0},
+                                                {httpRequest(signedCall("api.demo.silent")), 1},
+                                                {httpRequest(signedCall("api.demo.slow")), 2}};
+    for (const auto &[request, journaled] : leaving) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, service->port());
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::ConnectedState, 3000);
         socket.write(request);
         QTest::qWait(30);
+        QTRY_COMPARE_WITH_TIMEOUT(service->journal().size(), journaled, 3000);
         socket.abort();
     }
     QTest::qWait(150);  // the slow reply's time passes with its client gone
