@@ -1,5 +1,7 @@
 #include "app/Varo_Environment.h"
 
+#include "service/LogMask.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -166,7 +168,7 @@ QString parameterLogText(const QStringList &arguments)
     const QString secretSwitch = QStringLiteral("/SECRET:");
     QStringList shown;
     for (const QString &argument : arguments) {
-        shown << (hasPrefix(argument, secretSwitch) ? argument.left(secretSwitch.size()) + QStringLiteral("***")
+        shown << (hasPrefix(argument, secretSwitch) ? argument.left(secretSwitch.size()) + LogMask::hidden()
                                                     : argument);
     }
     return shown.join(QLatin1Char(' '));

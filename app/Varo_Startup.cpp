@@ -6,15 +6,11 @@
 #include "app/Varo_Log.h"
 #include "platform/Varo_CrashDump.h"
 #include "platform/Varo_Fonts.h"
+#include "service/Varo_Http.h"
 
 #include <QDebug>
 #include <QFont>
 #include <QJsonObject>
-
-#if __has_include("service/Varo_Http.h")
-#include "service/Varo_Http.h"
-#define VARO_HAS_HTTP_CLIENT 1
-#endif
 
 Environment startEnvironment(const QStringList &arguments, const QString &editionsFile)
 {
@@ -31,7 +27,6 @@ Environment startEnvironment(const QStringList &arguments, const QString &editio
         qDebug("%s", qUtf8Printable(line));
     edition = chosen.edition;
 
-#ifdef VARO_HAS_HTTP_CLIENT
     // setCommonParams replaces the whole object, so it goes before setAppKey.
     QJsonObject common;
     common.insert(QStringLiteral("format"), QStringLiteral("json"));
@@ -41,7 +36,6 @@ Environment startEnvironment(const QStringList &arguments, const QString &editio
     Varo_Http::setAppKey(chosen.appKey);
     Varo_Http::setSecret(chosen.secret);
     Varo_Http::setUrl(chosen.url);
-#endif
     return chosen;
 }
 
