@@ -12,7 +12,10 @@ struct KeyPair
 };
 
 // Router URLs and key pairs of the editions. The deployment's values live in
-// "editions.json" beside the executable; the built-in ones are placeholders.
+// "editions.json" beside the executable; the built-in ones are placeholders:
+//   {"routers": {"ANVERO": url, "CASTOVA": url, "BELMIRA": url,
+//                "BELMIRA_TEST": url, "DURANZA": url, "ELSKAR": url},
+//    "keyPairs": {"A": {"appKey": k, "secret": s}, "B": {...}}}
 struct EditionTable
 {
     QString routerUrls[6];  // by edition 1 to 5; [0] is unused
