@@ -225,22 +225,17 @@ void tst_Environment::banner_data()
     QTest::addColumn<int>("edition");
     QTest::addColumn<QString>("editionLine");  // empty: none
 
+    // Edition 1's line written out whole; the others differ only in the name.
+    const QString dashes = QStringLiteral("------------------------------------------------");
     QTest::newRow("0 custom") << 0 << QString();
     QTest::newRow("1") << 1
                        << "/*------------------------------------------------ANVERO环境"
                           "------------------------------------------------*/";
-    QTest::newRow("2") << 2
-                       << "/*------------------------------------------------CASTOVA环境"
-                          "------------------------------------------------*/";
-    QTest::newRow("3") << 3
-                       << "/*------------------------------------------------BELMIRA环境"
-                          "------------------------------------------------*/";
-    QTest::newRow("4") << 4
-                       << "/*------------------------------------------------DURANZA环境"
-                          "------------------------------------------------*/";
-    QTest::newRow("5") << 5
-                       << "/*------------------------------------------------ELSKAR环境"
-                          "------------------------------------------------*/";
+    const char *const names[] = {"CASTOVA", "BELMIRA", "DURANZA", "ELSKAR"};
+    for (int edition = 2; edition <= 5; ++edition) {
+        QTest::newRow(names[edition - 2])
+            << edition << "/*" + dashes + names[edition - 2] + QStringLiteral("环境") + dashes + "*/";
+    }
 }
 
 void tst_Environment::banner()
