@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kSecretKeys = "secret|password|session|sign";
@@ -56,6 +58,15 @@ QJsonValue LogMask::masked(const QJsonValue &value)
 
 QString LogMask::maskedText(const QString &text)
 {
+    // Most replies name no credential at all: skip parsing them a second time.
+    static const QStringList markers =
+        QString::fromLatin1(kSecretKeys).split(QLatin1Char('|')) << QStringLiteral("passport");
+    const bool named = std::any_of(markers.begin(), markers.end(), [&text](const QString &marker) {
+        return text.contains(marker, Qt::CaseInsensitive);
+    });
+    if (!named)
+        return text;
+
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error == QJsonParseError::NoError && !document.isNull()) {

@@ -286,7 +286,8 @@ void Varo_Http::slot_timeout()
 
 int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
 {
-    m_response = reply->readAll();
+    // An aborted reply is closed: there is nothing left to read.
+    m_response = reply->isOpen() ? reply->readAll() : QByteArray();
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - property(kPropertyTime).toLongLong();
     qDebug() << "Method:" << m_method;
     qDebug() << "time:" << elapsed << "ms";
