@@ -1,5 +1,6 @@
 #include "platform/Varo_CrashDump.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <execinfo.h>
@@ -16,7 +17,10 @@ const char kDumpFileName[] = "CrashDumpFile.dmp";
 char dumpPath[4096];
 // Big enough for the unwinder and backtrace_symbols_fd after a stack overflow.
 alignas(16) char alternateStack[128 * 1024];
-volatile sig_atomic_t crashing = 0;
+// The thread whose failure is being dumped (0: none yet). Lock-free, so the
+// handler may use it.
+std::atomic<long> dumpingThread {0};
+static_assert(std::atomic<long>::is_always_lock_free, "the crash handler needs a lock-free flag");
 
 const char *signalName(int signal)
 {
@@ -96,13 +100,19 @@ void installCrashHandler()
 
 void crashDumpFilter(int signal, siginfo_t *info, void *)
 {
-    // A second thread failing meanwhile must not write over the first dump.
-    if (!crashing) {
-        crashing = 1;
+    const long self = ::syscall(SYS_gettid);
+    long none = 0;
+    if (dumpingThread.compare_exchange_strong(none, self)) {
         if (dumpPath[0] != '\0')
             writeMiniDump(dumpPath, signal, info);
         writeText(STDERR_FILENO, "Fatal Error\n");
+    } else if (none != self) {
+        // Another thread is writing the dump and will end the process; a
+        // second writer would spoil the file.
+        for (;;)
+            ::pause();
     }
+    // Else this thread failed again while dumping: end at once.
 
     // Die of the same signal: it stays blocked until the handler returns and
     // is then delivered with the default action.

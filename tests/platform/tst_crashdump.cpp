@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -42,6 +44,20 @@ int recurse(volatile char *previous, int depth)
     } else if (mode == "stack-overflow") {
         volatile char start[1] = {0};
         recurse(start, 0);
+    } else if (mode == "two-threads") {
+        // Both fail at once: one dump, one "Fatal Error".
+        static std::atomic<int> ready {0};
+        const auto fail = [] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            volatile int *nowhere = nullptr;
+            *nowhere = 2;
+        };
+        std::thread first(fail);
+        std::thread second(fail);
+        first.join();
+        second.join();
     } else if (mode == "abort") {
         std::abort();
     } else if (mode == "divide-by-zero") {
@@ -98,6 +114,7 @@ void tst_CrashDump::fatalSignalWritesDump_data()
 
     QTest::newRow("null write") << QByteArray("null-write") << int(SIGSEGV) << "SIGSEGV";
     QTest::newRow("stack overflow") << QByteArray("stack-overflow") << int(SIGSEGV) << "SIGSEGV";
+    QTest::newRow("two threads at once") << QByteArray("two-threads") << int(SIGSEGV) << "SIGSEGV";
     QTest::newRow("abort") << QByteArray("abort") << int(SIGABRT) << "SIGABRT";
     QTest::newRow("divide by zero") << QByteArray("divide-by-zero") << int(SIGFPE) << "SIGFPE";
     QTest::newRow("illegal instruction") << QByteArray("illegal-instruction") << int(SIGILL) << "SIGILL";
