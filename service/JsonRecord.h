@@ -92,33 +92,34 @@ QVector<T> jsonArrayToRecords(QJsonArray array)
 
 // Getter declarations for the record classes: each getter is named exactly
 // after its key, so the name is written once.
-#define VARO_TEXT(key) \
+#define RECORD_TEXT(key) \
     QString key() const { return textAt(QStringLiteral(#key)); }
-#define VARO_FLAG(key) \
+#define RECORD_FLAG(key) \
     bool key() const { return flagAt(QStringLiteral(#key)); }
-#define VARO_NUMBER(key) \
+#define RECORD_NUMBER(key) \
     double key() const { return numberAt(QStringLiteral(#key)); }
-#define VARO_INT(key) \
+#define RECORD_INT(key) \
     int key() const { return intAt(QStringLiteral(#key)); }
-#define VARO_RAW(key) \
+#define RECORD_RAW(key) \
     QJsonValue key() const { return rawAt(QStringLiteral(#key)); }
-#define VARO_OBJECT(key) \
+#define RECORD_OBJECT(key) \
     QJsonObject key() const { return objectAt(QStringLiteral(#key)); }
-#define VARO_TEXT_LIST(key) \
+#define RECORD_TEXT_LIST(key) \
     QStringList key() const { return textListAt(QStringLiteral(#key)); }
-#define VARO_RECORD(Type, key) \
+// Sub-record: the object under the key wrapped in Type.
+#define RECORD_SUB(Type, key) \
     Type key() const { return recordAt<Type>(QStringLiteral(#key)); }
-#define VARO_LIST(Type, key) \
+#define RECORD_LIST(Type, key) \
     QList<Type> key() const { return listAt<Type>(QStringLiteral(#key)); }
 // Has-test `has<Key>` plus a getter guarded by it.
-#define VARO_HAS(key, Key) \
+#define RECORD_HAS(key, Key) \
     bool has##Key() const { return has(QStringLiteral(#key)); }
-#define VARO_CHECKED_TEXT(key, Key) \
-    VARO_HAS(key, Key) \
+#define RECORD_CHECKED_TEXT(key, Key) \
+    RECORD_HAS(key, Key) \
     QString key() const { return has##Key() ? textAt(QStringLiteral(#key)) : QString(); }
-#define VARO_CHECKED_FLAG(key, Key) \
-    VARO_HAS(key, Key) \
+#define RECORD_CHECKED_FLAG(key, Key) \
+    RECORD_HAS(key, Key) \
     bool key() const { return has##Key() && flagAt(QStringLiteral(#key)); }
 // Typed setter `set<Key>`.
-#define VARO_SETTER(Type, key, Key) \
+#define RECORD_SETTER(Type, key, Key) \
     void set##Key(Type value) { put(QStringLiteral(#key), QJsonValue(value)); }

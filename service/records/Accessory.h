@@ -8,6 +8,6 @@ class Accessory : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_SETTER(const QString&, itemId, ItemId)
-    VARO_SETTER(double, quantity, Quantity)
+    RECORD_SETTER(const QString&, itemId, ItemId)
+    RECORD_SETTER(double, quantity, Quantity)
 };

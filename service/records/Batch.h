@@ -8,5 +8,5 @@ class Batch : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_TEXT(batchNumber)
+    RECORD_TEXT(batchNumber)
 };

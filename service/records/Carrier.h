@@ -9,9 +9,9 @@ class Carrier : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_TEXT(id)
-    VARO_TEXT(name)
+    RECORD_TEXT(id)
+    RECORD_TEXT(name)
     // "SEND", "RECEIVE" or "THIRD_PARTY".
-    VARO_TEXT(paymentMethod)
-    VARO_TEXT(settlementAccountNumber)
+    RECORD_TEXT(paymentMethod)
+    RECORD_TEXT(settlementAccountNumber)
 };

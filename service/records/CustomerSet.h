@@ -8,5 +8,5 @@ class CustomerSet : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_TEXT(value)
+    RECORD_TEXT(value)
 };

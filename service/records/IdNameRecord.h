@@ -9,6 +9,6 @@ class IdNameRecord : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_TEXT(id)
-    VARO_TEXT(name)
+    RECORD_TEXT(id)
+    RECORD_TEXT(name)
 };

@@ -9,11 +9,11 @@ class InboundHead : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_TEXT(id)
-    VARO_TEXT(number)
-    VARO_TEXT(type)
-    VARO_TEXT(sourceNumber)
+    RECORD_TEXT(id)
+    RECORD_TEXT(number)
+    RECORD_TEXT(type)
+    RECORD_TEXT(sourceNumber)
     // Lower-case h here, unlike the freight order's "storeHouseName".
-    VARO_TEXT(storehouseName)
-    VARO_RAW(time)
+    RECORD_TEXT(storehouseName)
+    RECORD_RAW(time)
 };

@@ -10,11 +10,11 @@ public:
     using JsonRecord::JsonRecord;
 
     // Becomes the accessory entry's "itemId".
-    VARO_TEXT(id)
-    VARO_CHECKED_TEXT(name, Name)
-    VARO_CHECKED_TEXT(number, Number)
-    VARO_CHECKED_TEXT(specCode, SpecCode)
-    VARO_CHECKED_TEXT(specName, SpecName)
-    VARO_CHECKED_TEXT(uom, Uom)
-    VARO_CHECKED_TEXT(barcode, Barcode)
+    RECORD_TEXT(id)
+    RECORD_CHECKED_TEXT(name, Name)
+    RECORD_CHECKED_TEXT(number, Number)
+    RECORD_CHECKED_TEXT(specCode, SpecCode)
+    RECORD_CHECKED_TEXT(specName, SpecName)
+    RECORD_CHECKED_TEXT(uom, Uom)
+    RECORD_CHECKED_TEXT(barcode, Barcode)
 };

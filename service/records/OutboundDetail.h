@@ -12,8 +12,8 @@ class OutboundDetail : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_RECORD(OutboundHead, outboundHead)
-    VARO_RECORD(OutboundShipping, outboundShipping)
-    VARO_RECORD(OutboundInvoicing, outboundInvoicing)
-    VARO_RECORD(FreightOrder, freightOrder)
+    RECORD_SUB(OutboundHead, outboundHead)
+    RECORD_SUB(OutboundShipping, outboundShipping)
+    RECORD_SUB(OutboundInvoicing, outboundInvoicing)
+    RECORD_SUB(FreightOrder, freightOrder)
 };

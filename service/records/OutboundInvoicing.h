@@ -9,16 +9,16 @@ public:
     using JsonRecord::JsonRecord;
 
     // The id the print centre's invoice operation sends.
-    VARO_TEXT(id)
+    RECORD_TEXT(id)
     // "VAT" or "COMMON", shown through typeDisplayName.
-    VARO_TEXT(invoiceType)
-    VARO_TEXT(invoiceTitle)
-    VARO_TEXT(invoiceItem)
-    VARO_NUMBER(invoiceAmount)
-    VARO_RAW(invoiceTime)
-    VARO_TEXT(invoiceNumber)
+    RECORD_TEXT(invoiceType)
+    RECORD_TEXT(invoiceTitle)
+    RECORD_TEXT(invoiceItem)
+    RECORD_NUMBER(invoiceAmount)
+    RECORD_RAW(invoiceTime)
+    RECORD_TEXT(invoiceNumber)
     // Spelled without the r, as the service sends it.
-    VARO_TEXT(feightOrderNumber)
-    VARO_TEXT(customerName)
-    VARO_TEXT(outboundNumber)
+    RECORD_TEXT(feightOrderNumber)
+    RECORD_TEXT(customerName)
+    RECORD_TEXT(outboundNumber)
 };

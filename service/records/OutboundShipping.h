@@ -8,10 +8,10 @@ class OutboundShipping : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_TEXT(contactName)
-    VARO_TEXT(contactPhone)
-    VARO_TEXT(address)
-    VARO_TEXT(idCardNumber)
-    VARO_TEXT(idCardName)
-    VARO_TEXT(email)
+    RECORD_TEXT(contactName)
+    RECORD_TEXT(contactPhone)
+    RECORD_TEXT(address)
+    RECORD_TEXT(idCardNumber)
+    RECORD_TEXT(idCardName)
+    RECORD_TEXT(email)
 };

@@ -9,8 +9,8 @@ public:
     using JsonRecord::JsonRecord;
 
     // The session id handed to the API client.
-    VARO_RAW(id)
-    VARO_RAW(userName)
-    VARO_RAW(userId)
-    VARO_RAW(createdBy)
+    RECORD_RAW(id)
+    RECORD_RAW(userName)
+    RECORD_RAW(userId)
+    RECORD_RAW(createdBy)
 };

@@ -9,20 +9,20 @@ class Picking : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_TEXT(id)
-    VARO_TEXT(number)
+    RECORD_TEXT(id)
+    RECORD_TEXT(number)
     // "MERGE" marks a merged pick list, printed with its own template.
-    VARO_TEXT(type)
-    VARO_TEXT(ownerUserName)
-    VARO_TEXT(carrierName)
-    VARO_FLAG(isPrinted)
-    VARO_TEXT(outboundNumber)
-    VARO_TEXT(freightOrderId)
-    VARO_TEXT(freightOrderNumber)
-    VARO_TEXT(pickingBoxLabel)
-    VARO_TEXT(remark)
-    VARO_RAW(creationTime)
-    VARO_LIST(PickingLine, pickingLineList)
+    RECORD_TEXT(type)
+    RECORD_TEXT(ownerUserName)
+    RECORD_TEXT(carrierName)
+    RECORD_FLAG(isPrinted)
+    RECORD_TEXT(outboundNumber)
+    RECORD_TEXT(freightOrderId)
+    RECORD_TEXT(freightOrderNumber)
+    RECORD_TEXT(pickingBoxLabel)
+    RECORD_TEXT(remark)
+    RECORD_RAW(creationTime)
+    RECORD_LIST(PickingLine, pickingLineList)
 
-    VARO_SETTER(const QString&, outboundNumber, OutboundNumber)
+    RECORD_SETTER(const QString&, outboundNumber, OutboundNumber)
 };

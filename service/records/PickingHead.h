@@ -11,13 +11,13 @@ public:
     using JsonRecord::JsonRecord;
 
     // The id the pick confirmation posts.
-    VARO_TEXT(id)
-    VARO_TEXT(number)
-    VARO_FLAG(isPrinted)
-    VARO_TEXT(pickingBoxLabel)
-    VARO_RAW(creationTime)
-    VARO_TEXT(outboundNumber)
-    VARO_TEXT(freightOrderNumber)
-    VARO_TEXT(ownerUserName)
-    VARO_LIST(PickingLine, pickingLineList)
+    RECORD_TEXT(id)
+    RECORD_TEXT(number)
+    RECORD_FLAG(isPrinted)
+    RECORD_TEXT(pickingBoxLabel)
+    RECORD_RAW(creationTime)
+    RECORD_TEXT(outboundNumber)
+    RECORD_TEXT(freightOrderNumber)
+    RECORD_TEXT(ownerUserName)
+    RECORD_LIST(PickingLine, pickingLineList)
 };

@@ -1,23 +1,15 @@
 #pragma once
 // One line of a pick list.
 
-#include "service/JsonRecord.h"
+#include "service/records/ItemLineRecord.h"
 
-class PickingLine : public JsonRecord
+class PickingLine : public ItemLineRecord
 {
 public:
-    using JsonRecord::JsonRecord;
+    using ItemLineRecord::ItemLineRecord;
 
-    VARO_TEXT(itemNumber)
-    VARO_TEXT(itemName)
-    VARO_TEXT(itemSpecCode)
-    VARO_TEXT(itemSpecName)
-    // Read by the pick confirmation's scan matching.
-    VARO_TEXT(itemBarcode)
-    VARO_NUMBER(quantity)
-    VARO_TEXT(itemUom)
-    VARO_TEXT(fromLocatorName)
-    VARO_TEXT(lotNumber)
-    VARO_TEXT(parentId)
-    VARO_TEXT(remark)
+    RECORD_TEXT(fromLocatorName)
+    RECORD_TEXT(lotNumber)
+    RECORD_TEXT(parentId)
+    RECORD_TEXT(remark)
 };

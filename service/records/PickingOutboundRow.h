@@ -11,19 +11,19 @@ class PickingOutboundRow : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_TEXT(id)
-    VARO_TEXT(number)
+    RECORD_TEXT(id)
+    RECORD_TEXT(number)
     // The outbound number; Picking calls the same thing "outboundNumber".
-    VARO_TEXT(outNumber)
-    VARO_TEXT(freightOrderId)
-    VARO_TEXT(freightOrderNumber)
-    VARO_TEXT(ownerUserName)
-    VARO_TEXT(carrierName)
-    VARO_TEXT(outboundType)
-    VARO_FLAG(isPickDone)
-    VARO_FLAG(isPosted)
-    VARO_TEXT(pickingBoxLabel)
-    VARO_RECORD(PickingBox, pickingBox)
+    RECORD_TEXT(outNumber)
+    RECORD_TEXT(freightOrderId)
+    RECORD_TEXT(freightOrderNumber)
+    RECORD_TEXT(ownerUserName)
+    RECORD_TEXT(carrierName)
+    RECORD_TEXT(outboundType)
+    RECORD_FLAG(isPickDone)
+    RECORD_FLAG(isPosted)
+    RECORD_TEXT(pickingBoxLabel)
+    RECORD_SUB(PickingBox, pickingBox)
 };
 
 // The row's whole object as a Picking, with "outNumber" carried over as

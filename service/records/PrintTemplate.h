@@ -9,19 +9,19 @@ class PrintTemplate : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_TEXT(carrierId)
+    RECORD_TEXT(carrierId)
     // Compared with the freight order's "type".
-    VARO_TEXT(type)
+    RECORD_TEXT(type)
     // Page size in millimetres.
-    VARO_NUMBER(sizeWidth)
-    VARO_NUMBER(sizeHeight)
+    RECORD_NUMBER(sizeWidth)
+    RECORD_NUMBER(sizeHeight)
     // The service sends the items as JSON text holding an array; a value that
     // is no string, or text that is no array, gives no items.
     QList<PrintTemplateItem> itemConfig() const;
     // Printed in place of the items "自定义1" to "自定义5".
-    VARO_TEXT(customFirst)
-    VARO_TEXT(customSecond)
-    VARO_TEXT(customThree)
-    VARO_TEXT(customFour)
-    VARO_TEXT(customFive)
+    RECORD_TEXT(customFirst)
+    RECORD_TEXT(customSecond)
+    RECORD_TEXT(customThree)
+    RECORD_TEXT(customFour)
+    RECORD_TEXT(customFive)
 };

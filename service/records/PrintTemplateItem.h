@@ -16,10 +16,10 @@ public:
     public:
         using JsonRecord::JsonRecord;
         int zIndex() const { return intAt(QStringLiteral("z-index")); }
-        VARO_TEXT(top)
-        VARO_TEXT(left)
-        VARO_TEXT(width)
-        VARO_TEXT(height)
+        RECORD_TEXT(top)
+        RECORD_TEXT(left)
+        RECORD_TEXT(width)
+        RECORD_TEXT(height)
     };
 
     // The element's "titleStyle" object.
@@ -31,19 +31,19 @@ public:
         QString fontSize() const { return textAt(QStringLiteral("font-size")); }
     };
 
-    VARO_TEXT(key)
+    RECORD_TEXT(key)
     // Which data the field shows.
-    VARO_TEXT(value)
-    VARO_FLAG(isBold)
-    VARO_FLAG(isOblique)
+    RECORD_TEXT(value)
+    RECORD_FLAG(isBold)
+    RECORD_FLAG(isOblique)
     // The field is printed only when true.
-    VARO_FLAG(state)
-    VARO_INT(offsetX)
-    VARO_INT(offsetY)
-    VARO_INT(width)
-    VARO_INT(height)
+    RECORD_FLAG(state)
+    RECORD_INT(offsetX)
+    RECORD_INT(offsetY)
+    RECORD_INT(width)
+    RECORD_INT(height)
     // Point size; below 1 leaves the painter's size unchanged.
-    VARO_INT(fontSize)
-    VARO_RECORD(Style, style)
-    VARO_RECORD(TitleStyle, titleStyle)
+    RECORD_INT(fontSize)
+    RECORD_SUB(Style, style)
+    RECORD_SUB(TitleStyle, titleStyle)
 };

@@ -9,24 +9,24 @@ class PutawayHead : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_TEXT(id)
-    VARO_TEXT(number)
+    RECORD_TEXT(id)
+    RECORD_TEXT(number)
     // Inbound type code, shown through typeDisplayName.
-    VARO_TEXT(type)
-    VARO_TEXT(inboundOrderNumber)
-    VARO_TEXT(ownerUserName)
-    VARO_TEXT(storeroomId)
-    VARO_TEXT(storeroomName)
-    VARO_NUMBER(sumQuantity)
-    VARO_TEXT(rowVersion)
-    VARO_RAW(time)
-    VARO_RAW(postTime)
-    VARO_RAW(printTime)
-    VARO_FLAG(isPrinted)
-    VARO_FLAG(isPosted)
-    VARO_FLAG(isSubmit)
-    VARO_TEXT(submitUserName)
+    RECORD_TEXT(type)
+    RECORD_TEXT(inboundOrderNumber)
+    RECORD_TEXT(ownerUserName)
+    RECORD_TEXT(storeroomId)
+    RECORD_TEXT(storeroomName)
+    RECORD_NUMBER(sumQuantity)
+    RECORD_TEXT(rowVersion)
+    RECORD_RAW(time)
+    RECORD_RAW(postTime)
+    RECORD_RAW(printTime)
+    RECORD_FLAG(isPrinted)
+    RECORD_FLAG(isPosted)
+    RECORD_FLAG(isSubmit)
+    RECORD_TEXT(submitUserName)
 
     // The print centre writes the print time the print request returned.
-    VARO_SETTER(const QJsonValue&, printTime, PrintTime)
+    RECORD_SETTER(const QJsonValue&, printTime, PrintTime)
 };

@@ -10,6 +10,6 @@ class PutawayOrder : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    VARO_RECORD(PutawayHead, putawayHead)
-    VARO_LIST(PutawayLine, putawayLineList)
+    RECORD_SUB(PutawayHead, putawayHead)
+    RECORD_LIST(PutawayLine, putawayLineList)
 };
