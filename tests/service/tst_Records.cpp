@@ -130,11 +130,11 @@ void TestRecords::freightOrderSettersKeepOtherKeys()
     QCOMPARE(after.value("number").toString(), QStringLiteral("SF2002"));
     QCOMPARE(order.carrierId(), QStringLiteral("C-YTO"));
     QCOMPARE(order.carrierName(), QStringLiteral("圆通"));
-    for (const QString& key : {"number", "carrierId", "carrierName"})
-        after.remove(key);
     QJsonObject expected = before;
-    for (const QString& key : {"number", "carrierId", "carrierName"})
+    for (const char* key : {"number", "carrierId", "carrierName"}) {
+        after.remove(key);
         expected.remove(key);
+    }
     QCOMPARE(after, expected);
 
     // A fresh station record starts empty and is filled by assignment.
