@@ -95,7 +95,7 @@ void TestRequestWire::arrives_data()
     // The call's own parameters as the service decodes them: arrays as JSON
     // arrays, everything else as text.
     QTest::addColumn<QJsonObject>("received");
-    // Raw pieces of the form body.
+    // Raw fragments of the form body.
     QTest::addColumn<QStringList>("bodyHas");
 
     QTest::newRow("putaway submission, nested entries")
@@ -166,8 +166,8 @@ void TestRequestWire::arrives()
     QCOMPARE(own, received);
 
     const QString body = QString::fromUtf8(call.body);
-    for (const QString &piece : bodyHas)
-        QVERIFY2(body.contains(piece), qPrintable(body));
+    for (const QString &fragment : bodyHas)
+        QVERIFY2(body.contains(fragment), qPrintable(body));
 }
 
 QTEST_GUILESS_MAIN(TestRequestWire)
