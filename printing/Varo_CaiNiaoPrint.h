@@ -4,8 +4,12 @@
 
 #include "platform/Varo_AxWidget.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+
+class Carrier;
+class FreightOrder;
 
 class Varo_CaiNiaoPrint : public Varo_AxWidget {
     Q_OBJECT
@@ -30,4 +34,10 @@ public:
     QVariant setPrintContent(const QVariant &name, const QVariant &value);
     QVariant setPrintStyleA(const QVariant &name, const QString &style, const QVariant &value);
     QVariant print();
+
+    // Fills in and prints one waybill of the order on the named printer. An
+    // empty code is taken from the order's carrier in the carrier list ("sysCarrier"
+    // "taobaoCode"); with no code at all nothing is sent.
+    void printWaybill(const FreightOrder &order, const QString &printerName, const QString &code,
+                      const QList<Carrier> &carriers);
 };
