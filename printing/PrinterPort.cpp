@@ -92,3 +92,12 @@ std::unique_ptr<QPrinter> PrinterPort::open(const QString &name, QString *error,
 
     return refuse(QStringLiteral("找不到打印机\"%1\",请检查打印机或在设置里重新选择打印机!").arg(name));
 }
+
+std::unique_ptr<QPrinter> PrinterPort::open(const QString &name, const QPageSize &pageSize, QString *error,
+                                            QPrinter::PrinterMode mode)
+{
+    std::unique_ptr<QPrinter> printer = open(name, error, mode);
+    if (printer)
+        printer->setPageSize(pageSize);
+    return printer;
+}

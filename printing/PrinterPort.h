@@ -8,6 +8,7 @@
 // "varo-print-jobs" in the system's temporary folder). A name that neither
 // the system nor the environment knows is refused, never sent elsewhere.
 
+#include <QPageSize>
 #include <QPrinter>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,11 @@ public:
     // size and then paints into it. Null when there is no such printer, with
     // the reason for the operator in *error.
     static std::unique_ptr<QPrinter> open(const QString &name, QString *error = nullptr,
+                                          QPrinter::PrinterMode mode = QPrinter::ScreenResolution);
+
+    // The same with the page set to the given size, as layouts of a fixed
+    // paper size need.
+    static std::unique_ptr<QPrinter> open(const QString &name, const QPageSize &pageSize, QString *error = nullptr,
                                           QPrinter::PrinterMode mode = QPrinter::ScreenResolution);
 
     static QStringList fakePrinterNames();

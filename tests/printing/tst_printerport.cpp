@@ -93,6 +93,7 @@ void TestPrinterPort::jobBecomesPdfOfPageSize_data()
     QTest::newRow("custom 80 x 60 mm") << Setup([](QPrinter &printer) {
         printer.setPageSize(QPageSize(QSizeF(80, 60), QPageSize::Millimeter));
     }) << QSizeF(226.77, 170.08);
+    QTest::newRow("page size asked of the port") << Setup() << QSizeF(283.46, 425.2);
 }
 
 void TestPrinterPort::jobBecomesPdfOfPageSize()
@@ -101,10 +102,13 @@ void TestPrinterPort::jobBecomesPdfOfPageSize()
     QFETCH(QSizeF, points);
 
     QString error;
-    std::unique_ptr<QPrinter> printer = PrinterPort::open("标签打印机", &error);
+    std::unique_ptr<QPrinter> printer =
+        setup ? PrinterPort::open("标签打印机", &error)
+              : PrinterPort::open("标签打印机", QPageSize(QSizeF(100, 150), QPageSize::Millimeter), &error);
     QVERIFY2(printer, qPrintable(error));
     QCOMPARE(printer->resolution(), QPrinter(QPrinter::ScreenResolution).resolution());
-    setup(*printer);
+    if (setup)
+        setup(*printer);
     QPainter painter;
     QVERIFY(painter.begin(printer.get()));
     painter.drawText(QRect(10, 10, 200, 40), QStringLiteral("SF1234567890"));
