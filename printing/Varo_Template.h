@@ -14,4 +14,12 @@ public:
     // False, drawing nothing, for an empty rectangle or text; otherwise true,
     // also when nothing could be drawn.
     static bool drawBarcode(QPainter *painter, const QRect &rect, int fontSize, const QString &text, int type);
+
+    // ---- Outbound order, barcode label and putaway list ----
+
+    // ---- end of outbound order, barcode label and putaway list ----
+
+    // ---- Carrier waybills: layout, server template, SF and JD ----
+
+    // ---- end of carrier waybills ----
 };
