@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,13 +20,19 @@ class QTcpSocket;
 
 namespace varo::test {
 
+// The example key pair that the service holds until setKeys: the tests sign
+// with it and tools/testservice/sample/keys.json carries the same values.
+// Example values for local testing only.
+inline constexpr char kSampleAppKey[] = "A0FD1721BD59EF6CCA92AB9A2E0854E6";
+inline constexpr char kSampleSecret[] = "302CF9F124CAA2945D495BC63BC59FE0";
+
 // One received call, as decoded from the form body.
 struct RouterCall {
     QString method;             // the "method" parameter
     QJsonObject params;         // every parameter but "sign": arrays as JSON arrays, all else as text
     QByteArray body;            // the raw request body
     QMap<QByteArray, QByteArray> headers;  // request headers, names lower-cased
-    bool signatureOk = false;   // "sign" matched the digest computed here
+    bool signatureOk = false;   // the body began with "sign" and it matched the digest computed here
 };
 
 // What the service answers to one call.
@@ -69,7 +76,12 @@ public:
     // Replies, looked up in this order for each call: a scripted reply queued
     // for the method (used once, first in first out), the method's handler,
     // the method's fixed reply, a fixture file "<method>.json" from the
-    // fixture folders, else a service error naming the unknown method.
+    // fixture folders, else a service error naming the unknown method
+    // (code "22"). Before the lookup a call is refused with a service error
+    // for a malformed body ("41"), a bad or missing "sign" ("25"), another
+    // "app_key" ("29") or no "method" ("21"); refused calls are journaled too.
+    // A fixture's method name must be a plain file name ("api.x.y"): nothing
+    // outside the fixture folders is ever served.
     void script(const QString &method, const RouterReply &reply);
     void setHandler(const QString &method, Handler handler);
     void setReply(const QString &method, const RouterReply &reply);
@@ -100,3 +112,5 @@ QString routerSignature(const QList<QPair<QString, QString>> &keyValueTexts, con
 QList<QPair<QString, QString>> parseRouterBody(const QByteArray &body, bool *ok = nullptr);
 
 }  // namespace varo::test
+
+Q_DECLARE_METATYPE(varo::test::RouterCall)

@@ -1,0 +1,360 @@
+#include "service/Varo_Http.h"
+
+#include "service/LogMask.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+QString Varo_Http::url;
+QString Varo_Http::secret;
+QJsonObject Varo_Http::commonParams;
+QString Varo_Http::session;
+int Varo_Http::postTimeoutMs = 100000;
+
+namespace {
+
+const char *const kPropertyTime = "PROPERTY_TIME";
+const char *const kPropertyReply = "QNetworkReply";
+
+// Keys in ascending UTF-16 order, the order in which parameters are signed
+// and sent.
+QStringList sortedKeys(const QJsonObject &object)
+{
+    QStringList keys = object.keys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// Empty strings and nulls are neither signed nor sent.
+bool isSent(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return false;
+    return !(value.isString() && value.toString().isEmpty());
+}
+
+QString arrayText(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+Varo_Http::Varo_Http(const QString &method, const QJsonObject &params, QDialog *dialog)
+    : QObject(nullptr)
+    , m_method(method)
+    , m_params(params)
+    , m_networkManager(new QNetworkAccessManager(this))
+{
+    Q_UNUSED(dialog)
+    const QString paramText =
+        QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+    qDebug("http request: Method:%s \n              Param:%s", qUtf8Printable(method),
+           qUtf8Printable(forLog(paramText)));
+
+    if (!session.isEmpty())
+        m_params.insert(QStringLiteral("session"), session);
+    m_params.insert(QStringLiteral("method"), method);
+    for (const QString &key : sortedKeys(commonParams))
+        m_params.insert(key, commonParams.value(key));
+}
+
+Varo_Http::~Varo_Http() = default;
+
+void Varo_Http::setUrl(const QString &value)
+{
+    qDebug("Varo_Http url: %s", qUtf8Printable(value));
+    url = value;
+}
+
+void Varo_Http::setAppKey(const QString &appKey)
+{
+    qDebug("Varo_Http app_key: %s", qUtf8Printable(appKey));
+    commonParams.insert(QStringLiteral("app_key"), appKey);
+}
+
+void Varo_Http::setSecret(const QString &value)
+{
+    // Only whether one is set: the secret never goes to the log.
+    qDebug("Varo_Http secret: %s", value.isEmpty() ? "(empty)" : "***");
+    secret = value;
+}
+
+void Varo_Http::setCommonParams(const QJsonObject &params)
+{
+    commonParams = params;
+}
+
+void Varo_Http::setSession(const QString &value)
+{
+    session = value;
+}
+
+void Varo_Http::setTimeoutMs(int ms)
+{
+    postTimeoutMs = ms;
+}
+
+QString Varo_Http::routerUrl()
+{
+    return url;
+}
+
+QJsonObject Varo_Http::commonParameters()
+{
+    return commonParams;
+}
+
+QString Varo_Http::sessionId()
+{
+    return session;
+}
+
+int Varo_Http::timeoutMs()
+{
+    return postTimeoutMs;
+}
+
+QString Varo_Http::forLog(const QString &text)
+{
+    return LogMask::maskedLiterals(LogMask::maskedText(text), {secret, session});
+}
+
+QString Varo_Http::numberText(double value)
+{
+    const QString fixed = QString::number(value, 'f', 6);
+    if (fixed.endsWith(QLatin1String("000000")))
+        return QString::number(value, 'f', 0);
+    return fixed;
+}
+
+QString Varo_Http::urlEncode(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    const QByteArray bytes = text.toUtf8();
+    char *escaped = curl_escape(bytes.constData(), bytes.size());
+    if (!escaped)  // out of memory: the same encoding without libcurl
+        return QString::fromLatin1(bytes.toPercentEncoding());
+    const QString out = QString::fromLatin1(escaped);
+    curl_free(escaped);
+    return out;
+}
+
+QString Varo_Http::signingText(const QJsonObject &params)
+{
+    QStringList texts;
+    for (const QString &key : sortedKeys(params)) {
+        const QJsonValue value = params.value(key);
+        if (!isSent(value))
+            continue;
+        switch (value.type()) {
+        case QJsonValue::Bool:
+            texts << key + (value.toBool() ? QLatin1String("true") : QLatin1String("false"));
+            break;
+        case QJsonValue::Double:
+            texts << key + numberText(value.toDouble());
+            break;
+        case QJsonValue::Array:
+            texts << key + arrayText(value.toArray());
+            break;
+        case QJsonValue::String:
+            texts << key + value.toString();
+            break;
+        default:  // an object signs as its key alone
+            texts << key;
+            break;
+        }
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts.join(QString());
+}
+
+QString Varo_Http::signature(const QJsonObject &params, const QString &signingSecret)
+{
+    const QString input = signingSecret + signingText(params) + signingSecret;
+    return QString::fromLatin1(
+        QCryptographicHash::hash(input.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+QString Varo_Http::formBody(const QJsonObject &params, const QString &sign)
+{
+    QString body = QStringLiteral("sign=") + sign;
+    for (const QString &key : sortedKeys(params)) {
+        const QJsonValue value = params.value(key);
+        if (!isSent(value))
+            continue;
+        body += QLatin1Char('&') + key + QLatin1Char('=');
+        switch (value.type()) {
+        case QJsonValue::Bool:
+            body += value.toBool() ? QLatin1String("true") : QLatin1String("false");
+            break;
+        case QJsonValue::Double:
+            body += numberText(value.toDouble());
+            break;
+        case QJsonValue::Array:
+            body += arrayText(value.toArray());
+            break;
+        case QJsonValue::String:
+            body += urlEncode(value.toString());
+            break;
+        default:  // an object goes as "key=" with nothing after it
+            break;
+        }
+    }
+    return body;
+}
+
+QString Varo_Http::signedBody()
+{
+    m_params.insert(QStringLiteral("timestamp"),
+                    QString::number(QDateTime::currentMSecsSinceEpoch()));
+    return formBody(m_params, signature(m_params, secret));
+}
+
+QJsonObject Varo_Http::params() const
+{
+    return m_params;
+}
+
+int Varo_Http::post(bool wait)
+{
+    // Qt's defaults stay in force for https: current TLS versions and
+    // certificate verification.
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    const QByteArray body = signedBody().toUtf8();
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    qDebug() << forLog(QString::fromUtf8(body));
+
+    setProperty(kPropertyTime, QDateTime::currentMSecsSinceEpoch());
+    QNetworkReply *reply = m_networkManager->post(request, body);
+
+    auto *timer = new QTimer(this);
+    timer->setProperty(kPropertyReply, QVariant::fromValue<QObject *>(reply));
+    connect(timer, &QTimer::timeout, this, &Varo_Http::slot_timeout);
+    timer->start(postTimeoutMs);
+
+    if (!wait) {
+        connect(reply, &QNetworkReply::finished, this, &Varo_Http::slot_networkReply_finished);
+        return 0;
+    }
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return doNetworkReplyResult(reply);
+}
+
+void Varo_Http::slot_networkManager_finished(QNetworkReply *reply)
+{
+    doNetworkReplyResult(reply);
+}
+
+void Varo_Http::slot_networkReply_finished()
+{
+    if (auto *reply = qobject_cast<QNetworkReply *>(sender()))
+        doNetworkReplyResult(reply);
+}
+
+void Varo_Http::slot_timeout()
+{
+    auto *timer = qobject_cast<QTimer *>(sender());
+    if (!timer)
+        return;
+    auto *reply = qobject_cast<QNetworkReply *>(timer->property(kPropertyReply).value<QObject *>());
+    if (reply && reply->isRunning())
+        reply->abort();  // finished follows with the cancel error
+    timer->stop();
+    timer->deleteLater();
+}
+
+int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
+{
+    // An aborted reply is closed: there is nothing left to read.
+    m_response = reply->isOpen() ? reply->readAll() : QByteArray();
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - property(kPropertyTime).toLongLong();
+    qDebug() << "Method:" << m_method;
+    qDebug() << "time:" << elapsed << "ms";
+    qDebug() << "response:" << forLog(QString::fromUtf8(m_response));
+
+    // An HTTP error status is a network error too: its body is not parsed.
+    int code = reply->error();
+    if (code == QNetworkReply::NoError)
+        code = parseReply(m_response);
+    emit signal_request_done(code, QString::fromUtf8(m_response));
+    return code;
+}
+
+int Varo_Http::parseReply(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || document.isNull())
+        return -1;
+    m_reply = document.object();
+
+    const QJsonArray errors = m_reply.value(QStringLiteral("errors")).toArray();
+    const QJsonValue code = m_reply.value(QStringLiteral("code"));
+    const bool hasCode = !code.isUndefined() && !code.isNull();
+    if (errors.isEmpty() && !hasCode)
+        return 0;
+    if (hasCode)
+        m_message = m_reply.value(QStringLiteral("message")).toString();
+    else
+        m_message = errors.first().toObject().value(QStringLiteral("message")).toString();
+    return -1;
+}
+
+QString Varo_Http::method() const
+{
+    return m_method;
+}
+
+QJsonArray Varo_Http::result() const
+{
+    return m_reply.value(QStringLiteral("result")).toArray();
+}
+
+QJsonObject Varo_Http::replyObject() const
+{
+    return m_reply;
+}
+
+QString Varo_Http::responseText() const
+{
+    return QString::fromUtf8(m_response);
+}
+
+QString Varo_Http::errorMessage() const
+{
+    return m_message;
+}
+
+QString Varo_Http::allErrorMessages() const
+{
+    QString out;
+    for (const QJsonValue &error : m_reply.value(QStringLiteral("errors")).toArray())
+        out += error.toObject().value(QStringLiteral("message")).toString() + QLatin1Char('\n');
+    return out;
+}
+
+bool Varo_Http::connectRequestDone(QObject *receiver, const char *slot)
+{
+    return bool(connect(this, SIGNAL(signal_request_done(int, QString)), receiver, slot));
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The router API client: one object per call of the warehouse service. It
+// merges the process-wide parameters into the call's own, signs them, posts
+// one form-encoded body to the router URL and parses the JSON reply into a
+// result code (0 success, -1 service error or no JSON, else the network
+// error number) and an error text.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+class QDialog;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class Varo_Http : public QObject {
+    Q_OBJECT
+public:
+    // The dialog on whose behalf the call runs is neither parent nor owner.
+    Varo_Http(const QString &method, const QJsonObject &params, QDialog *dialog = nullptr);
+    ~Varo_Http() override;
+
+    // Process-wide configuration, written at start-up and login.
+    static void setUrl(const QString &url);
+    static void setAppKey(const QString &appKey);
+    static void setSecret(const QString &secret);
+    static void setCommonParams(const QJsonObject &params);
+    static void setSession(const QString &session);
+    // How long one post may run before it is aborted (100 s by default).
+    static void setTimeoutMs(int ms);
+
+    static QString routerUrl();
+    static QJsonObject commonParameters();
+    static QString sessionId();
+    static int timeoutMs();
+
+    // Signs and sends. Waiting, returns the result code once the reply is
+    // handled; otherwise returns 0 at once and reports through the signal.
+    int post(bool wait);
+
+    QString method() const;
+    QJsonArray result() const;
+    QJsonObject replyObject() const;
+    QString responseText() const;
+    QString errorMessage() const;
+    QString allErrorMessages() const;
+
+    bool connectRequestDone(QObject *receiver, const char *slot);
+
+signals:
+    void signal_request_done(int code, QString response);
+
+public slots:
+    void slot_networkManager_finished(QNetworkReply *reply);
+    void slot_networkReply_finished();
+    void slot_timeout();
+
+protected:
+    // The merged parameters as they will be signed (without "timestamp"
+    // until the first post).
+    QJsonObject params() const;
+    // Adds "timestamp", signs and returns the form body.
+    QString signedBody();
+    int doNetworkReplyResult(QNetworkReply *reply);
+    int parseReply(const QByteArray &bytes);
+
+    // The sorted, joined key-and-value texts that the digest covers.
+    static QString signingText(const QJsonObject &params);
+    // Upper-case hex MD5 of secret + signingText + secret.
+    static QString signature(const QJsonObject &params, const QString &signingSecret);
+    // "sign=<sign>" followed by "&key=value" for each sent parameter.
+    static QString formBody(const QJsonObject &params, const QString &sign);
+    static QString urlEncode(const QString &text);
+    // A number as the router expects it: "3", "3.250000", "-1".
+    static QString numberText(double value);
+
+private:
+    static QString url;
+    static QString secret;
+    static QJsonObject commonParams;
+    static QString session;
+    static int postTimeoutMs;
+
+    // Log text with credentials hidden.
+    static QString forLog(const QString &text);
+
+    QByteArray m_response;
+    QString m_method;
+    QJsonObject m_params;
+    QString m_message;
+    QNetworkAccessManager *m_networkManager = nullptr;
+    QJsonObject m_reply;
+};

@@ -1,0 +1,384 @@
+// The router API client against the local test service over real HTTP:
+// result codes, both wait modes, the time-out, what the service receives and
+// what the client logs.
+
+#include "service/Varo_Http.h"
+#include "support/TestRouterService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
+#include <QtTest>
+
+using varo::test::RouterReply;
+using varo::test::TestRouterService;
+
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+QJsonObject object(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+struct Outcome {
+    int code = 0;
+    int emitted = 0;
+    QString signalResponse;
+};
+
+// Posts in the given mode and waits for the one signal; checks that the
+// signal carries the same code and text that the object keeps.
+Outcome run(Varo_Http &http, bool wait)
+{
+    Outcome out;
+    QSignalSpy spy(&http, &Varo_Http::signal_request_done);
+    if (wait) {
+        out.code = http.post(true);
+        if (spy.count() != 1)
+            return out;
+    } else {
+        if (http.post(false) != 0 || !spy.wait(kWaitMs))
+            return out;
+        out.code = spy.first().at(0).toInt();
+    }
+    // Let anything that would answer twice show up.
+    QTest::qWait(50);
+    out.emitted = spy.count();
+    out.signalResponse = spy.first().at(1).toString();
+    if (out.code != spy.first().at(0).toInt())
+        out.emitted = -1;
+    return out;
+}
+
+class Receiver : public QObject {
+    Q_OBJECT
+public:
+    QList<int> codes;
+    QStringList methods;
+public slots:
+    void onDone(int code, QString)
+    {
+        codes << code;
+        // The main window's way: tell replies apart by the sender's method
+        // and release the sender.
+        if (auto *http = qobject_cast<Varo_Http *>(sender())) {
+            methods << http->method();
+            http->deleteLater();
+        }
+    }
+};
+
+QStringList capturedLog;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    capturedLog << text;
+}
+
+}  // namespace
+
+class TestVaroHttpNetwork : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void resultCodes_data();
+    void resultCodes();
+    void networkFailures_data();
+    void networkFailures();
+    void timeoutCancelsSilentService_data();
+    void timeoutCancelsSilentService();
+    void timerAfterReplyLeavesItAlone();
+    void serviceReceivesSignedForm();
+    void noSessionBeforeLogin();
+    void secondPostSendsAgain();
+    void connectRequestDoneAnswersWithoutWaiting();
+    void logCarriesNoCredentials();
+
+private:
+    TestRouterService *service = nullptr;
+};
+
+void TestVaroHttpNetwork::init()
+{
+    service = new TestRouterService(this);
+    QVERIFY(service->start());
+    Varo_Http::setCommonParams(object(R"({"format":"json","sign_method":"md5","v":"1.0"})"));
+    Varo_Http::setAppKey(service->appKey());
+    Varo_Http::setSecret(service->secret());
+    Varo_Http::setUrl(service->url());
+    Varo_Http::setSession(QStringLiteral("SESSION-0001"));
+    Varo_Http::setTimeoutMs(100000);
+}
+
+void TestVaroHttpNetwork::cleanup()
+{
+    delete service;
+    service = nullptr;
+    Varo_Http::setTimeoutMs(100000);
+    Varo_Http::setSession(QString());
+}
+
+void TestVaroHttpNetwork::resultCodes_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<bool>("wait");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("allMessages");
+    QTest::addColumn<int>("resultSize");
+    QTest::addColumn<bool>("hasReplyObject");
+
+    const QJsonArray rows{QJsonObject{{"id", "1"}}, QJsonObject{{"id", "2"}}};
+    const QByteArray errorBody = R"({"code":"E500","message":"m","result":[1]})";
+    for (bool wait : {true, false}) {
+        const char *mode = wait ? "wait" : "signal";
+        QTest::addRow("%s: success", mode)
+            << RouterReply::result(rows, 2) << wait << 0 << "" << "" << 2 << true;
+        QTest::addRow("%s: code and message", mode)
+            << RouterReply::error("E100", "m") << wait << -1 << "m" << "" << 0 << true;
+        QTest::addRow("%s: errors", mode)
+            << RouterReply::errors({"e1", "e2"}) << wait << -1 << "e1" << "e1\ne2\n" << 0 << true;
+        QTest::addRow("%s: not JSON", mode)
+            << RouterReply::raw("<html>bad gateway</html>") << wait << -1 << "" << "" << 0 << false;
+        // HTTP error statuses are network errors: the body is not parsed.
+        QTest::addRow("%s: HTTP 500", mode)
+            << RouterReply::httpStatus(500, errorBody) << wait
+            << int(QNetworkReply::InternalServerError) << "" << "" << 0 << false;
+        QTest::addRow("%s: HTTP 404", mode)
+            << RouterReply::httpStatus(404, errorBody) << wait
+            << int(QNetworkReply::ContentNotFoundError) << "" << "" << 0 << false;
+    }
+}
+
+void TestVaroHttpNetwork::resultCodes()
+{
+    QFETCH(RouterReply, reply);
+    QFETCH(bool, wait);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(QString, allMessages);
+    QFETCH(int, resultSize);
+    QFETCH(bool, hasReplyObject);
+
+    service->script(QStringLiteral("api.test.call"), reply);
+    Varo_Http http(QStringLiteral("api.test.call"), object(R"({"number":"F001"})"));
+    const Outcome out = run(http, wait);
+
+    QCOMPARE(out.emitted, 1);
+    QCOMPARE(out.code, code);
+    QCOMPARE(http.errorMessage(), message);
+    QCOMPARE(http.allErrorMessages(), allMessages);
+    QCOMPARE(http.result().size(), resultSize);
+    QCOMPARE(http.responseText(), QString::fromUtf8(reply.body));
+    QCOMPARE(out.signalResponse, http.responseText());
+    QCOMPARE(!http.replyObject().isEmpty(), hasReplyObject);
+    QVERIFY(service->lastCall().signatureOk);
+}
+
+void TestVaroHttpNetwork::networkFailures_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("code");
+
+    // A port that was free a moment ago: nobody listens there.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+
+    for (bool wait : {true, false}) {
+        const char *mode = wait ? "wait" : "signal";
+        QTest::addRow("%s: refused", mode)
+            << QStringLiteral("http://127.0.0.1:%1/router?").arg(closedPort)
+            << int(QNetworkReply::ConnectionRefusedError);
+        QTest::addRow("%s: empty router URL", mode)
+            << QString() << int(QNetworkReply::ProtocolUnknownError);
+    }
+}
+
+void TestVaroHttpNetwork::networkFailures()
+{
+    QFETCH(QString, url);
+    QFETCH(int, code);
+    const bool wait = QString::fromLatin1(QTest::currentDataTag()).startsWith("wait");
+
+    Varo_Http::setUrl(url);
+    Varo_Http http(QStringLiteral("api.test.call"), {});
+    const Outcome out = run(http, wait);
+    QCOMPARE(out.emitted, 1);
+    QCOMPARE(out.code, code);
+    QCOMPARE(http.errorMessage(), QString());
+    QVERIFY(http.replyObject().isEmpty());
+}
+
+void TestVaroHttpNetwork::timeoutCancelsSilentService_data()
+{
+    QTest::addColumn<bool>("wait");
+    QTest::newRow("wait") << true;
+    QTest::newRow("signal") << false;
+}
+
+void TestVaroHttpNetwork::timeoutCancelsSilentService()
+{
+    QFETCH(bool, wait);
+    Varo_Http::setTimeoutMs(300);
+    service->script(QStringLiteral("api.test.slow"), RouterReply::silence());
+
+    Varo_Http http(QStringLiteral("api.test.slow"), {});
+    const Outcome out = run(http, wait);
+    QCOMPARE(out.emitted, 1);
+    QCOMPARE(out.code, int(QNetworkReply::OperationCanceledError));
+    QCOMPARE(http.errorMessage(), QString());
+    QCOMPARE(service->calls(QStringLiteral("api.test.slow")).size(), 1);
+}
+
+void TestVaroHttpNetwork::timerAfterReplyLeavesItAlone()
+{
+    Varo_Http::setTimeoutMs(100);
+    service->setReply(QStringLiteral("api.test.fast"), RouterReply::result({1, 2, 3}));
+    Varo_Http http(QStringLiteral("api.test.fast"), {});
+    QSignalSpy spy(&http, &Varo_Http::signal_request_done);
+
+    QCOMPARE(http.post(true), 0);
+    // The timer fires later and only releases itself.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        http.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).isEmpty(), kWaitMs);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(http.result().size(), 3);
+}
+
+void TestVaroHttpNetwork::serviceReceivesSignedForm()
+{
+    service->setReply(QStringLiteral("api.warehouse.scanPass.batch"), RouterReply::result({}));
+    const QJsonObject own = object(
+        R"({"number":"F 001&2","ids":["x","y"],"weight":3.25,"count":3,"skip":true,
+            "empty":"","none":null,"v":"9.9"})");
+    Varo_Http http(QStringLiteral("api.warehouse.scanPass.batch"), own);
+    QCOMPARE(http.post(true), 0);
+
+    const varo::test::RouterCall call = service->lastCall();
+    QVERIFY(call.signatureOk);
+    QVERIFY(call.body.startsWith("sign="));
+    QCOMPARE(call.method, QStringLiteral("api.warehouse.scanPass.batch"));
+    QCOMPARE(call.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(call.headers.value("content-length").toInt(), call.body.size());
+
+    QJsonObject expected = object(R"({"number":"F 001&2","ids":["x","y"],"weight":"3.250000",
+        "count":"3","skip":"true","v":"1.0","format":"json","sign_method":"md5",
+        "method":"api.warehouse.scanPass.batch","session":"SESSION-0001"})");
+    expected.insert(QStringLiteral("app_key"), service->appKey());
+    QJsonObject received = call.params;
+    QVERIFY(received.take(QStringLiteral("timestamp")).toString().toLongLong() > 0);
+    QCOMPARE(received, expected);
+}
+
+void TestVaroHttpNetwork::noSessionBeforeLogin()
+{
+    Varo_Http::setSession(QString());
+    service->setReply(QStringLiteral("api.system.pos.login"), RouterReply::json({}));
+    Varo_Http http(QStringLiteral("api.system.pos.login"), object(R"({"username":"op"})"));
+    QCOMPARE(http.post(true), 0);
+    QVERIFY(service->lastCall().signatureOk);
+    QVERIFY(!service->lastCall().params.contains(QStringLiteral("session")));
+}
+
+void TestVaroHttpNetwork::secondPostSendsAgain()
+{
+    service->script(QStringLiteral("api.test.call"), RouterReply::error("E1", "first"));
+    service->script(QStringLiteral("api.test.call"), RouterReply::result({7}));
+    Varo_Http http(QStringLiteral("api.test.call"), {});
+
+    QCOMPARE(http.post(true), -1);
+    QCOMPARE(http.errorMessage(), QStringLiteral("first"));
+    QCOMPARE(http.post(true), 0);
+    QCOMPARE(http.result(), QJsonArray({7}));
+    QCOMPARE(service->calls(QStringLiteral("api.test.call")).size(), 2);
+    for (const varo::test::RouterCall &call : service->calls(QStringLiteral("api.test.call")))
+        QVERIFY(call.signatureOk);
+}
+
+void TestVaroHttpNetwork::connectRequestDoneAnswersWithoutWaiting()
+{
+    service->setReply(QStringLiteral("api.test.countA"), RouterReply::json({{"count", "4"}}));
+    service->script(QStringLiteral("api.test.countB"), RouterReply::httpStatus(500));
+
+    Receiver receiver;
+    QPointer<Varo_Http> a = new Varo_Http(QStringLiteral("api.test.countA"), {});
+    QPointer<Varo_Http> b = new Varo_Http(QStringLiteral("api.test.countB"), {});
+    QVERIFY(a->connectRequestDone(&receiver, SLOT(onDone(int, QString))));
+    QVERIFY(b->connectRequestDone(&receiver, SLOT(onDone(int, QString))));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such slot"));
+    QVERIFY(!a->connectRequestDone(&receiver, SLOT(noSuchSlot(int, QString))));
+
+    // Returns 0 at once, also for the call that is going to fail.
+    QCOMPARE(a->post(false), 0);
+    QCOMPARE(b->post(false), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.codes.size(), 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(a.isNull() && b.isNull(), kWaitMs);
+
+    QMap<QString, int> byMethod;
+    for (int i = 0; i < receiver.codes.size(); ++i)
+        byMethod.insert(receiver.methods.at(i), receiver.codes.at(i));
+    QCOMPARE(byMethod.value(QStringLiteral("api.test.countA"), 99), 0);
+    QCOMPARE(byMethod.value(QStringLiteral("api.test.countB"), 99),
+             int(QNetworkReply::InternalServerError));
+}
+
+void TestVaroHttpNetwork::logCarriesNoCredentials()
+{
+    const QString secret = QStringLiteral("9F8E7D6C5B4A39281706F5E4D3C2B1A0");
+    const QString oldSession = QStringLiteral("SESSION-OLD-77AA");
+    const QString newSession = QStringLiteral("SESSION-NEW-88BB");
+    const QString password = QStringLiteral("5f4dcc3b5aa765d61d8327deb882cf99");
+    service->setKeys(service->appKey(), secret);
+    service->setReply(QStringLiteral("api.system.pos.login"),
+                      RouterReply::json(QJsonObject{
+                          {"passport", QJsonObject{{"id", newSession}, {"userName", "op"}}},
+                          {"session", newSession}}));
+    service->setReply(QStringLiteral("api.test.fails"), RouterReply::raw(
+        QStringLiteral("session=%1 password=%2").arg(newSession, password).toUtf8()));
+
+    capturedLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    Varo_Http::setSecret(secret);
+    Varo_Http::setSession(oldSession);
+    Varo_Http login(QStringLiteral("api.system.pos.login"),
+                    QJsonObject{{"username", "op"}, {"password", password}, {"session", oldSession}});
+    const int loginCode = login.post(true);
+    Varo_Http::setSession(newSession);
+    Varo_Http other(QStringLiteral("api.test.fails"), QJsonObject{{"note", secret}});
+    const int otherCode = other.post(true);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(loginCode, 0);
+    QCOMPARE(otherCode, -1);
+    QStringList signs;
+    for (const varo::test::RouterCall &call : service->journal()) {
+        QVERIFY(call.signatureOk);
+        signs << QString::fromUtf8(call.body.mid(5, 32));
+    }
+    QCOMPARE(signs.size(), 2);
+
+    const QString all = capturedLog.join(QLatin1Char('\n'));
+    // The lines are there, only their credentials are not.
+    QVERIFY(all.contains(QStringLiteral("Varo_Http secret: ***")));
+    QVERIFY(all.contains(QStringLiteral("http request: Method:api.system.pos.login")));
+    QVERIFY(all.contains(QStringLiteral("username")));
+    QVERIFY(all.contains(QStringLiteral("response:")));
+    QVERIFY(all.contains(QStringLiteral("sign_method=md5")));
+    for (const QString &value : QStringList{secret, oldSession, newSession, password} + signs)
+        QVERIFY2(!all.contains(value, Qt::CaseInsensitive), qPrintable(value));
+}
+
+QTEST_GUILESS_MAIN(TestVaroHttpNetwork)
+#include "tst_varo_http_network.moc"

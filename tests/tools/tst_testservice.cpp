@@ -1,0 +1,229 @@
+// The varo-testservice program: its sample keys as scripts/run reads them,
+// serving a data folder, the key options, and a log that names each call
+// without giving away secrets.
+
+#include "support/RouterTestClient.h"
+#include "support/TestRouterService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace varo::test;
+
+namespace {
+
+QString programPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tools/varo-testservice"));
+}
+
+QString sampleDir()
+{
+    return QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample");
+}
+
+// The running program and the port it chose.
+class Program {
+public:
+    explicit Program(const QStringList &arguments)
+    {
+        QVERIFY(portDir.isValid());
+        process.start(programPath(),
+                      QStringList{"--port", "0", "--port-file", portDir.filePath("port")} + arguments);
+    }
+    ~Program()
+    {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+
+    // Waits for the port file; 0 when the program never wrote it.
+    quint16 waitForPort()
+    {
+        QFile file(portDir.filePath("port"));
+        if (!QTest::qWaitFor([&] { return file.exists() && file.size() > 0; }, 5000) || !file.open(QIODevice::ReadOnly))
+            return 0;
+        return quint16(file.readAll().trimmed().toUInt());
+    }
+
+    QString url()
+    {
+        const quint16 port = waitForPort();
+        return port ? QStringLiteral("http://127.0.0.1:%1/router?").arg(port) : QString();
+    }
+
+    // What it logged so far, once `lines` lines have come.
+    QString log(int lines)
+    {
+        const bool complete = QTest::qWaitFor(
+            [&] {
+                output += process.readAllStandardOutput();
+                return output.count('\n') >= lines;
+            },
+            3000);
+        if (!complete)
+            qWarning("only %d of %d log lines came", int(output.count('\n')), lines);
+        return QString::fromUtf8(output);
+    }
+
+    QProcess process;
+
+private:
+    QTemporaryDir portDir;
+    QByteArray output;
+};
+
+QJsonObject replyObject(const RouterExchange &exchange)
+{
+    return QJsonDocument::fromJson(exchange.body).object();
+}
+
+}  // namespace
+
+class TestServiceProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sampleKeysAsScriptsReadThem();
+    void servesSampleAndLogsWithoutSecrets();
+    void dataFolderAndKeyOptions_data();
+    void dataFolderAndKeyOptions();
+    void refusesBadArguments_data();
+    void refusesBadArguments();
+};
+
+void TestServiceProgramTest::initTestCase()
+{
+    QVERIFY2(QFile::exists(programPath()), qPrintable("build varo-testservice first: " + programPath()));
+}
+
+void TestServiceProgramTest::sampleKeysAsScriptsReadThem()
+{
+    // scripts/run takes each value with sed from the line that holds its key.
+    QFile file(sampleDir() + "/keys.json");
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<QString, QStringList> found;
+    static const QRegularExpression line(R"re("(appKey|secret)" *: *"([^"]*)")re");
+    for (const QString &text : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            found[match.captured(1)].append(match.captured(2));
+    }
+    QCOMPARE(found.value("appKey"), QStringList{kSampleAppKey});
+    QCOMPARE(found.value("secret"), QStringList{kSampleSecret});
+    const QRegularExpression hex32("^[0-9A-F]{32}$");
+    QVERIFY(hex32.match(kSampleAppKey).hasMatch());
+    QVERIFY(hex32.match(kSampleSecret).hasMatch());
+}
+
+void TestServiceProgramTest::servesSampleAndLogsWithoutSecrets()
+{
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+
+    const QString session = "SESSION-7f3e1c";
+    const QString password = "0cc175b9c0f1b6a831c399e269772661";
+    const QByteArray body = RouterTestClient::signedBody(
+        RouterTestClient::callFields(kSampleAppKey, "api.demo.unknown",
+                                     {RouterField::plain("session", session), RouterField::plain("password", password),
+                                      RouterField::plain("username", "op01")}),
+        kSampleSecret);
+    const QJsonObject unknown = replyObject(RouterTestClient::post(url, body));
+    QCOMPARE(unknown.value("code").toString(), QStringLiteral("22"));
+    QVERIFY(unknown.value("message").toString().contains("api.demo.unknown"));
+
+    const QByteArray forged = RouterTestClient::signedBody(
+        RouterTestClient::callFields(kSampleAppKey, "api.demo.forged"), "not the secret");
+    QCOMPARE(replyObject(RouterTestClient::post(url, forged)).value("code").toString(), QStringLiteral("25"));
+
+    const QString log = program.log(3);  // start line and one line per call
+    QVERIFY2(log.contains(QRegularExpression("api\\.demo\\.unknown signature ok .*username=op01")), qPrintable(log));
+    QVERIFY2(log.contains("api.demo.forged signature BAD"), qPrintable(log));
+    const QString sign = QString::fromLatin1(body.mid(5, 32));
+    for (const QString &secret : {QString(kSampleSecret), session, password, sign})
+        QVERIFY2(!log.contains(secret), qPrintable(secret + " in the log:\n" + log));
+}
+
+void TestServiceProgramTest::dataFolderAndKeyOptions_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("appKey");  // the call signs with these
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("code");  // empty: the fixture
+
+    QTest::newRow("keys.json of the folder") << QStringList() << "KEY-ONE" << "SECRET-ONE" << QString();
+    QTest::newRow("--secret replaces the folder's")
+        << QStringList{"--secret", "SECRET-TWO"} << "KEY-ONE" << "SECRET-TWO" << QString();
+    QTest::newRow("the folder's secret no longer signs")
+        << QStringList{"--secret", "SECRET-TWO"} << "KEY-ONE" << "SECRET-ONE" << "25";
+    QTest::newRow("--app-key replaces the folder's")
+        << QStringList{"--app-key", "KEY-TWO"} << "KEY-TWO" << "SECRET-ONE" << QString();
+    QTest::newRow("the folder's app key refused")
+        << QStringList{"--app-key", "KEY-TWO"} << "KEY-ONE" << "SECRET-ONE" << "29";
+}
+
+void TestServiceProgramTest::dataFolderAndKeyOptions()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, appKey);
+    QFETCH(QString, secret);
+    QFETCH(QString, code);
+
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QByteArray fixture = "{\"result\": [{\"id\": \"1\"}], \"errors\": []}\n";
+    QFile keys(data.filePath("keys.json"));
+    QVERIFY(keys.open(QIODevice::WriteOnly));
+    keys.write(R"({"appKey": "KEY-ONE", "secret": "SECRET-ONE"})");
+    keys.close();
+    QFile file(data.filePath("api.demo.find.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(fixture);
+    file.close();
+
+    Program program(QStringList{"--data", data.path()} + options);
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    const RouterExchange exchange = RouterTestClient::post(
+        url, RouterTestClient::signedBody(RouterTestClient::callFields(appKey, "api.demo.find"), secret));
+    QCOMPARE(exchange.error, QNetworkReply::NoError);
+    if (code.isEmpty())
+        QCOMPARE(exchange.body, fixture);
+    else
+        QCOMPARE(replyObject(exchange).value("code").toString(), code);
+}
+
+void TestServiceProgramTest::refusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("complaint");
+
+    QTest::newRow("port not a number") << QStringList{"--port", "x"} << "--port";
+    QTest::newRow("port too large") << QStringList{"--port", "70000"} << "--port";
+    QTest::newRow("no data folder") << QStringList{"--data", "/nonexistent/varo-data"} << "/nonexistent/varo-data";
+}
+
+void TestServiceProgramTest::refusesBadArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, complaint);
+    QProcess process;
+    process.start(programPath(), arguments);
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY(process.exitCode() != 0);
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(error.contains(complaint), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestServiceProgramTest)
+#include "tst_testservice.moc"
