@@ -37,9 +37,6 @@ Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
         break;
     }
 
-    // Keys are the dialog's own (see keyPressEvent); it takes the focus while
-    // shown so that Return and scanner text do not reach the covered window.
-    setFocusPolicy(Qt::StrongFocus);
     ui->lbl_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Service and update texts are shown as they are, never rendered as HTML.
     ui->lbl_text->setPlainText(text);
@@ -91,20 +88,13 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
 void Varo_Dlg_Message::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!isWindow())
-        raise();
-    QWidget *focused = window()->focusWidget();
-    if (focused && focused != this && !isAncestorOf(focused))
-        m_focusBefore = focused;
-    setFocus(Qt::OtherFocusReason);
+    m_focus.take(this);
 }
 
 void Varo_Dlg_Message::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    if (m_focusBefore)
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
-    m_focusBefore.clear();
+    m_focus.giveBack();
 }
 
 void Varo_Dlg_Message::on_btn_left_clicked()

@@ -3,8 +3,9 @@
 // or shows a note while work runs: a dark veil over the covered window with a
 // small centred panel.
 
+#include "widgets/Varo_Overlay.h"
+
 #include <QDialog>
-#include <QPointer>
 
 namespace Ui {
 class Varo_Dlg_Message_Class;
@@ -49,5 +50,5 @@ private:
     DLG_TYPE m_type;
     bool m_success = false;
     bool m_playSound = false;
-    QPointer<QWidget> m_focusBefore;
+    Varo_OverlayFocus m_focus;
 };

@@ -30,3 +30,21 @@ void setUpOverlay(QWidget *overlay, QWidget *parent)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         overlay->setGeometry(screen->availableGeometry());
 }
+
+void Varo_OverlayFocus::take(QWidget *overlay)
+{
+    if (!overlay->isWindow())
+        overlay->raise();
+    QWidget *focused = overlay->window()->focusWidget();
+    if (focused && focused != overlay && !overlay->isAncestorOf(focused))
+        m_before = focused;
+    overlay->setFocusPolicy(Qt::StrongFocus);
+    overlay->setFocus(Qt::OtherFocusReason);
+}
+
+void Varo_OverlayFocus::giveBack()
+{
+    if (m_before)
+        m_before->setFocus(Qt::OtherFocusReason);
+    m_before.clear();
+}
