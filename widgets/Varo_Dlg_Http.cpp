@@ -3,6 +3,7 @@
 #include "app/Varo_Globals.h"
 #include "service/Varo_Http.h"
 #include "ui_Varo_Dlg_Http.h"
+#include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_WidgetResources.h"
 
 #include <QMovie>
@@ -76,16 +77,4 @@ void Varo_Dlg_Http::on_btn_close_clicked()
 {
     if (m_closable)
         done(-1);
-}
-
-void Varo_Dlg_Http::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    m_focus.take(this);
-}
-
-void Varo_Dlg_Http::hideEvent(QHideEvent *event)
-{
-    QDialog::hideEvent(event);
-    m_focus.giveBack();
 }

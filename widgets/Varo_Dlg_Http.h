@@ -4,8 +4,6 @@
 // call's result code once the reply has been handled; the caller then reads
 // the reply or the error text from http().
 
-#include "widgets/Varo_Overlay.h"
-
 #include <QDialog>
 #include <QJsonObject>
 
@@ -38,10 +36,6 @@ public:
 public slots:
     void slot_http_request_done(int code, QString response);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
 private:
     // The close button's action: ends a closable dialog with -1.
     void on_btn_close_clicked();
@@ -50,5 +44,4 @@ private:
     Varo_Http *m_http;
     QMovie *m_movie;
     bool m_closable;
-    Varo_OverlayFocus m_focus;
 };

@@ -44,10 +44,6 @@ Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
 
 Varo_Dlg_Message::~Varo_Dlg_Message()
 {
-    // A note goes by being destroyed: give the focus back while this class's
-    // hideEvent still runs.
-    if (isVisible())
-        hide();
     delete ui;
 }
 
@@ -83,18 +79,6 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
         done(1);
     }
     event->accept();
-}
-
-void Varo_Dlg_Message::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    m_focus.take(this);
-}
-
-void Varo_Dlg_Message::hideEvent(QHideEvent *event)
-{
-    QDialog::hideEvent(event);
-    m_focus.giveBack();
 }
 
 void Varo_Dlg_Message::on_btn_left_clicked()

@@ -3,8 +3,6 @@
 // or shows a note while work runs: a dark veil over the covered window with a
 // small centred panel.
 
-#include "widgets/Varo_Overlay.h"
-
 #include <QDialog>
 
 namespace Ui {
@@ -38,8 +36,6 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private slots:
     void on_btn_left_clicked();
@@ -50,5 +46,4 @@ private:
     DLG_TYPE m_type;
     bool m_success = false;
     bool m_playSound = false;
-    Varo_OverlayFocus m_focus;
 };

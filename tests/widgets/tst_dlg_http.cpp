@@ -4,6 +4,7 @@
 
 #include "app/Varo_Globals.h"
 #include "service/Varo_Http.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
 
@@ -21,40 +22,17 @@
 #include <functional>
 
 using varo::test::RouterReply;
+using varo::test::StationWindow;
 using varo::test::TestRouterService;
 
 namespace {
 
 const QString kMethod = QStringLiteral("api.warehouse.scanPass.batch");
 
-const int kTimedOut = -99;
-
-// Runs the dialog while `act` is carried out from inside its loop; a dialog
-// still open after 5 s is ended with kTimedOut so the test cannot hang.
 int runWhile(Varo_Dlg_Http &dialog, const std::function<void()> &act = {})
 {
-    QTimer::singleShot(0, &dialog, [&] {
-        if (act && QTest::qWaitFor([&] { return dialog.isVisible(); }, 2000))
-            act();
-    });
-    QTimer::singleShot(5000, &dialog, [&] { dialog.done(kTimedOut); });
-    return dialog.runRequest();
+    return varo::test::runWhileShown(dialog, [&] { return dialog.runRequest(); }, act);
 }
-
-struct StationWindow {
-    QWidget window;
-    QLineEdit *entry;
-    StationWindow()
-    {
-        entry = new QLineEdit(&window);
-        (new QVBoxLayout(&window))->addWidget(entry);
-        window.setGeometry(50, 40, 900, 600);
-        window.show();
-        window.activateWindow();
-        (void)QTest::qWaitForWindowActive(&window);
-        entry->setFocus();
-    }
-};
 
 }  // namespace
 

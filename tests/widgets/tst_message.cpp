@@ -1,6 +1,7 @@
 // The message dialog as the operator meets it: keys, buttons, notes, plain
 // text, what it covers and the sound that exec asks for.
 
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_SoundPlayer.h"
@@ -16,39 +17,14 @@
 #include <functional>
 
 using varo::test::RecordingSoundPlayer;
+using varo::test::StationWindow;
 
 namespace {
 
-// A station-like window with a focused scanner entry.
-struct StationWindow {
-    QWidget window;
-    QLineEdit *entry;
-    StationWindow()
-    {
-        auto *layout = new QVBoxLayout(&window);
-        entry = new QLineEdit(&window);
-        layout->addWidget(entry);
-        window.setGeometry(120, 80, 800, 600);
-        window.show();
-        window.activateWindow();
-        // Focus checks below fail plainly if the window never became active.
-        (void)QTest::qWaitForWindowActive(&window);
-        entry->setFocus();
-    }
-};
-
-const int kTimedOut = -99;
-
-// Runs exec while `act` is carried out from inside the dialog's own loop; a
-// dialog still open after 5 s is ended with kTimedOut so the test cannot hang.
+// Runs exec while `act` is carried out from inside the dialog's own loop.
 int execWhile(Varo_Dlg_Message &dialog, const std::function<void()> &act)
 {
-    QTimer::singleShot(0, &dialog, [&] {
-        if (QTest::qWaitFor([&] { return dialog.isVisible(); }, 2000))
-            act();
-    });
-    QTimer::singleShot(5000, &dialog, [&] { dialog.done(kTimedOut); });
-    return dialog.exec();
+    return varo::test::runWhileShown(dialog, [&] { return dialog.exec(); }, act);
 }
 
 QPushButton *button(Varo_Dlg_Message &dialog, const char *name)
