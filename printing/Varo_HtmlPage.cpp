@@ -130,6 +130,9 @@ QVariant Varo_HtmlPage::call(QWebView *view, const QString &function, const QStr
 
 QVariant Varo_HtmlPage::evaluate(QWebView *view, const QString &script)
 {
+    // An empty page has none of the template's functions.
+    if (!isLoaded(view))
+        return QVariant();
     return view->page()->mainFrame()->evaluateJavaScript(script);
 }
 

@@ -42,7 +42,8 @@ public:
     // Runs `function("arg1","arg2",...)` in the page's main frame, every
     // argument through quoteEscape. The page's result is returned unchanged.
     static QVariant call(QWebView *view, const QString &function, const QStringList &arguments = {});
-    // Runs a script made by the program itself (no outside text in it).
+    // Runs a script made by the program itself (no outside text in it);
+    // nothing runs on a page that did not load.
     static QVariant evaluate(QWebView *view, const QString &script);
 
     // The page's own idea of its size: getContentSize() with numeric "width"

@@ -38,8 +38,9 @@ bool printerReady(const QString &printerName)
         tell(kNoPrinter);
         return false;
     }
-    QString error;
-    if (!PrinterPort::open(printerName, &error)) {
+    if (!PrinterPort::hasPrinter(printerName)) {
+        QString error;
+        PrinterPort::open(printerName, &error);  // for the port's own words
         tell(error);
         return false;
     }
