@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QPrinter>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
@@ -49,6 +52,7 @@ private slots:
     void missingTemplateIsNotLoaded();
     void pageCanEndTheWaitButSeesNoLoop();
     void contentSizeFromThePage();
+    void printSaysWhetherThePageWasPrinted();
 };
 
 void TestHtmlPage::initTestCase()
@@ -171,6 +175,13 @@ void TestHtmlPage::pageCanEndTheWaitButSeesNoLoop()
                             "<img src='http://127.0.0.1:" + QByteArray::number(silent.serverPort()) + "/x.png'>"
                             "</body></html>";
     ScratchTemplate scratch("tst_ready.html", html);
+    // Should the wait not end, dropping the connection ends the load (as a
+    // failure) rather than the test hanging.
+    QTimer::singleShot(10000, &silent, [&silent] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            socket->abort();
+        silent.close();
+    });
 
     QElapsedTimer clock;
     clock.start();
@@ -191,6 +202,32 @@ void TestHtmlPage::contentSizeFromThePage()
     std::unique_ptr<QWebView> b(Varo_HtmlPage::load("tst_unsized.html"));
     QCOMPARE(Varo_HtmlPage::contentSize(a.get()), QSizeF(800, 1100));
     QCOMPARE(Varo_HtmlPage::contentSize(b.get()), QSizeF(0, 0));
+}
+
+void TestHtmlPage::printSaysWhetherThePageWasPrinted()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto pdfPrinter = [](const QString &path) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return printer;
+    };
+    std::unique_ptr<QWebView> page(Varo_HtmlPage::load("putaway.html"));
+    std::unique_ptr<QWebView> missing(Varo_HtmlPage::load("no_such_template.html"));
+
+    auto printed = pdfPrinter(dir.filePath("page.pdf"));
+    QVERIFY(Varo_HtmlPage::print(page.get(), printed.get()));
+    QVERIFY(QFileInfo(dir.filePath("page.pdf")).size() > 0);
+
+    // The printer cannot be painted on: its file cannot be created.
+    auto broken = pdfPrinter(dir.filePath("no/such/folder/page.pdf"));
+    QVERIFY(!Varo_HtmlPage::print(page.get(), broken.get()));
+
+    auto unused = pdfPrinter(dir.filePath("missing.pdf"));
+    QVERIFY(!Varo_HtmlPage::print(missing.get(), unused.get()));
+    QVERIFY(!QFileInfo::exists(dir.filePath("missing.pdf")));
 }
 
 QTEST_MAIN(TestHtmlPage)
