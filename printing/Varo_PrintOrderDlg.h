@@ -45,12 +45,11 @@ public:
     static bool printOutboundOrders(const QVector<OutboundHead> &heads);
     static bool printOutboundOrdersHtml(const QVector<OutboundHead> &heads, const QString &printerName);
     static bool printOutboundLabel(const QString &number, const QString &printerName);
-    static bool printOutboundOrder_58mm(const QVector<OutboundHead> &heads, const QString &printerName);
-    static bool printOutboundOrder_80mm(const QVector<OutboundHead> &heads, const QString &printerName);
-
-    // Painted thermal pages (defined with the painters, not here).
-    static bool printOutboundOrder_narrow(const QVector<OutboundHead> &heads, const QString &printerName, int widthMm);
-    static bool printOutboundOrder_102mm(const QVector<OutboundHead> &heads, const QString &printerName, bool pagedMode);
+    // The painted thermal pages (Varo_OutboundPainter), 47 / 72 mm wide.
+    static bool printOutboundOrder_58mm(const QVector<OutboundHead> &heads, const QString &printerName,
+                                        QString *error = nullptr);
+    static bool printOutboundOrder_80mm(const QVector<OutboundHead> &heads, const QString &printerName,
+                                        QString *error = nullptr);
 
     // Loaded and filled page views without parent, all documents one after
     // the other; the caller owns them. A page whose template did not load is
