@@ -1,15 +1,13 @@
 #include "printing/Varo_PrintOrderDlg.h"
 
 #include "printing/PrinterPort.h"
-#include "printing/Varo_Barcode.h"
 #include "printing/Varo_HtmlPage.h"
 #include "printing/Varo_OutboundPainter.h"
 #include "printing/Varo_PrintConfig.h"
-#include "printing/Varo_PrintUnits.h"
+#include "printing/Varo_Template.h"
 #include "ui_Varo_PrintOrderDlg.h"
 #include "widgets/Varo_Dlg_Message.h"
 
-#include <QPainter>
 #include <QThread>
 #include <QWebView>
 #include <QtDebug>
@@ -211,20 +209,8 @@ bool Varo_PrintOrderDlg::printOutboundLabel(const QString &number, const QString
         return false;
     }
     QString error;
-    std::unique_ptr<QPrinter> printer = PrinterPort::open(printerName, &error);
-    if (!printer) {
-        tell(error);
-        return false;
-    }
-    QPainter painter;
-    if (!painter.begin(printer.get())) {
-        tell(notPrintedText(printerName));
-        return false;
-    }
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    drawBarcode(&painter, number, 0, QRect(5, 8, mmToPixelX(printer.get(), 55), 99999), 26);
-    if (!painter.end()) {
-        tell(notPrintedText(printerName));
+    if (!Varo_Template::printBarcodeLabel(number, printerName, &error)) {
+        tell(error.isEmpty() ? notPrintedText(printerName) : error);
         return false;
     }
     return true;

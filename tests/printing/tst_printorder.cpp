@@ -10,15 +10,14 @@
 #include "printing/Varo_PrintOrderDlg.h"
 #include "support/BarcodeDecode.h"
 #include "support/DialogAnswerer.h"
+#include "support/PrintJobs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebView>
@@ -108,13 +107,7 @@ bool isShown(QWebView *view, const QString &id)
 
 QString templateOf(QWebView *view) { return view->url().fileName(); }
 
-QString pdfText(const QString &path)
-{
-    QProcess process;
-    process.start("pdftotext", {"-layout", path, "-"});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+QString pdfText(const QString &path) { return varo::test::pdfPageTexts(path).join("\n"); }
 
 } // namespace
 
@@ -137,6 +130,8 @@ private slots:
 
     void nineLinePickListPrintsThreeJobs();
     void outboundOrderPrintsIntactThenItsLabel();
+    void paperTypeChoosesThePages_data();
+    void paperTypeChoosesThePages();
     void refusals_data();
     void refusals();
 
@@ -149,7 +144,7 @@ private:
 
     QString m_previousDir;
     std::unique_ptr<QTemporaryDir> m_workDir;
-    std::unique_ptr<QTemporaryDir> m_jobDir;
+    std::unique_ptr<varo::test::FakePrinters> m_printers;
     std::unique_ptr<DialogAnswerer> m_answerer;
 };
 
@@ -163,11 +158,9 @@ void TestPrintOrder::init()
 {
     m_previousDir = QDir::currentPath();
     m_workDir = std::make_unique<QTemporaryDir>();
-    m_jobDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_workDir->isValid() && m_jobDir->isValid());
+    m_printers = std::make_unique<varo::test::FakePrinters>(QStringList{"pick-printer", "order-printer", "label-printer"});
+    QVERIFY(m_workDir->isValid() && m_printers->isValid());
     QVERIFY(QDir::setCurrent(m_workDir->path()));
-    qputenv("VARO_FAKE_PRINTERS", "pick-printer;order-printer;label-printer");
-    qputenv("VARO_FAKE_PRINTER_DIR", QFile::encodeName(m_jobDir->path()));
     loadPrintConfig();
     m_answerer = std::make_unique<DialogAnswerer>();
 }
@@ -175,11 +168,9 @@ void TestPrintOrder::init()
 void TestPrintOrder::cleanup()
 {
     m_answerer.reset();
-    qunsetenv("VARO_FAKE_PRINTERS");
-    qunsetenv("VARO_FAKE_PRINTER_DIR");
+    m_printers.reset();
     QDir::setCurrent(m_previousDir);
     m_workDir.reset();
-    m_jobDir.reset();
 }
 
 void TestPrintOrder::configure(const QJsonObject &settings)
@@ -194,9 +185,9 @@ void TestPrintOrder::configure(const QJsonObject &settings)
 QStringList TestPrintOrder::jobs(const QString &printer) const
 {
     QStringList paths;
-    const QDir dir(m_jobDir->path());
-    for (const QString &name : dir.entryList({printer + "-*.pdf"}, QDir::Files, QDir::Name))
-        paths.append(dir.filePath(name));
+    for (const QString &path : m_printers->jobs())
+        if (QFileInfo(path).fileName().startsWith(printer + "-"))
+            paths.append(path);
     return paths;
 }
 
@@ -360,8 +351,8 @@ void TestPrintOrder::valuesArriveIntact()
 
 void TestPrintOrder::nineLinePickListPrintsThreeJobs()
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        QSKIP("needs pdftotext");
+    if (!varo::test::pdfToolsAvailable())
+        QSKIP("needs the poppler tools");
     configure({{"pickOrder_config", "pick-printer"}, {"pickingOrderPrintLineCount", 4}});
 
     QVERIFY(Varo_PrintOrderDlg::printPickingOrders({makePicking(makeLines(9), "NORMAL", "SF1001,SF1002")}));
@@ -384,8 +375,8 @@ void TestPrintOrder::nineLinePickListPrintsThreeJobs()
 
 void TestPrintOrder::outboundOrderPrintsIntactThenItsLabel()
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
-        QSKIP("needs pdftotext and pdftoppm");
+    if (!varo::test::pdfToolsAvailable())
+        QSKIP("needs the poppler tools");
     configure({{"outboundOrder_config", "order-printer"},
                {"outboundOrderLabel_config", "label-printer"},
                {"outboundOrder_paperType_config", "A4纸"},
@@ -418,12 +409,48 @@ void TestPrintOrder::outboundOrderPrintsIntactThenItsLabel()
         QSKIP("needs a barcode decoder for the labels");
     const QStringList numbers = {"OB001", "OB002"};
     for (int i = 0; i < 2; ++i) {
-        QProcess raster;
-        raster.start("pdftoppm", {"-r", "203", "-gray", "-png", "-singlefile", labels.at(i), m_jobDir->filePath("label")});
-        QVERIFY(raster.waitForFinished(30000));
-        const auto decoded = varo::test::decodeBarcode(QImage(m_jobDir->filePath("label.png")), varo::test::BarcodeKind::Code39);
+        const QImage label = varo::test::pdfPageImage(labels.at(i), 1, 203);
+        const auto decoded = varo::test::decodeBarcode(label, varo::test::BarcodeKind::Code39);
         QVERIFY2(decoded.has_value(), "the label's barcode could not be read");
         QCOMPARE(QString::fromUtf8(*decoded), numbers.at(i));
+    }
+}
+
+void TestPrintOrder::paperTypeChoosesThePages_data()
+{
+    QTest::addColumn<QString>("paperType");
+    QTest::addColumn<int>("widthMm");
+    QTest::newRow("A4") << "A4纸" << 210;
+    QTest::newRow("no paper type") << "" << 210;
+    QTest::newRow("other text") << "热敏纸(58MM)" << 210;
+    QTest::newRow("58 mm roll") << "热敏纸(58mm)" << 47;
+    QTest::newRow("80 mm roll") << "热敏纸(80mm)" << 72;
+    QTest::newRow("102 mm roll") << "热敏纸(102mm)" << 94;
+}
+
+void TestPrintOrder::paperTypeChoosesThePages()
+{
+    if (!varo::test::pdfToolsAvailable())
+        QSKIP("needs the poppler tools");
+    QFETCH(QString, paperType);
+    QFETCH(int, widthMm);
+    configure({{"outboundOrder_config", "order-printer"},
+               {"outboundOrderLabel_config", "label-printer"},
+               {"outboundOrder_paperType_config", paperType}});
+
+    QVERIFY(Varo_PrintOrderDlg::printOutboundOrders({makeOutbound(makeLines(2), "OB001"), makeOutbound(makeLines(3), "OB002")}));
+    QVERIFY(m_answerer->shown().isEmpty());
+    const QStringList all = m_printers->jobs();
+    QCOMPARE(all.size(), 4);
+    // The orders, one job each, then their labels. Every paper shows the
+    // lines; the first order has two, the second three.
+    const QStringList lastItems = {"I2", "I3"};
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY2(QFileInfo(all.at(i)).fileName().startsWith("order-printer-"), qPrintable(all.at(i)));
+        QVERIFY2(QFileInfo(all.at(i + 2)).fileName().startsWith("label-printer-"), qPrintable(all.at(i + 2)));
+        QCOMPARE(qRound(varo::test::pdfPageSizesMm(all.at(i)).value(0).width()), widthMm);
+        const QString text = pdfText(all.at(i));
+        QVERIFY2(text.contains("出库单") && text.contains(lastItems.at(i)), qPrintable(text));
     }
 }
 
@@ -487,7 +514,7 @@ void TestPrintOrder::refusals()
     QCOMPARE(m_answerer->shown().size(), 1);
     QCOMPARE(m_answerer->shown().first().type, Varo_Dlg_Message::TYPE_INFO);
     QVERIFY2(m_answerer->shown().first().text.contains(message), qPrintable(m_answerer->shown().first().text));
-    QVERIFY(QDir(m_jobDir->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(m_printers->jobs().isEmpty());
     // An empty selection is refused before any setting is looked at.
     if (records == 0)
         QCOMPARE(printConfig, before);
