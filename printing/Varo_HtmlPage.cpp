@@ -16,6 +16,8 @@ namespace {
 
 const char kLoadedProperty[] = "varoPageLoaded";
 
+QString templateDirOverride;
+
 // A page's script errors go to the log, where a broken template shows up.
 class PrintPage : public QWebPage
 {
@@ -63,7 +65,13 @@ QString jsString(const QString &text)
 
 QString Varo_HtmlPage::templateDir()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/template");
+    return templateDirOverride.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/template")
+                                         : templateDirOverride;
+}
+
+void Varo_HtmlPage::setTemplateDir(const QString &dir)
+{
+    templateDirOverride = dir;
 }
 
 QUrl Varo_HtmlPage::templateUrl(const QString &fileName)

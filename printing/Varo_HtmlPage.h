@@ -31,6 +31,8 @@ public:
     // The template folder beside the program, and one template in it.
     static QString templateDir();
     static QUrl templateUrl(const QString &fileName);
+    // Another folder in its place (tests); an empty text restores it.
+    static void setTemplateDir(const QString &dir);
 
     // A new web view without parent holding the template, returned once the
     // load has finished (or, with offerWait, once the page has called

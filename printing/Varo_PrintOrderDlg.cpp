@@ -10,7 +10,6 @@
 
 #include <QThread>
 #include <QWebView>
-#include <QtDebug>
 
 namespace PrintOrder {
 

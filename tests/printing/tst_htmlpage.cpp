@@ -20,22 +20,23 @@
 
 namespace {
 
-// A template of the test's own, written beside the real ones for one case.
-class ScratchTemplate
+// Templates of the test's own in a folder of their own, which the loader
+// uses while the object lives.
+class ScratchTemplates
 {
 public:
-    ScratchTemplate(const QString &name, const QByteArray &html)
-        : m_path(Varo_HtmlPage::templateDir() + QLatin1Char('/') + name)
+    ScratchTemplates() { Varo_HtmlPage::setTemplateDir(m_dir.path()); }
+    ~ScratchTemplates() { Varo_HtmlPage::setTemplateDir(QString()); }
+
+    void add(const QString &name, const QByteArray &html)
     {
-        QDir().mkpath(Varo_HtmlPage::templateDir());
-        QFile file(m_path);
+        QFile file(m_dir.filePath(name));
         if (file.open(QIODevice::WriteOnly))
             file.write(html);
     }
-    ~ScratchTemplate() { QFile::remove(m_path); }
 
 private:
-    QString m_path;
+    QTemporaryDir m_dir;
 };
 
 } // namespace
@@ -97,9 +98,9 @@ void TestHtmlPage::escaperTable()
 
 void TestHtmlPage::hostileTextStaysAnArgument()
 {
-    ScratchTemplate scratch("tst_echo.html",
-                            "<html><body><script>var got = [];"
-                            "function echo(a, b) { got.push(a); got.push(b); }</script></body></html>");
+    ScratchTemplates scratch;
+    scratch.add("tst_echo.html", "<html><body><script>var got = [];"
+                                 "function echo(a, b) { got.push(a); got.push(b); }</script></body></html>");
     std::unique_ptr<QWebView> view(Varo_HtmlPage::load("tst_echo.html"));
     QVERIFY(Varo_HtmlPage::isLoaded(view.get()));
 
@@ -174,7 +175,8 @@ void TestHtmlPage::pageCanEndTheWaitButSeesNoLoop()
                             "qtfile.quit();</script>"
                             "<img src='http://127.0.0.1:" + QByteArray::number(silent.serverPort()) + "/x.png'>"
                             "</body></html>";
-    ScratchTemplate scratch("tst_ready.html", html);
+    ScratchTemplates scratch;
+    scratch.add("tst_ready.html", html);
     // Should the wait not end, dropping the connection ends the load (as a
     // failure) rather than the test hanging.
     QTimer::singleShot(10000, &silent, [&silent] {
@@ -194,10 +196,11 @@ void TestHtmlPage::pageCanEndTheWaitButSeesNoLoop()
 
 void TestHtmlPage::contentSizeFromThePage()
 {
-    ScratchTemplate sized("tst_sized.html", "<html><body><script>"
-                                            "function getContentSize() { return {width: 800, height: 1100}; }"
-                                            "</script></body></html>");
-    ScratchTemplate unsized("tst_unsized.html", "<html><body></body></html>");
+    ScratchTemplates scratch;
+    scratch.add("tst_sized.html", "<html><body><script>"
+                                  "function getContentSize() { return {width: 800, height: 1100}; }"
+                                  "</script></body></html>");
+    scratch.add("tst_unsized.html", "<html><body></body></html>");
     std::unique_ptr<QWebView> a(Varo_HtmlPage::load("tst_sized.html"));
     std::unique_ptr<QWebView> b(Varo_HtmlPage::load("tst_unsized.html"));
     QCOMPARE(Varo_HtmlPage::contentSize(a.get()), QSizeF(800, 1100));

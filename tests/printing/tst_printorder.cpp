@@ -105,6 +105,25 @@ bool isShown(QWebView *view, const QString &id)
     return js(view, QString("getComputedStyle(document.getElementById('%1')).display").arg(id)).toString() != "none";
 }
 
+// The program's templates but one, in a folder of their own that the loader
+// uses while the object lives; other tests keep the real folder untouched.
+class TemplatesWithout
+{
+public:
+    explicit TemplatesWithout(const QString &missing)
+    {
+        const QDir real(QCoreApplication::applicationDirPath() + "/template");
+        for (const QString &name : real.entryList(QDir::Files))
+            if (name != missing)
+                QFile::copy(real.filePath(name), m_dir.filePath(name));
+        Varo_HtmlPage::setTemplateDir(m_dir.path());
+    }
+    ~TemplatesWithout() { Varo_HtmlPage::setTemplateDir(QString()); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 QString templateOf(QWebView *view) { return view->url().fileName(); }
 
 QString pdfText(const QString &path) { return varo::test::pdfPageTexts(path).join("\n"); }
@@ -137,6 +156,7 @@ private slots:
 
     void previewShowsEveryPageSized();
     void thermalPaperHasNoPreview();
+    void previewWithoutTemplateSaysSo();
 
 private:
     void configure(const QJsonObject &settings);
@@ -494,13 +514,7 @@ void TestPrintOrder::refusals()
     configure(settings);
     const QJsonObject before = printConfig;
 
-    const QString hiddenPath = Varo_HtmlPage::templateDir() + "/" + hiddenTemplate;
-    if (!hiddenTemplate.isEmpty())
-        QVERIFY(QFile::rename(hiddenPath, hiddenPath + ".away"));
-    auto restore = qScopeGuard([&] {
-        if (!hiddenTemplate.isEmpty())
-            QFile::rename(hiddenPath + ".away", hiddenPath);
-    });
+    TemplatesWithout templates(hiddenTemplate);
 
     bool result = true;
     if (operation == "pick")
@@ -573,6 +587,19 @@ void TestPrintOrder::thermalPaperHasNoPreview()
     QCOMPARE(dialog.pagesLayout()->count(), 0);
     QCOMPARE(m_answerer->shown().size(), 1);
     QVERIFY(m_answerer->shown().first().text.contains("热敏纸"));
+}
+
+void TestPrintOrder::previewWithoutTemplateSaysSo()
+{
+    configure({{"outboundOrderPrintLineCount", 4}});
+    TemplatesWithout templates("outbound.html");
+
+    Varo_PrintOrderDlg dialog(nullptr);
+    QTimer::singleShot(10000, &dialog, [&] { dialog.done(-99); });
+    dialog.previewOutboundOrders({makeOutbound(makeLines(2))});
+    QVERIFY(dialog.result() != -99);
+    QCOMPARE(m_answerer->shown().size(), 1);
+    QVERIFY(m_answerer->shown().first().text.contains("打印模板加载失败"));
 }
 
 QTEST_MAIN(TestPrintOrder)
