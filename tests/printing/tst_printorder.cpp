@@ -151,6 +151,7 @@ private slots:
     void outboundOrderPrintsIntactThenItsLabel();
     void paperTypeChoosesThePages_data();
     void paperTypeChoosesThePages();
+    void labelFailureLeavesOrdersPrinted();
     void refusals_data();
     void refusals();
 
@@ -472,6 +473,21 @@ void TestPrintOrder::paperTypeChoosesThePages()
         const QString text = pdfText(all.at(i));
         QVERIFY2(text.contains("出库单") && text.contains(lastItems.at(i)), qPrintable(text));
     }
+}
+
+void TestPrintOrder::labelFailureLeavesOrdersPrinted()
+{
+    configure({{"outboundOrder_config", "order-printer"},
+               {"outboundOrderLabel_config", "nowhere"},
+               {"outboundOrder_paperType_config", "A4纸"}});
+
+    // The orders did print, so they count as printed; the labels' printer is
+    // reported once and no label is attempted after it.
+    QVERIFY(Varo_PrintOrderDlg::printOutboundOrders({makeOutbound(makeLines(1), "OB001"), makeOutbound(makeLines(1), "OB002")}));
+    QCOMPARE(jobs("order-printer").size(), 2);
+    QCOMPARE(m_printers->jobs().size(), 2);
+    QCOMPARE(m_answerer->shown().size(), 1);
+    QVERIFY(m_answerer->shown().first().text.contains("找不到打印机\"nowhere\""));
 }
 
 void TestPrintOrder::refusals_data()
