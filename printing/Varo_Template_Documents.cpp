@@ -52,6 +52,13 @@ int outboundLinesPerPage()
     return defaultOutboundLineCount;
 }
 
+// Calls each page function with its one text, in turn.
+void callEach(QWebView *view, const QList<QPair<QString, QString>> &calls)
+{
+    for (const auto &call : calls)
+        Varo_HtmlPage::call(view, call.first, {call.second});
+}
+
 QString money(double value) { return QString::number(value, 'f', 2); }
 
 QString whole(double value) { return QString::number(value, 'f', 0); }
@@ -99,21 +106,21 @@ bool Varo_Template::printOutboundOrderHtml(const OutboundHead &order, const QStr
             amount += line.quantity() * line.unitPrice();
             quantity = int(quantity + line.quantity());
         }
-        Varo_HtmlPage::call(v, QStringLiteral("addItem1"), {order.batchNumber()});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem2"), {order.number()});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem3"), {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem5"), {order.memberName()});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem6"), {freight.shipToContactName()});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem4"), {freight.shipFromContactPhone()});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem7"), {freight.shipToContactPhone()});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem8"), {address});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem9"), {freight.sourceSummary()});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem10"), {QString::number(quantity)});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem11"), {money(amount)});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem12"), {money(freight.originalFreightFee())});
-        Varo_HtmlPage::call(v, QStringLiteral("addItem13"), {money(freight.paidAmount())});
-        Varo_HtmlPage::call(v, QStringLiteral("setPage"),
-                            {QStringLiteral("第%1页/共%2页").arg(page + 1).arg(pages)});
+        // The page's fields in the order the page expects them.
+        callEach(v, {{QStringLiteral("addItem1"), order.batchNumber()},
+                     {QStringLiteral("addItem2"), order.number()},
+                     {QStringLiteral("addItem3"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("addItem5"), order.memberName()},
+                     {QStringLiteral("addItem6"), freight.shipToContactName()},
+                     {QStringLiteral("addItem4"), freight.shipFromContactPhone()},
+                     {QStringLiteral("addItem7"), freight.shipToContactPhone()},
+                     {QStringLiteral("addItem8"), address},
+                     {QStringLiteral("addItem9"), freight.sourceSummary()},
+                     {QStringLiteral("addItem10"), QString::number(quantity)},
+                     {QStringLiteral("addItem11"), money(amount)},
+                     {QStringLiteral("addItem12"), money(freight.originalFreightFee())},
+                     {QStringLiteral("addItem13"), money(freight.paidAmount())},
+                     {QStringLiteral("setPage"), QStringLiteral("第%1页/共%2页").arg(page + 1).arg(pages)}});
         const QString document = QStringLiteral("出库单\"%1\"第%2页").arg(order.number()).arg(page + 1);
         if (!printPage(std::move(view), fileName, printerName, document, error))
             return false;
@@ -154,13 +161,12 @@ bool Varo_Template::printPutawayOrder(const PutawayHead &order, const QString &p
     }
     // Between asterisks the numbers take the form a Code 39 font draws.
     const QString starredNumber = QLatin1Char('*') + order.number() + QLatin1Char('*');
-    Varo_HtmlPage::call(v, QStringLiteral("addItem1"), {starredNumber});
-    Varo_HtmlPage::call(v, QStringLiteral("addItem2"), {QLatin1Char('*') + order.inboundOrderNumber() + QLatin1Char('*')});
-    Varo_HtmlPage::call(v, QStringLiteral("addItem3"), {order.ownerUserName()});
-    Varo_HtmlPage::call(v, QStringLiteral("addItem4"), {typeDisplayName(order.type())});
-    Varo_HtmlPage::call(v, QStringLiteral("addItem5"),
-                        {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"))});
-    Varo_HtmlPage::call(v, QStringLiteral("addItem6"), {jsonDateText(order.postTime())});
-    Varo_HtmlPage::call(v, QStringLiteral("addItem7"), {starredNumber});
+    callEach(v, {{QStringLiteral("addItem1"), starredNumber},
+                 {QStringLiteral("addItem2"), QLatin1Char('*') + order.inboundOrderNumber() + QLatin1Char('*')},
+                 {QStringLiteral("addItem3"), order.ownerUserName()},
+                 {QStringLiteral("addItem4"), typeDisplayName(order.type())},
+                 {QStringLiteral("addItem5"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"))},
+                 {QStringLiteral("addItem6"), jsonDateText(order.postTime())},
+                 {QStringLiteral("addItem7"), starredNumber}});
     return printPage(std::move(view), fileName, printerName, QStringLiteral("上架单\"%1\"").arg(order.number()), error);
 }

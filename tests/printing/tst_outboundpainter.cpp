@@ -105,6 +105,14 @@ QStringList columnTexts(const QString &pdf, const QVector<int> &shares)
     return texts;
 }
 
+// Rows for a test that runs with either painter.
+void bothPainters()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("narrow") << false;
+    QTest::newRow("102 mm") << true;
+}
+
 } // namespace
 
 class TestOutboundPainter : public QObject {
@@ -191,12 +199,7 @@ void TestOutboundPainter::wideRoll()
     QVERIFY(!text.contains("留言"));
 }
 
-void TestOutboundPainter::orderWithoutFreightOrderOrLines_data()
-{
-    QTest::addColumn<bool>("wide");
-    QTest::newRow("narrow") << false;
-    QTest::newRow("102 mm") << true;
-}
+void TestOutboundPainter::orderWithoutFreightOrderOrLines_data() { bothPainters(); }
 
 void TestOutboundPainter::orderWithoutFreightOrderOrLines()
 {
@@ -256,12 +259,7 @@ void TestOutboundPainter::pagedMode()
     QVERIFY(pages.last().contains(QString("商品数量: %1").arg(count)));
 }
 
-void TestOutboundPainter::oneJobPerOrder_data()
-{
-    QTest::addColumn<bool>("wide");
-    QTest::newRow("narrow") << false;
-    QTest::newRow("102 mm") << true;
-}
+void TestOutboundPainter::oneJobPerOrder_data() { bothPainters(); }
 
 void TestOutboundPainter::oneJobPerOrder()
 {
