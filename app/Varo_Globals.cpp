@@ -3,4 +3,8 @@
 int edition = 1;
 QString loginAccount;
 
-// Session lists and passport (see the header) are defined here with them.
+QList<Carrier> carrierList;
+QList<Customer> customerList;
+QList<PrintTemplate> printTemplateList;
+QList<EcommerceStore> storeList;
+Passport passport;

@@ -2,7 +2,14 @@
 // Process-wide values shared by the windows of one run. They hold their start
 // values before main runs and live until the process ends.
 
+#include <QList>
 #include <QString>
+
+#include "service/records/Carrier.h"
+#include "service/records/Customer.h"
+#include "service/records/EcommerceStore.h"
+#include "service/records/Passport.h"
+#include "service/records/PrintTemplate.h"
 
 // The edition (customer variant) chosen on the command line at start-up:
 // 0 custom endpoint from the command line, 1 ANVERO (default), 2 CASTOVA,
@@ -12,11 +19,10 @@ extern int edition;
 // The account as the operator typed it at login; shown in the title bar.
 extern QString loginAccount;
 
-// Session lists filled at login (carriers, customers, print templates, stores)
-// and the login result `passport` are declared here once their record classes
-// are in the library:
-//   extern QList<Carrier> carrierList;
-//   extern QList<Customer> customerList;
-//   extern QList<PrintTemplate> printTemplateList;
-//   extern QList<EcommerceStore> storeList;
-//   extern Passport passport;
+// Session lists filled at login, in the order the service returned them,
+// and the login result (its "id" is the session id).
+extern QList<Carrier> carrierList;
+extern QList<Customer> customerList;
+extern QList<PrintTemplate> printTemplateList;
+extern QList<EcommerceStore> storeList;
+extern Passport passport;

@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "app/Varo_Startup.h"
+
+int main(int argc, char *argv[])
+{
+    return runVaro(argc, argv);
+}

@@ -12,7 +12,7 @@ VARO_PACKAGES=(
   libcurl4-openssl-dev libbenchmark-dev
   libzxing-dev zbar-tools poppler-utils
   xvfb xauth fontconfig fonts-wqy-microhei python3-fonttools
-  npm ca-certificates
+  ca-certificates
 )
 
 varo_install_packages() {
@@ -20,6 +20,8 @@ varo_install_packages() {
   for p in "${VARO_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
+  # npm usually comes with the machine's own Node.js; Debian's only when absent.
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
   if [ ${#missing[@]} -gt 0 ]; then
     echo "== installing: ${missing[*]}"
     if [ "$(id -u)" -ne 0 ]; then

@@ -1,0 +1,61 @@
+#include "app/Varo_Startup.h"
+
+#include "app/Varo_App.h"
+#include "app/Varo_Dlg_Login.h"
+#include "app/Varo_Globals.h"
+#include "app/Varo_Log.h"
+#include "platform/Varo_CrashDump.h"
+#include "platform/Varo_Fonts.h"
+#include "printing/Varo_Barcode.h"
+#include "service/Varo_Http.h"
+
+#include <QDebug>
+#include <QFont>
+#include <QJsonObject>
+
+Environment startEnvironment(const QStringList &arguments, const QString &editionsFile)
+{
+    qDebug() << "Varo Client Staring...";
+    qDebug() << "Varo Parameter: " << parameterLogText(arguments);
+
+    QString warning;
+    const EditionTable table = EditionTable::load(editionsFile, &warning);
+    if (!warning.isEmpty())
+        qWarning("edition settings ignored, built-in values used: %s", qUtf8Printable(warning));
+
+    const Environment chosen = chooseEnvironment(arguments, table);
+    for (const QString &line : environmentBanner(chosen.edition))
+        qDebug("%s", qUtf8Printable(line));
+    edition = chosen.edition;
+
+    // setCommonParams replaces the whole object, so it goes before setAppKey.
+    QJsonObject common;
+    common.insert(QStringLiteral("format"), QStringLiteral("json"));
+    common.insert(QStringLiteral("sign_method"), QStringLiteral("md5"));
+    common.insert(QStringLiteral("v"), QStringLiteral("1.0"));
+    Varo_Http::setCommonParams(common);
+    Varo_Http::setAppKey(chosen.appKey);
+    Varo_Http::setSecret(chosen.secret);
+    Varo_Http::setUrl(chosen.url);
+    return chosen;
+}
+
+int runVaro(int &argc, char **argv)
+{
+    installCrashHandler();
+    Varo_App app(argc, argv);
+
+    installFontSubstitutes();
+    registerBarcodeFont();
+    QFont font = QApplication::font();
+    font.setFamily(QStringLiteral("微软雅黑"));
+    QApplication::setFont(font);
+
+    qInstallMessageHandler(logMessageHandler);
+    startEnvironment(QCoreApplication::arguments(),
+                     QCoreApplication::applicationDirPath() + QStringLiteral("/editions.json"));
+
+    Varo_Dlg_Login login(nullptr);
+    login.show();
+    return app.exec();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "service/ApiRequest.h"
+
+// Pending count without parameters; the reply carries "count".
+VARO_REQUEST(NotPackCountOutboundRequest, "api.warehouse.notPackCount.outbound")

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "service/ApiRequest.h"
+
+VARO_REQUEST(StoreUserFindRequest, "api.inventory.storeUser.find")
