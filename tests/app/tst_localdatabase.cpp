@@ -40,6 +40,7 @@ private slots:
     void newOrEmptyFileGetsTheUserTable_data();
     void newOrEmptyFileGetsTheUserTable();
     void existingRowsAreKept();
+    void loginStatementsRunOnTheCreatedTable();
     void encryptedDeploymentWritesEncryptedFile();
     void unreadableFileWarnsAndStaysClosed_data();
     void unreadableFileWarnsAndStaysClosed();
@@ -184,6 +185,59 @@ void TestLocalDatabase::existingRowsAreKept()
     QVERIFY(again.isOpen());
     insertUser(again, QStringLiteral("b@1"));
     QCOMPARE(accounts(again), (QStringList{QStringLiteral("a@1"), QStringLiteral("b@1")}));
+}
+
+// The statements the login runs, as it runs them: a remembered account is
+// updated, a new one inserted, the list read newest first.
+void TestLocalDatabase::loginStatementsRunOnTheCreatedTable()
+{
+    const auto saveUser = [](const QString &account, const QString &hash, int autoLogin,
+                             int remember, const QString &time) {
+        LocalDatabase local;
+        SqliteStatement update = local.db().compileStatement(
+            "UPDATE  VARO_USER SET   LOGIN_PASSWORD = ?, NAME = ?, LAST_UPDATE_TIME = ?, "
+            "IS_AUTO_LOGIN = ?, IS_REMEMBER = ? WHERE ACCOUNT = ?");
+        update.bind(1, hash);
+        update.bind(2, QStringLiteral("名字"));
+        update.bind(3, time);
+        update.bind(4, autoLogin);
+        update.bind(5, remember);
+        update.bind(6, account);
+        if (update.execDML() >= 1)
+            return false;
+        SqliteStatement insert = local.db().compileStatement(
+            "INSERT INTO VARO_USER (ID, ACCOUNT, LOGIN_PASSWORD, NAME, IS_AUTO_LOGIN, IS_REMEMBER) "
+            "VALUES(?, ?, ?, ?, ?, ?)");
+        insert.bind(1, qint64(Q_UINT64_C(18000000000000000000)));
+        insert.bind(2, account);
+        insert.bind(3, hash);
+        insert.bind(4, QStringLiteral("名字"));
+        insert.bind(5, autoLogin);
+        insert.bind(6, remember);
+        return insert.execDML() == 1;
+    };
+
+    QVERIFY(saveUser(QStringLiteral("old@1"), "h1", 0, 1, QString()));
+    QVERIFY(saveUser(QStringLiteral("张三@1"), "h2", 1, 1, QString()));
+    // The second login of an account updates its row.
+    QVERIFY(!saveUser(QStringLiteral("old@1"), "h3", 0, 0, "2000-01-01 08:00:00"));
+
+    LocalDatabase local;
+    QStringList order;
+    SqliteQuery rows = local.db().execQuery("SELECT * FROM VARO_USER ORDER BY LAST_UPDATE_TIME DESC");
+    for (; !rows.eof(); rows.nextRow())
+        order << rows.stringField("ACCOUNT");
+    QCOMPARE(order, (QStringList{QStringLiteral("张三@1"), QStringLiteral("old@1")}));
+
+    SqliteStatement byAccount = local.db().compileStatement("SELECT * FROM VARO_USER WHERE ACCOUNT = ?");
+    byAccount.bind(1, QStringLiteral("old@1"));
+    SqliteQuery row = byAccount.execQuery();
+    QVERIFY(!row.eof());
+    QCOMPARE(row.stringField("LOGIN_PASSWORD"), QStringLiteral("h3"));
+    QCOMPARE(row.intField("IS_REMEMBER"), 0);
+    QCOMPARE(quint64(row.int64Field("ID")), Q_UINT64_C(18000000000000000000));
+    row.nextRow();
+    QVERIFY(row.eof());
 }
 
 void TestLocalDatabase::encryptedDeploymentWritesEncryptedFile()
