@@ -47,6 +47,8 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_folder + name; }
+    // Moves the executable's folder into a new subfolder (none when empty).
+    bool enterSubfolder(const QString &subfolder);
     void insertUser(LocalDatabase &local, const QString &account);
     QStringList accounts(LocalDatabase &local);
 
@@ -65,6 +67,17 @@ void TestLocalDatabase::init()
 void TestLocalDatabase::cleanup()
 {
     setExecutableDirectory(QString());
+}
+
+bool TestLocalDatabase::enterSubfolder(const QString &subfolder)
+{
+    if (subfolder.isEmpty())
+        return true;
+    if (!QDir(m_folder).mkpath(subfolder))
+        return false;
+    m_folder += subfolder + QLatin1Char('/');
+    setExecutableDirectory(m_folder);
+    return true;
 }
 
 void TestLocalDatabase::insertUser(LocalDatabase &local, const QString &account)
@@ -117,11 +130,7 @@ void TestLocalDatabase::keyTest()
     QFETCH(QByteArray, content);
     QFETCH(bool, encrypted);
 
-    if (!subfolder.isEmpty()) {
-        QVERIFY(QDir(m_folder).mkpath(subfolder));
-        m_folder += subfolder + QLatin1Char('/');
-        setExecutableDirectory(m_folder);
-    }
+    QVERIFY(enterSubfolder(subfolder));
     if (present)
         writeFile(path("pos.db"), content);
     QCOMPARE(isEncryptedDbFile(), encrypted);
@@ -142,11 +151,7 @@ void TestLocalDatabase::newOrEmptyFileGetsTheUserTable()
     QFETCH(QString, subfolder);
     QFETCH(bool, emptyFile);
 
-    if (!subfolder.isEmpty()) {
-        QVERIFY(QDir(m_folder).mkpath(subfolder));
-        m_folder += subfolder + QLatin1Char('/');
-        setExecutableDirectory(m_folder);
-    }
+    QVERIFY(enterSubfolder(subfolder));
     if (emptyFile)
         writeFile(path("varo.db"), QByteArray());
 

@@ -158,30 +158,31 @@ void TestUpdateCheck::announcement_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<UpdateOutcome>("outcome");
 
+    const QByteArray ok("200 OK");
     const auto announce = [](const char *version) {
         return QByteArray(R"({"version": ")") + version + R"(", "msg": "修复打印"})";
     };
-    QTest::newRow("newer") << "1.2.3" << QByteArray("200 OK") << announce("1.2.4")
+    QTest::newRow("newer") << "1.2.3" << ok << announce("1.2.4")
                            << UpdateOutcome::UpdaterStarted;
-    QTest::newRow("newer by number") << "1.9.9" << QByteArray("200 OK") << announce("1.10.0")
+    QTest::newRow("newer by number") << "1.9.9" << ok << announce("1.10.0")
                                      << UpdateOutcome::UpdaterStarted;
-    QTest::newRow("newer at the first part") << "1.9.9" << QByteArray("200 OK") << announce("2")
+    QTest::newRow("newer at the first part") << "1.9.9" << ok << announce("2")
                                              << UpdateOutcome::UpdaterStarted;
-    QTest::newRow("equal") << "1.2.3" << QByteArray("200 OK") << announce("1.2.3")
+    QTest::newRow("equal") << "1.2.3" << ok << announce("1.2.3")
                            << UpdateOutcome::UpToDate;
-    QTest::newRow("same number, other text") << "1.2.3" << QByteArray("200 OK") << announce("1.2.03")
+    QTest::newRow("same number, other text") << "1.2.3" << ok << announce("1.2.03")
                                              << UpdateOutcome::UpToDate;
-    QTest::newRow("older") << "1.2.3" << QByteArray("200 OK") << announce("1.1.9")
+    QTest::newRow("older") << "1.2.3" << ok << announce("1.1.9")
                            << UpdateOutcome::UpToDate;
-    QTest::newRow("shorter announced") << "1.0.1" << QByteArray("200 OK") << announce("1")
+    QTest::newRow("shorter announced") << "1.0.1" << ok << announce("1")
                                        << UpdateOutcome::UpToDate;
-    QTest::newRow("version missing") << "1.2.3" << QByteArray("200 OK") << QByteArray(R"({"msg": "x"})")
+    QTest::newRow("version missing") << "1.2.3" << ok << QByteArray(R"({"msg": "x"})")
                                      << UpdateOutcome::UpToDate;
-    QTest::newRow("version not a string") << "1.2.3" << QByteArray("200 OK")
+    QTest::newRow("version not a string") << "1.2.3" << ok
                                           << QByteArray(R"({"version": 9})") << UpdateOutcome::UpToDate;
-    QTest::newRow("array") << "1.2.3" << QByteArray("200 OK") << QByteArray(R"(["9.9.9"])")
+    QTest::newRow("array") << "1.2.3" << ok << QByteArray(R"(["9.9.9"])")
                            << UpdateOutcome::UpToDate;
-    QTest::newRow("not JSON") << "1.2.3" << QByteArray("200 OK") << QByteArray("<html>9.9.9</html>")
+    QTest::newRow("not JSON") << "1.2.3" << ok << QByteArray("<html>9.9.9</html>")
                               << UpdateOutcome::NoAnnouncement;
     QTest::newRow("not found") << "1.2.3" << QByteArray("404 Not Found") << announce("9.9.9")
                                << UpdateOutcome::NoAnnouncement;
