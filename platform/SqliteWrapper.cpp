@@ -8,6 +8,8 @@ namespace {
 // column); SQLite's codes are all below it.
 const int kWrapperError = 1000;
 
+const int kLegacyPageSize = 1024;
+
 QString sqliteMessage(sqlite3 *db, int code)
 {
     if (db)
@@ -228,10 +230,14 @@ void SqliteDatabase::setKey(const QByteArray &key)
 {
     sqlite3 *db = checkedDb();
     // The cipher and its layout are chosen before the key is applied: the
-    // key call reads them.
+    // key call reads them. The legacy layout encrypts the header too, so the
+    // page size cannot be read from the file: it is the 1024 bytes that
+    // files of this layout have always used.
     const int cipher = sqlite3mc_cipher_index("aes128cbc");
     if (cipher < 0 || sqlite3mc_config(db, "cipher", cipher) != cipher
-        || sqlite3mc_config_cipher(db, "aes128cbc", "legacy", 1) != 1)
+        || sqlite3mc_config_cipher(db, "aes128cbc", "legacy", 1) != 1
+        || sqlite3mc_config_cipher(db, "aes128cbc", "legacy_page_size", kLegacyPageSize)
+               != kLegacyPageSize)
         throw SqliteException(SQLITE_ERROR, QStringLiteral("cipher aes128cbc not available"));
     const int result = sqlite3_key(db, key.constData(), key.size());
     if (result != SQLITE_OK)

@@ -211,7 +211,9 @@ void TestSqliteWrapper::keyedFileIsEncryptedAndOpensOnlyWithItsKey()
         db.setKey(key);
         createUsers(db);
         db.execDML("INSERT INTO USERS (ACCOUNT) VALUES ('kept')");
+        QCOMPARE(db.execQuery("PRAGMA page_size").intField("page_size"), 1024);
     }
+    QCOMPARE(QFileInfo(file).size() % 1024, 0);
     const QByteArray start = fileStart(file, 16);
     QCOMPARE(start.size(), 16);
     QVERIFY(start != kPlainHeader);
