@@ -109,7 +109,7 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
-    // Encrypts pages with AES-128 in the legacy (wxSQLite3) page layout of
+    // Encrypts pages with AES-128 in the legacy page layout of
     // 1024-byte pages, keyed with the bytes given (the cipher derives its key
     // from the first 32). Call right after open, before any statement.
     void setKey(const QByteArray &key);
