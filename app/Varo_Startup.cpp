@@ -6,6 +6,7 @@
 #include "app/Varo_Log.h"
 #include "platform/Varo_CrashDump.h"
 #include "platform/Varo_Fonts.h"
+#include "printing/Varo_Barcode.h"
 #include "service/Varo_Http.h"
 
 #include <QDebug>
@@ -45,6 +46,7 @@ int runVaro(int &argc, char **argv)
     Varo_App app(argc, argv);
 
     installFontSubstitutes();
+    registerBarcodeFont();
     QFont font = QApplication::font();
     font.setFamily(QStringLiteral("微软雅黑"));
     QApplication::setFont(font);

@@ -1,0 +1,232 @@
+#include "printing/Varo_PrintConfig.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <QtDebug>
+#include <cmath>
+#include <limits>
+
+const QString sfWaybillTwoPart = QStringLiteral("2联");
+const QString sfWaybillThreePart = QStringLiteral("3联");
+const QString sfWaybillThreePartGoods = QStringLiteral("3联(商品)");
+const QString paperTypeA4 = QStringLiteral("A4纸");
+const QString paperTypeThermal58 = QStringLiteral("热敏纸(58mm)");
+const QString paperTypeThermal80 = QStringLiteral("热敏纸(80mm)");
+const QString paperTypeThermal102 = QStringLiteral("热敏纸(102mm)");
+
+namespace {
+
+const QString kFileName = QStringLiteral("print.config");
+const QString kBadFileName = QStringLiteral("print.config.bad");
+const QString kNoPrinter = QStringLiteral("无");
+
+// Set when the file held something unreadable: it is moved aside before
+// the first save overwrites it.
+bool unreadableFilePending = false;
+
+QJsonObject parsePrintConfig()
+{
+    unreadableFilePending = false;
+    const QString text = readPrintConfigFile();
+    if (text.trimmed().isEmpty())
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        unreadableFilePending = true;
+        qWarning().noquote() << QStringLiteral("%1 is not a settings object (%2); starting with empty print "
+                                               "settings, the file is kept as %3 at the next save")
+                                    .arg(kFileName,
+                                         error.error != QJsonParseError::NoError ? error.errorString()
+                                                                                 : QStringLiteral("not an object"),
+                                         kBadFileName);
+        return {};
+    }
+    return document.object();
+}
+
+bool moveUnreadableFileAside()
+{
+    if (!unreadableFilePending)
+        return true;
+    if (QFile::exists(kBadFileName) && !QFile::remove(kBadFileName)) {
+        qWarning().noquote() << QStringLiteral("%1 cannot be replaced; %2 is not saved so its content is kept")
+                                    .arg(kBadFileName, kFileName);
+        return false;
+    }
+    if (QFile::exists(kFileName) && !QFile::rename(kFileName, kBadFileName)) {
+        qWarning().noquote() << QStringLiteral("%1 cannot be moved to %2; it is not saved so its content is kept")
+                                    .arg(kFileName, kBadFileName);
+        return false;
+    }
+    qWarning().noquote() << QStringLiteral("The unreadable %1 was kept as %2").arg(kFileName, kBadFileName);
+    unreadableFilePending = false;
+    return true;
+}
+
+// Every getter looks its key up with the inserting form of the lookup.
+QJsonValue lookUp(const QString &key) { return printConfig[key]; }
+
+QString textOf(const QString &key)
+{
+    const QJsonValue value = lookUp(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+QString printerOf(const QString &key)
+{
+    const QString name = textOf(key);
+    return name == kNoPrinter ? QString() : name;
+}
+
+bool flagOf(const QString &key)
+{
+    const QJsonValue value = lookUp(key);
+    return value.isBool() && value.toBool();
+}
+
+int numberOf(const QString &key)
+{
+    const QJsonValue value = lookUp(key);
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    if (number != std::trunc(number) || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return 0;
+    return int(number);
+}
+
+QRect rectOf(const QString &prefix)
+{
+    const int x = numberOf(prefix + QLatin1Char('X'));
+    const int y = numberOf(prefix + QLatin1Char('Y'));
+    const int w = numberOf(prefix + QLatin1Char('W'));
+    const int h = numberOf(prefix + QLatin1Char('H'));
+    return QRect(x, y, w, h);
+}
+
+bool store(const QString &key, const QJsonValue &value)
+{
+    printConfig[key] = value;
+    return savePrintConfig();
+}
+
+const QString kCollection = QStringLiteral("collectionFreightList");
+
+} // namespace
+
+QJsonObject printConfig = parsePrintConfig();
+
+QString readPrintConfigFile()
+{
+    QFile file(kFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void loadPrintConfig() { printConfig = parsePrintConfig(); }
+
+bool savePrintConfig()
+{
+    if (!moveUnreadableFileAside())
+        return false;
+    QSaveFile file(kFileName);
+    // Where the folder forbids a new file beside it, write the file in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << QStringLiteral("%1 cannot be written: %2").arg(kFileName, file.errorString());
+        return false;
+    }
+    file.write(QJsonDocument(printConfig).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        qWarning().noquote() << QStringLiteral("%1 could not be saved: %2").arg(kFileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString getSfWaybillType() { return textOf(QStringLiteral("sf_config")); }
+QString getPickOrderPrinter() { return printerOf(QStringLiteral("pickOrder_config")); }
+QString getOutboundOrderPrinter() { return printerOf(QStringLiteral("outboundOrder_config")); }
+QString getOutboundOrderLabelPrinter() { return printerOf(QStringLiteral("outboundOrderLabel_config")); }
+QString getPutawayOrderPrinter() { return printerOf(QStringLiteral("putawayOrder_config")); }
+QString getOutboundOrderPaperType() { return textOf(QStringLiteral("outboundOrder_paperType_config")); }
+
+QString getFreightOrderPrinter(const QString &carrierId)
+{
+    // A copy: the carrier id is never added to the settings.
+    const QJsonObject printers = lookUp(QStringLiteral("freightOrder_config")).toObject();
+    const QJsonValue value = printers.value(carrierId);
+    const QString name = value.isString() ? value.toString() : QString();
+    return name == kNoPrinter ? QString() : name;
+}
+
+bool isSkipScan() { return flagOf(QStringLiteral("is_skip_scan")); }
+bool isScanBatchCommit() { return flagOf(QStringLiteral("SCAN_IS_BATCH_COMMIT")); }
+bool isPackBatchCommit() { return flagOf(QStringLiteral("PACK_IS_BATCH_COMMIT")); }
+bool isPickBatchCommit() { return flagOf(QStringLiteral("PICK_IS_BATCH_COMMIT")); }
+bool isSendBatchCommit() { return flagOf(QStringLiteral("SEND_IS_BATCH_COMMIT")); }
+bool setSkipScan(bool on) { return store(QStringLiteral("is_skip_scan"), on); }
+bool setScanBatchCommit(bool on) { return store(QStringLiteral("SCAN_IS_BATCH_COMMIT"), on); }
+bool setPackBatchCommit(bool on) { return store(QStringLiteral("PACK_IS_BATCH_COMMIT"), on); }
+bool setPickBatchCommit(bool on) { return store(QStringLiteral("PICK_IS_BATCH_COMMIT"), on); }
+bool setSendBatchCommit(bool on) { return store(QStringLiteral("SEND_IS_BATCH_COMMIT"), on); }
+
+QRect getCaiNiaoPrintRect() { return rectOf(QStringLiteral("caiNiaoPrintParam_")); }
+QRect getCaiNiaoHtkyPrintRect() { return rectOf(QStringLiteral("caiNiao_HTKY_PrintParam_")); }
+
+int getOutboundOrderPrintLineCount() { return numberOf(QStringLiteral("outboundOrderPrintLineCount")); }
+int getPickingOrderPrintLineCount() { return numberOf(QStringLiteral("pickingOrderPrintLineCount")); }
+int getOutboundPrintSleepTime() { return numberOf(QStringLiteral("outboundPrintSleepTime")); }
+bool setOutboundOrderPrintLineCount(int count) { return store(QStringLiteral("outboundOrderPrintLineCount"), count); }
+bool setPickingOrderPrintLineCount(int count) { return store(QStringLiteral("pickingOrderPrintLineCount"), count); }
+bool setOutboundPrintSleepTime(int milliseconds) { return store(QStringLiteral("outboundPrintSleepTime"), milliseconds); }
+
+QStringList getCollectionFreightList()
+{
+    QStringList ids;
+    const QJsonArray array = lookUp(kCollection).toArray();
+    for (const QJsonValue &id : array)
+        ids.append(id.isString() ? id.toString() : QString());
+    return ids;
+}
+
+bool isCollectionFreight(const QString &freightOrderId)
+{
+    return getCollectionFreightList().contains(freightOrderId);
+}
+
+void setCollectionFreightList(const QStringList &freightOrderIds)
+{
+    store(kCollection, QJsonArray::fromStringList(freightOrderIds));
+}
+
+void addCollectionFreight(const QString &freightOrderId)
+{
+    QStringList ids = getCollectionFreightList();
+    if (ids.contains(freightOrderId))
+        return;
+    ids.append(freightOrderId);
+    setCollectionFreightList(ids);
+}
+
+void removeCollectionFreight(const QString &freightOrderId)
+{
+    QStringList ids = getCollectionFreightList();
+    const int at = ids.indexOf(freightOrderId);
+    if (at < 0)
+        return;
+    ids.removeAt(at);
+    setCollectionFreightList(ids);
+}
+
+QString getCaiNiaoAppKey()
+{
+    const QJsonValue value = printConfig.value(QStringLiteral("caiNiaoAppKey"));
+    return value.isString() && !value.toString().isEmpty() ? value.toString() : QStringLiteral("6480517293");
+}

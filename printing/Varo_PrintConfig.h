@@ -1,0 +1,78 @@
+#pragma once
+// The print settings and station modes of the workstation: one process-wide
+// JSON object mirroring "print.config" in the working directory. Read once
+// at start-up; every change through the setters rewrites the whole file.
+
+#include <QJsonObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// The settings in memory. Getters add a key they look up as null when it is
+// missing, so the file names every key the program has used.
+extern QJsonObject printConfig;
+
+// The SF waybill copy types and the outbound-order paper types, as the
+// settings dialog offers them and the printing paths compare them.
+extern const QString sfWaybillTwoPart;
+extern const QString sfWaybillThreePart;
+extern const QString sfWaybillThreePartGoods;
+extern const QString paperTypeA4;
+extern const QString paperTypeThermal58;
+extern const QString paperTypeThermal80;
+extern const QString paperTypeThermal102;
+
+// The file's whole content as UTF-8 text; empty when it cannot be read.
+QString readPrintConfigFile();
+
+// Reads the file into printConfig. Runs before main; tests run it again after
+// changing the working directory. A file that holds something other than a
+// JSON object leaves printConfig empty, and is moved to "print.config.bad"
+// before the next save replaces it.
+void loadPrintConfig();
+
+// Writes printConfig to the file, indented, atomically. False when the file
+// could not be written (printConfig keeps the change).
+bool savePrintConfig();
+
+QString getSfWaybillType();
+QString getPickOrderPrinter();
+QString getOutboundOrderPrinter();
+QString getOutboundOrderLabelPrinter();
+QString getPutawayOrderPrinter();
+QString getOutboundOrderPaperType();
+QString getFreightOrderPrinter(const QString &carrierId);
+
+bool isSkipScan();
+bool isScanBatchCommit();
+bool isPackBatchCommit();
+bool isPickBatchCommit();
+bool isSendBatchCommit();
+bool setSkipScan(bool on);
+bool setScanBatchCommit(bool on);
+bool setPackBatchCommit(bool on);
+bool setPickBatchCommit(bool on);
+bool setSendBatchCommit(bool on);
+
+// Millimetres; left X, top Y, width W, height H.
+QRect getCaiNiaoPrintRect();
+QRect getCaiNiaoHtkyPrintRect();
+
+int getOutboundOrderPrintLineCount();
+int getPickingOrderPrintLineCount();
+int getOutboundPrintSleepTime();
+bool setOutboundOrderPrintLineCount(int count);
+bool setPickingOrderPrintLineCount(int count);
+bool setOutboundPrintSleepTime(int milliseconds);
+
+// The remembered waybills (freight-order ids) of the waybill print list.
+QStringList getCollectionFreightList();
+bool isCollectionFreight(const QString &freightOrderId);
+void setCollectionFreightList(const QStringList &freightOrderIds);
+void addCollectionFreight(const QString &freightOrderId);
+void removeCollectionFreight(const QString &freightOrderId);
+
+// The app key the CaiNiao control is identified with: "caiNiaoAppKey" when the
+// file sets it, else the key the workstation was delivered with. Looking it up
+// adds nothing to the file.
+QString getCaiNiaoAppKey();

@@ -1,0 +1,70 @@
+// A barcode label printed on a fake printer, rasterised from the PDF as a
+// label printer would, still scans as its text.
+
+#include "printing/PrinterPort.h"
+#include "printing/Varo_Barcode.h"
+#include "printing/Varo_PrintUnits.h"
+#include "support/BarcodeDecode.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestLabelPdf : public QObject {
+    Q_OBJECT
+private slots:
+    void labelScansFromPdf_data();
+    void labelScansFromPdf();
+};
+
+void TestLabelPdf::labelScansFromPdf_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("Code 39 by font") << 0 << "OB2025121300001" << int(varo::test::BarcodeKind::Code39);
+    QTest::newRow("Code 128 set B") << 2 << "SF1400123456" << int(varo::test::BarcodeKind::Code128);
+}
+
+void TestLabelPdf::labelScansFromPdf()
+{
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty() || !varo::test::barcodeDecoderAvailable())
+        QSKIP("needs pdftoppm and a barcode decoder");
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qputenv("VARO_FAKE_PRINTERS", "标签");
+    qputenv("VARO_FAKE_PRINTER_DIR", QFile::encodeName(dir.path()));
+    std::unique_ptr<QPrinter> printer = PrinterPort::open("标签", QPageSize(QSizeF(80, 40), QPageSize::Millimeter));
+    qunsetenv("VARO_FAKE_PRINTERS");
+    qunsetenv("VARO_FAKE_PRINTER_DIR");
+    QVERIFY(printer);
+    {
+        // The outbound-order label's box: 55 mm wide from (5, 8).
+        QPainter painter(printer.get());
+        const int height = type == 0 ? 99999 : mmToPixelY(printer.get(), 15);
+        QVERIFY(drawBarcode(&painter, text, type, QRect(5, 8, mmToPixelX(printer.get(), 55), height), 26));
+    }
+
+    const QString pdf = printer->outputFileName();
+    QProcess raster;
+    raster.start(pdftoppm, {"-r", "203", "-gray", "-png", "-singlefile", pdf, dir.filePath("page")});
+    QVERIFY(raster.waitForFinished(30000));
+    QCOMPARE(raster.exitCode(), 0);
+    QImage page(dir.filePath("page.png"));
+    QVERIFY(!page.isNull());
+
+    const auto decoded = varo::test::decodeBarcode(page, varo::test::BarcodeKind(kind));
+    QVERIFY2(decoded.has_value(), "the printed barcode could not be read");
+    QCOMPARE(QString::fromUtf8(*decoded), text);
+}
+
+QTEST_MAIN(TestLabelPdf)
+#include "tst_labelpdf.moc"
