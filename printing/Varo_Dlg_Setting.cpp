@@ -13,16 +13,6 @@
 
 namespace {
 
-const QString kNoPrinter = QStringLiteral("无");
-
-const QString kSfKey = QStringLiteral("sf_config");
-const QString kPickOrderKey = QStringLiteral("pickOrder_config");
-const QString kOutboundOrderKey = QStringLiteral("outboundOrder_config");
-const QString kPutawayOrderKey = QStringLiteral("putawayOrder_config");
-const QString kOutboundOrderLabelKey = QStringLiteral("outboundOrderLabel_config");
-const QString kPaperTypeKey = QStringLiteral("outboundOrder_paperType_config");
-const QString kFreightOrderKey = QStringLiteral("freightOrder_config");
-
 // The stored text as it is ("无" included). Looked up the way the store's
 // getters do, so a missing key is added as null.
 QString storedText(const QString &key)
@@ -53,13 +43,13 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
 
     ui->combx_SF->clear();
     ui->combx_SF->addItems({sfWaybillTwoPart, sfWaybillThreePart, sfWaybillThreePartGoods});
-    selectExactly(ui->combx_SF, storedText(kSfKey));
+    selectExactly(ui->combx_SF, storedText(PrintConfigKey::sfWaybill));
 
     const QList<QPair<QComboBox *, QString>> documentPrinters = {
-        {ui->combx_pickOrder, kPickOrderKey},
-        {ui->combx_outboundOrder, kOutboundOrderKey},
-        {ui->combx_putawayOrder, kPutawayOrderKey},
-        {ui->combx_outboundOrderLabel, kOutboundOrderLabelKey},
+        {ui->combx_pickOrder, PrintConfigKey::pickOrder},
+        {ui->combx_outboundOrder, PrintConfigKey::outboundOrder},
+        {ui->combx_putawayOrder, PrintConfigKey::putawayOrder},
+        {ui->combx_outboundOrderLabel, PrintConfigKey::outboundOrderLabel},
     };
     const QStringList printers = printerChoices();
     for (const auto &entry : documentPrinters) {
@@ -70,7 +60,7 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
     for (const auto &entry : documentPrinters)
         selectExactly(entry.first, storedText(entry.second));
 
-    const QJsonObject carrierPrinters = printConfig[kFreightOrderKey].toObject();
+    const QJsonObject carrierPrinters = printConfig[PrintConfigKey::freightOrder].toObject();
     const QList<Carrier> carriers = carrierList;
     ui->listWidget_freightOrder->clear();
     for (const Carrier &carrier : carriers) {
@@ -87,7 +77,7 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
                                                  paperTypeThermal102});
     if (edition == 4)
         ui->combx_outboundOrder_paperType->setEnabled(false);
-    const QString paperType = storedText(kPaperTypeKey);
+    const QString paperType = storedText(PrintConfigKey::outboundPaperType);
     if (!paperType.isEmpty())
         selectExactly(ui->combx_outboundOrder_paperType, paperType);
 }
@@ -99,7 +89,7 @@ Varo_Dlg_Setting::~Varo_Dlg_Setting()
 
 QStringList Varo_Dlg_Setting::printerChoices()
 {
-    return QStringList{kNoPrinter} + PrinterPort::printerNames();
+    return QStringList{noPrinterText} + PrinterPort::printerNames();
 }
 
 void Varo_Dlg_Setting::selectExactly(QComboBox *combo, const QString &text)
@@ -123,12 +113,12 @@ void Varo_Dlg_Setting::keyPressEvent(QKeyEvent *event)
 
 void Varo_Dlg_Setting::slot_btn_main_clicked()
 {
-    printConfig[kSfKey] = ui->combx_SF->currentText();
-    printConfig[kPickOrderKey] = ui->combx_pickOrder->currentText();
-    printConfig[kOutboundOrderKey] = ui->combx_outboundOrder->currentText();
-    printConfig[kPutawayOrderKey] = ui->combx_putawayOrder->currentText();
-    printConfig[kOutboundOrderLabelKey] = ui->combx_outboundOrderLabel->currentText();
-    printConfig[kPaperTypeKey] = ui->combx_outboundOrder_paperType->currentText();
+    printConfig[PrintConfigKey::sfWaybill] = ui->combx_SF->currentText();
+    printConfig[PrintConfigKey::pickOrder] = ui->combx_pickOrder->currentText();
+    printConfig[PrintConfigKey::outboundOrder] = ui->combx_outboundOrder->currentText();
+    printConfig[PrintConfigKey::putawayOrder] = ui->combx_putawayOrder->currentText();
+    printConfig[PrintConfigKey::outboundOrderLabel] = ui->combx_outboundOrderLabel->currentText();
+    printConfig[PrintConfigKey::outboundPaperType] = ui->combx_outboundOrder_paperType->currentText();
 
     // Rebuilt from the rows, so carriers no longer listed drop out.
     QJsonObject carrierPrinters;
@@ -138,7 +128,7 @@ void Varo_Dlg_Setting::slot_btn_main_clicked()
         if (row)
             carrierPrinters.insert(row->carrier().id(), row->printer());
     }
-    printConfig[kFreightOrderKey] = carrierPrinters;
+    printConfig[PrintConfigKey::freightOrder] = carrierPrinters;
 
     // A failed save keeps the values in memory; the store logs it.
     savePrintConfig();
