@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDomDocument>
 #include <QFile>
+#include <QHash>
 #include <QPageSize>
 #include <QtDebug>
 
@@ -67,41 +68,30 @@ QString layoutText(const QString &name, const FreightOrder &order, const QString
     return QString();
 }
 
-// The text a server-template field shows; empty for names without data.
+// The text a server-template field shows; empty for names without data
+// (发件人邮编, 代收金额 and 货到付款物流编号 carry none yet).
 QString templateText(const QString &value, const FreightOrder &order, const PrintTemplate &printTemplate)
 {
-    if (value == QStringLiteral("订单编号"))
-        return order.number();
-    if (value == QStringLiteral("发件人姓名"))
-        return order.shipFromContactName();
-    if (value == QStringLiteral("发件人电话"))
-        return order.shipFromContactPhone();
-    if (value == QStringLiteral("发件人公司"))
-        return order.shopName();
-    if (value == QStringLiteral("发件人地址"))
-        return waybill::senderAddress(order);
-    if (value == QStringLiteral("收件人姓名"))
-        return order.shipToContactName();
-    if (value == QStringLiteral("收件人电话"))
-        return order.shipToContactPhone();
-    if (value == QStringLiteral("收件人地址"))
-        return waybill::receiverAddress(order);
-    if (value == QStringLiteral("收件人邮编"))
-        return order.shipToPostCode();
-    if (value == QStringLiteral("备 注"))
-        return order.paintMarker();
-    if (value == QStringLiteral("自定义1"))
-        return printTemplate.customFirst();
-    if (value == QStringLiteral("自定义2"))
-        return printTemplate.customSecond();
-    if (value == QStringLiteral("自定义3"))
-        return printTemplate.customThree();
-    if (value == QStringLiteral("自定义4"))
-        return printTemplate.customFour();
-    if (value == QStringLiteral("自定义5"))
-        return printTemplate.customFive();
-    // 发件人邮编, 代收金额 and 货到付款物流编号 carry no data yet.
-    return QString();
+    using Text = QString (*)(const FreightOrder &, const PrintTemplate &);
+    static const QHash<QString, Text> texts = {
+        {QStringLiteral("订单编号"), [](const FreightOrder &o, const PrintTemplate &) { return o.number(); }},
+        {QStringLiteral("发件人姓名"), [](const FreightOrder &o, const PrintTemplate &) { return o.shipFromContactName(); }},
+        {QStringLiteral("发件人电话"), [](const FreightOrder &o, const PrintTemplate &) { return o.shipFromContactPhone(); }},
+        {QStringLiteral("发件人公司"), [](const FreightOrder &o, const PrintTemplate &) { return o.shopName(); }},
+        {QStringLiteral("发件人地址"), [](const FreightOrder &o, const PrintTemplate &) { return waybill::senderAddress(o); }},
+        {QStringLiteral("收件人姓名"), [](const FreightOrder &o, const PrintTemplate &) { return o.shipToContactName(); }},
+        {QStringLiteral("收件人电话"), [](const FreightOrder &o, const PrintTemplate &) { return o.shipToContactPhone(); }},
+        {QStringLiteral("收件人地址"), [](const FreightOrder &o, const PrintTemplate &) { return waybill::receiverAddress(o); }},
+        {QStringLiteral("收件人邮编"), [](const FreightOrder &o, const PrintTemplate &) { return o.shipToPostCode(); }},
+        {QStringLiteral("备 注"), [](const FreightOrder &o, const PrintTemplate &) { return o.paintMarker(); }},
+        {QStringLiteral("自定义1"), [](const FreightOrder &, const PrintTemplate &t) { return t.customFirst(); }},
+        {QStringLiteral("自定义2"), [](const FreightOrder &, const PrintTemplate &t) { return t.customSecond(); }},
+        {QStringLiteral("自定义3"), [](const FreightOrder &, const PrintTemplate &t) { return t.customThree(); }},
+        {QStringLiteral("自定义4"), [](const FreightOrder &, const PrintTemplate &t) { return t.customFour(); }},
+        {QStringLiteral("自定义5"), [](const FreightOrder &, const PrintTemplate &t) { return t.customFive(); }},
+    };
+    const Text text = texts.value(value);
+    return text ? text(order, printTemplate) : QString();
 }
 
 } // namespace

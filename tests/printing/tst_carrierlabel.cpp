@@ -11,7 +11,6 @@
 #include "support/WaybillFixtures.h"
 
 #include <QDate>
-#include <QPainter>
 #include <QtTest>
 
 using namespace varo::test;
@@ -25,9 +24,7 @@ const QString kNumber = QStringLiteral("SF1400123456");
 // pixels of the page rasterised at kDpi.
 QRect pagePixels(const FakePrinter &printer, const QRectF &mm)
 {
-    const QPointF origin = printer.printableOriginMm();
-    const double scale = kDpi / 25.4;
-    return QRectF((origin + mm.topLeft()) * scale, mm.size() * scale).toAlignedRect();
+    return printer.pagePixels(mm, kDpi);
 }
 
 bool darkAt(const QImage &page, const FakePrinter &printer, double xMm, double yMm)
@@ -40,24 +37,9 @@ bool darkAt(const QImage &page, const FakePrinter &printer, double xMm, double y
     return false;
 }
 
-// The text of the barcode in the box (millimetres) and its start code set.
-struct Scan {
-    QString text;
-    int set = -1;
-};
-Scan scanBarcode(const QImage &page, const FakePrinter &printer, const QRectF &boxMm)
+BarcodeScan scanBarcode(const QImage &page, const FakePrinter &printer, const QRectF &boxMm)
 {
-    Scan scan;
-    const QRect box = pagePixels(printer, boxMm);
-    // The labels leave no quiet zone of their own: the box alone, on white.
-    QImage alone(box.size() + QSize(160, 40), QImage::Format_Grayscale8);
-    alone.fill(Qt::white);
-    QPainter(&alone).drawImage(80, 20, page.copy(box));
-    if (const auto decoded = decodeBarcode(alone, BarcodeKind::Code128))
-        scan.text = QString::fromUtf8(*decoded);
-    if (const auto set = code128StartSet(page, box))
-        scan.set = *set;
-    return scan;
+    return scanCode128(page, pagePixels(printer, boxMm));
 }
 
 } // namespace
@@ -142,7 +124,7 @@ void TestCarrierLabel::sfCopies()
     // number under it, receiver and sender.
     const QList<QRectF> barcodes = {{6, 12, 60, 10}, {35, 95, 60, 18}, {35, 155, 60, 18}};
     for (int copy = 0; copy < 3; ++copy) {
-        const Scan scan = scanBarcode(page, printer, barcodes.at(copy));
+        const BarcodeScan scan = scanBarcode(page, printer, barcodes.at(copy));
         if (copy < copyCount) {
             QCOMPARE(scan.text, kNumber);
             QCOMPARE(scan.set, 1);
@@ -238,7 +220,7 @@ void TestCarrierLabel::sfPaymentAndCodeSet()
     const QString pdf = printer.jobs().first();
     const QImage page = pdfPage(pdf, kDpi);
     for (const QRectF &box : {QRectF(6, 12, 60, 10), QRectF(35, 95, 60, 18), QRectF(35, 155, 60, 18)}) {
-        const Scan scan = scanBarcode(page, printer, box);
+        const BarcodeScan scan = scanBarcode(page, printer, box);
         QCOMPARE(scan.set, set);
         QCOMPARE(scan.text, set < 0 ? QString() : number);
     }
@@ -332,7 +314,7 @@ void TestCarrierLabel::jdLabel()
     // Both barcodes in set A, whatever the carrier's code set.
     const QImage page = pdfPage(pdf, kDpi);
     for (const QRectF &box : {QRectF(8, 5, 75, 10), QRectF(6, 74, 45, 7)}) {
-        const Scan scan = scanBarcode(page, printer, box);
+        const BarcodeScan scan = scanBarcode(page, printer, box);
         QCOMPARE(scan.text, number);
         QCOMPARE(scan.set, 0);
     }

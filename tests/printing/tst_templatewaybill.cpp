@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QFile>
 #include <QJsonDocument>
-#include <QPainter>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -67,27 +66,12 @@ double unitsToMm(const FakePrinter &printer, double units)
     return units / printer.unitsPerMm();
 }
 
-// The barcode in a box of device units, alone on white, and its start set.
-struct Scan {
-    QString text;
-    int set = -1;
-};
-Scan scanBarcode(const QImage &page, const FakePrinter &printer, const QRect &units)
+// The barcode in a box of device units.
+BarcodeScan scanBarcode(const QImage &page, const FakePrinter &printer, const QRect &units)
 {
-    const QPointF origin = printer.printableOriginMm();
-    const double scale = kDpi / 25.4;
-    const QRectF mm(origin + QPointF(unitsToMm(printer, units.x()), unitsToMm(printer, units.y())),
-                    QSizeF(unitsToMm(printer, units.width()), unitsToMm(printer, units.height())));
-    const QRect box = QRectF(mm.topLeft() * scale, mm.size() * scale).toAlignedRect();
-    Scan scan;
-    QImage alone(box.size() + QSize(160, 40), QImage::Format_Grayscale8);
-    alone.fill(Qt::white);
-    QPainter(&alone).drawImage(80, 20, page.copy(box));
-    if (const auto decoded = decodeBarcode(alone, BarcodeKind::Code128))
-        scan.text = QString::fromUtf8(*decoded);
-    if (const auto set = code128StartSet(page, box))
-        scan.set = *set;
-    return scan;
+    const QRectF mm(unitsToMm(printer, units.x()), unitsToMm(printer, units.y()), unitsToMm(printer, units.width()),
+                    unitsToMm(printer, units.height()));
+    return scanCode128(page, printer.pagePixels(mm, kDpi));
 }
 
 PrintTemplate serverTemplate(const QJsonValue &itemConfig, double width = 100, double height = 150)
@@ -227,7 +211,7 @@ void TestTemplateWaybill::shippedLayout()
     // Both barcodes of freight.xml, and the spaced number below each.
     const QImage page = pdfPage(pdf, kDpi);
     for (const QRect &box : {QRect(30, 16, 300, 38), QRect(30, 300, 300, 38)}) {
-        const Scan scan = scanBarcode(page, printer, box);
+        const BarcodeScan scan = scanBarcode(page, printer, box);
         QCOMPARE(scan.set, set);
         QCOMPARE(scan.text, set < 0 ? QString() : number);
     }

@@ -1,9 +1,11 @@
 #include "support/PrintedPdf.h"
 
 #include "printing/PrinterPort.h"
+#include "support/BarcodeDecode.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -61,6 +63,13 @@ double FakePrinter::unitsPerMm() const
 {
     const std::unique_ptr<QPrinter> printer = PrinterPort::open(m_name);
     return printer ? printer->logicalDpiX() / 25.4 : 0;
+}
+
+QRect FakePrinter::pagePixels(const QRectF &mm, int dpi, const QPageSize *pageSize) const
+{
+    const QPointF origin = printableOriginMm(pageSize);
+    const double scale = dpi / 25.4;
+    return QRectF((origin + mm.topLeft()) * scale, mm.size() * scale).toAlignedRect();
 }
 
 QStringList FakePrinter::jobs() const
@@ -173,6 +182,23 @@ std::optional<int> code128StartSet(const QImage &image, const QRect &region)
     const QStringList starts = {QStringLiteral("211412"), QStringLiteral("211214"), QStringLiteral("211232")};
     const int set = starts.indexOf(pattern);
     return set < 0 ? std::nullopt : std::optional<int>(set);
+}
+
+} // namespace varo::test
+
+namespace varo::test {
+
+BarcodeScan scanCode128(const QImage &page, const QRect &box)
+{
+    BarcodeScan scan;
+    QImage alone(box.size() + QSize(160, 40), QImage::Format_Grayscale8);
+    alone.fill(Qt::white);
+    QPainter(&alone).drawImage(80, 20, page.copy(box));
+    if (const auto decoded = decodeBarcode(alone, BarcodeKind::Code128))
+        scan.text = QString::fromUtf8(*decoded);
+    if (const auto set = code128StartSet(page, box))
+        scan.set = *set;
+    return scan;
 }
 
 } // namespace varo::test

@@ -33,6 +33,9 @@ public:
     QPointF printableOriginMm(const QPageSize *pageSize = nullptr) const;
     // The device units of a job per millimetre (screen resolution).
     double unitsPerMm() const;
+    // A box given in millimetres from the printable area's origin, as pixels
+    // of the page rasterised at dpi.
+    QRect pagePixels(const QRectF &mm, int dpi, const QPageSize *pageSize = nullptr) const;
     // The job files printed so far, oldest first.
     QStringList jobs() const;
 
@@ -68,5 +71,14 @@ QImage pdfPage(const QString &pdf, int dpi);
 // that the middle row of the region crosses; nothing when the first six runs
 // are no start symbol.
 std::optional<int> code128StartSet(const QImage &image, const QRect &region);
+
+// The Code 128 symbol in a box of the page (pixels): its text as scanned
+// from the box alone on white (the labels leave no quiet zone of their own),
+// and its start set (-1 when there are no bars).
+struct BarcodeScan {
+    QString text;
+    int set = -1;
+};
+BarcodeScan scanCode128(const QImage &page, const QRect &box);
 
 } // namespace varo::test
