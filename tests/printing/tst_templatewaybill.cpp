@@ -294,16 +294,21 @@ void TestTemplateWaybill::layoutShiftAndBoxes()
     QVERIFY(qAbs(pdfWordBox(words, "运单号:").top() - origin.y() - unitsToMm(printer, 60 + shift)) < 1.5);
 
     // The unbounded box keeps the marker on one line; the 30-unit box wraps it.
+    // Without a font size the second marker keeps the 8 points of the first.
     int wholeLines = 0;
     int shortLines = 0;
+    const qreal markerHeight = pdfWordBox(words, longMarker).height();
     for (const PdfWord &word : words) {
-        if (word.text == longMarker)
+        if (word.text == longMarker) {
             ++wholeLines;
-        else if (!word.text.isEmpty() && word.text.count('M') == word.text.size())
+        } else if (!word.text.isEmpty() && word.text.count('M') == word.text.size()) {
             ++shortLines;
+            QCOMPARE(qRound(word.box.height() * 10), qRound(markerHeight * 10));
+        }
     }
     QCOMPARE(wholeLines, 1);
     QVERIFY(shortLines >= 3);
+    QVERIFY(markerHeight < pdfWordBox(words, kNumber).height());
     const QString text = pdfText(pdf);
     QVERIFY(!text.contains("寄件人地址"));
     QVERIFY(!text.contains("上海市浦东新区"));
