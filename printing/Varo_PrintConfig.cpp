@@ -17,11 +17,22 @@ const QString paperTypeThermal58 = QStringLiteral("热敏纸(58mm)");
 const QString paperTypeThermal80 = QStringLiteral("热敏纸(80mm)");
 const QString paperTypeThermal102 = QStringLiteral("热敏纸(102mm)");
 
+namespace PrintConfigKey {
+const QString sfWaybill = QStringLiteral("sf_config");
+const QString pickOrder = QStringLiteral("pickOrder_config");
+const QString outboundOrder = QStringLiteral("outboundOrder_config");
+const QString outboundOrderLabel = QStringLiteral("outboundOrderLabel_config");
+const QString putawayOrder = QStringLiteral("putawayOrder_config");
+const QString outboundPaperType = QStringLiteral("outboundOrder_paperType_config");
+const QString freightOrder = QStringLiteral("freightOrder_config");
+}  // namespace PrintConfigKey
+
+const QString noPrinterText = QStringLiteral("无");
+
 namespace {
 
 const QString kFileName = QStringLiteral("print.config");
 const QString kBadFileName = QStringLiteral("print.config.bad");
-const QString kNoPrinter = QStringLiteral("无");
 
 // Set when the file held something unreadable: it is moved aside before
 // the first save overwrites it.
@@ -79,7 +90,7 @@ QString textOf(const QString &key)
 QString printerOf(const QString &key)
 {
     const QString name = textOf(key);
-    return name == kNoPrinter ? QString() : name;
+    return name == noPrinterText ? QString() : name;
 }
 
 bool flagOf(const QString &key)
@@ -150,20 +161,20 @@ bool savePrintConfig()
     return true;
 }
 
-QString getSfWaybillType() { return textOf(QStringLiteral("sf_config")); }
-QString getPickOrderPrinter() { return printerOf(QStringLiteral("pickOrder_config")); }
-QString getOutboundOrderPrinter() { return printerOf(QStringLiteral("outboundOrder_config")); }
-QString getOutboundOrderLabelPrinter() { return printerOf(QStringLiteral("outboundOrderLabel_config")); }
-QString getPutawayOrderPrinter() { return printerOf(QStringLiteral("putawayOrder_config")); }
-QString getOutboundOrderPaperType() { return textOf(QStringLiteral("outboundOrder_paperType_config")); }
+QString getSfWaybillType() { return textOf(PrintConfigKey::sfWaybill); }
+QString getPickOrderPrinter() { return printerOf(PrintConfigKey::pickOrder); }
+QString getOutboundOrderPrinter() { return printerOf(PrintConfigKey::outboundOrder); }
+QString getOutboundOrderLabelPrinter() { return printerOf(PrintConfigKey::outboundOrderLabel); }
+QString getPutawayOrderPrinter() { return printerOf(PrintConfigKey::putawayOrder); }
+QString getOutboundOrderPaperType() { return textOf(PrintConfigKey::outboundPaperType); }
 
 QString getFreightOrderPrinter(const QString &carrierId)
 {
     // A copy: the carrier id is never added to the settings.
-    const QJsonObject printers = lookUp(QStringLiteral("freightOrder_config")).toObject();
+    const QJsonObject printers = lookUp(PrintConfigKey::freightOrder).toObject();
     const QJsonValue value = printers.value(carrierId);
     const QString name = value.isString() ? value.toString() : QString();
-    return name == kNoPrinter ? QString() : name;
+    return name == noPrinterText ? QString() : name;
 }
 
 bool isSkipScan() { return flagOf(QStringLiteral("is_skip_scan")); }

@@ -22,6 +22,20 @@ extern const QString paperTypeThermal58;
 extern const QString paperTypeThermal80;
 extern const QString paperTypeThermal102;
 
+// Keys of print.config that the settings dialog writes directly.
+namespace PrintConfigKey {
+extern const QString sfWaybill;
+extern const QString pickOrder;
+extern const QString outboundOrder;
+extern const QString outboundOrderLabel;
+extern const QString putawayOrder;
+extern const QString outboundPaperType;
+extern const QString freightOrder;
+}  // namespace PrintConfigKey
+
+// The printer choice that means "no printer".
+extern const QString noPrinterText;
+
 // The file's whole content as UTF-8 text; empty when it cannot be read.
 QString readPrintConfigFile();
 
