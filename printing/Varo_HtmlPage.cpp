@@ -94,10 +94,12 @@ QWebView *Varo_HtmlPage::load(const QString &fileName, bool offerWait)
 
     QEventLoop loop;
     bool loaded = false;
+    bool done = false;
     // Connections with the loop as context end with this call, so a late
     // loadFinished cannot reach the locals.
     QObject::connect(view, &QWebView::loadFinished, &loop, [&](bool ok) {
         loaded = ok;
+        done = true;
         loop.quit();
     });
     if (offerWait) {
@@ -108,11 +110,14 @@ QWebView *Varo_HtmlPage::load(const QString &fileName, bool offerWait)
                          [frame, wait] { frame->addToJavaScriptWindowObject(QStringLiteral("qtfile"), wait); });
         QObject::connect(wait, &Varo_PageWait::signal_ready, &loop, [&] {
             loaded = true;
+            done = true;
             loop.quit();
         });
     }
     view->load(url);
-    loop.exec();
+    // A quit before exec would be lost; the flag covers an early end.
+    if (!done)
+        loop.exec();
 
     if (!loaded)
         qWarning().noquote() << QStringLiteral("Print template %1 did not load").arg(url.toString());

@@ -89,8 +89,10 @@ void Varo_PrintOrderDlg::showPages(const QVector<QWebView *> &pages)
 {
     for (QWebView *page : pages)
         m_pagesLayout->addWidget(page);  // the dialog owns them from here on
-    if (!allLoaded(pages))
+    if (!allLoaded(pages)) {
+        hide();
         return;
+    }
     for (QWebView *page : pages) {
         const QSizeF size = Varo_HtmlPage::contentSize(page);
         page->setFixedSize(int(size.width() + 20), int(size.height() + 20));

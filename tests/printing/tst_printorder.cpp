@@ -614,6 +614,7 @@ void TestPrintOrder::previewWithoutTemplateSaysSo()
     QTimer::singleShot(10000, &dialog, [&] { dialog.done(-99); });
     dialog.previewOutboundOrders({makeOutbound(makeLines(2))});
     QVERIFY(dialog.result() != -99);
+    QVERIFY(!dialog.isVisible());
     QCOMPARE(m_answerer->shown().size(), 1);
     QVERIFY(m_answerer->shown().first().text.contains("打印模板加载失败"));
 }
