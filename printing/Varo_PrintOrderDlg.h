@@ -41,6 +41,9 @@ public:
     // The page column of the preview (one web view per page, in order).
     QVBoxLayout *pagesLayout() const { return m_pagesLayout; }
 
+    // Each tells the operator why nothing (more) was printed and returns
+    // false; true when every page reached the printer. A failing label
+    // printer is told but leaves the printed orders' true.
     static bool printPickingOrders(const QVector<Picking> &pickings);
     static bool printOutboundOrders(const QVector<OutboundHead> &heads);
     static bool printOutboundOrdersHtml(const QVector<OutboundHead> &heads, const QString &printerName);
