@@ -27,33 +27,6 @@ const QString kAssociate = QStringLiteral("api.warehouse.pickingHeadAssociateOut
 const QString kPrinter = QStringLiteral("面单机");
 const QString kOffer = QStringLiteral("物流单已打印完成,是否继续打印拣货单?");
 
-Carrier carrier(const QString &id, const QString &taobaoCode, const QString &jdCode = QString())
-{
-    QJsonObject codes;
-    if (!taobaoCode.isEmpty())
-        codes.insert("taobaoCode", taobaoCode);
-    if (!jdCode.isEmpty())
-        codes.insert("jdCode", jdCode);
-    return Carrier(QJsonObject{{"id", id}, {"name", "承运商" + id}, {"paymentMethod", "SEND"},
-                               {"settlementAccountNumber", "0201234567"}, {"sysCarrier", codes}});
-}
-
-FreightOrder order(const QString &id, const QString &carrierId, const QString &type, bool caiNiao = false)
-{
-    return FreightOrder(QJsonObject{
-        {"id", id}, {"number", "WB-" + id}, {"carrierId", carrierId}, {"carrierName", "承运商" + carrierId},
-        {"type", type}, {"isCainiaoEnabled", caiNiao},
-        {"shipToContactName", "客户" + id}, {"shipToContactPhone", "13800138000"},
-        {"shipToCountryName", "中国"}, {"shipToProvinceName", "广东省"}, {"shipToCityName", "深圳市"},
-        {"shipToDistrictName", "南山区"}, {"shipToAddress", "科技园一路8号"},
-        {"shipFromContactName", "李四"}, {"shipFromContactPhone", "02161234567"},
-        {"shipFromCountryName", "中国"}, {"shipFromProvinceName", "上海市"}, {"shipFromCityName", "上海市"},
-        {"shipFromDistrictName", "浦东新区"}, {"shipFromLocationAddress", "张江路99号"},
-        {"paintMarker", "华南-A12"}, {"packCenterName", "深圳中心"}, {"packCenterCode", "755"},
-        {"outboundHeadList", QJsonArray{QJsonObject{{"number", "OB-" + id}}}},
-    });
-}
-
 PrintTemplate paperTemplate(const QString &customText)
 {
     const QJsonArray items{
@@ -124,8 +97,8 @@ void TestDlgPrintWaybills::init()
                               {"caiNiaoPrintParam_W", 100}, {"caiNiaoPrintParam_H", 150},
                               {"caiNiao_HTKY_PrintParam_X", 1}, {"caiNiao_HTKY_PrintParam_Y", 2},
                               {"caiNiao_HTKY_PrintParam_W", 76}, {"caiNiao_HTKY_PrintParam_H", 130}};
-    carrierList = {carrier("SF", "SF", "JD"), carrier("JD", QString(), "JD"), carrier("YTO", "YTO"),
-                   carrier("HTKY", "HTKY"), carrier("ZTO", "ZTO"), carrier("NOCODE", QString())};
+    carrierList = {centreCarrier("SF", "SF", "JD"), centreCarrier("JD", QString(), "JD"), centreCarrier("YTO", "YTO"),
+                   centreCarrier("HTKY", "HTKY"), centreCarrier("ZTO", "ZTO"), centreCarrier("NOCODE", QString())};
     printTemplateList = {paperTemplate("前一个模板"), paperTemplate("后一个模板")};
     fx->service.setReply(kReport, RouterReply::result({}));
 }
@@ -149,8 +122,8 @@ void TestDlgPrintWaybills::refusedRowIsLeftOutAndPickListsFollow()
     fx->answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kOffer, DialogAnswerer::Left);
 
     Varo_Dlg_Print dialog;
-    dialog.fillFreightOrders({order("A", "SF", "ELECTRONIC"), order("B", "YTO", "ELECTRONIC"),
-                              order("C", "ZTO", "PAPER")});
+    dialog.fillFreightOrders({centreOrder("A", "SF", "ELECTRONIC"), centreOrder("B", "YTO", "ELECTRONIC"),
+                              centreOrder("C", "ZTO", "PAPER")});
     QVERIFY(dialog.printFreightOrders());
 
     QCOMPARE(fx->messages(), QStringList({"共有1张物流单不能占用波次墙", kOffer}));
@@ -186,11 +159,11 @@ void TestDlgPrintWaybills::rowPrintedByCarrierAndType_data()
     QTest::addColumn<QString>("printedText");  // empty: nothing printed
 
     // SF before JD, even for a carrier that has both codes.
-    QTest::newRow("SF layout") << order("A", "SF", "ELECTRONIC") << "WB-A";
-    QTest::newRow("JD layout") << order("A", "JD", "ELECTRONIC") << "WB-A";
-    QTest::newRow("layout template") << order("A", "YTO", "ELECTRONIC") << "运单号: WB-A";
-    QTest::newRow("paper: the carrier's later template") << order("A", "ZTO", "PAPER") << "后一个模板";
-    QTest::newRow("other type prints nothing") << order("A", "ZTO", "NORMAL") << "";
+    QTest::newRow("SF layout") << centreOrder("A", "SF", "ELECTRONIC") << "WB-A";
+    QTest::newRow("JD layout") << centreOrder("A", "JD", "ELECTRONIC") << "WB-A";
+    QTest::newRow("layout template") << centreOrder("A", "YTO", "ELECTRONIC") << "运单号: WB-A";
+    QTest::newRow("paper: the carrier's later template") << centreOrder("A", "ZTO", "PAPER") << "后一个模板";
+    QTest::newRow("other type prints nothing") << centreOrder("A", "ZTO", "NORMAL") << "";
 }
 
 void TestDlgPrintWaybills::rowPrintedByCarrierAndType()
@@ -236,7 +209,7 @@ void TestDlgPrintWaybills::caiNiaoRowDrivesTheControl()
     control->clearRecordedCalls();
 
     Varo_Dlg_Print dialog;
-    dialog.fillFreightOrders({order("A", carrierId, "ELECTRONIC", true)});
+    dialog.fillFreightOrders({centreOrder("A", carrierId, "ELECTRONIC", true)});
     QVERIFY(dialog.printFreightOrders());
 
     const QList<Varo_AxCall> calls = control->recordedCalls();
@@ -264,7 +237,7 @@ void TestDlgPrintWaybills::failedPrintIsNotReported()
     fx->service.script(kUseBox, RouterReply::json({}));
 
     Varo_Dlg_Print dialog;
-    dialog.fillFreightOrders({order("A", "YTO", "ELECTRONIC"), order("B", "SF", "ELECTRONIC")});
+    dialog.fillFreightOrders({centreOrder("A", "YTO", "ELECTRONIC"), centreOrder("B", "SF", "ELECTRONIC")});
     QVERIFY(dialog.printFreightOrders());
 
     const QStringList messages = fx->messages();
@@ -286,14 +259,14 @@ void TestDlgPrintWaybills::runStops_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("methods");
 
-    const QVector<FreightOrder> two{order("A", "SF", "ELECTRONIC"), order("B", "ZTO", "PAPER")};
+    const QVector<FreightOrder> two{centreOrder("A", "SF", "ELECTRONIC"), centreOrder("B", "ZTO", "PAPER")};
     const RouterReply none = RouterReply::json({});
     const RouterReply ok = RouterReply::result({});
     const RouterReply refused = RouterReply::json(
         {{"freightOrderList", QJsonArray{wallEntry("A"), wallEntry("B"), wallEntry("X")}}});
 
     QTest::newRow("carrier without printer")
-        << QVector<FreightOrder>{order("A", "SF", "ELECTRONIC"), order("B", "EMS", "PAPER")} << none << ok
+        << QVector<FreightOrder>{centreOrder("A", "SF", "ELECTRONIC"), centreOrder("B", "EMS", "PAPER")} << none << ok
         << QStringList{"请先设置物流单的打印机!"} << QStringList{};
     QTest::newRow("wave wall fails")
         << two << RouterReply::error("50", "波次墙已满") << ok
@@ -301,6 +274,9 @@ void TestDlgPrintWaybills::runStops_data()
     QTest::newRow("every row refused, unknown ids counted")
         << two << refused << ok
         << QStringList{"共有3张物流单不能占用波次墙", "没有可以打印的物流单"} << QStringList{kUseBox};
+    QTest::newRow("CaiNiao carrier without code")
+        << QVector<FreightOrder>{centreOrder("A", "NOCODE", "ELECTRONIC", true), centreOrder("B", "SF", "ELECTRONIC")}
+        << none << ok << QStringList{"未维护TaobaoCode, 请维护后重新打印"} << QStringList{kUseBox};
     QTest::newRow("empty tab") << QVector<FreightOrder>{} << none << ok
                                << QStringList{"没有可以打印的物流单"} << QStringList{kUseBox};
     QTest::newRow("every report fails")
@@ -334,7 +310,7 @@ void TestDlgPrintWaybills::declinedOfferLeavesPickTab()
     fx->answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kOffer, DialogAnswerer::Right);
 
     Varo_Dlg_Print dialog;
-    dialog.fillFreightOrders({order("A", "SF", "ELECTRONIC")});
+    dialog.fillFreightOrders({centreOrder("A", "SF", "ELECTRONIC")});
     // Not the freight tab: nothing at all.
     dialog.findChild<QPushButton *>("btn_pickOrder")->setChecked(true);
     QVERIFY(!dialog.printFreightOrders());
