@@ -142,9 +142,21 @@ void setNumberListCell(QTreeWidget *tree, QTreeWidgetItem *item, const QStringLi
 
 }  // namespace
 
+// The window's pictures live in the static core library's resources, which
+// must be registered by a call (outside any namespace).
+static void initPrintCentreResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(printcentre);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 Varo_Dlg_Print::Varo_Dlg_Print(QWidget *parent)
     : QDialog(parent), ui(new Ui::Varo_Dlg_Print_Class)
 {
+    initPrintCentreResources();
     ui->setupUi(this);
     if (edition == 4) {
         setWindowState(Qt::WindowFullScreen);
