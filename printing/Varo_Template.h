@@ -38,5 +38,45 @@ public:
 
     // ---- Carrier waybills: layout, server template, SF and JD ----
 
+    // One field of an XML layout file: its box in device units of the
+    // printer (the file's shift already added), its font and what it shows.
+    struct LayoutItem {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int fontSize = 12;
+        QString fontFamily;
+        QString itemName;
+    };
+
+    // The items of the layout file of that name in the "template" folder
+    // beside the program, in document order; empty when the file cannot be
+    // read, is not well-formed XML or has no items.
+    static QList<LayoutItem> readLayoutTemplate(const QString &fileName);
+
+    // Each waybill printer paints one page and sends it to the named printer
+    // (the record types are declared by their elaborated names here). They
+    // return true only when the page went to the printer; false when the
+    // order's carrier is unknown, no printer is named or the printer is
+    // unknown, the layout cannot be read or has no items, or the page cannot
+    // be painted, with the reason in *error and in the log.
+    static bool printFreightOrderByLayout(const class FreightOrder &order, const QString &printerName,
+                                          const QString &layoutFile, QString *error = nullptr);
+    // On a page of the template's size, each enabled field of its
+    // configuration at the field's box.
+    static bool printFreightOrderByServerTemplate(const class FreightOrder &order, const QString &printerName,
+                                                  const class PrintTemplate &printTemplate,
+                                                  QString *error = nullptr);
+    // The fixed SF label on its form image; copiesType is the SF copy setting
+    // ("2联", "3联", "3联(商品)"). templateName is not consulted.
+    static bool printFreightOrder_SF(const class FreightOrder &order, const QString &printerName,
+                                     const QString &templateName, const QString &copiesType,
+                                     QString *error = nullptr);
+    // The fixed two-part JD label; templateName and copiesType are not consulted.
+    static bool printFreightOrder_JD(const class FreightOrder &order, const QString &printerName,
+                                     const QString &templateName, const QString &copiesType,
+                                     QString *error = nullptr);
+
     // ---- end of carrier waybills ----
 };
