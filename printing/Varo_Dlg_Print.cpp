@@ -34,6 +34,13 @@ constexpr int kNumberLineHeight = 40;
 constexpr int kPlainRowHeight = 40;
 constexpr int kPickRowHeight = 50;
 
+// A row height as a cell's size hint. Width 0, not -1: Qt drops a hint whose
+// size is not valid, and with it the height.
+QSize rowHeight(int height)
+{
+    return QSize(0, height);
+}
+
 // Several document numbers in one cell, one line each. Local to the print
 // centre: the waybill list has a cell of its own by that name.
 QListWidget *makeNumberListCell(const QStringList &texts)
@@ -46,7 +53,7 @@ QListWidget *makeNumberListCell(const QStringList &texts)
         "QListWidget::item{border-bottom: 1px solid #dcdcdc; font: 14px \"微软雅黑\"; height: 40px;}"));
     for (const QString &text : texts) {
         auto *entry = new QListWidgetItem(list);
-        entry->setSizeHint(QSize(-1, kNumberLineHeight));
+        entry->setSizeHint(rowHeight(kNumberLineHeight));
         auto *label = new LabelClicked();
         label->setText(text);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -130,14 +137,26 @@ void setNumberListCell(QTreeWidget *tree, QTreeWidgetItem *item, const QStringLi
     QListWidget *cell = makeNumberListCell(numbers);
     tree->setItemWidget(item, 3, cell);
     cell->move(0, 0);
-    item->setSizeHint(3, QSize(-1, cell->height() + 11));
+    item->setSizeHint(3, rowHeight(cell->height() + 11));
 }
 
 }  // namespace
 
+// The window's pictures live in the static core library's resources, which
+// must be registered by a call (outside any namespace).
+static void initPrintCentreResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(printcentre);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 Varo_Dlg_Print::Varo_Dlg_Print(QWidget *parent)
     : QDialog(parent), ui(new Ui::Varo_Dlg_Print_Class)
 {
+    initPrintCentreResources();
     ui->setupUi(this);
     if (edition == 4) {
         setWindowState(Qt::WindowFullScreen);
@@ -204,7 +223,7 @@ void Varo_Dlg_Print::fillFreightOrders(const QVector<FreightOrder> &orders)
         for (const QJsonValue &head : order.toJson().value(QStringLiteral("outboundHeadList")).toArray())
             numbers.append(head.toObject().value(QStringLiteral("number")).toString());
         if (numbers.isEmpty())
-            item->setSizeHint(1, QSize(-1, kPlainRowHeight));
+            item->setSizeHint(1, rowHeight(kPlainRowHeight));
         else
             setNumberListCell(tree, item, numbers);
     }
@@ -231,7 +250,7 @@ void Varo_Dlg_Print::fillPickingOrders(const QVector<Picking> &pickings)
         QTreeWidgetItem *item = appendRow(tree, this, picking.toJson(), i,
                                           {picking.number(), picking.ownerUserName(), picking.carrierName(),
                                            picking.freightOrderNumber(), picking.outboundNumber()});
-        item->setSizeHint(1, QSize(-1, kPickRowHeight));
+        item->setSizeHint(1, rowHeight(kPickRowHeight));
     }
     activateWindow();
 }
@@ -255,7 +274,7 @@ void Varo_Dlg_Print::fillOutboundOrders(const QVector<OutboundHead> &heads)
         for (const PickingHead &picking : head.pickingHeadList())
             numbers.append(picking.number());
         if (numbers.isEmpty())
-            item->setSizeHint(3, QSize(-1, kPlainRowHeight));
+            item->setSizeHint(3, rowHeight(kPlainRowHeight));
         else
             setNumberListCell(tree, item, numbers);
     }
@@ -276,7 +295,7 @@ void Varo_Dlg_Print::fillPutawayOrders(const QVector<PutawayHead> &heads)
         QTreeWidgetItem *item =
             appendRow(tree, this, head.toJson(), i,
                       {head.number(), head.ownerUserName(), head.inboundOrderNumber(), typeDisplayName(head.type())});
-        item->setSizeHint(1, QSize(-1, kPlainRowHeight));
+        item->setSizeHint(1, rowHeight(kPlainRowHeight));
     }
 }
 
