@@ -294,16 +294,21 @@ void TestTemplateWaybill::layoutShiftAndBoxes()
     QVERIFY(qAbs(pdfWordBox(words, "运单号:").top() - origin.y() - unitsToMm(printer, 60 + shift)) < 1.5);
 
     // The unbounded box keeps the marker on one line; the 30-unit box wraps it.
+    // Without a font size the second marker keeps the 8 points of the first.
     int wholeLines = 0;
     int shortLines = 0;
+    const qreal markerHeight = pdfWordBox(words, longMarker).height();
     for (const PdfWord &word : words) {
-        if (word.text == longMarker)
+        if (word.text == longMarker) {
             ++wholeLines;
-        else if (!word.text.isEmpty() && word.text.count('M') == word.text.size())
+        } else if (!word.text.isEmpty() && word.text.count('M') == word.text.size()) {
             ++shortLines;
+            QCOMPARE(qRound(word.box.height() * 10), qRound(markerHeight * 10));
+        }
     }
     QCOMPARE(wholeLines, 1);
     QVERIFY(shortLines >= 3);
+    QVERIFY(markerHeight < pdfWordBox(words, kNumber).height());
     const QString text = pdfText(pdf);
     QVERIFY(!text.contains("寄件人地址"));
     QVERIFY(!text.contains("上海市浦东新区"));
@@ -352,44 +357,41 @@ void TestTemplateWaybill::serverTemplate100x150()
     if (!popplerAvailable())
         QSKIP("needs poppler-utils");
 
+    // Switched-on fields with a box; extra keys are added or replace.
+    const auto field = [](const QString &value, int x, int y, int width, int height, const QJsonObject &extra = {}) {
+        QJsonObject json{{"value", value}, {"state", true}, {"offsetX", x}, {"offsetY", y}, {"width", width},
+                         {"height", height}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            json.insert(it.key(), it.value());
+        return json;
+    };
+    QJsonObject noSwitch = field("收件人姓名", 40, 440, 300, 30);
+    noSwitch.remove("state");
+    QJsonObject noBox = field("自定义5", 40, 480, 0, 0);
+    noBox.remove("width");
+    noBox.remove("height");
     const QJsonArray items = {
-        QJsonObject{{"value", "订单编号"}, {"state", true}, {"offsetX", 40}, {"offsetY", 30}, {"width", 300},
-                    {"height", 30}, {"fontSize", 14}, {"isBold", true}, {"key", "number"}},
+        field("订单编号", 40, 30, 300, 30, {{"fontSize", 14}, {"isBold", true}, {"key", "number"}}),
         // No font size: the 14 points of the field before.
-        QJsonObject{{"value", "收件人姓名"}, {"state", true}, {"offsetX", 40}, {"offsetY", 80}, {"width", 150},
-                    {"height", 30}},
-        QJsonObject{{"value", "收件人电话"}, {"state", true}, {"offsetX", 200}, {"offsetY", 80}, {"width", 170},
-                    {"height", 30}},
-        QJsonObject{{"value", "收件人地址"}, {"state", true}, {"offsetX", 40}, {"offsetY", 120}, {"width", 330},
-                    {"height", 60}, {"fontSize", 9}, {"isOblique", true}},
-        QJsonObject{{"value", "收件人邮编"}, {"state", true}, {"offsetX", 300}, {"offsetY", 30}, {"width", 70},
-                    {"height", 20}},
-        QJsonObject{{"value", "发件人姓名"}, {"state", true}, {"offsetX", 40}, {"offsetY", 200}, {"width", 150},
-                    {"height", 20}},
-        QJsonObject{{"value", "发件人电话"}, {"state", true}, {"offsetX", 200}, {"offsetY", 200}, {"width", 150},
-                    {"height", 20}},
-        QJsonObject{{"value", "发件人公司"}, {"state", true}, {"offsetX", 40}, {"offsetY", 225}, {"width", 300},
-                    {"height", 20}},
-        QJsonObject{{"value", "发件人地址"}, {"state", true}, {"offsetX", 40}, {"offsetY", 250}, {"width", 330},
-                    {"height", 40}},
-        QJsonObject{{"value", "备 注"}, {"state", true}, {"offsetX", 40}, {"offsetY", 300}, {"width", 300},
-                    {"height", 20}},
-        QJsonObject{{"value", "备注"}, {"state", true}, {"offsetX", 40}, {"offsetY", 320}, {"width", 300},
-                    {"height", 20}},
-        QJsonObject{{"value", "自定义1"}, {"state", true}, {"offsetX", 40}, {"offsetY", 350}, {"width", 100},
-                    {"height", 20}},
-        QJsonObject{{"value", "自定义2"}, {"state", true}, {"offsetX", 200}, {"offsetY", 350}, {"width", 100},
-                    {"height", 20}},
+        field("收件人姓名", 40, 80, 150, 30),
+        field("收件人电话", 200, 80, 170, 30),
+        field("收件人地址", 40, 120, 330, 60, {{"fontSize", 9}, {"isOblique", true}}),
+        field("收件人邮编", 300, 30, 70, 20),
+        field("发件人姓名", 40, 200, 150, 20),
+        field("发件人电话", 200, 200, 150, 20),
+        field("发件人公司", 40, 225, 300, 20),
+        field("发件人地址", 40, 250, 330, 40),
+        field("备 注", 40, 300, 300, 20),
+        field("备注", 40, 320, 300, 20),
+        field("自定义1", 40, 350, 100, 20),
+        field("自定义2", 200, 350, 100, 20),
         // Switched off, switch missing, or no box: not printed.
-        QJsonObject{{"value", "订单编号"}, {"state", false}, {"offsetX", 40}, {"offsetY", 400}, {"width", 300},
-                    {"height", 30}},
-        QJsonObject{{"value", "收件人姓名"}, {"offsetX", 40}, {"offsetY", 440}, {"width", 300}, {"height", 30}},
-        QJsonObject{{"value", "自定义5"}, {"state", true}, {"offsetX", 40}, {"offsetY", 480}},
+        field("订单编号", 40, 400, 300, 30, {{"state", false}}),
+        noSwitch,
+        noBox,
         // Names without data.
-        QJsonObject{{"value", "发件人邮编"}, {"state", true}, {"offsetX", 40}, {"offsetY", 500}, {"width", 300},
-                    {"height", 20}},
-        QJsonObject{{"value", "代收金额"}, {"state", true}, {"offsetX", 40}, {"offsetY", 520}, {"width", 300},
-                    {"height", 20}},
+        field("发件人邮编", 40, 500, 300, 20),
+        field("代收金额", 40, 520, 300, 20),
     };
     FakePrinter printer("纸质面单");
     QString error;
