@@ -64,27 +64,34 @@ QList<QJsonValue> idsOf(const QVector<Record> &records)
 
 } // namespace
 
-bool reportPickingPrinted(const QVector<Picking> &pickings)
+namespace {
+
+// Reports the documents as printed with one call of the request's method.
+template <typename Request, typename Record>
+bool reportPrinted(const QVector<Record> &records, const QString &busyText, const QString &failureText)
 {
-    if (pickings.isEmpty()) {
+    if (records.isEmpty()) {
         showInfo(kChooseFirst);
         return false;
     }
-    PrintPickingBatchRequest request;
-    request.setIds(idsOf(pickings));
-    return runCall(request, QStringLiteral("正在打印拣货单..."), QStringLiteral("拣货单打印出错,请重试"));
+    Request request;
+    request.setIds(idsOf(records));
+    return runCall(request, busyText, failureText);
+}
+
+} // namespace
+
+bool reportPickingPrinted(const QVector<Picking> &pickings)
+{
+    return reportPrinted<PrintPickingBatchRequest>(pickings, QStringLiteral("正在打印拣货单..."),
+                                                   QStringLiteral("拣货单打印出错,请重试"));
 }
 
 bool reportOutboundPrinted(const QVector<OutboundHead> &heads)
 {
-    if (heads.isEmpty()) {
-        showInfo(kChooseFirst);
-        return false;
-    }
-    PrintOutboundHeadBatchRequest request;
-    request.setIds(idsOf(heads));
-    return runCall(request, QStringLiteral("打印信息更新中..."),
-                   QStringLiteral("出库单[物流单号:%1]打印出错,请重试").arg(heads.first().freightOrderNumber()));
+    const QString number = heads.isEmpty() ? QString() : heads.first().freightOrderNumber();
+    return reportPrinted<PrintOutboundHeadBatchRequest>(
+        heads, QStringLiteral("打印信息更新中..."), QStringLiteral("出库单[物流单号:%1]打印出错,请重试").arg(number));
 }
 
 bool Varo_Dlg_Print::printPickOrders()
