@@ -87,6 +87,7 @@ private slots:
     void pickListChainStops_data();
     void pickListChainStops();
     void mergedPickListsPreviewed();
+    void mergeButtonPrintsMergedAndReportsShown();
     void mergeFailures_data();
     void mergeFailures();
     void outboundOrdersOneByOne_data();
@@ -236,6 +237,26 @@ void TestDlgPrintDocuments::mergedPickListsPreviewed()
     QVERIFY(!pageTexts.join('\n').contains("PK-P1"));
     // A preview reports nothing.
     QCOMPARE(fx->methods(), QStringList({kMerge}));
+}
+
+void TestDlgPrintDocuments::mergeButtonPrintsMergedAndReportsShown()
+{
+    fx->service.script(kMerge, RouterReply::json({{"pickingList", QJsonArray{picking("M1", "F1", "MERGE").toJson()}}}));
+    fx->service.script(kOutboundFind, RouterReply::result({outbound("1")}));
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kOutboundOffer, DialogAnswerer::Left);
+
+    Varo_Dlg_Print dialog;
+    dialog.fillPickingOrders({picking("P1", "F1"), picking("P2", "F2")});
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_mergePickOrder"), Qt::LeftButton);
+
+    // The merged list is what is printed; the lists shown are what is reported.
+    const QString printed = allText(fx->printers.jobs());
+    QVERIFY2(printed.contains("PK-M1"), qPrintable(printed));
+    QVERIFY(!printed.contains("PK-P1"));
+    QCOMPARE(fx->methods(), QStringList({kMerge, kPickReport, kOutboundFind}));
+    QCOMPARE(fx->service.lastCall(kPickReport).params.value("ids").toArray(), texts({"P1", "P2"}));
+    QCOMPARE(fx->service.lastCall(kOutboundFind).params.value("freightOrderIds").toArray(), texts({"F1", "F2"}));
+    QCOMPARE(dialog.outboundRecords().size(), 1);
 }
 
 void TestDlgPrintDocuments::mergeFailures_data()
