@@ -1,0 +1,230 @@
+// The print centre's document operations: pick lists, outbound orders and
+// putaway orders printed and reported as printed, pick lists merged on the
+// service, the outbound orders that follow printed pick lists, and invoices
+// marked as printed.
+
+#include "printing/Varo_Dlg_Print.h"
+
+#include "ui_Varo_Dlg_Print.h"
+
+#include "app/Varo_Globals.h"
+#include "printing/Varo_PrintConfig.h"
+#include "printing/Varo_PrintOrderDlg.h"
+#include "printing/Varo_Template.h"
+#include "service/Varo_Http.h"
+#include "service/requests/OutboundPickingFindRequest.h"
+#include "service/requests/PickingMergeRequest.h"
+#include "service/requests/PrintInvoicingBatchRequest.h"
+#include "service/requests/PrintOutboundHeadBatchRequest.h"
+#include "service/requests/PrintPickingBatchRequest.h"
+#include "service/requests/PutawayHeadPrintRequest.h"
+#include "widgets/Varo_Dlg_Http.h"
+#include "widgets/Varo_Dlg_Message.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTreeWidget>
+
+using PrintOrder::Varo_PrintOrderDlg;
+
+namespace {
+
+const QString kChooseFirst = QStringLiteral("请先选择需要打印的订单!");
+
+void showInfo(const QString &text)
+{
+    Varo_Dlg_Message(Varo_Dlg_Message::TYPE_INFO, text, nullptr).exec();
+}
+
+// Runs the call behind the busy dialog. On failure tells the operator the
+// failure text, a line break and the service's error, and returns false;
+// on success the reply object lands in *reply.
+bool runCall(const ApiRequest &request, const QString &busyText, const QString &failureText,
+             QJsonObject *reply = nullptr)
+{
+    Varo_Dlg_Http dialog(request.method(), request.params(), busyText, true, nullptr);
+    if (dialog.runRequest() != 0) {
+        showInfo(failureText + "\n" + dialog.http()->errorMessage());
+        return false;
+    }
+    if (reply)
+        *reply = dialog.http()->replyObject();
+    return true;
+}
+
+// The records' "id" values as the service sent them, in order.
+template <typename Record>
+QList<QJsonValue> idsOf(const QVector<Record> &records)
+{
+    QList<QJsonValue> ids;
+    for (const Record &record : records)
+        ids.append(record.toJson().value(QStringLiteral("id")));
+    return ids;
+}
+
+} // namespace
+
+namespace {
+
+// Reports the documents as printed with one call of the request's method.
+template <typename Request, typename Record>
+bool reportPrinted(const QVector<Record> &records, const QString &busyText, const QString &failureText)
+{
+    if (records.isEmpty()) {
+        showInfo(kChooseFirst);
+        return false;
+    }
+    Request request;
+    request.setIds(idsOf(records));
+    return runCall(request, busyText, failureText);
+}
+
+} // namespace
+
+bool reportPickingPrinted(const QVector<Picking> &pickings)
+{
+    return reportPrinted<PrintPickingBatchRequest>(pickings, QStringLiteral("正在打印拣货单..."),
+                                                   QStringLiteral("拣货单打印出错,请重试"));
+}
+
+bool reportOutboundPrinted(const QVector<OutboundHead> &heads)
+{
+    const QString number = heads.isEmpty() ? QString() : heads.first().freightOrderNumber();
+    return reportPrinted<PrintOutboundHeadBatchRequest>(
+        heads, QStringLiteral("打印信息更新中..."), QStringLiteral("出库单[物流单号:%1]打印出错,请重试").arg(number));
+}
+
+bool Varo_Dlg_Print::printPickOrders()
+{
+    if (!ui->btn_pickOrder->isChecked()) {
+        activateWindow();
+        return false;
+    }
+    const QVector<Picking> pickings = pickingRecords();
+    if (!Varo_PrintOrderDlg::printPickingOrders(pickings) || !reportPickingPrinted(pickings)) {
+        activateWindow();
+        return false;
+    }
+    continueToOutboundOrders(pickings);
+    return true;
+}
+
+bool Varo_Dlg_Print::continueToOutboundOrders(const QVector<Picking> &pickings)
+{
+    if (pickings.isEmpty()) {
+        activateWindow();
+        return false;
+    }
+    Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("拣货单已打印完成,是否继续打印出库单？"),
+                              nullptr);
+    if (question.exec() != 1) {
+        activateWindow();
+        return false;
+    }
+
+    QList<QJsonValue> freightOrderIds;
+    for (const Picking &picking : pickings)
+        freightOrderIds.append(picking.toJson().value(QStringLiteral("freightOrderId")));
+    OutboundPickingFindRequest request;
+    request.setFreightOrderIds(freightOrderIds);
+    request.setPageSize(0);
+    request.setSortColumn(QStringLiteral("CREATION_TIME"));
+    request.setSortType(QStringLiteral("DESC"));
+    QJsonObject reply;
+    if (!runCall(request, QStringLiteral("出库单查询中..."), QStringLiteral("出库单查询异常,请重试"), &reply)) {
+        activateWindow();
+        return false;
+    }
+    const QJsonArray rows = reply.value(QStringLiteral("result")).toArray();
+    if (rows.isEmpty()) {
+        showInfo(QStringLiteral("没有出库单可以打印"));
+        activateWindow();
+        return false;
+    }
+    fillOutboundOrders(jsonArrayToRecords<OutboundHead>(rows));
+    return true;
+}
+
+QVector<Picking> Varo_Dlg_Print::mergePickingOrders(const QVector<Picking> &pickings)
+{
+    if (pickings.isEmpty()) {
+        showInfo(QStringLiteral("请先选择要合并的订单!"));
+        return {};
+    }
+    QStringList ids;
+    for (const Picking &picking : pickings)
+        ids.append(picking.id());
+    PickingMergeRequest request;
+    request.setPickingHeadIdList(ids);
+    QJsonObject reply;
+    if (!runCall(request, QStringLiteral("正在合并订单..."), QStringLiteral("合并失败!"), &reply))
+        return {};
+    return jsonArrayToRecords<Picking>(reply.value(QStringLiteral("pickingList")).toArray());
+}
+
+bool Varo_Dlg_Print::printOutboundHeads()
+{
+    if (ui->btn_outboundOrder->isChecked()) {
+        // Each order on its own, so one failure costs only that order.
+        for (const OutboundHead &head : outboundRecords()) {
+            const QVector<OutboundHead> one{head};
+            if (Varo_PrintOrderDlg::printOutboundOrders(one))
+                reportOutboundPrinted(one);
+        }
+    }
+    activateWindow();
+    return false;
+}
+
+bool Varo_Dlg_Print::printPutawayHeads()
+{
+    if (!ui->btn_putawayOrder->isChecked())
+        return false;
+    const QString printer = getPutawayOrderPrinter();
+    if (printer.isEmpty()) {
+        showInfo(QStringLiteral("请先在主页面设置里配置相关单据的打印机!"));
+        return false;
+    }
+
+    // Printed first, so that only what reached the printer is marked; orders
+    // printed before are printed again but not marked again.
+    bool allPrinted = true;
+    QVector<PutawayHead> toMark;
+    QTreeWidget *tree = ui->treeWidget_putawayOrder;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const PutawayHead head(tree->topLevelItem(i)->data(0, RecordRole).toJsonObject());
+        QString error;
+        if (!Varo_Template::printPutawayOrder(head, printer, &error)) {
+            allPrinted = false;
+            showInfo(QStringLiteral("上架单 [%1] 打印失败").arg(head.number()) + "\n" + error);
+            continue;
+        }
+        if (!head.isPrinted())
+            toMark.append(head);
+    }
+    if (toMark.isEmpty())
+        return allPrinted;
+
+    PutawayHeadPrintRequest request;
+    request.setIds(idsOf(toMark));
+    if (!runCall(request, QStringLiteral("打印信息更新中..."), QStringLiteral("上架单打印出错,请重试")))
+        return false;
+    return allPrinted;
+}
+
+bool Varo_Dlg_Print::printInvoices(const QVector<OutboundInvoicing> &invoices)
+{
+    // The user name part of the account, split as the login splits it.
+    const int at = loginAccount.lastIndexOf(QLatin1Char('@'));
+    const QString userName = at < 0 ? loginAccount : loginAccount.left(at);
+
+    PrintInvoicingBatchRequest request;
+    request.setIds(idsOf(invoices));
+    request.setIsInvoiced(true);
+    request.setInvoiceUserId(passport.createdBy().toString());
+    request.setInvoiceUserName(userName);
+    if (!runCall(request, QStringLiteral("打印信息更新中..."), QStringLiteral("发票打印出错,请重试")))
+        return false;
+    showInfo(QStringLiteral("发票已打印完成"));
+    return true;
+}

@@ -1,0 +1,204 @@
+// The print centre's waybill run: wave-wall reservation, one print per row by
+// carrier and waybill type, one print report per printed row, then the offer
+// to go on to the pick lists of the reported orders.
+
+#include "printing/Varo_Dlg_Print.h"
+
+#include "ui_Varo_Dlg_Print.h"
+
+#include "app/Varo_Globals.h"
+#include "printing/Varo_CaiNiaoPrint.h"
+#include "printing/Varo_PrintConfig.h"
+#include "printing/Varo_Template.h"
+#include "service/Varo_Http.h"
+#include "service/records/PickingOutboundRow.h"
+#include "service/requests/FeightPrintRequest.h"
+#include "service/requests/FreightOrderUseBoxBatchRequest.h"
+#include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
+#include "service/requests/PrintFeightBatchRequest.h"
+#include "widgets/Varo_Dlg_Message.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kSfLayout = QStringLiteral("freight_SF.xml");
+const QString kElectronicLayout = QStringLiteral("freight.xml");
+const QString kCaiNiaoJobName = QStringLiteral("VARO_CAINIAO_PRINT");
+
+void showInfo(const QString &text)
+{
+    Varo_Dlg_Message(Varo_Dlg_Message::TYPE_INFO, text, nullptr).exec();
+}
+
+QJsonObject entry(const QString &id, const QString &batchIndex = QString())
+{
+    FeightPrintRequest request;
+    request.setId(id);
+    if (!batchIndex.isNull())
+        request.setBatchIndex(batchIndex);
+    return request.params();
+}
+
+// The first carrier of the login list with that id; an empty one otherwise.
+Carrier carrierOf(const QString &carrierId)
+{
+    for (const Carrier &carrier : qAsConst(carrierList)) {
+        if (carrier.id() == carrierId)
+            return carrier;
+    }
+    return Carrier();
+}
+
+QString carrierCode(const Carrier &carrier, const QString &key)
+{
+    return carrier.toJson().value(QStringLiteral("sysCarrier")).toObject().value(key).toString();
+}
+
+// The last template of the carrier for that waybill type, as the service
+// lists them; an empty template when there is none.
+PrintTemplate paperTemplateOf(const FreightOrder &order)
+{
+    PrintTemplate chosen;
+    for (const PrintTemplate &printTemplate : qAsConst(printTemplateList)) {
+        if (printTemplate.carrierId() == order.carrierId() && printTemplate.type() == order.type())
+            chosen = printTemplate;
+    }
+    return chosen;
+}
+
+FreightOrder rowOrder(const QTreeWidgetItem *item)
+{
+    return FreightOrder(item->data(0, Varo_Dlg_Print::RecordRole).toJsonObject());
+}
+
+} // namespace
+
+bool Varo_Dlg_Print::printFreightOrders()
+{
+    if (!ui->btn_freightOrder->isChecked())
+        return false;
+
+    QTreeWidget *tree = ui->treeWidget_freightOrder;
+
+    QHash<QString, QString> printers;
+    for (const Carrier &carrier : qAsConst(carrierList))
+        printers.insert(carrier.id(), getFreightOrderPrinter(carrier.id()));
+
+    QList<QJsonValue> wallEntries;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const FreightOrder order = rowOrder(tree->topLevelItem(i));
+        if (printers.value(order.carrierId()).isEmpty()) {
+            showInfo(QStringLiteral("请先设置物流单的打印机!"));
+            return false;
+        }
+        wallEntries.append(entry(tree->topLevelItem(i)->data(0, FreightIdRole).toString()));
+    }
+
+    FreightOrderUseBoxBatchRequest wallRequest;
+    wallRequest.setFreightPrintRequestList(wallEntries);
+    // The request's own row version stays empty, so it is not sent.
+    wallRequest.setRowVersion(QString());
+    Varo_Http wall(wallRequest.method(), wallRequest.params());
+    if (wall.post(true) != 0) {
+        showInfo(QStringLiteral("波次墙通过失败,请重试") + "\n" + wall.errorMessage());
+        return false;
+    }
+
+    const QJsonArray refused = wall.replyObject().value(QStringLiteral("freightOrderList")).toArray();
+    for (const QJsonValue &value : refused) {
+        const QString id = value.toObject().value(QStringLiteral("id")).toString();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->data(0, FreightIdRole).toString() == id) {
+                delete tree->takeTopLevelItem(i);
+                break;
+            }
+        }
+    }
+    if (!refused.isEmpty())
+        showInfo(QStringLiteral("共有%1张物流单不能占用波次墙").arg(refused.size()));
+
+    if (tree->topLevelItemCount() == 0) {
+        showInfo(QStringLiteral("没有可以打印的物流单"));
+        return false;
+    }
+
+    QList<QJsonValue> printedIds;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        FreightOrder order = rowOrder(tree->topLevelItem(i));
+        const Carrier carrier = carrierOf(order.carrierId());
+        const QString printer = printers.value(order.carrierId());
+        const QString taobaoCode = carrierCode(carrier, QStringLiteral("taobaoCode"));
+        const QString jdCode = carrierCode(carrier, QStringLiteral("jdCode"));
+
+        // Rows of another type print nothing and are reported all the same.
+        bool printed = true;
+        QString error;
+        if (order.type() == QLatin1String("ELECTRONIC")) {
+            if (taobaoCode == QLatin1String("SF")) {
+                printed = Varo_Template::printFreightOrder_SF(order, printer, kSfLayout, getSfWaybillType(), &error);
+            } else if (jdCode == QLatin1String("JD")) {
+                order.set(QStringLiteral("jdCode"), jdCode);
+                printed = Varo_Template::printFreightOrder_JD(order, printer, kSfLayout, getSfWaybillType(), &error);
+            } else if (order.isCainiaoEnabled()) {
+                Varo_CaiNiaoPrint *control = Varo_CaiNiaoPrint::instance();
+                if (!control->available()) {
+                    showInfo(QStringLiteral("菜鸟组件异常，请检查组件是否安装。"));
+                    return false;
+                }
+                if (taobaoCode.isEmpty()) {
+                    showInfo(QStringLiteral("未维护TaobaoCode, 请维护后重新打印"));
+                    return false;
+                }
+                const QRect area = taobaoCode == QLatin1String("HTKY") ? getCaiNiaoHtkyPrintRect()
+                                                                       : getCaiNiaoPrintRect();
+                control->printInitA(area.x(), area.y(), area.width(), area.height(), kCaiNiaoJobName);
+                // The control prints by itself; its calls having gone through is all we learn.
+                control->printWaybill(order, printer, QString(), carrierList);
+            } else {
+                printed = Varo_Template::printFreightOrderByLayout(order, printer, kElectronicLayout, &error);
+            }
+        } else if (order.type() == QLatin1String("PAPER")) {
+            printed = Varo_Template::printFreightOrderByServerTemplate(order, printer, paperTemplateOf(order), &error);
+        }
+
+        if (!printed) {
+            showInfo(QStringLiteral("物流单 [%1] 打印失败").arg(order.number()) + "\n" + error);
+            continue;
+        }
+
+        PrintFeightBatchRequest report;
+        report.setPrints({entry(order.id(), QString::number(i))});
+        Varo_Http reportCall(report.method(), report.params());
+        if (reportCall.post(true) != 0) {
+            showInfo(QStringLiteral("物流单 [%1] 更新打印状态失败").arg(order.number()) + "\n"
+                     + reportCall.errorMessage());
+            continue;
+        }
+        printedIds.append(order.toJson().value(QStringLiteral("id")));
+    }
+
+    if (printedIds.isEmpty()) {
+        showInfo(QStringLiteral("物流单更新打印状态失败, 不能继续打印拣货单!"));
+        return false;
+    }
+
+    Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("物流单已打印完成,是否继续打印拣货单?"),
+                              nullptr);
+    if (question.exec() != 1)
+        return true;
+
+    PickingHeadAssociateOutboundHeadFindRequest find;
+    find.setFreightOrderIds(printedIds);
+    find.setPageSize(0);
+    Varo_Http findCall(find.method(), find.params());
+    if (findCall.post(true) != 0) {
+        showInfo(QStringLiteral("拣货单查询异常,请重试") + "\n" + findCall.errorMessage());
+        return false;
+    }
+    fillPickingOrders(toPickingRecords(jsonArrayToRecords<PickingOutboundRow>(findCall.result())));
+    return true;
+}

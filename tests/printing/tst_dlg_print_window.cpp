@@ -1,0 +1,684 @@
+// The print centre window: the rows its fills build, the captions and
+// buttons they set, which tab the action buttons act on, the busy note, the
+// previews and the merge, against the local router service over real HTTP.
+
+#include "app/Varo_Globals.h"
+#include "platform/Varo_Fonts.h"
+#include "printing/Varo_Dlg_Print.h"
+#include "printing/Varo_PrintConfig.h"
+#include "printing/Varo_PrintOrderDlg.h"
+#include "service/Varo_Http.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/PrintJobs.h"
+#include "tests/support/TestRouterService.h"
+#include "widgets/LabelClicked.h"
+#include "widgets/Varo_Dlg_Message.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLayout>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
+
+using varo::test::DialogAnswerer;
+using varo::test::FakePrinters;
+using varo::test::RouterReply;
+using varo::test::TestRouterService;
+
+namespace {
+
+const QString kReprint = QStringLiteral("二次打印");
+const QString kPrint = QStringLiteral("确认打印");
+const QString kNothingToPreview = QStringLiteral("请先选择要预览的订单!");
+
+QJsonArray numberObjects(const QStringList &numbers)
+{
+    QJsonArray array;
+    for (const QString &number : numbers)
+        array.append(QJsonObject{{"number", number}});
+    return array;
+}
+
+FreightOrder freight(const QString &id, const QString &number, bool printed = false,
+                     const QStringList &outboundNumbers = {})
+{
+    QJsonObject json{{"id", id}, {"number", number}, {"carrierName", "顺丰速运"}, {"isPrinted", printed},
+                     {"carrierId", "C1"}, {"type", "ELECTRONIC"}};
+    if (!outboundNumbers.isEmpty())
+        json.insert("outboundHeadList", numberObjects(outboundNumbers));
+    return FreightOrder(json);
+}
+
+Picking picking(const QString &id, const QString &number, const QString &freightOrderId, bool printed = false)
+{
+    return Picking(QJsonObject{{"id", id},
+                               {"number", number},
+                               {"freightOrderId", freightOrderId},
+                               {"freightOrderNumber", "SF" + freightOrderId},
+                               {"outboundNumber", "OUT-" + number},
+                               {"ownerUserName", "张三"},
+                               {"carrierName", "顺丰速运"},
+                               {"isPrinted", printed},
+                               {"pickingLineList", QJsonArray{QJsonObject{{"itemNumber", "ITEM-1"},
+                                                                          {"itemName", "蓝色水杯"},
+                                                                          {"quantity", 2}}}}});
+}
+
+OutboundHead outbound(const QString &id, const QString &number, const QString &freightOrderId,
+                      bool printed = false, const QStringList &pickNumbers = {})
+{
+    QJsonObject json{{"id", id},
+                     {"number", number},
+                     {"freightOrderId", freightOrderId},
+                     {"freightOrderNumber", "SF" + freightOrderId},
+                     {"isPrinted", printed},
+                     {"outboundLineList", QJsonArray{QJsonObject{{"itemNumber", "ITEM-1"},
+                                                                 {"itemName", "蓝色水杯"},
+                                                                 {"quantity", 2}}}}};
+    if (!pickNumbers.isEmpty())
+        json.insert("pickingHeadList", numberObjects(pickNumbers));
+    return OutboundHead(json);
+}
+
+PutawayHead putaway(const QString &id, const QString &number, const QString &type, bool printed = false)
+{
+    return PutawayHead(QJsonObject{{"id", id},
+                                   {"number", number},
+                                   {"type", type},
+                                   {"ownerUserName", "李四"},
+                                   {"inboundOrderNumber", "IN-" + number},
+                                   {"isPrinted", printed}});
+}
+
+// A tab filled from a short description: "<tab>:<flags>", one record per
+// flag, '1' for printed. Records are numbered N0, N1, ... with ids R0, ...
+// and freight-order ids F0, F1, ...
+void fillTab(Varo_Dlg_Print &dialog, const QString &spec)
+{
+    if (spec.isEmpty())
+        return;
+    const QString tab = spec.section(':', 0, 0);
+    const QString flags = spec.section(':', 1);
+    QVector<FreightOrder> orders;
+    QVector<Picking> pickings;
+    QVector<OutboundHead> heads;
+    QVector<PutawayHead> putaways;
+    for (int i = 0; i < flags.size(); ++i) {
+        const bool printed = flags.at(i) == '1';
+        const QString n = QString::number(i);
+        orders.append(freight("F" + n, "N" + n, printed));
+        pickings.append(picking("R" + n, "N" + n, "F" + n, printed));
+        heads.append(outbound("R" + n, "N" + n, "F" + n, printed));
+        putaways.append(putaway("R" + n, "N" + n, "RECEIPT", printed));
+    }
+    if (tab == "freight")
+        dialog.fillFreightOrders(orders);
+    else if (tab == "pick")
+        dialog.fillPickingOrders(pickings);
+    else if (tab == "outbound")
+        dialog.fillOutboundOrders(heads);
+    else if (tab == "putaway")
+        dialog.fillPutawayOrders(putaways);
+    else
+        QFAIL(qPrintable("unknown tab " + tab));
+}
+
+template <typename T>
+T *child(const QWidget &parent, const char *name)
+{
+    T *widget = parent.findChild<T *>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+QTreeWidget *treeOf(const Varo_Dlg_Print &dialog, const QString &tab)
+{
+    return child<QTreeWidget>(dialog, qPrintable("treeWidget_" + tab + "Order"));
+}
+
+QPushButton *button(const Varo_Dlg_Print &dialog, const char *name)
+{
+    return child<QPushButton>(dialog, name);
+}
+
+QString cellText(QTreeWidget *tree, int row, int column)
+{
+    auto *label = qobject_cast<QLabel *>(tree->itemWidget(tree->topLevelItem(row), column));
+    return label ? label->text() : QStringLiteral("<no label>");
+}
+
+// Records every message dialog as it comes on screen, notes included, which
+// may be gone again before a poll would see them.
+class ShownMessages : public QObject
+{
+public:
+    ShownMessages() { qApp->installEventFilter(this); }
+    ~ShownMessages() override { qApp->removeEventFilter(this); }
+
+    QStringList notes, others;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *message = qobject_cast<Varo_Dlg_Message *>(watched))
+                (message->type() == Varo_Dlg_Message::TYPE_NOTE ? notes : others).append(message->text());
+        return false;
+    }
+};
+
+// Closes every preview window once it waits for the operator, and keeps the
+// text of each page it showed. A window is counted once however often it is
+// seen.
+class PreviewCloser : public QObject
+{
+public:
+    PreviewCloser()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &PreviewCloser::poll);
+        m_timer.start(50);
+    }
+
+    // One entry per preview window seen: the plain text of each page.
+    QList<QStringList> previews;
+
+private:
+    void poll()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *preview = qobject_cast<PrintOrder::Varo_PrintOrderDlg *>(top);
+            if (!preview || !preview->isVisible())
+                continue;
+            if (!m_seen.contains(preview)) {
+                m_seen.insert(preview, previews.size());
+                previews.append(QStringList());
+                connect(preview, &QObject::destroyed, this, [this, preview] { m_seen.remove(preview); });
+            }
+            // Only the running preview's own loop gets here with its pages in.
+            if (QApplication::activeModalWidget() != preview)
+                continue;
+            QStringList texts;
+            QLayout *pages = preview->pagesLayout();
+            for (int i = 0; i < pages->count(); ++i)
+                if (auto *view = qobject_cast<QWebView *>(pages->itemAt(i)->widget()))
+                    texts.append(view->page()->mainFrame()->toPlainText());
+            previews[m_seen.value(preview)] = texts;
+            preview->reject();
+        }
+    }
+
+    QTimer m_timer;
+    QHash<QObject *, int> m_seen;
+};
+
+}  // namespace
+
+class tst_DlgPrintWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fillShowsRowsByFreightIds_data();
+    void fillShowsRowsByFreightIds();
+    void putawayTabShowsEveryRecord();
+    void printCaption_data();
+    void printCaption();
+    void fillSetsButtonsAndTab_data();
+    void fillSetsButtonsAndTab();
+    void numberListCells_data();
+    void numberListCells();
+    void accessorsGiveRowsBack();
+    void tabButtonsChooseWhatIsActedOn();
+    void previewDoesNothingOnFreightAndPutaway_data();
+    void previewDoesNothingOnFreightAndPutaway();
+    void previewBuildsPages_data();
+    void previewBuildsPages();
+    void previewOfEmptyTabSaysSo_data();
+    void previewOfEmptyTabSaysSo();
+    void secondClickWhileBusyStartsNothing();
+    void closeButtonEndsWithMinusOne();
+
+private:
+    QTemporaryDir m_workDir;
+    QString m_oldDir;
+    TestRouterService *m_service = nullptr;
+};
+
+void tst_DlgPrintWindow::initTestCase()
+{
+    installFontSubstitutes();
+    // Print settings may be written: keep them out of the build tree.
+    QVERIFY(m_workDir.isValid());
+    m_oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_workDir.path()));
+}
+
+void tst_DlgPrintWindow::init()
+{
+    printConfig = QJsonObject{{"outboundOrder_paperType_config", paperTypeA4}};
+    carrierList.clear();
+    m_service = new TestRouterService(this);
+    QVERIFY(m_service->start());
+    Varo_Http::setCommonParams(QJsonObject{{"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}});
+    Varo_Http::setAppKey(m_service->appKey());
+    Varo_Http::setSecret(m_service->secret());
+    Varo_Http::setUrl(m_service->url());
+}
+
+void tst_DlgPrintWindow::cleanup()
+{
+    delete m_service;
+    m_service = nullptr;
+    QDir::setCurrent(m_workDir.path());
+}
+
+void tst_DlgPrintWindow::fillShowsRowsByFreightIds_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("numbers");
+
+    // Records N0..N3 belong to freight orders F1, F2, F1, F3 in that order.
+    struct Case {
+        const char *name;
+        QStringList ids;
+        QStringList numbers;
+    };
+    const QList<Case> cases{
+        {"no ids: all in given order", {}, {"N0", "N1", "N2", "N3"}},
+        {"ids choose and order", {"F2", "F1"}, {"N1", "N0", "N2"}},
+        {"id listed twice shows twice", {"F1", "F1"}, {"N0", "N2", "N0", "N2"}},
+        {"unknown ids show nothing", {"F9"}, {}},
+        {"unknown id among known", {"F3", "F9", "F2"}, {"N3", "N1"}},
+    };
+    for (const char *tab : {"freight", "pick", "outbound"})
+        for (const Case &c : cases)
+            QTest::newRow(qPrintable(QString("%1: %2").arg(tab, c.name))) << tab << c.ids << c.numbers;
+}
+
+void tst_DlgPrintWindow::fillShowsRowsByFreightIds()
+{
+    QFETCH(QString, tab);
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, numbers);
+
+    const QStringList keys{"F1", "F2", "F1", "F3"};
+    Varo_Dlg_Print dialog;
+    dialog.setFreightOrderIds(ids);
+    int numberColumn = 1;
+    if (tab == "freight") {
+        // Freight orders are keyed by their own id; the duplicate key stands
+        // for a repeated hand-over.
+        QVector<FreightOrder> orders;
+        for (int i = 0; i < keys.size(); ++i)
+            orders.append(freight(keys[i], "N" + QString::number(i)));
+        dialog.fillFreightOrders(orders);
+        numberColumn = 2;
+    } else if (tab == "pick") {
+        QVector<Picking> pickings;
+        for (int i = 0; i < keys.size(); ++i)
+            pickings.append(picking("R" + QString::number(i), "N" + QString::number(i), keys[i]));
+        dialog.fillPickingOrders(pickings);
+    } else {
+        QVector<OutboundHead> heads;
+        for (int i = 0; i < keys.size(); ++i)
+            heads.append(outbound("R" + QString::number(i), "N" + QString::number(i), keys[i]));
+        dialog.fillOutboundOrders(heads);
+    }
+
+    QTreeWidget *tree = treeOf(dialog, tab);
+    QCOMPARE(tree->topLevelItemCount(), numbers.size());
+    for (int row = 0; row < numbers.size(); ++row) {
+        QTreeWidgetItem *item = tree->topLevelItem(row);
+        const QJsonObject json = item->data(0, Qt::UserRole + 1).toJsonObject();
+        QCOMPARE(json.value("number").toString(), numbers[row]);
+        QCOMPARE(cellText(tree, row, 0), QString::number(row + 1));
+        QCOMPARE(cellText(tree, row, numberColumn), numbers[row]);
+        QVERIFY(item->text(0).isEmpty());
+        QVERIFY(!item->data(0, Qt::UserRole).isValid());
+        if (tab == "freight")
+            QCOMPARE(item->data(0, Qt::UserRole + 2).toString(), json.value("id").toString());
+        else
+            QVERIFY(!item->data(0, Qt::UserRole + 2).isValid());
+    }
+}
+
+void tst_DlgPrintWindow::putawayTabShowsEveryRecord()
+{
+    Varo_Dlg_Print dialog;
+    dialog.setFreightOrderIds({"F9"});  // has no say over putaway orders
+    dialog.fillPutawayOrders({putaway("P1", "SJ-1", "RECEIPT"), putaway("P2", "SJ-2", "ODD_TYPE")});
+
+    QTreeWidget *tree = treeOf(dialog, "putaway");
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    const QList<QStringList> expected{{"1", "SJ-1", "李四", "IN-SJ-1", "采购收货"},
+                                      {"2", "SJ-2", "李四", "IN-SJ-2", "ODD_TYPE"}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(cellText(tree, row, column), expected[row][column]);
+        QCOMPARE(tree->topLevelItem(row)->data(0, Qt::UserRole + 1).toJsonObject().value("id").toString(),
+                 QString("P%1").arg(row + 1));
+        QVERIFY(!tree->topLevelItem(row)->data(0, Qt::UserRole + 2).isValid());
+    }
+}
+
+void tst_DlgPrintWindow::printCaption_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("fresh window") << "" << "" << kPrint;
+    QTest::newRow("freight, first printed") << "" << "freight:10" << kReprint;
+    QTest::newRow("freight, first not printed") << "" << "freight:01" << kPrint;
+    QTest::newRow("freight, first not printed keeps reprint") << "pick:1" << "freight:0" << kReprint;
+    QTest::newRow("freight, empty keeps print") << "" << "freight:" << kPrint;
+    QTest::newRow("freight, empty keeps reprint") << "pick:1" << "freight:" << kReprint;
+    QTest::newRow("pick, all printed") << "" << "pick:11" << kReprint;
+    QTest::newRow("pick, one not printed") << "" << "pick:101" << kPrint;
+    QTest::newRow("pick, empty") << "" << "pick:" << kReprint;
+    QTest::newRow("outbound, all printed") << "" << "outbound:1" << kReprint;
+    QTest::newRow("outbound, one not printed") << "pick:1" << "outbound:10" << kPrint;
+    QTest::newRow("putaway keeps reprint") << "pick:1" << "putaway:0" << kReprint;
+    QTest::newRow("putaway keeps print") << "pick:0" << "putaway:1" << kPrint;
+}
+
+void tst_DlgPrintWindow::printCaption()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, fill);
+    QFETCH(QString, caption);
+
+    Varo_Dlg_Print dialog;
+    fillTab(dialog, before);
+    fillTab(dialog, fill);
+    QCOMPARE(button(dialog, "btn_print")->text(), caption);
+}
+
+void tst_DlgPrintWindow::fillSetsButtonsAndTab_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("merge");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("checked");
+
+    const QStringList none;
+    QTest::newRow("fresh window") << "" << "" << true << false << "freight" << none;
+    QTest::newRow("freight") << "" << "freight:00" << false << false << "freight" << QStringList{"freight"};
+    QTest::newRow("one pick list") << "" << "pick:0" << true << false << "pick" << QStringList{"pick"};
+    QTest::newRow("two pick lists") << "" << "pick:00" << true << true << "pick" << QStringList{"pick"};
+    QTest::newRow("one pick list after two") << "pick:00" << "pick:0" << true << true << "pick" << QStringList{"pick"};
+    QTest::newRow("pick after freight") << "freight:0" << "pick:0" << true << false << "pick" << QStringList{"pick"};
+    QTest::newRow("outbound after freight")
+        << "freight:0" << "outbound:0" << false << false << "outbound" << QStringList{"outbound"};
+    QTest::newRow("outbound after pick lists")
+        << "pick:00" << "outbound:00" << true << false << "outbound" << QStringList{"outbound"};
+    // The putaway button is outside the group: the pick button stays checked.
+    QTest::newRow("putaway after pick lists")
+        << "pick:00" << "putaway:00" << false << false << "putaway" << QStringList{"pick", "putaway"};
+}
+
+void tst_DlgPrintWindow::fillSetsButtonsAndTab()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, fill);
+    QFETCH(bool, preview);
+    QFETCH(bool, merge);
+    QFETCH(QString, tab);
+    QFETCH(QStringList, checked);
+
+    Varo_Dlg_Print dialog;
+    fillTab(dialog, before);
+    fillTab(dialog, fill);
+
+    QCOMPARE(!button(dialog, "btn_preview")->isHidden(), preview);
+    QCOMPARE(!button(dialog, "btn_mergePickOrder")->isHidden(), merge);
+    QCOMPARE(!button(dialog, "btn_previewMergePickOrder")->isHidden(), merge);
+    QCOMPARE(child<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName(), "page_" + tab + "Order");
+    for (const QString &name : {"freight", "pick", "outbound", "putaway"})
+        QCOMPARE(button(dialog, qPrintable("btn_" + name + "Order"))->isChecked(), checked.contains(name));
+}
+
+void tst_DlgPrintWindow::numberListCells_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<int>("rowHeight");
+
+    QTest::newRow("freight, three outbound orders") << "freight" << QStringList{"O1", "O2", "O3"} << 134;
+    QTest::newRow("freight, none") << "freight" << QStringList{} << 40;
+    QTest::newRow("outbound, two pick lists") << "outbound" << QStringList{"J1", "J2"} << 93;
+    QTest::newRow("outbound, one pick list") << "outbound" << QStringList{"J1"} << 52;
+    QTest::newRow("outbound, none") << "outbound" << QStringList{} << 40;
+}
+
+void tst_DlgPrintWindow::numberListCells()
+{
+    QFETCH(QString, tab);
+    QFETCH(QStringList, numbers);
+    QFETCH(int, rowHeight);
+
+    Varo_Dlg_Print dialog;
+    if (tab == "freight")
+        dialog.fillFreightOrders({freight("F1", "SF1", false, numbers)});
+    else
+        dialog.fillOutboundOrders({outbound("O1", "CK1", "F1", false, numbers)});
+
+    QTreeWidget *tree = treeOf(dialog, tab);
+    QTreeWidgetItem *item = tree->topLevelItem(0);
+    auto *cell = qobject_cast<QListWidget *>(tree->itemWidget(item, 3));
+    if (numbers.isEmpty()) {
+        QVERIFY(!cell);
+        QVERIFY(!tree->itemWidget(item, 3));
+        // The plain height sits in column 1 on the freight tab, column 3 on
+        // the outbound tab.
+        QCOMPARE(item->sizeHint(tab == "freight" ? 1 : 3).height(), rowHeight);
+        return;
+    }
+    QVERIFY(cell);
+    QCOMPARE(cell->height(), numbers.size() * 40 + numbers.size());
+    QCOMPARE(item->sizeHint(3).height(), rowHeight);
+    QCOMPARE(cell->count(), numbers.size());
+    for (int i = 0; i < numbers.size(); ++i) {
+        auto *label = qobject_cast<LabelClicked *>(cell->itemWidget(cell->item(i)));
+        QVERIFY(label);
+        QCOMPARE(label->text(), numbers[i]);
+    }
+}
+
+void tst_DlgPrintWindow::accessorsGiveRowsBack()
+{
+    Varo_Dlg_Print dialog;
+    QVERIFY(dialog.pickingRecords().isEmpty());
+    QVERIFY(dialog.outboundRecords().isEmpty());
+
+    dialog.setFreightOrderIds({"F2", "F1"});
+    const QVector<Picking> pickings{picking("R1", "J1", "F1"), picking("R2", "J2", "F2")};
+    dialog.fillPickingOrders(pickings);
+    const QVector<OutboundHead> heads{outbound("O1", "CK1", "F1"), outbound("O2", "CK2", "F2")};
+    dialog.fillOutboundOrders(heads);
+
+    const QVector<Picking> shownPickings = dialog.pickingRecords();
+    QCOMPARE(shownPickings.size(), 2);
+    QCOMPARE(shownPickings[0].toJson(), pickings[1].toJson());
+    QCOMPARE(shownPickings[1].toJson(), pickings[0].toJson());
+    const QVector<OutboundHead> shownHeads = dialog.outboundRecords();
+    QCOMPARE(shownHeads.size(), 2);
+    QCOMPARE(shownHeads[0].toJson(), heads[1].toJson());
+    QCOMPARE(shownHeads[1].toJson(), heads[0].toJson());
+}
+
+void tst_DlgPrintWindow::tabButtonsChooseWhatIsActedOn()
+{
+    Varo_Dlg_Print dialog;
+    dialog.fillOutboundOrders({outbound("O1", "CK-0001", "F1")});
+    dialog.fillPickingOrders({picking("R1", "JH-0001", "F1")});
+    auto *pages = child<QStackedWidget>(dialog, "stackedWidget");
+    QCOMPARE(pages->currentWidget()->objectName(), QString("page_pickOrder"));
+
+    // The outbound button takes over from the pick button; the pick rows stay
+    // on screen.
+    QTest::mouseClick(button(dialog, "btn_outboundOrder"), Qt::LeftButton);
+    QVERIFY(button(dialog, "btn_outboundOrder")->isChecked());
+    QVERIFY(!button(dialog, "btn_pickOrder")->isChecked());
+    QCOMPARE(pages->currentWidget()->objectName(), QString("page_pickOrder"));
+
+    // The putaway button is on its own and toggles.
+    QTest::mouseClick(button(dialog, "btn_putawayOrder"), Qt::LeftButton);
+    QVERIFY(button(dialog, "btn_putawayOrder")->isChecked());
+    QVERIFY(button(dialog, "btn_outboundOrder")->isChecked());
+    QTest::mouseClick(button(dialog, "btn_putawayOrder"), Qt::LeftButton);
+    QVERIFY(!button(dialog, "btn_putawayOrder")->isChecked());
+
+    // Preview now shows the outbound order, not the pick list on screen.
+    ShownMessages messages;
+    DialogAnswerer answerer;
+    PreviewCloser closer;
+    QTest::mouseClick(button(dialog, "btn_preview"), Qt::LeftButton);
+    QCOMPARE(closer.previews.size(), 1);
+    const QString text = closer.previews[0].join('\n');
+    QVERIFY2(text.contains("CK-0001"), qPrintable(text));
+    QVERIFY(!text.contains("JH-0001"));
+    QCOMPARE(messages.others, QStringList{});
+}
+
+void tst_DlgPrintWindow::previewDoesNothingOnFreightAndPutaway_data()
+{
+    QTest::addColumn<QString>("fill");
+    QTest::newRow("freight") << "freight:0";
+    QTest::newRow("putaway") << "putaway:0";
+}
+
+void tst_DlgPrintWindow::previewDoesNothingOnFreightAndPutaway()
+{
+    QFETCH(QString, fill);
+
+    // Printers are set, so a print run would reach the service or a printer.
+    FakePrinters printers({"Printer"});
+    QVERIFY(printers.isValid());
+    printConfig.insert("putawayOrder_config", "Printer");
+    printConfig.insert("freightOrder_config", QJsonObject{{"C1", "Printer"}});
+    carrierList = {Carrier(QJsonObject{{"id", "C1"}, {"name", "顺丰速运"}})};
+
+    Varo_Dlg_Print dialog;
+    fillTab(dialog, fill);
+    ShownMessages messages;
+    PreviewCloser closer;
+    // Hidden by the fill, but a click must stay harmless all the same.
+    button(dialog, "btn_preview")->click();
+    QTest::qWait(100);
+
+    QCOMPARE(messages.notes, QStringList{"预览请求处理中..."});
+    QCOMPARE(messages.others, QStringList{});
+    QVERIFY(closer.previews.isEmpty());
+    QVERIFY(m_service->journal().isEmpty());
+    QVERIFY(printers.jobs().isEmpty());
+}
+
+void tst_DlgPrintWindow::previewBuildsPages_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("pick lists") << "pick";
+    QTest::newRow("outbound orders") << "outbound";
+}
+
+void tst_DlgPrintWindow::previewBuildsPages()
+{
+    QFETCH(QString, tab);
+
+    Varo_Dlg_Print dialog;
+    if (tab == "pick")
+        dialog.fillPickingOrders({picking("R1", "JH-0001", "F1"), picking("R2", "JH-0002", "F2")});
+    else
+        dialog.fillOutboundOrders({outbound("O1", "CK-0001", "F1"), outbound("O2", "CK-0002", "F2")});
+    const QString prefix = tab == "pick" ? "JH-" : "CK-";
+
+    ShownMessages messages;
+    DialogAnswerer answerer;
+    PreviewCloser closer;
+    QTest::mouseClick(button(dialog, "btn_preview"), Qt::LeftButton);
+
+    QCOMPARE(messages.notes, QStringList{"预览请求处理中..."});
+    QCOMPARE(messages.others, QStringList{});
+    QCOMPARE(closer.previews.size(), 1);
+    const QStringList pages = closer.previews[0];
+    QCOMPARE(pages.size(), 2);
+    QVERIFY2(pages[0].contains(prefix + "0001"), qPrintable(pages[0]));
+    QVERIFY2(pages[1].contains(prefix + "0002"), qPrintable(pages[1]));
+    QVERIFY(m_service->journal().isEmpty());
+    // The note is gone once the preview has closed.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<Varo_Dlg_Message *>(top) || !top->isVisible());
+}
+
+void tst_DlgPrintWindow::previewOfEmptyTabSaysSo_data()
+{
+    QTest::addColumn<QString>("fill");
+    QTest::newRow("pick") << "pick:";
+    QTest::newRow("outbound") << "outbound:";
+}
+
+void tst_DlgPrintWindow::previewOfEmptyTabSaysSo()
+{
+    QFETCH(QString, fill);
+
+    Varo_Dlg_Print dialog;
+    fillTab(dialog, fill);
+    DialogAnswerer answerer;
+    answerer.expect(Varo_Dlg_Message::TYPE_INFO, kNothingToPreview, DialogAnswerer::Right);
+    PreviewCloser closer;
+    QTest::mouseClick(button(dialog, "btn_preview"), Qt::LeftButton);
+
+    QCOMPARE(answerer.pendingExpectations(), 0);
+    QVERIFY(closer.previews.isEmpty());
+}
+
+void tst_DlgPrintWindow::secondClickWhileBusyStartsNothing()
+{
+    Varo_Dlg_Print dialog;
+    dialog.fillPickingOrders({picking("R1", "JH-0001", "F1")});
+    QPushButton *preview = button(dialog, "btn_preview");
+
+    DialogAnswerer answerer;
+    PreviewCloser closer;
+    // Both clicks wait in the queue; the second arrives while the first runs.
+    QMetaObject::invokeMethod(preview, "click", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(preview, "click", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.previews.size(), 1, 10000);
+    QTest::qWait(300);
+    QCOMPARE(closer.previews.size(), 1);
+
+    // Once the run is over the button works again.
+    QTest::mouseClick(preview, Qt::LeftButton);
+    QCOMPARE(closer.previews.size(), 2);
+}
+
+void tst_DlgPrintWindow::closeButtonEndsWithMinusOne()
+{
+    Varo_Dlg_Print dialog;
+    QTimer::singleShot(0, &dialog, [&] { QTest::mouseClick(button(dialog, "btn_close"), Qt::LeftButton); });
+    QTimer::singleShot(5000, &dialog, [&] { dialog.done(-99); });
+    QCOMPARE(dialog.exec(), -1);
+}
+
+QTEST_MAIN(tst_DlgPrintWindow)
+#include "tst_dlg_print_window.moc"

@@ -1,0 +1,95 @@
+#pragma once
+// The print centre's operations under test: the local router service with
+// the client pointed at it, fake printers, the message dialogs answered, and
+// the fonts that let Chinese text reach the printed PDFs.
+
+#include "app/Varo_Globals.h"
+#include "platform/Varo_Fonts.h"
+#include "printing/Varo_Barcode.h"
+#include "service/Varo_Http.h"
+#include "service/records/FreightOrder.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/PrintJobs.h"
+#include "tests/support/TestRouterService.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+#include <memory>
+
+namespace varo::test {
+
+struct PrintCentreFixture {
+    TestRouterService service;
+    FakePrinters printers;
+    DialogAnswerer answerer;
+
+    explicit PrintCentreFixture(const QStringList &printerNames) : printers(printerNames)
+    {
+        installFontSubstitutes();
+        registerBarcodeFont();
+        service.start();
+        Varo_Http::setCommonParams(QJsonObject{{"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}});
+        Varo_Http::setAppKey(service.appKey());
+        Varo_Http::setSecret(service.secret());
+        Varo_Http::setUrl(service.url());
+    }
+
+    // The methods the service received, in order.
+    QStringList methods() const
+    {
+        QStringList names;
+        for (const RouterCall &call : service.journal())
+            names.append(call.method);
+        return names;
+    }
+
+    // The texts of the informations and questions shown, in order.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const DialogAnswerer::Shown &shown : answerer.shown()) {
+            if (shown.type != Varo_Dlg_Message::TYPE_NOTE)
+                texts.append(shown.text);
+        }
+        return texts;
+    }
+};
+
+// A carrier as login loads it, with its marketplace codes (empty ones left out).
+inline Carrier centreCarrier(const QString &id, const QString &taobaoCode, const QString &jdCode = QString())
+{
+    QJsonObject codes;
+    if (!taobaoCode.isEmpty())
+        codes.insert("taobaoCode", taobaoCode);
+    if (!jdCode.isEmpty())
+        codes.insert("jdCode", jdCode);
+    return Carrier(QJsonObject{{"id", id}, {"name", "承运商" + id}, {"paymentMethod", "SEND"},
+                               {"settlementAccountNumber", "0201234567"}, {"sysCarrier", codes}});
+}
+
+// A freight order of that carrier and waybill type, numbered "WB-<id>", its
+// receiver named "客户<id>".
+inline FreightOrder centreOrder(const QString &id, const QString &carrierId, const QString &type, bool caiNiao = false)
+{
+    return FreightOrder(QJsonObject{
+        {"id", id}, {"number", "WB-" + id}, {"carrierId", carrierId}, {"carrierName", "承运商" + carrierId},
+        {"type", type}, {"isCainiaoEnabled", caiNiao},
+        {"shipToContactName", "客户" + id}, {"shipToContactPhone", "13800138000"},
+        {"shipToCountryName", "中国"}, {"shipToProvinceName", "广东省"}, {"shipToCityName", "深圳市"},
+        {"shipToDistrictName", "南山区"}, {"shipToAddress", "科技园一路8号"},
+        {"shipFromContactName", "李四"}, {"shipFromContactPhone", "02161234567"},
+        {"shipFromCountryName", "中国"}, {"shipFromProvinceName", "上海市"}, {"shipFromCityName", "上海市"},
+        {"shipFromDistrictName", "浦东新区"}, {"shipFromLocationAddress", "张江路99号"},
+        {"paintMarker", "华南-A12"}, {"packCenterName", "深圳中心"}, {"packCenterCode", "755"},
+        {"outboundHeadList", QJsonArray{QJsonObject{{"number", "OB-" + id}}}},
+    });
+}
+
+// A JSON array of texts, as a list parameter arrives at the service.
+inline QJsonArray texts(const QStringList &values)
+{
+    return QJsonArray::fromStringList(values);
+}
+
+}  // namespace varo::test
