@@ -224,6 +224,42 @@ private:
     QHash<QObject *, int> m_seen;
 };
 
+QStringList methodsCalled(const TestRouterService &service)
+{
+    QStringList methods;
+    for (const varo::test::RouterCall &call : service.journal())
+        methods.append(call.method);
+    return methods;
+}
+
+QStringList jsonTexts(const QJsonValue &value)
+{
+    QStringList texts;
+    for (const QJsonValue &element : value.toArray())
+        texts.append(element.toString());
+    return texts;
+}
+
+// Every printer of the print settings set to the one fake printer.
+void setAllPrinters(const QString &name)
+{
+    printConfig.insert("pickOrder_config", name);
+    printConfig.insert("outboundOrder_config", name);
+    printConfig.insert("putawayOrder_config", name);
+    printConfig.insert("freightOrder_config", QJsonObject{{"C1", name}});
+    carrierList = {Carrier(QJsonObject{{"id", "C1"}, {"name", "顺丰速运"}})};
+}
+
+const QString kMerge = QStringLiteral("api.warehouse.picking.merge");
+const QString kPickPrinted = QStringLiteral("api.warehouse.printPicking.batch");
+const QString kOutboundFind = QStringLiteral("api.warehouse.outboundPicking.find");
+
+RouterReply mergedReply()
+{
+    return RouterReply::json(QJsonObject{
+        {"pickingList", QJsonArray{picking("M1", "HB-0001", "F0").toJson(), picking("M2", "HB-0002", "F1").toJson()}}});
+}
+
 }  // namespace
 
 class tst_DlgPrintWindow : public QObject
@@ -252,6 +288,12 @@ private slots:
     void previewBuildsPages();
     void previewOfEmptyTabSaysSo_data();
     void previewOfEmptyTabSaysSo();
+    void printActsOnCheckedTab_data();
+    void printActsOnCheckedTab();
+    void previewMerged_data();
+    void previewMerged();
+    void mergeButton_data();
+    void mergeButton();
     void secondClickWhileBusyStartsNothing();
     void closeButtonEndsWithMinusOne();
 
@@ -650,6 +692,165 @@ void tst_DlgPrintWindow::previewOfEmptyTabSaysSo()
 
     QCOMPARE(answerer.pendingExpectations(), 0);
     QVERIFY(closer.previews.isEmpty());
+}
+
+void tst_DlgPrintWindow::printActsOnCheckedTab_data()
+{
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QString>("click");  // a tab button clicked after the fill
+    QTest::addColumn<QStringList>("methods");
+    QTest::addColumn<int>("jobs");
+
+    QTest::newRow("freight, empty tab still asks the wave wall")
+        << "freight:" << "" << QStringList{"api.transpation.freightOrderUseBox.batch"} << 0;
+    QTest::newRow("pick lists") << "pick:0" << "" << QStringList{kPickPrinted} << 1;
+    QTest::newRow("outbound orders") << "outbound:0" << "" << QStringList{"api.warehouse.printOutboundHead.batch"} << 1;
+    QTest::newRow("putaway orders") << "putaway:0" << "" << QStringList{"api.warehouse.putawayHead.print"} << 1;
+    QTest::newRow("pick rows shown, empty outbound tab checked")
+        << "pick:0" << "btn_outboundOrder" << QStringList{} << 0;
+    QTest::newRow("putaway rows shown, no tab checked") << "putaway:0" << "btn_putawayOrder" << QStringList{} << 0;
+}
+
+void tst_DlgPrintWindow::printActsOnCheckedTab()
+{
+    QFETCH(QString, fill);
+    QFETCH(QString, click);
+    QFETCH(QStringList, methods);
+    QFETCH(int, jobs);
+
+    FakePrinters printers({"Printer"});
+    QVERIFY(printers.isValid());
+    setAllPrinters("Printer");
+    m_service->setReply("api.transpation.freightOrderUseBox.batch",
+                        RouterReply::json(QJsonObject{{"freightOrderList", QJsonArray()}}));
+    for (const QString &method : {kPickPrinted, QString("api.warehouse.printOutboundHead.batch"),
+                                  QString("api.warehouse.putawayHead.print")})
+        m_service->setReply(method, RouterReply::result({}));
+
+    Varo_Dlg_Print dialog;
+    fillTab(dialog, fill);
+    if (!click.isEmpty())
+        QTest::mouseClick(button(dialog, qPrintable(click)), Qt::LeftButton);
+
+    ShownMessages messages;
+    DialogAnswerer answerer;  // declines the offer of the next documents
+    QTest::mouseClick(button(dialog, "btn_print"), Qt::LeftButton);
+
+    QCOMPARE(messages.notes, QStringList{"打印请求处理中..."});
+    QCOMPARE(methodsCalled(*m_service), methods);
+    QCOMPARE(printers.jobs().size(), jobs);
+}
+
+void tst_DlgPrintWindow::previewMerged_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<bool>("mergeOk");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("merged lists previewed") << "" << true << QStringList{"HB-0001", "HB-0002"} << QStringList{};
+    QTest::newRow("failed merge opens an empty preview")
+        << "" << false << QStringList{} << QStringList{"合并失败!\n合并冲突"};
+    QTest::newRow("other tab checked") << "btn_outboundOrder" << true << QStringList{} << QStringList{};
+}
+
+void tst_DlgPrintWindow::previewMerged()
+{
+    QFETCH(QString, click);
+    QFETCH(bool, mergeOk);
+    QFETCH(QStringList, pages);
+    QFETCH(QStringList, messages);
+
+    m_service->setReply(kMerge, mergeOk ? mergedReply() : RouterReply::error("9", "合并冲突"));
+    Varo_Dlg_Print dialog;
+    dialog.fillPickingOrders({picking("R0", "JH-0001", "F0"), picking("R1", "JH-0002", "F1")});
+    if (!click.isEmpty())
+        QTest::mouseClick(button(dialog, qPrintable(click)), Qt::LeftButton);
+
+    ShownMessages shown;
+    DialogAnswerer answerer;
+    PreviewCloser closer;
+    QTest::mouseClick(button(dialog, "btn_previewMergePickOrder"), Qt::LeftButton);
+
+    QCOMPARE(shown.notes, QStringList{"预览请求处理中..."});
+    QCOMPARE(shown.others, messages);
+    if (!click.isEmpty()) {
+        QVERIFY(m_service->journal().isEmpty());
+        QVERIFY(closer.previews.isEmpty());
+        return;
+    }
+    QCOMPARE(methodsCalled(*m_service), QStringList{kMerge});
+    QCOMPARE(jsonTexts(m_service->lastCall(kMerge).params.value("pickingHeadIdList")), (QStringList{"R0", "R1"}));
+    QCOMPARE(closer.previews.size(), 1);
+    QCOMPARE(closer.previews[0].size(), pages.size());
+    for (int i = 0; i < pages.size(); ++i)
+        QVERIFY2(closer.previews[0][i].contains(pages[i]), qPrintable(closer.previews[0][i]));
+}
+
+void tst_DlgPrintWindow::mergeButton_data()
+{
+    QTest::addColumn<bool>("mergeOk");
+    QTest::addColumn<bool>("printer");
+    QTest::addColumn<bool>("reportOk");
+    QTest::addColumn<QStringList>("methods");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("tab");
+
+    QTest::newRow("merge refused") << false << true << true << QStringList{kMerge}
+                                   << QStringList{"合并失败!\n合并冲突"} << "pick";
+    QTest::newRow("no pick-list printer") << true << false << true << QStringList{kMerge}
+                                          << QStringList{"请先在主页面设置里配置相关单据的打印机!"} << "pick";
+    QTest::newRow("printed state refused") << true << true << false << QStringList{kMerge, kPickPrinted}
+                                           << QStringList{"拣货单打印出错,请重试\n状态冲突"} << "pick";
+    QTest::newRow("printed, reported, on to outbound orders")
+        << true << true << true << QStringList{kMerge, kPickPrinted, kOutboundFind}
+        << QStringList{"拣货单已打印完成,是否继续打印出库单？"} << "outbound";
+}
+
+void tst_DlgPrintWindow::mergeButton()
+{
+    QFETCH(bool, mergeOk);
+    QFETCH(bool, printer);
+    QFETCH(bool, reportOk);
+    QFETCH(QStringList, methods);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, tab);
+
+    FakePrinters printers({"Printer"});
+    QVERIFY(printers.isValid());
+    if (printer)
+        setAllPrinters("Printer");
+    m_service->setReply(kMerge, mergeOk ? mergedReply() : RouterReply::error("9", "合并冲突"));
+    m_service->setReply(kPickPrinted, reportOk ? RouterReply::result({}) : RouterReply::error("9", "状态冲突"));
+    m_service->setReply(kOutboundFind, RouterReply::result({outbound("O1", "CK-0001", "F0").toJson()}));
+
+    Varo_Dlg_Print dialog;
+    dialog.fillPickingOrders({picking("R0", "JH-0001", "F0"), picking("R1", "JH-0002", "F1")});
+    ShownMessages shown;
+    DialogAnswerer answerer;
+    answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "是否继续打印出库单", DialogAnswerer::Left);
+    QTest::mouseClick(button(dialog, "btn_mergePickOrder"), Qt::LeftButton);
+
+    // No busy note: the merge runs behind the service call's own dialog.
+    QCOMPARE(shown.notes, QStringList{});
+    QCOMPARE(shown.others, messages);
+    QCOMPARE(methodsCalled(*m_service), methods);
+    if (methods.contains(kPickPrinted)) {
+        // The merged lists are printed; the lists on the tab are reported.
+        QCOMPARE(jsonTexts(m_service->lastCall(kPickPrinted).params.value("ids")), (QStringList{"R0", "R1"}));
+        const QStringList jobs = printers.jobs();
+        QCOMPARE(jobs.size(), 2);
+        if (varo::test::pdfToolsAvailable()) {
+            QVERIFY(varo::test::pdfPageTexts(jobs[0]).join('\n').contains("HB-0001"));
+            QVERIFY(varo::test::pdfPageTexts(jobs[1]).join('\n').contains("HB-0002"));
+        }
+    } else {
+        QVERIFY(printers.jobs().isEmpty());
+    }
+    if (methods.contains(kOutboundFind))
+        QCOMPARE(jsonTexts(m_service->lastCall(kOutboundFind).params.value("freightOrderIds")),
+                 (QStringList{"F0", "F1"}));
+    QCOMPARE(child<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName(), "page_" + tab + "Order");
 }
 
 void tst_DlgPrintWindow::secondClickWhileBusyStartsNothing()
