@@ -102,9 +102,15 @@ PutawayHead putaway(const QString &id, const QString &number, const QString &typ
                                    {"isPrinted", printed}});
 }
 
+// The number of the i-th record that fillTab makes.
+QString documentNumber(int i)
+{
+    return QString("NO-%1").arg(i + 1, 4, 10, QChar('0'));
+}
+
 // A tab filled from a short description: "<tab>:<flags>", one record per
-// flag, '1' for printed. Records are numbered N0, N1, ... with ids R0, ...
-// and freight-order ids F0, F1, ...
+// flag, '1' for printed. Records are numbered by documentNumber, with ids
+// R0, R1, ... and freight-order ids F0, F1, ...
 void fillTab(Varo_Dlg_Print &dialog, const QString &spec)
 {
     if (spec.isEmpty())
@@ -118,10 +124,11 @@ void fillTab(Varo_Dlg_Print &dialog, const QString &spec)
     for (int i = 0; i < flags.size(); ++i) {
         const bool printed = flags.at(i) == '1';
         const QString n = QString::number(i);
-        orders.append(freight("F" + n, "N" + n, printed));
-        pickings.append(picking("R" + n, "N" + n, "F" + n, printed));
-        heads.append(outbound("R" + n, "N" + n, "F" + n, printed));
-        putaways.append(putaway("R" + n, "N" + n, "RECEIPT", printed));
+        const QString number = documentNumber(i);
+        orders.append(freight("F" + n, number, printed));
+        pickings.append(picking("R" + n, number, "F" + n, printed));
+        heads.append(outbound("R" + n, number, "F" + n, printed));
+        putaways.append(putaway("R" + n, number, "RECEIPT", printed));
     }
     if (tab == "freight")
         dialog.fillFreightOrders(orders);
@@ -284,10 +291,8 @@ private slots:
     void tabButtonsChooseWhatIsActedOn();
     void previewDoesNothingOnFreightAndPutaway_data();
     void previewDoesNothingOnFreightAndPutaway();
-    void previewBuildsPages_data();
-    void previewBuildsPages();
-    void previewOfEmptyTabSaysSo_data();
-    void previewOfEmptyTabSaysSo();
+    void previewOfTab_data();
+    void previewOfTab();
     void printActsOnCheckedTab_data();
     void printActsOnCheckedTab();
     void previewMerged_data();
@@ -636,62 +641,44 @@ void tst_DlgPrintWindow::previewDoesNothingOnFreightAndPutaway()
     QVERIFY(printers.jobs().isEmpty());
 }
 
-void tst_DlgPrintWindow::previewBuildsPages_data()
+void tst_DlgPrintWindow::previewOfTab_data()
 {
-    QTest::addColumn<QString>("tab");
-    QTest::newRow("pick lists") << "pick";
-    QTest::newRow("outbound orders") << "outbound";
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<int>("pages");  // -1: no preview window, a message instead
+
+    QTest::newRow("pick lists") << "pick:00" << 2;
+    QTest::newRow("outbound orders") << "outbound:01" << 2;
+    QTest::newRow("empty pick tab") << "pick:" << -1;
+    QTest::newRow("empty outbound tab") << "outbound:" << -1;
 }
 
-void tst_DlgPrintWindow::previewBuildsPages()
+void tst_DlgPrintWindow::previewOfTab()
 {
-    QFETCH(QString, tab);
+    QFETCH(QString, fill);
+    QFETCH(int, pages);
 
     Varo_Dlg_Print dialog;
-    if (tab == "pick")
-        dialog.fillPickingOrders({picking("R1", "JH-0001", "F1"), picking("R2", "JH-0002", "F2")});
-    else
-        dialog.fillOutboundOrders({outbound("O1", "CK-0001", "F1"), outbound("O2", "CK-0002", "F2")});
-    const QString prefix = tab == "pick" ? "JH-" : "CK-";
-
+    fillTab(dialog, fill);
     ShownMessages messages;
     DialogAnswerer answerer;
     PreviewCloser closer;
     QTest::mouseClick(button(dialog, "btn_preview"), Qt::LeftButton);
 
     QCOMPARE(messages.notes, QStringList{"预览请求处理中..."});
+    QVERIFY(m_service->journal().isEmpty());
+    if (pages < 0) {
+        QCOMPARE(messages.others, QStringList{kNothingToPreview});
+        QVERIFY(closer.previews.isEmpty());
+        return;
+    }
     QCOMPARE(messages.others, QStringList{});
     QCOMPARE(closer.previews.size(), 1);
-    const QStringList pages = closer.previews[0];
-    QCOMPARE(pages.size(), 2);
-    QVERIFY2(pages[0].contains(prefix + "0001"), qPrintable(pages[0]));
-    QVERIFY2(pages[1].contains(prefix + "0002"), qPrintable(pages[1]));
-    QVERIFY(m_service->journal().isEmpty());
+    QCOMPARE(closer.previews[0].size(), pages);
+    for (int i = 0; i < pages; ++i)
+        QVERIFY2(closer.previews[0][i].contains(documentNumber(i)), qPrintable(closer.previews[0][i]));
     // The note is gone once the preview has closed.
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<Varo_Dlg_Message *>(top) || !top->isVisible());
-}
-
-void tst_DlgPrintWindow::previewOfEmptyTabSaysSo_data()
-{
-    QTest::addColumn<QString>("fill");
-    QTest::newRow("pick") << "pick:";
-    QTest::newRow("outbound") << "outbound:";
-}
-
-void tst_DlgPrintWindow::previewOfEmptyTabSaysSo()
-{
-    QFETCH(QString, fill);
-
-    Varo_Dlg_Print dialog;
-    fillTab(dialog, fill);
-    DialogAnswerer answerer;
-    answerer.expect(Varo_Dlg_Message::TYPE_INFO, kNothingToPreview, DialogAnswerer::Right);
-    PreviewCloser closer;
-    QTest::mouseClick(button(dialog, "btn_preview"), Qt::LeftButton);
-
-    QCOMPARE(answerer.pendingExpectations(), 0);
-    QVERIFY(closer.previews.isEmpty());
 }
 
 void tst_DlgPrintWindow::printActsOnCheckedTab_data()
