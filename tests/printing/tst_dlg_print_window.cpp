@@ -300,7 +300,10 @@ private slots:
     void mergeButton_data();
     void mergeButton();
     void secondClickWhileBusyStartsNothing();
-    void closeButtonEndsWithMinusOne();
+    void windowByEdition_data();
+    void windowByEdition();
+    void leaving_data();
+    void leaving();
 
 private:
     QTemporaryDir m_workDir;
@@ -629,6 +632,7 @@ void tst_DlgPrintWindow::previewDoesNothingOnFreightAndPutaway()
     Varo_Dlg_Print dialog;
     fillTab(dialog, fill);
     ShownMessages messages;
+    DialogAnswerer answerer;
     PreviewCloser closer;
     // Hidden by the fill, but a click must stay harmless all the same.
     button(dialog, "btn_preview")->click();
@@ -684,13 +688,14 @@ void tst_DlgPrintWindow::previewOfTab()
 void tst_DlgPrintWindow::printActsOnCheckedTab_data()
 {
     QTest::addColumn<QString>("fill");
-    QTest::addColumn<QString>("click");  // a tab button clicked after the fill
+    QTest::addColumn<QString>("click");  // a tab button clicked after the fill, or "return"
     QTest::addColumn<QStringList>("methods");
     QTest::addColumn<int>("jobs");
 
     QTest::newRow("freight, empty tab still asks the wave wall")
         << "freight:" << "" << QStringList{"api.transpation.freightOrderUseBox.batch"} << 0;
     QTest::newRow("pick lists") << "pick:0" << "" << QStringList{kPickPrinted} << 1;
+    QTest::newRow("pick lists by Return") << "pick:0" << "return" << QStringList{kPickPrinted} << 1;
     QTest::newRow("outbound orders") << "outbound:0" << "" << QStringList{"api.warehouse.printOutboundHead.batch"} << 1;
     QTest::newRow("putaway orders") << "putaway:0" << "" << QStringList{"api.warehouse.putawayHead.print"} << 1;
     QTest::newRow("pick rows shown, empty outbound tab checked")
@@ -716,12 +721,16 @@ void tst_DlgPrintWindow::printActsOnCheckedTab()
 
     Varo_Dlg_Print dialog;
     fillTab(dialog, fill);
-    if (!click.isEmpty())
+    const bool byReturn = click == "return";
+    if (!click.isEmpty() && !byReturn)
         QTest::mouseClick(button(dialog, qPrintable(click)), Qt::LeftButton);
 
     ShownMessages messages;
     DialogAnswerer answerer;  // declines the offer of the next documents
-    QTest::mouseClick(button(dialog, "btn_print"), Qt::LeftButton);
+    if (byReturn)
+        QTest::keyClick(&dialog, Qt::Key_Return);  // the default button
+    else
+        QTest::mouseClick(button(dialog, "btn_print"), Qt::LeftButton);
 
     QCOMPARE(messages.notes, QStringList{"打印请求处理中..."});
     QCOMPARE(methodsCalled(*m_service), methods);
@@ -860,12 +869,59 @@ void tst_DlgPrintWindow::secondClickWhileBusyStartsNothing()
     QCOMPARE(closer.previews.size(), 2);
 }
 
-void tst_DlgPrintWindow::closeButtonEndsWithMinusOne()
+void tst_DlgPrintWindow::windowByEdition_data()
 {
+    QTest::addColumn<int>("editionValue");
+    QTest::addColumn<bool>("shownAtOnce");
+    QTest::newRow("edition 1: maximised at once") << 1 << true;
+    QTest::newRow("edition 4: full screen from exec") << 4 << false;
+}
+
+void tst_DlgPrintWindow::windowByEdition()
+{
+    QFETCH(int, editionValue);
+    QFETCH(bool, shownAtOnce);
+
+    const int oldEdition = edition;
+    edition = editionValue;
     Varo_Dlg_Print dialog;
-    QTimer::singleShot(0, &dialog, [&] { QTest::mouseClick(button(dialog, "btn_close"), Qt::LeftButton); });
+    edition = oldEdition;
+
+    QCOMPARE(dialog.isVisible(), shownAtOnce);
+    QCOMPARE(bool(dialog.windowState() & Qt::WindowMaximized), shownAtOnce);
+    QCOMPARE(bool(dialog.windowState() & Qt::WindowFullScreen), !shownAtOnce);
+    QCOMPARE(dialog.isModal(), shownAtOnce);
+    QVERIFY(dialog.windowTitle().isEmpty());
+    // What a fresh window shows, whatever the edition.
+    QVERIFY(!button(dialog, "btn_preview")->isHidden());
+    QVERIFY(button(dialog, "btn_mergePickOrder")->isHidden());
+    QVERIFY(button(dialog, "btn_previewMergePickOrder")->isHidden());
+    QCOMPARE(button(dialog, "btn_print")->text(), kPrint);
+}
+
+void tst_DlgPrintWindow::leaving_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+    QTest::newRow("return button") << "btn_close" << -1;
+    QTest::newRow("Escape") << "escape" << 0;
+}
+
+void tst_DlgPrintWindow::leaving()
+{
+    QFETCH(QString, how);
+    QFETCH(int, result);
+
+    Varo_Dlg_Print dialog;
+    dialog.fillPickingOrders({picking("R0", "JH-0001", "F0")});
+    QTimer::singleShot(0, &dialog, [&] {
+        if (how == "escape")
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(button(dialog, qPrintable(how)), Qt::LeftButton);
+    });
     QTimer::singleShot(5000, &dialog, [&] { dialog.done(-99); });
-    QCOMPARE(dialog.exec(), -1);
+    QCOMPARE(dialog.exec(), result);
 }
 
 QTEST_MAIN(tst_DlgPrintWindow)
