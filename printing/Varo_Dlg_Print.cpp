@@ -379,45 +379,38 @@ void Varo_Dlg_Print::on_btn_mergePickOrder_clicked()
 
 namespace {
 
-void showNothingToPreview()
+// One preview window, built for the length of one preview. An empty list is
+// refused with a message unless `previewEmpty`.
+template <typename Record>
+bool runPreview(QWidget *window, const QVector<Record> &records,
+                void (PrintOrder::Varo_PrintOrderDlg::*preview)(const QVector<Record> &), bool previewEmpty)
 {
-    Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("请先选择要预览的订单!"), nullptr);
-    message.exec();
+    if (records.isEmpty() && !previewEmpty) {
+        Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("请先选择要预览的订单!"), nullptr);
+        message.exec();
+        return false;
+    }
+    PrintOrder::Varo_PrintOrderDlg dialog(nullptr);
+    (dialog.*preview)(records);
+    window->activateWindow();
+    return true;
 }
 
 }  // namespace
 
 bool Varo_Dlg_Print::previewPickingOrders()
 {
-    const QVector<Picking> pickings = pickingRecords();
-    if (pickings.isEmpty()) {
-        showNothingToPreview();
-        return false;
-    }
-    PrintOrder::Varo_PrintOrderDlg preview(nullptr);
-    preview.previewPickingOrders(pickings);
-    activateWindow();
-    return true;
+    return runPreview(this, pickingRecords(), &PrintOrder::Varo_PrintOrderDlg::previewPickingOrders, false);
 }
 
 bool Varo_Dlg_Print::previewMergedPickingOrders()
 {
-    const QVector<Picking> merged = mergePickingOrders(pickingRecords());
-    PrintOrder::Varo_PrintOrderDlg preview(nullptr);
-    preview.previewPickingOrders(merged);
-    activateWindow();
-    return true;
+    // A failed merge has told the operator; its empty preview opens all the same.
+    return runPreview(this, mergePickingOrders(pickingRecords()),
+                      &PrintOrder::Varo_PrintOrderDlg::previewPickingOrders, true);
 }
 
 bool Varo_Dlg_Print::previewOutboundOrders()
 {
-    const QVector<OutboundHead> heads = outboundRecords();
-    if (heads.isEmpty()) {
-        showNothingToPreview();
-        return false;
-    }
-    PrintOrder::Varo_PrintOrderDlg preview(nullptr);
-    preview.previewOutboundOrders(heads);
-    activateWindow();
-    return true;
+    return runPreview(this, outboundRecords(), &PrintOrder::Varo_PrintOrderDlg::previewOutboundOrders, false);
 }

@@ -61,6 +61,12 @@ FreightOrder freight(const QString &id, const QString &number, bool printed = fa
     return FreightOrder(json);
 }
 
+// The one line a document's page lists.
+QJsonArray oneLine()
+{
+    return QJsonArray{QJsonObject{{"itemNumber", "ITEM-1"}, {"itemName", "蓝色水杯"}, {"quantity", 2}}};
+}
+
 Picking picking(const QString &id, const QString &number, const QString &freightOrderId, bool printed = false)
 {
     return Picking(QJsonObject{{"id", id},
@@ -71,9 +77,7 @@ Picking picking(const QString &id, const QString &number, const QString &freight
                                {"ownerUserName", "张三"},
                                {"carrierName", "顺丰速运"},
                                {"isPrinted", printed},
-                               {"pickingLineList", QJsonArray{QJsonObject{{"itemNumber", "ITEM-1"},
-                                                                          {"itemName", "蓝色水杯"},
-                                                                          {"quantity", 2}}}}});
+                               {"pickingLineList", oneLine()}});
 }
 
 OutboundHead outbound(const QString &id, const QString &number, const QString &freightOrderId,
@@ -84,9 +88,7 @@ OutboundHead outbound(const QString &id, const QString &number, const QString &f
                      {"freightOrderId", freightOrderId},
                      {"freightOrderNumber", "SF" + freightOrderId},
                      {"isPrinted", printed},
-                     {"outboundLineList", QJsonArray{QJsonObject{{"itemNumber", "ITEM-1"},
-                                                                 {"itemName", "蓝色水杯"},
-                                                                 {"quantity", 2}}}}};
+                     {"outboundLineList", oneLine()}};
     if (!pickNumbers.isEmpty())
         json.insert("pickingHeadList", numberObjects(pickNumbers));
     return OutboundHead(json);
