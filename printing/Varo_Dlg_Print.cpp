@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -132,6 +133,15 @@ QTreeWidgetItem *appendRow(QTreeWidget *tree, QObject *receiver, const QJsonObje
     return item;
 }
 
+// Makes a tab the current page, checks its button and empties its tree.
+QTreeWidget *openTab(QStackedWidget *pages, QWidget *page, QAbstractButton *button, QTreeWidget *tree)
+{
+    pages->setCurrentWidget(page);
+    button->setChecked(true);
+    tree->clear();
+    return tree;
+}
+
 void setNumberListCell(QTreeWidget *tree, QTreeWidgetItem *item, const QStringList &numbers)
 {
     QListWidget *cell = makeNumberListCell(numbers);
@@ -165,8 +175,7 @@ Varo_Dlg_Print::Varo_Dlg_Print(QWidget *parent)
         setModal(true);
         showMaximized();
     }
-    ui->btn_mergePickOrder->hide();
-    ui->btn_previewMergePickOrder->hide();
+    setMergeButtonsVisible(false);
 
     setColumns(ui->treeWidget_freightOrder, {150, 200, 200}, 3);
     setColumns(ui->treeWidget_pickOrder, {150, 200, 100, 200, 200, 200}, 4);
@@ -194,6 +203,12 @@ Varo_Dlg_Print::~Varo_Dlg_Print()
     delete ui;
 }
 
+void Varo_Dlg_Print::setMergeButtonsVisible(bool visible)
+{
+    ui->btn_mergePickOrder->setVisible(visible);
+    ui->btn_previewMergePickOrder->setVisible(visible);
+}
+
 void Varo_Dlg_Print::setFreightOrderIds(const QStringList &ids)
 {
     m_freightOrderIds = ids;
@@ -205,13 +220,9 @@ void Varo_Dlg_Print::fillFreightOrders(const QVector<FreightOrder> &orders)
     if (!orders.isEmpty() && orders.first().isPrinted())
         ui->btn_print->setText(kReprintCaption);
     ui->btn_preview->hide();
-    ui->btn_mergePickOrder->hide();
-    ui->btn_previewMergePickOrder->hide();
-    ui->stackedWidget->setCurrentWidget(ui->page_freightOrder);
-    ui->btn_freightOrder->setChecked(true);
-
-    QTreeWidget *tree = ui->treeWidget_freightOrder;
-    tree->clear();
+    setMergeButtonsVisible(false);
+    QTreeWidget *tree =
+        openTab(ui->stackedWidget, ui->page_freightOrder, ui->btn_freightOrder, ui->treeWidget_freightOrder);
     const QVector<FreightOrder> shown =
         filterByIds(orders, m_freightOrderIds, [](const FreightOrder &o) { return o.id(); });
     for (int i = 0; i < shown.size(); ++i) {
@@ -234,15 +245,9 @@ void Varo_Dlg_Print::fillPickingOrders(const QVector<Picking> &pickings)
 {
     ui->btn_print->setText(captionForAllPrinted(pickings));
     ui->btn_preview->show();
-    if (pickings.size() > 1) {
-        ui->btn_mergePickOrder->show();
-        ui->btn_previewMergePickOrder->show();
-    }
-    ui->stackedWidget->setCurrentWidget(ui->page_pickOrder);
-    ui->btn_pickOrder->setChecked(true);
-
-    QTreeWidget *tree = ui->treeWidget_pickOrder;
-    tree->clear();
+    if (pickings.size() > 1)
+        setMergeButtonsVisible(true);
+    QTreeWidget *tree = openTab(ui->stackedWidget, ui->page_pickOrder, ui->btn_pickOrder, ui->treeWidget_pickOrder);
     const QVector<Picking> shown =
         filterByIds(pickings, m_freightOrderIds, [](const Picking &p) { return p.freightOrderId(); });
     for (int i = 0; i < shown.size(); ++i) {
@@ -258,13 +263,9 @@ void Varo_Dlg_Print::fillPickingOrders(const QVector<Picking> &pickings)
 void Varo_Dlg_Print::fillOutboundOrders(const QVector<OutboundHead> &heads)
 {
     ui->btn_print->setText(captionForAllPrinted(heads));
-    ui->btn_mergePickOrder->hide();
-    ui->btn_previewMergePickOrder->hide();
-    ui->stackedWidget->setCurrentWidget(ui->page_outboundOrder);
-    ui->btn_outboundOrder->setChecked(true);
-
-    QTreeWidget *tree = ui->treeWidget_outboundOrder;
-    tree->clear();
+    setMergeButtonsVisible(false);
+    QTreeWidget *tree =
+        openTab(ui->stackedWidget, ui->page_outboundOrder, ui->btn_outboundOrder, ui->treeWidget_outboundOrder);
     const QVector<OutboundHead> shown =
         filterByIds(heads, m_freightOrderIds, [](const OutboundHead &h) { return h.freightOrderId(); });
     for (int i = 0; i < shown.size(); ++i) {
@@ -283,13 +284,9 @@ void Varo_Dlg_Print::fillOutboundOrders(const QVector<OutboundHead> &heads)
 void Varo_Dlg_Print::fillPutawayOrders(const QVector<PutawayHead> &heads)
 {
     ui->btn_preview->hide();
-    ui->btn_mergePickOrder->hide();
-    ui->btn_previewMergePickOrder->hide();
-    ui->stackedWidget->setCurrentWidget(ui->page_putawayOrder);
-    ui->btn_putawayOrder->setChecked(true);
-
-    QTreeWidget *tree = ui->treeWidget_putawayOrder;
-    tree->clear();
+    setMergeButtonsVisible(false);
+    QTreeWidget *tree =
+        openTab(ui->stackedWidget, ui->page_putawayOrder, ui->btn_putawayOrder, ui->treeWidget_putawayOrder);
     for (int i = 0; i < heads.size(); ++i) {
         const PutawayHead &head = heads[i];
         QTreeWidgetItem *item =
@@ -382,45 +379,38 @@ void Varo_Dlg_Print::on_btn_mergePickOrder_clicked()
 
 namespace {
 
-void showNothingToPreview()
+// One preview window, built for the length of one preview. An empty list is
+// refused with a message unless `previewEmpty`.
+template <typename Record>
+bool runPreview(QWidget *window, const QVector<Record> &records,
+                void (PrintOrder::Varo_PrintOrderDlg::*preview)(const QVector<Record> &), bool previewEmpty)
 {
-    Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("请先选择要预览的订单!"), nullptr);
-    message.exec();
+    if (records.isEmpty() && !previewEmpty) {
+        Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("请先选择要预览的订单!"), nullptr);
+        message.exec();
+        return false;
+    }
+    PrintOrder::Varo_PrintOrderDlg dialog(nullptr);
+    (dialog.*preview)(records);
+    window->activateWindow();
+    return true;
 }
 
 }  // namespace
 
 bool Varo_Dlg_Print::previewPickingOrders()
 {
-    const QVector<Picking> pickings = pickingRecords();
-    if (pickings.isEmpty()) {
-        showNothingToPreview();
-        return false;
-    }
-    PrintOrder::Varo_PrintOrderDlg preview(nullptr);
-    preview.previewPickingOrders(pickings);
-    activateWindow();
-    return true;
+    return runPreview(this, pickingRecords(), &PrintOrder::Varo_PrintOrderDlg::previewPickingOrders, false);
 }
 
 bool Varo_Dlg_Print::previewMergedPickingOrders()
 {
-    const QVector<Picking> merged = mergePickingOrders(pickingRecords());
-    PrintOrder::Varo_PrintOrderDlg preview(nullptr);
-    preview.previewPickingOrders(merged);
-    activateWindow();
-    return true;
+    // A failed merge has told the operator; its empty preview opens all the same.
+    return runPreview(this, mergePickingOrders(pickingRecords()),
+                      &PrintOrder::Varo_PrintOrderDlg::previewPickingOrders, true);
 }
 
 bool Varo_Dlg_Print::previewOutboundOrders()
 {
-    const QVector<OutboundHead> heads = outboundRecords();
-    if (heads.isEmpty()) {
-        showNothingToPreview();
-        return false;
-    }
-    PrintOrder::Varo_PrintOrderDlg preview(nullptr);
-    preview.previewOutboundOrders(heads);
-    activateWindow();
-    return true;
+    return runPreview(this, outboundRecords(), &PrintOrder::Varo_PrintOrderDlg::previewOutboundOrders, false);
 }

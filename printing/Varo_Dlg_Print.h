@@ -91,6 +91,7 @@ private:
     // button's own click cut off meanwhile.
     void runBusy(QPushButton *button, const char *slot, const QString &note, Action action);
     void dispatch(Action action);
+    void setMergeButtonsVisible(bool visible);
 
     Ui::Varo_Dlg_Print_Class *ui;  // owned
     QStringList m_freightOrderIds;

@@ -61,6 +61,12 @@ FreightOrder freight(const QString &id, const QString &number, bool printed = fa
     return FreightOrder(json);
 }
 
+// The one line a document's page lists.
+QJsonArray oneLine()
+{
+    return QJsonArray{QJsonObject{{"itemNumber", "ITEM-1"}, {"itemName", "蓝色水杯"}, {"quantity", 2}}};
+}
+
 Picking picking(const QString &id, const QString &number, const QString &freightOrderId, bool printed = false)
 {
     return Picking(QJsonObject{{"id", id},
@@ -71,9 +77,7 @@ Picking picking(const QString &id, const QString &number, const QString &freight
                                {"ownerUserName", "张三"},
                                {"carrierName", "顺丰速运"},
                                {"isPrinted", printed},
-                               {"pickingLineList", QJsonArray{QJsonObject{{"itemNumber", "ITEM-1"},
-                                                                          {"itemName", "蓝色水杯"},
-                                                                          {"quantity", 2}}}}});
+                               {"pickingLineList", oneLine()}});
 }
 
 OutboundHead outbound(const QString &id, const QString &number, const QString &freightOrderId,
@@ -84,9 +88,7 @@ OutboundHead outbound(const QString &id, const QString &number, const QString &f
                      {"freightOrderId", freightOrderId},
                      {"freightOrderNumber", "SF" + freightOrderId},
                      {"isPrinted", printed},
-                     {"outboundLineList", QJsonArray{QJsonObject{{"itemNumber", "ITEM-1"},
-                                                                 {"itemName", "蓝色水杯"},
-                                                                 {"quantity", 2}}}}};
+                     {"outboundLineList", oneLine()}};
     if (!pickNumbers.isEmpty())
         json.insert("pickingHeadList", numberObjects(pickNumbers));
     return OutboundHead(json);
@@ -102,9 +104,15 @@ PutawayHead putaway(const QString &id, const QString &number, const QString &typ
                                    {"isPrinted", printed}});
 }
 
+// The number of the i-th record that fillTab makes.
+QString documentNumber(int i)
+{
+    return QString("NO-%1").arg(i + 1, 4, 10, QChar('0'));
+}
+
 // A tab filled from a short description: "<tab>:<flags>", one record per
-// flag, '1' for printed. Records are numbered N0, N1, ... with ids R0, ...
-// and freight-order ids F0, F1, ...
+// flag, '1' for printed. Records are numbered by documentNumber, with ids
+// R0, R1, ... and freight-order ids F0, F1, ...
 void fillTab(Varo_Dlg_Print &dialog, const QString &spec)
 {
     if (spec.isEmpty())
@@ -118,10 +126,11 @@ void fillTab(Varo_Dlg_Print &dialog, const QString &spec)
     for (int i = 0; i < flags.size(); ++i) {
         const bool printed = flags.at(i) == '1';
         const QString n = QString::number(i);
-        orders.append(freight("F" + n, "N" + n, printed));
-        pickings.append(picking("R" + n, "N" + n, "F" + n, printed));
-        heads.append(outbound("R" + n, "N" + n, "F" + n, printed));
-        putaways.append(putaway("R" + n, "N" + n, "RECEIPT", printed));
+        const QString number = documentNumber(i);
+        orders.append(freight("F" + n, number, printed));
+        pickings.append(picking("R" + n, number, "F" + n, printed));
+        heads.append(outbound("R" + n, number, "F" + n, printed));
+        putaways.append(putaway("R" + n, number, "RECEIPT", printed));
     }
     if (tab == "freight")
         dialog.fillFreightOrders(orders);
@@ -224,6 +233,42 @@ private:
     QHash<QObject *, int> m_seen;
 };
 
+QStringList methodsCalled(const TestRouterService &service)
+{
+    QStringList methods;
+    for (const varo::test::RouterCall &call : service.journal())
+        methods.append(call.method);
+    return methods;
+}
+
+QStringList jsonTexts(const QJsonValue &value)
+{
+    QStringList texts;
+    for (const QJsonValue &element : value.toArray())
+        texts.append(element.toString());
+    return texts;
+}
+
+// Every printer of the print settings set to the one fake printer.
+void setAllPrinters(const QString &name)
+{
+    printConfig.insert("pickOrder_config", name);
+    printConfig.insert("outboundOrder_config", name);
+    printConfig.insert("putawayOrder_config", name);
+    printConfig.insert("freightOrder_config", QJsonObject{{"C1", name}});
+    carrierList = {Carrier(QJsonObject{{"id", "C1"}, {"name", "顺丰速运"}})};
+}
+
+const QString kMerge = QStringLiteral("api.warehouse.picking.merge");
+const QString kPickPrinted = QStringLiteral("api.warehouse.printPicking.batch");
+const QString kOutboundFind = QStringLiteral("api.warehouse.outboundPicking.find");
+
+RouterReply mergedReply()
+{
+    return RouterReply::json(QJsonObject{
+        {"pickingList", QJsonArray{picking("M1", "HB-0001", "F0").toJson(), picking("M2", "HB-0002", "F1").toJson()}}});
+}
+
 }  // namespace
 
 class tst_DlgPrintWindow : public QObject
@@ -248,12 +293,19 @@ private slots:
     void tabButtonsChooseWhatIsActedOn();
     void previewDoesNothingOnFreightAndPutaway_data();
     void previewDoesNothingOnFreightAndPutaway();
-    void previewBuildsPages_data();
-    void previewBuildsPages();
-    void previewOfEmptyTabSaysSo_data();
-    void previewOfEmptyTabSaysSo();
+    void previewOfTab_data();
+    void previewOfTab();
+    void printActsOnCheckedTab_data();
+    void printActsOnCheckedTab();
+    void previewMerged_data();
+    void previewMerged();
+    void mergeButton_data();
+    void mergeButton();
     void secondClickWhileBusyStartsNothing();
-    void closeButtonEndsWithMinusOne();
+    void windowByEdition_data();
+    void windowByEdition();
+    void leaving_data();
+    void leaving();
 
 private:
     QTemporaryDir m_workDir;
@@ -582,6 +634,7 @@ void tst_DlgPrintWindow::previewDoesNothingOnFreightAndPutaway()
     Varo_Dlg_Print dialog;
     fillTab(dialog, fill);
     ShownMessages messages;
+    DialogAnswerer answerer;
     PreviewCloser closer;
     // Hidden by the fill, but a click must stay harmless all the same.
     button(dialog, "btn_preview")->click();
@@ -594,62 +647,208 @@ void tst_DlgPrintWindow::previewDoesNothingOnFreightAndPutaway()
     QVERIFY(printers.jobs().isEmpty());
 }
 
-void tst_DlgPrintWindow::previewBuildsPages_data()
+void tst_DlgPrintWindow::previewOfTab_data()
 {
-    QTest::addColumn<QString>("tab");
-    QTest::newRow("pick lists") << "pick";
-    QTest::newRow("outbound orders") << "outbound";
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<int>("pages");  // -1: no preview window, a message instead
+
+    QTest::newRow("pick lists") << "pick:00" << 2;
+    QTest::newRow("outbound orders") << "outbound:01" << 2;
+    QTest::newRow("empty pick tab") << "pick:" << -1;
+    QTest::newRow("empty outbound tab") << "outbound:" << -1;
 }
 
-void tst_DlgPrintWindow::previewBuildsPages()
+void tst_DlgPrintWindow::previewOfTab()
 {
-    QFETCH(QString, tab);
+    QFETCH(QString, fill);
+    QFETCH(int, pages);
 
     Varo_Dlg_Print dialog;
-    if (tab == "pick")
-        dialog.fillPickingOrders({picking("R1", "JH-0001", "F1"), picking("R2", "JH-0002", "F2")});
-    else
-        dialog.fillOutboundOrders({outbound("O1", "CK-0001", "F1"), outbound("O2", "CK-0002", "F2")});
-    const QString prefix = tab == "pick" ? "JH-" : "CK-";
-
+    fillTab(dialog, fill);
     ShownMessages messages;
     DialogAnswerer answerer;
     PreviewCloser closer;
     QTest::mouseClick(button(dialog, "btn_preview"), Qt::LeftButton);
 
     QCOMPARE(messages.notes, QStringList{"预览请求处理中..."});
+    QVERIFY(m_service->journal().isEmpty());
+    if (pages < 0) {
+        QCOMPARE(messages.others, QStringList{kNothingToPreview});
+        QVERIFY(closer.previews.isEmpty());
+        return;
+    }
     QCOMPARE(messages.others, QStringList{});
     QCOMPARE(closer.previews.size(), 1);
-    const QStringList pages = closer.previews[0];
-    QCOMPARE(pages.size(), 2);
-    QVERIFY2(pages[0].contains(prefix + "0001"), qPrintable(pages[0]));
-    QVERIFY2(pages[1].contains(prefix + "0002"), qPrintable(pages[1]));
-    QVERIFY(m_service->journal().isEmpty());
+    QCOMPARE(closer.previews[0].size(), pages);
+    for (int i = 0; i < pages; ++i)
+        QVERIFY2(closer.previews[0][i].contains(documentNumber(i)), qPrintable(closer.previews[0][i]));
     // The note is gone once the preview has closed.
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<Varo_Dlg_Message *>(top) || !top->isVisible());
 }
 
-void tst_DlgPrintWindow::previewOfEmptyTabSaysSo_data()
+void tst_DlgPrintWindow::printActsOnCheckedTab_data()
 {
     QTest::addColumn<QString>("fill");
-    QTest::newRow("pick") << "pick:";
-    QTest::newRow("outbound") << "outbound:";
+    QTest::addColumn<QString>("click");  // a tab button clicked after the fill, or "return"
+    QTest::addColumn<QStringList>("methods");
+    QTest::addColumn<int>("jobs");
+
+    QTest::newRow("freight, empty tab still asks the wave wall")
+        << "freight:" << "" << QStringList{"api.transpation.freightOrderUseBox.batch"} << 0;
+    QTest::newRow("pick lists") << "pick:0" << "" << QStringList{kPickPrinted} << 1;
+    QTest::newRow("pick lists by Return") << "pick:0" << "return" << QStringList{kPickPrinted} << 1;
+    QTest::newRow("outbound orders") << "outbound:0" << "" << QStringList{"api.warehouse.printOutboundHead.batch"} << 1;
+    QTest::newRow("putaway orders") << "putaway:0" << "" << QStringList{"api.warehouse.putawayHead.print"} << 1;
+    QTest::newRow("pick rows shown, empty outbound tab checked")
+        << "pick:0" << "btn_outboundOrder" << QStringList{} << 0;
+    QTest::newRow("putaway rows shown, no tab checked") << "putaway:0" << "btn_putawayOrder" << QStringList{} << 0;
 }
 
-void tst_DlgPrintWindow::previewOfEmptyTabSaysSo()
+void tst_DlgPrintWindow::printActsOnCheckedTab()
 {
     QFETCH(QString, fill);
+    QFETCH(QString, click);
+    QFETCH(QStringList, methods);
+    QFETCH(int, jobs);
+
+    FakePrinters printers({"Printer"});
+    QVERIFY(printers.isValid());
+    setAllPrinters("Printer");
+    m_service->setReply("api.transpation.freightOrderUseBox.batch",
+                        RouterReply::json(QJsonObject{{"freightOrderList", QJsonArray()}}));
+    for (const QString &method : {kPickPrinted, QString("api.warehouse.printOutboundHead.batch"),
+                                  QString("api.warehouse.putawayHead.print")})
+        m_service->setReply(method, RouterReply::result({}));
 
     Varo_Dlg_Print dialog;
     fillTab(dialog, fill);
-    DialogAnswerer answerer;
-    answerer.expect(Varo_Dlg_Message::TYPE_INFO, kNothingToPreview, DialogAnswerer::Right);
-    PreviewCloser closer;
-    QTest::mouseClick(button(dialog, "btn_preview"), Qt::LeftButton);
+    const bool byReturn = click == "return";
+    if (!click.isEmpty() && !byReturn)
+        QTest::mouseClick(button(dialog, qPrintable(click)), Qt::LeftButton);
 
-    QCOMPARE(answerer.pendingExpectations(), 0);
-    QVERIFY(closer.previews.isEmpty());
+    ShownMessages messages;
+    DialogAnswerer answerer;  // declines the offer of the next documents
+    if (byReturn)
+        QTest::keyClick(&dialog, Qt::Key_Return);  // the default button
+    else
+        QTest::mouseClick(button(dialog, "btn_print"), Qt::LeftButton);
+
+    QCOMPARE(messages.notes, QStringList{"打印请求处理中..."});
+    QCOMPARE(methodsCalled(*m_service), methods);
+    QCOMPARE(printers.jobs().size(), jobs);
+}
+
+void tst_DlgPrintWindow::previewMerged_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<bool>("mergeOk");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("merged lists previewed") << "" << true << QStringList{"HB-0001", "HB-0002"} << QStringList{};
+    QTest::newRow("failed merge opens an empty preview")
+        << "" << false << QStringList{} << QStringList{"合并失败!\n合并冲突"};
+    QTest::newRow("other tab checked") << "btn_outboundOrder" << true << QStringList{} << QStringList{};
+}
+
+void tst_DlgPrintWindow::previewMerged()
+{
+    QFETCH(QString, click);
+    QFETCH(bool, mergeOk);
+    QFETCH(QStringList, pages);
+    QFETCH(QStringList, messages);
+
+    m_service->setReply(kMerge, mergeOk ? mergedReply() : RouterReply::error("9", "合并冲突"));
+    Varo_Dlg_Print dialog;
+    dialog.fillPickingOrders({picking("R0", "JH-0001", "F0"), picking("R1", "JH-0002", "F1")});
+    if (!click.isEmpty())
+        QTest::mouseClick(button(dialog, qPrintable(click)), Qt::LeftButton);
+
+    ShownMessages shown;
+    DialogAnswerer answerer;
+    PreviewCloser closer;
+    QTest::mouseClick(button(dialog, "btn_previewMergePickOrder"), Qt::LeftButton);
+
+    QCOMPARE(shown.notes, QStringList{"预览请求处理中..."});
+    QCOMPARE(shown.others, messages);
+    if (!click.isEmpty()) {
+        QVERIFY(m_service->journal().isEmpty());
+        QVERIFY(closer.previews.isEmpty());
+        return;
+    }
+    QCOMPARE(methodsCalled(*m_service), QStringList{kMerge});
+    QCOMPARE(jsonTexts(m_service->lastCall(kMerge).params.value("pickingHeadIdList")), (QStringList{"R0", "R1"}));
+    QCOMPARE(closer.previews.size(), 1);
+    QCOMPARE(closer.previews[0].size(), pages.size());
+    for (int i = 0; i < pages.size(); ++i)
+        QVERIFY2(closer.previews[0][i].contains(pages[i]), qPrintable(closer.previews[0][i]));
+}
+
+void tst_DlgPrintWindow::mergeButton_data()
+{
+    QTest::addColumn<bool>("mergeOk");
+    QTest::addColumn<bool>("printer");
+    QTest::addColumn<bool>("reportOk");
+    QTest::addColumn<QStringList>("methods");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("tab");
+
+    QTest::newRow("merge refused") << false << true << true << QStringList{kMerge}
+                                   << QStringList{"合并失败!\n合并冲突"} << "pick";
+    QTest::newRow("no pick-list printer") << true << false << true << QStringList{kMerge}
+                                          << QStringList{"请先在主页面设置里配置相关单据的打印机!"} << "pick";
+    QTest::newRow("printed state refused") << true << true << false << QStringList{kMerge, kPickPrinted}
+                                           << QStringList{"拣货单打印出错,请重试\n状态冲突"} << "pick";
+    QTest::newRow("printed, reported, on to outbound orders")
+        << true << true << true << QStringList{kMerge, kPickPrinted, kOutboundFind}
+        << QStringList{"拣货单已打印完成,是否继续打印出库单？"} << "outbound";
+}
+
+void tst_DlgPrintWindow::mergeButton()
+{
+    QFETCH(bool, mergeOk);
+    QFETCH(bool, printer);
+    QFETCH(bool, reportOk);
+    QFETCH(QStringList, methods);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, tab);
+
+    FakePrinters printers({"Printer"});
+    QVERIFY(printers.isValid());
+    if (printer)
+        setAllPrinters("Printer");
+    m_service->setReply(kMerge, mergeOk ? mergedReply() : RouterReply::error("9", "合并冲突"));
+    m_service->setReply(kPickPrinted, reportOk ? RouterReply::result({}) : RouterReply::error("9", "状态冲突"));
+    m_service->setReply(kOutboundFind, RouterReply::result({outbound("O1", "CK-0001", "F0").toJson()}));
+
+    Varo_Dlg_Print dialog;
+    dialog.fillPickingOrders({picking("R0", "JH-0001", "F0"), picking("R1", "JH-0002", "F1")});
+    ShownMessages shown;
+    DialogAnswerer answerer;
+    answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "是否继续打印出库单", DialogAnswerer::Left);
+    QTest::mouseClick(button(dialog, "btn_mergePickOrder"), Qt::LeftButton);
+
+    // No busy note: the merge runs behind the service call's own dialog.
+    QCOMPARE(shown.notes, QStringList{});
+    QCOMPARE(shown.others, messages);
+    QCOMPARE(methodsCalled(*m_service), methods);
+    if (methods.contains(kPickPrinted)) {
+        // The merged lists are printed; the lists on the tab are reported.
+        QCOMPARE(jsonTexts(m_service->lastCall(kPickPrinted).params.value("ids")), (QStringList{"R0", "R1"}));
+        const QStringList jobs = printers.jobs();
+        QCOMPARE(jobs.size(), 2);
+        if (varo::test::pdfToolsAvailable()) {
+            QVERIFY(varo::test::pdfPageTexts(jobs[0]).join('\n').contains("HB-0001"));
+            QVERIFY(varo::test::pdfPageTexts(jobs[1]).join('\n').contains("HB-0002"));
+        }
+    } else {
+        QVERIFY(printers.jobs().isEmpty());
+    }
+    if (methods.contains(kOutboundFind))
+        QCOMPARE(jsonTexts(m_service->lastCall(kOutboundFind).params.value("freightOrderIds")),
+                 (QStringList{"F0", "F1"}));
+    QCOMPARE(child<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName(), "page_" + tab + "Order");
 }
 
 void tst_DlgPrintWindow::secondClickWhileBusyStartsNothing()
@@ -672,12 +871,59 @@ void tst_DlgPrintWindow::secondClickWhileBusyStartsNothing()
     QCOMPARE(closer.previews.size(), 2);
 }
 
-void tst_DlgPrintWindow::closeButtonEndsWithMinusOne()
+void tst_DlgPrintWindow::windowByEdition_data()
 {
+    QTest::addColumn<int>("editionValue");
+    QTest::addColumn<bool>("shownAtOnce");
+    QTest::newRow("edition 1: maximised at once") << 1 << true;
+    QTest::newRow("edition 4: full screen from exec") << 4 << false;
+}
+
+void tst_DlgPrintWindow::windowByEdition()
+{
+    QFETCH(int, editionValue);
+    QFETCH(bool, shownAtOnce);
+
+    const int oldEdition = edition;
+    edition = editionValue;
     Varo_Dlg_Print dialog;
-    QTimer::singleShot(0, &dialog, [&] { QTest::mouseClick(button(dialog, "btn_close"), Qt::LeftButton); });
+    edition = oldEdition;
+
+    QCOMPARE(dialog.isVisible(), shownAtOnce);
+    QCOMPARE(bool(dialog.windowState() & Qt::WindowMaximized), shownAtOnce);
+    QCOMPARE(bool(dialog.windowState() & Qt::WindowFullScreen), !shownAtOnce);
+    QCOMPARE(dialog.isModal(), shownAtOnce);
+    QVERIFY(dialog.windowTitle().isEmpty());
+    // What a fresh window shows, whatever the edition.
+    QVERIFY(!button(dialog, "btn_preview")->isHidden());
+    QVERIFY(button(dialog, "btn_mergePickOrder")->isHidden());
+    QVERIFY(button(dialog, "btn_previewMergePickOrder")->isHidden());
+    QCOMPARE(button(dialog, "btn_print")->text(), kPrint);
+}
+
+void tst_DlgPrintWindow::leaving_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+    QTest::newRow("return button") << "btn_close" << -1;
+    QTest::newRow("Escape") << "escape" << 0;
+}
+
+void tst_DlgPrintWindow::leaving()
+{
+    QFETCH(QString, how);
+    QFETCH(int, result);
+
+    Varo_Dlg_Print dialog;
+    dialog.fillPickingOrders({picking("R0", "JH-0001", "F0")});
+    QTimer::singleShot(0, &dialog, [&] {
+        if (how == "escape")
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(button(dialog, qPrintable(how)), Qt::LeftButton);
+    });
     QTimer::singleShot(5000, &dialog, [&] { dialog.done(-99); });
-    QCOMPARE(dialog.exec(), -1);
+    QCOMPARE(dialog.exec(), result);
 }
 
 QTEST_MAIN(tst_DlgPrintWindow)
