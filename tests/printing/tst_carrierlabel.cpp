@@ -68,7 +68,7 @@ private slots:
 void TestCarrierLabel::initTestCase()
 {
     installFontSubstitutes();
-    if (!popplerAvailable() || !barcodeDecoderAvailable())
+    if (!pdfToolsAvailable() || !barcodeDecoderAvailable())
         QSKIP("needs poppler-utils and a barcode decoder");
 }
 
@@ -117,7 +117,7 @@ void TestCarrierLabel::sfCopies()
     const QString pdf = printer.jobs().first();
     QCOMPARE(pdfPageCount(pdf), 1);
     const QString text = pdfText(pdf);
-    const QImage page = pdfPage(pdf, kDpi);
+    const QImage page = pdfPageImage(pdf, 1, kDpi);
     QVERIFY(!page.isNull());
 
     // Every copy: barcode scanning as the number in the carrier's set B, the
@@ -218,7 +218,7 @@ void TestCarrierLabel::sfPaymentAndCodeSet()
     QVERIFY(Varo_Template::printFreightOrder_SF(waybillOrder(number, carrier), printer.name(), "", sfWaybillThreePart));
     QCOMPARE(printer.jobs().size(), 1);
     const QString pdf = printer.jobs().first();
-    const QImage page = pdfPage(pdf, kDpi);
+    const QImage page = pdfPageImage(pdf, 1, kDpi);
     for (const QRectF &box : {QRectF(6, 12, 60, 10), QRectF(35, 95, 60, 18), QRectF(35, 155, 60, 18)}) {
         const BarcodeScan scan = scanBarcode(page, printer, box);
         QCOMPARE(scan.set, set);
@@ -312,7 +312,7 @@ void TestCarrierLabel::jdLabel()
     QVERIFY(!text.contains("保温杯"));
 
     // Both barcodes in set A, whatever the carrier's code set.
-    const QImage page = pdfPage(pdf, kDpi);
+    const QImage page = pdfPageImage(pdf, 1, kDpi);
     for (const QRectF &box : {QRectF(8, 5, 75, 10), QRectF(6, 74, 45, 7)}) {
         const BarcodeScan scan = scanBarcode(page, printer, box);
         QCOMPARE(scan.text, number);

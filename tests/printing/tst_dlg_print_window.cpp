@@ -9,7 +9,7 @@
 #include "printing/Varo_PrintOrderDlg.h"
 #include "service/Varo_Http.h"
 #include "tests/support/DialogAnswerer.h"
-#include "tests/support/PrintJobs.h"
+#include "tests/support/PrintedPdf.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Dlg_Message.h"
@@ -33,7 +33,7 @@
 #include <QWebView>
 
 using varo::test::DialogAnswerer;
-using varo::test::FakePrinters;
+using varo::test::FakePrinter;
 using varo::test::RouterReply;
 using varo::test::TestRouterService;
 
@@ -625,7 +625,7 @@ void tst_DlgPrintWindow::previewDoesNothingOnFreightAndPutaway()
     QFETCH(QString, fill);
 
     // Printers are set, so a print run would reach the service or a printer.
-    FakePrinters printers({"Printer"});
+    FakePrinter printers("Printer");
     QVERIFY(printers.isValid());
     printConfig.insert("putawayOrder_config", "Printer");
     printConfig.insert("freightOrder_config", QJsonObject{{"C1", "Printer"}});
@@ -712,7 +712,7 @@ void tst_DlgPrintWindow::printActsOnCheckedTab()
     QFETCH(QStringList, methods);
     QFETCH(int, jobs);
 
-    FakePrinters printers({"Printer"});
+    FakePrinter printers("Printer");
     QVERIFY(printers.isValid());
     setAllPrinters("Printer");
     m_service->setReply("api.transpation.freightOrderUseBox.batch",
@@ -814,7 +814,7 @@ void tst_DlgPrintWindow::mergeButton()
     QFETCH(QStringList, messages);
     QFETCH(QString, tab);
 
-    FakePrinters printers({"Printer"});
+    FakePrinter printers("Printer");
     QVERIFY(printers.isValid());
     if (printer)
         setAllPrinters("Printer");

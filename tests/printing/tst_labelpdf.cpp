@@ -5,12 +5,9 @@
 #include "printing/Varo_Barcode.h"
 #include "printing/Varo_PrintUnits.h"
 #include "support/BarcodeDecode.h"
+#include "support/PrintedPdf.h"
 
-#include <QDir>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestLabelPdf : public QObject {
@@ -31,20 +28,15 @@ void TestLabelPdf::labelScansFromPdf_data()
 
 void TestLabelPdf::labelScansFromPdf()
 {
-    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty() || !varo::test::barcodeDecoderAvailable())
-        QSKIP("needs pdftoppm and a barcode decoder");
+    if (!varo::test::pdfToolsAvailable() || !varo::test::barcodeDecoderAvailable())
+        QSKIP("needs the poppler tools and a barcode decoder");
     QFETCH(int, type);
     QFETCH(QString, text);
     QFETCH(int, kind);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    qputenv("VARO_FAKE_PRINTERS", "标签");
-    qputenv("VARO_FAKE_PRINTER_DIR", QFile::encodeName(dir.path()));
+    varo::test::FakePrinter labels("标签");
+    QVERIFY(labels.isValid());
     std::unique_ptr<QPrinter> printer = PrinterPort::open("标签", QPageSize(QSizeF(80, 40), QPageSize::Millimeter));
-    qunsetenv("VARO_FAKE_PRINTERS");
-    qunsetenv("VARO_FAKE_PRINTER_DIR");
     QVERIFY(printer);
     {
         // The outbound-order label's box: 55 mm wide from (5, 8).
@@ -53,12 +45,7 @@ void TestLabelPdf::labelScansFromPdf()
         QVERIFY(drawBarcode(&painter, text, type, QRect(5, 8, mmToPixelX(printer.get(), 55), height), 26));
     }
 
-    const QString pdf = printer->outputFileName();
-    QProcess raster;
-    raster.start(pdftoppm, {"-r", "203", "-gray", "-png", "-singlefile", pdf, dir.filePath("page")});
-    QVERIFY(raster.waitForFinished(30000));
-    QCOMPARE(raster.exitCode(), 0);
-    QImage page(dir.filePath("page.png"));
+    const QImage page = varo::test::pdfPageImage(printer->outputFileName(), 1, 203);
     QVERIFY(!page.isNull());
 
     const auto decoded = varo::test::decodeBarcode(page, varo::test::BarcodeKind(kind));

@@ -4,7 +4,7 @@
 
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_OutboundPainter.h"
-#include "support/PrintJobs.h"
+#include "support/PrintedPdf.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -14,7 +14,7 @@
 #include <QtTest>
 
 using PrintOrder::Varo_OutboundPainter;
-using varo::test::FakePrinters;
+using varo::test::FakePrinter;
 using varo::test::pdfPageSizesMm;
 using varo::test::pdfPageTexts;
 
@@ -149,7 +149,7 @@ void TestOutboundPainter::narrowRolls_data()
 void TestOutboundPainter::narrowRolls()
 {
     QFETCH(int, widthMm);
-    FakePrinters printers({roll});
+    FakePrinter printers(roll);
     QString error;
     QVERIFY(Varo_OutboundPainter::printOutboundOrder_narrow({order("CK001", twoLines())}, roll, widthMm, &error));
     QVERIFY(error.isEmpty());
@@ -173,7 +173,7 @@ void TestOutboundPainter::narrowRolls()
 
 void TestOutboundPainter::wideRoll()
 {
-    FakePrinters printers({roll});
+    FakePrinter printers(roll);
     QVERIFY(Varo_OutboundPainter::printOutboundOrder_102mm({order("CK002", twoLines())}, roll, false));
 
     const QStringList jobs = printers.jobs();
@@ -204,7 +204,7 @@ void TestOutboundPainter::orderWithoutFreightOrderOrLines_data() { bothPainters(
 void TestOutboundPainter::orderWithoutFreightOrderOrLines()
 {
     QFETCH(bool, wide);
-    FakePrinters printers({roll});
+    FakePrinter printers(roll);
     const OutboundHead bare(QJsonObject{{"number", "CK003"}});
     QVERIFY(wide ? Varo_OutboundPainter::printOutboundOrder_102mm({bare}, roll, false)
                  : Varo_OutboundPainter::printOutboundOrder_narrow({bare}, roll, 72));
@@ -228,7 +228,7 @@ void TestOutboundPainter::pagedMode()
 {
     QFETCH(QString, printer);
     QFETCH(bool, pagedMode);
-    FakePrinters printers({printer});
+    FakePrinter printers(printer);
     QJsonArray lines;
     const int count = 70;
     for (int i = 1; i <= count; ++i)
@@ -264,7 +264,7 @@ void TestOutboundPainter::oneJobPerOrder_data() { bothPainters(); }
 void TestOutboundPainter::oneJobPerOrder()
 {
     QFETCH(bool, wide);
-    FakePrinters printers({roll});
+    FakePrinter printers(roll);
     const QVector<OutboundHead> heads{order("CK010", twoLines()), order("CK011", {}), order("CK012", twoLines())};
     QVERIFY(wide ? Varo_OutboundPainter::printOutboundOrder_102mm(heads, roll, false)
                  : Varo_OutboundPainter::printOutboundOrder_narrow(heads, roll, 47));
@@ -295,7 +295,7 @@ void TestOutboundPainter::refusedPrinter()
     QFETCH(bool, wide);
     QFETCH(QString, printer);
     QFETCH(QString, message);
-    FakePrinters printers({roll});
+    FakePrinter printers(roll);
     QString error;
     const QVector<OutboundHead> heads{order("CK020", twoLines())};
     QVERIFY(!(wide ? Varo_OutboundPainter::printOutboundOrder_102mm(heads, printer, false, &error)

@@ -10,7 +10,7 @@
 #include "printing/Varo_PrintOrderDlg.h"
 #include "support/BarcodeDecode.h"
 #include "support/DialogAnswerer.h"
-#include "support/PrintJobs.h"
+#include "support/PrintedPdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,7 +165,7 @@ private:
 
     QString m_previousDir;
     std::unique_ptr<QTemporaryDir> m_workDir;
-    std::unique_ptr<varo::test::FakePrinters> m_printers;
+    std::unique_ptr<varo::test::FakePrinter> m_printers;
     std::unique_ptr<DialogAnswerer> m_answerer;
 };
 
@@ -179,7 +179,7 @@ void TestPrintOrder::init()
 {
     m_previousDir = QDir::currentPath();
     m_workDir = std::make_unique<QTemporaryDir>();
-    m_printers = std::make_unique<varo::test::FakePrinters>(QStringList{"pick-printer", "order-printer", "label-printer"});
+    m_printers = std::make_unique<varo::test::FakePrinter>(QStringList{"pick-printer", "order-printer", "label-printer"});
     QVERIFY(m_workDir->isValid() && m_printers->isValid());
     QVERIFY(QDir::setCurrent(m_workDir->path()));
     loadPrintConfig();

@@ -10,7 +10,7 @@
 #include "service/records/OutboundHead.h"
 #include "service/records/PutawayHead.h"
 #include "support/BarcodeDecode.h"
-#include "support/PrintJobs.h"
+#include "support/PrintedPdf.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -22,7 +22,7 @@
 
 #include <memory>
 
-using varo::test::FakePrinters;
+using varo::test::FakePrinter;
 using varo::test::pdfPageTexts;
 
 namespace {
@@ -140,7 +140,7 @@ void TestTemplateDocuments::outboundOrderPages()
     if (!configured.isNull())
         printConfig["outboundOrderPrintLineCount"] = configured;
 
-    FakePrinters printers({office});
+    FakePrinter printers(office);
     QString error;
     QVERIFY(Varo_Template::printOutboundOrderHtml(outboundOrder(lines), office, &error));
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -171,7 +171,7 @@ void TestTemplateDocuments::outboundOrderPages()
 
 void TestTemplateDocuments::outboundOrderFields()
 {
-    FakePrinters printers({office});
+    FakePrinter printers(office);
     QVERIFY(Varo_Template::printOutboundOrderHtml(outboundOrder(2), office));
     QCOMPARE(printers.jobs().size(), 1);
     const QString text = compactPages(printers.jobs().first()).join(QString());
@@ -191,7 +191,7 @@ void TestTemplateDocuments::barcodeLabelScansAsNumber()
 {
     if (!varo::test::barcodeDecoderAvailable())
         QSKIP("needs a barcode decoder");
-    FakePrinters printers({office});
+    FakePrinter printers(office);
     const QString number = QStringLiteral("CK20261213001");
     QVERIFY(Varo_Template::printBarcodeLabel(number, office));
     QCOMPARE(printers.jobs().size(), 1);
@@ -217,7 +217,7 @@ void TestTemplateDocuments::putawayList()
                                         {"type", "RECEIPT"},
                                         {"postTime", QString::number(posted)},
                                         {"putawayLineList", lines}});
-    FakePrinters printers({office});
+    FakePrinter printers(office);
     QString error;
     QVERIFY(Varo_Template::printPutawayOrder(order, office, &error));
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -235,7 +235,7 @@ void TestTemplateDocuments::putawayList()
 
 void TestTemplateDocuments::putawayWithoutLines()
 {
-    FakePrinters printers({office});
+    FakePrinter printers(office);
     QVERIFY(Varo_Template::printPutawayOrder(PutawayHead(QJsonObject{{"number", "PA002"}, {"type", "UNKNOWN_T"}}),
                                              office));
     QCOMPARE(printers.jobs().size(), 1);
@@ -261,7 +261,7 @@ void TestTemplateDocuments::refusedPrinter()
     QFETCH(int, document);
     QFETCH(QString, printer);
     QFETCH(QString, message);
-    FakePrinters printers({office});
+    FakePrinter printers(office);
     QString error;
     bool printed = true;
     if (document == 0)

@@ -197,7 +197,7 @@ void TestTemplateWaybill::shippedLayout()
     QFETCH(QString, carrier);
     QFETCH(QString, number);
     QFETCH(int, set);
-    if (!popplerAvailable() || !barcodeDecoderAvailable())
+    if (!pdfToolsAvailable() || !barcodeDecoderAvailable())
         QSKIP("needs poppler-utils and a barcode decoder");
 
     FakePrinter printer("电子面单");
@@ -209,7 +209,7 @@ void TestTemplateWaybill::shippedLayout()
     const QString pdf = printer.jobs().first();
 
     // Both barcodes of freight.xml, and the spaced number below each.
-    const QImage page = pdfPage(pdf, kDpi);
+    const QImage page = pdfPageImage(pdf, 1, kDpi);
     for (const QRect &box : {QRect(30, 16, 300, 38), QRect(30, 300, 300, 38)}) {
         const BarcodeScan scan = scanBarcode(page, printer, box);
         QCOMPARE(scan.set, set);
@@ -263,7 +263,7 @@ void TestTemplateWaybill::layoutShiftAndBoxes()
 {
     QFETCH(QString, root);
     QFETCH(int, shift);
-    if (!popplerAvailable())
+    if (!pdfToolsAvailable())
         QSKIP("needs poppler-utils");
 
     // No width or height: the box reaches far enough not to wrap or clip.
@@ -354,7 +354,7 @@ void TestTemplateWaybill::layoutRefused()
 
 void TestTemplateWaybill::serverTemplate100x150()
 {
-    if (!popplerAvailable())
+    if (!pdfToolsAvailable())
         QSKIP("needs poppler-utils");
 
     // Switched-on fields with a box; extra keys are added or replace.
@@ -449,7 +449,7 @@ void TestTemplateWaybill::serverTemplateWithoutFields_data()
 void TestTemplateWaybill::serverTemplateWithoutFields()
 {
     QFETCH(QJsonValue, itemConfig);
-    if (!popplerAvailable())
+    if (!pdfToolsAvailable())
         QSKIP("needs poppler-utils");
 
     // A blank page of the template's size.

@@ -9,7 +9,7 @@
 #include "service/Varo_Http.h"
 #include "service/records/FreightOrder.h"
 #include "tests/support/DialogAnswerer.h"
-#include "tests/support/PrintJobs.h"
+#include "tests/support/PrintedPdf.h"
 #include "tests/support/TestRouterService.h"
 
 #include <QJsonArray>
@@ -21,7 +21,7 @@ namespace varo::test {
 
 struct PrintCentreFixture {
     TestRouterService service;
-    FakePrinters printers;
+    FakePrinter printers;
     DialogAnswerer answerer;
 
     explicit PrintCentreFixture(const QStringList &printerNames) : printers(printerNames)

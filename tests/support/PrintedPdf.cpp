@@ -11,32 +11,43 @@
 #include <QStandardPaths>
 #include <QtDebug>
 #include <QtMath>
+#include <algorithm>
 
 namespace varo::test {
 
 namespace {
 
-QByteArray run(const QString &program, const QStringList &arguments)
+QByteArray run(const QString &tool, const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStandardPaths::findExecutable(program), arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QByteArray();
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
     return process.readAllStandardOutput();
 }
 
 constexpr double kMmPerPoint = 25.4 / 72;
 
+// The number the port gives each job, at the end of its file name.
+int jobSequence(const QString &fileName)
+{
+    static const QRegularExpression number(QStringLiteral("-(\\d+)\\.pdf$"));
+    const auto match = number.match(fileName);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
 } // namespace
 
-FakePrinter::FakePrinter(const QString &name) : m_name(name)
+FakePrinter::FakePrinter(const QString &name) : FakePrinter(QStringList{name}) {}
+
+FakePrinter::FakePrinter(const QStringList &names) : m_names(names)
 {
     // Set VARO_TEST_KEEP_PRINTS to look at the jobs after a failure.
     if (qEnvironmentVariableIsSet("VARO_TEST_KEEP_PRINTS")) {
         m_dir.setAutoRemove(false);
         qInfo().noquote() << "Print jobs kept in" << m_dir.path();
     }
-    qputenv("VARO_FAKE_PRINTERS", name.toUtf8());
+    qputenv("VARO_FAKE_PRINTERS", names.join(QLatin1Char(';')).toUtf8());
     qputenv("VARO_FAKE_PRINTER_DIR", QFile::encodeName(m_dir.path()));
 }
 
@@ -50,7 +61,7 @@ QPointF FakePrinter::printableOriginMm(const QPageSize *pageSize) const
 {
     if (!pageSize && m_paperOrigin)
         return *m_paperOrigin;
-    const std::unique_ptr<QPrinter> printer = pageSize ? PrinterPort::open(m_name, *pageSize) : PrinterPort::open(m_name);
+    const std::unique_ptr<QPrinter> printer = pageSize ? PrinterPort::open(name(), *pageSize) : PrinterPort::open(name());
     if (!printer)
         return QPointF();
     const QPointF origin = printer->pageRect(QPrinter::Millimeter).topLeft() - printer->paperRect(QPrinter::Millimeter).topLeft();
@@ -61,7 +72,7 @@ QPointF FakePrinter::printableOriginMm(const QPageSize *pageSize) const
 
 double FakePrinter::unitsPerMm() const
 {
-    const std::unique_ptr<QPrinter> printer = PrinterPort::open(m_name);
+    const std::unique_ptr<QPrinter> printer = PrinterPort::open(name());
     return printer ? printer->logicalDpiX() / 25.4 : 0;
 }
 
@@ -75,23 +86,51 @@ QRect FakePrinter::pagePixels(const QRectF &mm, int dpi, const QPageSize *pageSi
 QStringList FakePrinter::jobs() const
 {
     const QDir dir(m_dir.path());
-    QStringList files;
-    for (const QString &file : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
-        files.append(dir.filePath(file));
-    return files;
+    QStringList names = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return jobSequence(a) < jobSequence(b); });
+    QStringList paths;
+    for (const QString &name : names)
+        paths.append(dir.filePath(name));
+    return paths;
 }
 
-bool popplerAvailable()
+bool pdfToolsAvailable()
 {
     for (const char *tool : {"pdftotext", "pdfinfo", "pdftoppm"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             return false;
     return true;
+}
+
+QStringList pdfPageTexts(const QString &pdf)
+{
+    // pdftotext ends every page with a form feed.
+    QStringList pages = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}))
+                            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
 }
 
 QString pdfText(const QString &pdf)
 {
     return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+}
+
+QString pdfAreaText(const QString &pdf, int page, const QRectF &area)
+{
+    // Four pixels a point keeps the area's edges within a quarter point.
+    const int scale = 4;
+    const QRect pixels((area.topLeft() * scale).toPoint(), (area.size() * scale).toSize());
+    const QString number = QString::number(page);
+    return QString::fromUtf8(run(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-r"), QString::number(72 * scale),
+                                  QStringLiteral("-f"), number, QStringLiteral("-l"), number, QStringLiteral("-x"),
+                                  QString::number(pixels.x()), QStringLiteral("-y"), QString::number(pixels.y()),
+                                  QStringLiteral("-W"), QString::number(pixels.width()), QStringLiteral("-H"),
+                                  QString::number(pixels.height()), pdf, QStringLiteral("-")}))
+        .remove(QLatin1Char('\f'));
 }
 
 QList<PdfWord> pdfWords(const QString &pdf)
@@ -122,31 +161,38 @@ QRectF pdfWordBox(const QList<PdfWord> &words, const QString &text)
     return QRectF();
 }
 
+QList<QSizeF> pdfPageSizesMm(const QString &pdf)
+{
+    const QString info = QString::fromUtf8(
+        run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("100000"), pdf}));
+    QList<QSizeF> sizes;
+    static const QRegularExpression line(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    for (auto it = line.globalMatch(info); it.hasNext();) {
+        const auto match = it.next();
+        sizes.append(QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) * kMmPerPoint);
+    }
+    return sizes;
+}
+
 QSizeF pdfPageSizeMm(const QString &pdf)
 {
-    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
-    static const QRegularExpression size(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"));
-    const auto m = size.match(info);
-    if (!m.hasMatch())
-        return QSizeF();
-    return QSizeF(m.captured(1).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint);
+    return pdfPageSizesMm(pdf).value(0);
 }
 
 int pdfPageCount(const QString &pdf)
 {
-    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
-    static const QRegularExpression pages(QStringLiteral(R"(Pages:\s+(\d+))"));
-    const auto m = pages.match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    return pdfPageSizesMm(pdf).size();
 }
 
-QImage pdfPage(const QString &pdf, int dpi)
+QImage pdfPageImage(const QString &pdf, int page, int dpi)
 {
     QTemporaryDir dir;
+    if (!dir.isValid())
+        return {};
     const QString stem = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-                                     QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
-                                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, stem});
+    const QString number = QString::number(page);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, stem});
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
 }
 
