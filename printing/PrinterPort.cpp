@@ -64,6 +64,14 @@ bool PrinterPort::hasPrinter(const QString &name)
     return !name.isEmpty() && (fakePrinterNames().contains(name) || QPrinterInfo::availablePrinterNames().contains(name));
 }
 
+bool PrinterPort::check(const QString &name, QString *error)
+{
+    if (hasPrinter(name))
+        return true;
+    open(name, error);  // for its reason
+    return false;
+}
+
 std::unique_ptr<QPrinter> PrinterPort::open(const QString &name, QString *error, QPrinter::PrinterMode mode)
 {
     auto refuse = [&](const QString &reason) {

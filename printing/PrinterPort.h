@@ -21,6 +21,9 @@ public:
     // The printers an operator can choose: the system's, then the fake ones.
     static QStringList printerNames();
     static bool hasPrinter(const QString &name);
+    // Whether the named printer can be had; when not, the reason for the
+    // operator in *error, so a job is refused before any page is made.
+    static bool check(const QString &name, QString *error);
 
     // A printer for one job on the named printer, with that printer's own
     // paper and margins (a fake printer's are A4's); the caller may set a page

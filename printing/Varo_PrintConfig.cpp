@@ -198,6 +198,23 @@ bool setOutboundOrderPrintLineCount(int count) { return store(QStringLiteral("ou
 bool setPickingOrderPrintLineCount(int count) { return store(QStringLiteral("pickingOrderPrintLineCount"), count); }
 bool setOutboundPrintSleepTime(int milliseconds) { return store(QStringLiteral("outboundPrintSleepTime"), milliseconds); }
 
+namespace {
+
+int linesPerPage(int (*get)(), bool (*set)(int))
+{
+    const int defaultCount = 4;
+    const int count = get();
+    if (count >= 1)
+        return count;
+    set(defaultCount);
+    return defaultCount;
+}
+
+} // namespace
+
+int outboundOrderLinesPerPage() { return linesPerPage(getOutboundOrderPrintLineCount, setOutboundOrderPrintLineCount); }
+int pickingOrderLinesPerPage() { return linesPerPage(getPickingOrderPrintLineCount, setPickingOrderPrintLineCount); }
+
 QStringList getCollectionFreightList()
 {
     QStringList ids;

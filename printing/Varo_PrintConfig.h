@@ -78,6 +78,10 @@ int getOutboundPrintSleepTime();
 bool setOutboundOrderPrintLineCount(int count);
 bool setPickingOrderPrintLineCount(int count);
 bool setOutboundPrintSleepTime(int milliseconds);
+// Lines per printed page of outbound orders and pick lists. A count below 1
+// would divide by zero or page backwards, so it becomes 4, which is stored.
+int outboundOrderLinesPerPage();
+int pickingOrderLinesPerPage();
 
 // The remembered waybills (freight-order ids) of the waybill print list.
 QStringList getCollectionFreightList();

@@ -35,9 +35,8 @@ bool printerReady(const QString &printerName)
         tell(kNoPrinter);
         return false;
     }
-    if (!PrinterPort::hasPrinter(printerName)) {
-        QString error;
-        PrinterPort::open(printerName, &error);  // for the port's own words
+    QString error;
+    if (!PrinterPort::check(printerName, &error)) {
         tell(error);
         return false;
     }

@@ -18,17 +18,6 @@ namespace PrintOrder {
 
 namespace {
 
-// Lines per page from print.config. A count below 1 would divide by zero or
-// page backwards, so it becomes the default 4, which is stored.
-int linesPerPage(int (*get)(), bool (*set)(int))
-{
-    const int count = get();
-    if (count >= 1)
-        return count;
-    set(4);
-    return 4;
-}
-
 // The running quantity total keeps whole pieces only, cut after each line.
 qint64 addQuantity(qint64 total, double quantity)
 {
@@ -78,7 +67,7 @@ void fillPickingPage(QWebView *view, const Picking &picking)
 QVector<QWebView *> Varo_PrintOrderDlg::fillPickingOrder(const QVector<Picking> &pickings)
 {
     using Page = Varo_HtmlPage;
-    const int perPage = linesPerPage(getPickingOrderPrintLineCount, setPickingOrderPrintLineCount);
+    const int perPage = pickingOrderLinesPerPage();
     QVector<QWebView *> views;
     for (const Picking &picking : pickings) {
         const QList<PickingLine> lines = picking.pickingLineList();
@@ -124,7 +113,7 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillPickingOrder(const QVector<Picking> 
 QVector<QWebView *> Varo_PrintOrderDlg::fillOutboundOrder(const QVector<OutboundHead> &heads)
 {
     using Page = Varo_HtmlPage;
-    const int first = linesPerPage(getOutboundOrderPrintLineCount, setOutboundOrderPrintLineCount);
+    const int first = outboundOrderLinesPerPage();
     // Later pages have no address block and take four lines more.
     const int next = first + 4;
     QVector<QWebView *> views;

@@ -20,36 +20,12 @@
 
 namespace {
 
-// Lines of an outbound order per printed page when print.config names none.
-const int defaultOutboundLineCount = 4;
-
 bool fail(QString *error, const QString &reason)
 {
     qWarning().noquote() << reason;
     if (error)
         *error = reason;
     return false;
-}
-
-// Refuses, with the port's reason, a printer that cannot be had, before any
-// page is made.
-bool printerMissing(const QString &printerName, QString *error)
-{
-    if (PrinterPort::hasPrinter(printerName))
-        return false;
-    PrinterPort::open(printerName, error);
-    return true;
-}
-
-// The line count per page; a missing or unusable count becomes the default,
-// which is then kept in print.config.
-int outboundLinesPerPage()
-{
-    const int count = getOutboundOrderPrintLineCount();
-    if (count >= 1)
-        return count;
-    setOutboundOrderPrintLineCount(defaultOutboundLineCount);
-    return defaultOutboundLineCount;
 }
 
 // Calls each page function with its one text, in turn.
@@ -81,11 +57,11 @@ bool printPage(std::unique_ptr<QWebView> view, const QString &fileName, const QS
 
 bool Varo_Template::printOutboundOrderHtml(const OutboundHead &order, const QString &printerName, QString *error)
 {
-    if (printerMissing(printerName, error))
+    if (!PrinterPort::check(printerName, error))
         return false;
 
     const QString fileName = QStringLiteral("outbound.html");
-    const int perPage = outboundLinesPerPage();
+    const int perPage = outboundOrderLinesPerPage();
     const QList<OutboundLine> lines = order.outboundLineList();
     const int count = lines.size();
     const int pages = count > 0 ? (count + perPage - 1) / perPage : 1;
@@ -146,7 +122,7 @@ bool Varo_Template::printBarcodeLabel(const QString &number, const QString &prin
 
 bool Varo_Template::printPutawayOrder(const PutawayHead &order, const QString &printerName, QString *error)
 {
-    if (printerMissing(printerName, error))
+    if (!PrinterPort::check(printerName, error))
         return false;
 
     const QString fileName = QStringLiteral("putaway.html");
