@@ -8,6 +8,7 @@
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_WidgetHelpers.h"
+#include "widgets/Varo_WindowMode.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -168,13 +169,7 @@ Varo_Dlg_Print::Varo_Dlg_Print(QWidget *parent)
 {
     initPrintCentreResources();
     ui->setupUi(this);
-    if (edition == 4) {
-        setWindowState(Qt::WindowFullScreen);
-    } else {
-        setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-        setModal(true);
-        showMaximized();
-    }
+    showWindowByEdition(this, edition == 4);
     setMergeButtonsVisible(false);
 
     setColumns(ui->treeWidget_freightOrder, {150, 200, 200}, 3);

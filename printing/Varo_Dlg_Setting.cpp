@@ -6,6 +6,7 @@
 #include "printing/Wg_CarrierPrint.h"
 #include "ui_Varo_Dlg_Setting.h"
 #include "widgets/Varo_Wg_Header.h"
+#include "widgets/Varo_WindowMode.h"
 
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -28,13 +29,7 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
 {
     ui->setupUi(this);
 
-    if (edition == 4) {
-        setWindowState(Qt::WindowFullScreen);
-    } else {
-        setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-        setModal(true);
-        showMaximized();
-    }
+    showWindowByEdition(this, edition == 4);
 
     m_header = new Varo_Wg_Header(this);
     m_header->setCloseButtonVisible(false);

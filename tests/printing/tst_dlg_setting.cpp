@@ -9,6 +9,7 @@
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Wg_CarrierPrint.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/PrintedPdf.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -185,12 +186,13 @@ private slots:
 
 private:
     QString m_startDir;
+    std::unique_ptr<varo::test::FakePrinter> m_printers;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void tst_Dlg_Setting::initTestCase()
 {
-    qputenv("VARO_FAKE_PRINTERS", QStringList{kZebra, kLaser, kDeli}.join(QLatin1Char(';')).toUtf8());
+    m_printers = std::make_unique<varo::test::FakePrinter>(QStringList{kZebra, kLaser, kDeli});
     m_startDir = QDir::currentPath();
 }
 
