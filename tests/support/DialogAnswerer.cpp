@@ -1,0 +1,100 @@
+#include "tests/support/DialogAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace varo::test {
+
+DialogAnswerer::DialogAnswerer(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setInterval(20);
+    connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::poll);
+    m_timer.start();
+}
+
+DialogAnswerer::~DialogAnswerer() = default;
+
+void DialogAnswerer::expect(Varo_Dlg_Message::DLG_TYPE type, const QString &textPart, Answer answer)
+{
+    m_expected.append({type, textPart, answer});
+}
+
+QList<DialogAnswerer::Shown> DialogAnswerer::unexpected() const
+{
+    QList<Shown> out;
+    for (const Shown &s : m_shown)
+        if (!s.expected)
+            out.append(s);
+    return out;
+}
+
+bool DialogAnswerer::waitForShown(int n, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_shown.size() < n && clock.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return m_shown.size() >= n;
+}
+
+void DialogAnswerer::poll()
+{
+    // Forget dialogs that went away; one shown again counts again.
+    for (int i = m_open.size() - 1; i >= 0; --i)
+        if (!m_open.at(i) || !m_open.at(i)->isVisible())
+            m_open.removeAt(i);
+
+    // Overlays with a parent are not windows: look inside every window.
+    QList<Varo_Dlg_Message *> dialogs;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *own = qobject_cast<Varo_Dlg_Message *>(top))
+            dialogs.append(own);
+        dialogs.append(top->findChildren<Varo_Dlg_Message *>());
+    }
+
+    for (Varo_Dlg_Message *dialog : qAsConst(dialogs)) {
+        if (!dialog->isVisible() || m_open.contains(dialog))
+            continue;
+        m_open.append(dialog);
+        const QString text = dialog->text();
+        Answer chosen = dialog->type() == Varo_Dlg_Message::TYPE_NOTE ? LeaveOpen : Right;
+        bool matched = false;
+        for (int i = 0; i < m_expected.size(); ++i) {
+            const Expectation &e = m_expected.at(i);
+            if (e.type == dialog->type() && text.contains(e.textPart)) {
+                chosen = e.answer;
+                matched = true;
+                m_expected.removeAt(i);
+                break;
+            }
+        }
+        m_shown.append({dialog->type(), text, matched});
+        answer(dialog, chosen);
+    }
+}
+
+void DialogAnswerer::answer(Varo_Dlg_Message *dialog, Answer answer)
+{
+    switch (answer) {
+    case Left:
+    case Right: {
+        auto *button = dialog->findChild<QAbstractButton *>(answer == Left ? QStringLiteral("btn_left")
+                                                                           : QStringLiteral("btn_right"));
+        if (button && button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    }
+    case ReturnKey: {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : dialog, Qt::Key_Return);
+        break;
+    }
+    case LeaveOpen:
+        break;
+    }
+}
+
+}  // namespace varo::test

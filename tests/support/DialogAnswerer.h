@@ -1,0 +1,63 @@
+#pragma once
+// Answers the message dialogs that code under test runs, so that a test never
+// blocks on one, and records what each showed. It polls the application's
+// windows, so it answers dialogs run by exec from inside their own loop.
+
+#include "widgets/Varo_Dlg_Message.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+namespace varo::test {
+
+class DialogAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Answer {
+        Left,        // click "是"
+        Right,       // click "否", or "确定" of an information
+        ReturnKey,   // press Return in the dialog
+        LeaveOpen    // do nothing (notes are never answered)
+    };
+
+    struct Shown {
+        Varo_Dlg_Message::DLG_TYPE type;
+        QString text;
+        bool expected;  // matched an expect() entry
+    };
+
+    explicit DialogAnswerer(QObject *parent = nullptr);
+    ~DialogAnswerer() override;
+
+    // Answers the next dialog of this type whose text contains textPart (an
+    // empty part matches every text). Entries are used once, in order.
+    void expect(Varo_Dlg_Message::DLG_TYPE type, const QString &textPart, Answer answer);
+    // Dialogs that no entry matches: informations get "确定", questions "否".
+    QList<Shown> shown() const { return m_shown; }
+    QList<Shown> unexpected() const;
+    int pendingExpectations() const { return m_expected.size(); }
+    // Runs the event loop until n dialogs in all were seen or the time is up.
+    bool waitForShown(int n, int timeoutMs = 5000);
+
+private:
+    struct Expectation {
+        Varo_Dlg_Message::DLG_TYPE type;
+        QString textPart;
+        Answer answer;
+    };
+
+    void poll();
+    void answer(Varo_Dlg_Message *dialog, Answer answer);
+
+    QTimer m_timer;
+    QList<Expectation> m_expected;
+    QList<Shown> m_shown;
+    QList<QPointer<Varo_Dlg_Message>> m_open;  // seen and still shown
+};
+
+}  // namespace varo::test

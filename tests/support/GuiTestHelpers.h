@@ -1,0 +1,49 @@
+#pragma once
+// Small helpers for driving dialogs in GUI tests.
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+
+namespace varo::test {
+
+// A station-like window, shown and active, with a focused scanner entry.
+struct StationWindow {
+    QWidget window;
+    QLineEdit *entry;
+
+    explicit StationWindow(const QRect &geometry = QRect(120, 80, 800, 600))
+    {
+        entry = new QLineEdit(&window);
+        (new QVBoxLayout(&window))->addWidget(entry);
+        window.setGeometry(geometry);
+        window.show();
+        window.activateWindow();
+        // Focus checks in the tests fail plainly if this never happens.
+        (void)QTest::qWaitForWindowActive(&window);
+        entry->setFocus();
+    }
+};
+
+// The result of a modal run that was still open after the time-out.
+constexpr int kDialogTimedOut = -99;
+
+// Starts `run` (exec or a wrapper of it) and carries out `act` from inside the
+// dialog's own loop once it is shown; a dialog still open after timeoutMs is
+// ended with kDialogTimedOut so that a test cannot hang.
+inline int runWhileShown(QDialog &dialog, const std::function<int()> &run,
+                         const std::function<void()> &act = {}, int timeoutMs = 5000)
+{
+    QTimer::singleShot(0, &dialog, [&] {
+        if (act && QTest::qWaitFor([&] { return dialog.isVisible(); }, 2000))
+            act();
+    });
+    QTimer::singleShot(timeoutMs, &dialog, [&] { dialog.done(kDialogTimedOut); });
+    return run();
+}
+
+}  // namespace varo::test

@@ -1,0 +1,229 @@
+// The message dialog as the operator meets it: keys, buttons, notes, plain
+// text, what it covers and the sound that exec asks for.
+
+#include "tests/support/GuiTestHelpers.h"
+#include "tests/support/RecordingSoundPlayer.h"
+#include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_SoundPlayer.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+
+using varo::test::RecordingSoundPlayer;
+using varo::test::StationWindow;
+
+namespace {
+
+// Runs exec while `act` is carried out from inside the dialog's own loop.
+int execWhile(Varo_Dlg_Message &dialog, const std::function<void()> &act)
+{
+    return varo::test::runWhileShown(dialog, [&] { return dialog.exec(); }, act);
+}
+
+QPushButton *button(Varo_Dlg_Message &dialog, const char *name)
+{
+    return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class tst_Message : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void result_data();
+    void result();
+    void buttonsByType_data();
+    void buttonsByType();
+    void noteIgnoresKeysAndGoesWithItsOwner();
+    void textIsPlain();
+    void coversTheWindow();
+    void execPlaysTheChosenSound_data();
+    void execPlaysTheChosenSound();
+    void mediaPlayerIsReleasedAfterItEndsOrFails();
+};
+
+void tst_Message::result_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("info: 确定 clicked") << int(Varo_Dlg_Message::TYPE_INFO) << "right" << 0;
+    QTest::newRow("info: Return") << int(Varo_Dlg_Message::TYPE_INFO) << "return" << 1;
+    QTest::newRow("info: keypad Enter") << int(Varo_Dlg_Message::TYPE_INFO) << "enter" << 1;
+    QTest::newRow("question: 是 clicked") << int(Varo_Dlg_Message::TYPE_QUESTION) << "left" << 1;
+    QTest::newRow("question: 否 clicked") << int(Varo_Dlg_Message::TYPE_QUESTION) << "right" << 0;
+    QTest::newRow("question: Return") << int(Varo_Dlg_Message::TYPE_QUESTION) << "return" << 1;
+    QTest::newRow("question: Escape, then 否") << int(Varo_Dlg_Message::TYPE_QUESTION) << "escape" << 0;
+}
+
+void tst_Message::result()
+{
+    QFETCH(int, type);
+    QFETCH(QString, action);
+    QFETCH(int, expected);
+
+    StationWindow station;
+    Varo_Dlg_Message dialog(Varo_Dlg_Message::DLG_TYPE(type), QStringLiteral("打印失败!\n缺纸"), &station.window);
+    bool stillOpenAfterEscape = false;
+    bool focusedInDialog = false;
+    const int result = execWhile(dialog, [&] {
+        // Keys go where the operator's keyboard goes: the focused widget.
+        QWidget *focused = QApplication::focusWidget();
+        focusedInDialog = focused && (focused == &dialog || dialog.isAncestorOf(focused));
+        if (!focused)
+            return;
+        if (action == "left" || action == "right") {
+            QTest::mouseClick(button(dialog, action == "left" ? "btn_left" : "btn_right"), Qt::LeftButton);
+        } else if (action == "return") {
+            QTest::keyClick(focused, Qt::Key_Return);
+        } else if (action == "enter") {
+            QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
+        } else if (action == "escape") {
+            QTest::keyClick(focused, Qt::Key_Escape);
+            QTest::qWait(50);
+            stillOpenAfterEscape = dialog.isVisible();
+            QTest::mouseClick(button(dialog, "btn_right"), Qt::LeftButton);
+        }
+    });
+    QVERIFY(focusedInDialog);
+    QCOMPARE(result, expected);
+    if (action == "escape")
+        QVERIFY(stillOpenAfterEscape);
+    // The scanner entry has the keyboard again once the dialog is gone.
+    QCOMPARE(QApplication::focusWidget(), station.entry);
+}
+
+void tst_Message::buttonsByType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("leftShown");
+    QTest::addColumn<QString>("rightText");  // empty: hidden
+
+    QTest::newRow("info") << int(Varo_Dlg_Message::TYPE_INFO) << false << "确定";
+    QTest::newRow("question") << int(Varo_Dlg_Message::TYPE_QUESTION) << true << "否";
+    QTest::newRow("note") << int(Varo_Dlg_Message::TYPE_NOTE) << false << "";
+}
+
+void tst_Message::buttonsByType()
+{
+    QFETCH(int, type);
+    QFETCH(bool, leftShown);
+    QFETCH(QString, rightText);
+
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    Varo_Dlg_Message dialog(Varo_Dlg_Message::DLG_TYPE(type), QStringLiteral("x"), &window);
+    dialog.show();
+    QCOMPARE(button(dialog, "btn_left")->isVisible(), leftShown);
+    if (leftShown)
+        QCOMPARE(button(dialog, "btn_left")->text(), QStringLiteral("是"));
+    QCOMPARE(button(dialog, "btn_right")->isVisible(), !rightText.isEmpty());
+    if (!rightText.isEmpty())
+        QCOMPARE(button(dialog, "btn_right")->text(), rightText);
+}
+
+void tst_Message::noteIgnoresKeysAndGoesWithItsOwner()
+{
+    StationWindow station;
+    auto *note = new Varo_Dlg_Message(Varo_Dlg_Message::TYPE_NOTE, QStringLiteral("正在打印..."), nullptr);
+    note->setModal(true);
+    note->show();
+    QCoreApplication::processEvents();
+    QVERIFY(QTest::qWaitForWindowExposed(note));
+
+    QTest::keyClick(note, Qt::Key_Escape);
+    QTest::keyClick(note, Qt::Key_Return);
+    QTest::qWait(50);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->result(), 0);
+
+    delete note;
+    QTest::qWait(20);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<Varo_Dlg_Message *>(top));
+}
+
+void tst_Message::textIsPlain()
+{
+    // A service message that looks like markup is shown as it came.
+    const QString text = QStringLiteral("更新失败:\n<b>版本</b> <img src=x> &amp; 1<2");
+    Varo_Dlg_Message dialog(Varo_Dlg_Message::TYPE_INFO, text, nullptr);
+    auto *shown = dialog.findChild<QTextEdit *>(QStringLiteral("lbl_text"));
+    QVERIFY(shown);
+    QCOMPARE(shown->toPlainText(), text);
+    QVERIFY(shown->isReadOnly());
+    QCOMPARE(shown->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void tst_Message::coversTheWindow()
+{
+    StationWindow station;
+    QVERIFY(QTest::qWaitForWindowActive(&station.window));
+
+    // With a parent: laid inside the parent's window, covering all of it.
+    Varo_Dlg_Message child(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("x"), &station.window);
+    QVERIFY(!child.isWindow());
+    QCOMPARE(child.geometry(), station.window.rect());
+
+    // Without one: a frameless window over the active window.
+    Varo_Dlg_Message own(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("x"), nullptr);
+    QVERIFY(own.isWindow());
+    QVERIFY(own.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(own.geometry(), station.window.geometry());
+}
+
+void tst_Message::execPlaysTheChosenSound_data()
+{
+    QTest::addColumn<bool>("playSound");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<QString>("expected");  // empty: nothing played
+
+    QTest::newRow("sound off by default") << false << true << "";
+    QTest::newRow("error sound") << true << false << "qrc:/music/Resources/Music/error.wav";
+    QTest::newRow("success sound") << true << true << "qrc:/music/Resources/Music/success.wav";
+}
+
+void tst_Message::execPlaysTheChosenSound()
+{
+    QFETCH(bool, playSound);
+    QFETCH(bool, success);
+    QFETCH(QString, expected);
+
+    RecordingSoundPlayer sounds;
+    Varo_Dlg_Message dialog(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("库位不存在"), nullptr);
+    if (playSound) {
+        dialog.setSuccess(success);
+        dialog.setPlaySound(true);
+    }
+    // Twice: each exec plays once more.
+    for (int run = 1; run <= 2; ++run) {
+        execWhile(dialog, [&] { QTest::mouseClick(button(dialog, "btn_right"), Qt::LeftButton); });
+        QCOMPARE(sounds.played.size(), expected.isEmpty() ? 0 : run);
+    }
+    for (const QUrl &url : qAsConst(sounds.played))
+        QCOMPARE(url.toString(), expected);
+}
+
+void tst_Message::mediaPlayerIsReleasedAfterItEndsOrFails()
+{
+    // The Qt Multimedia player itself: whether this machine can play the
+    // sound or not, its player object must not stay behind.
+    Varo_SoundPlayer::setInstance(nullptr);
+    QObject owner;
+    Varo_SoundPlayer::playSound(Varo_SoundPlayer::Error, &owner);
+    QTRY_VERIFY_WITH_TIMEOUT(owner.findChildren<QMediaPlayer *>().isEmpty(), 10000);
+}
+
+QTEST_MAIN(tst_Message)
+#include "tst_message.moc"

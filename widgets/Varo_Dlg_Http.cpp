@@ -1,0 +1,80 @@
+#include "widgets/Varo_Dlg_Http.h"
+
+#include "app/Varo_Globals.h"
+#include "service/Varo_Http.h"
+#include "ui_Varo_Dlg_Http.h"
+#include "widgets/Varo_Overlay.h"
+#include "widgets/Varo_WidgetResources.h"
+
+#include <QMovie>
+
+namespace {
+
+QString busyAnimation(int editionValue)
+{
+    switch (editionValue) {
+    case 2:
+        return QStringLiteral(":/Other/Resources/Other/commit_castova.gif");
+    case 3:
+        return QStringLiteral(":/Other/Resources/Other/commit_belmira.gif");
+    case 4:
+        return QStringLiteral(":/Other/Resources/Other/commit_duranza.gif");
+    default:
+        return QStringLiteral(":/Other/Resources/Other/commit.gif");
+    }
+}
+
+}  // namespace
+
+Varo_Dlg_Http::Varo_Dlg_Http(const QString &method, const QJsonObject &params, const QString &busyText,
+                             bool closable, QWidget *parent)
+    : QDialog(parent), ui(new Ui::Varo_Dlg_Http_Class), m_closable(closable)
+{
+    initWidgetResources();
+    ui->setupUi(this);
+    connect(ui->btn_close_2, &QPushButton::clicked, this, &Varo_Dlg_Http::on_btn_close_clicked);
+
+    setUpOverlay(this, parent);
+    setModal(true);
+
+    m_http = new Varo_Http(method, params);
+    connect(m_http, &Varo_Http::signal_request_done, this, &Varo_Dlg_Http::slot_http_request_done);
+
+    ui->lbl_msg->setText(busyText);
+
+    m_movie = new QMovie(busyAnimation(edition), QByteArray(), this);
+    ui->lbl_wait->setMovie(m_movie);
+    m_movie->start();
+}
+
+Varo_Dlg_Http::~Varo_Dlg_Http()
+{
+    m_movie->stop();
+    // Later, so the caller can still read the reply; a call still running
+    // (the operator closed the dialog) ends with it.
+    m_http->deleteLater();
+    delete ui;
+}
+
+int Varo_Dlg_Http::runRequest()
+{
+    m_http->post(false);
+    return exec();
+}
+
+void Varo_Dlg_Http::reject()
+{
+}
+
+void Varo_Dlg_Http::slot_http_request_done(int code, QString response)
+{
+    Q_UNUSED(response);
+    if (isVisible())
+        done(code);
+}
+
+void Varo_Dlg_Http::on_btn_close_clicked()
+{
+    if (m_closable)
+        done(-1);
+}

@@ -1,0 +1,92 @@
+#include "widgets/Varo_Dlg_Message.h"
+
+#include "ui_Varo_Dlg_Message.h"
+#include "widgets/Varo_Overlay.h"
+#include "widgets/Varo_SoundPlayer.h"
+#include "widgets/Varo_WidgetResources.h"
+
+#include <QKeyEvent>
+
+Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
+    : QDialog(parent), ui(new Ui::Varo_Dlg_Message_Class), m_type(type)
+{
+    initWidgetResources();
+    ui->setupUi(this);
+    qDebug("Message: %s", text.toUtf8().constData());
+
+    setUpOverlay(this, parent);
+
+    const QString panelStyle = QStringLiteral(
+        "QWidget#widget\n{\n\tbackground-image: url(:/Other/Resources/Other/tishi.png);\n"
+        "\tbackground-position: center;\n\tbackground-repeat: no-repeat;\n}");
+    const QString dotStyle = QStringLiteral(
+        "QLabel#lbl_round\n{\n\tbackground-image: url(:/Other/Resources/Other/round-blue.png);\n"
+        "\tbackground-position: center;\n\tbackground-repeat: no-repeat;\n}");
+    ui->widget->setStyleSheet(panelStyle);
+    ui->lbl_round->setStyleSheet(dotStyle);
+    switch (type) {
+    case TYPE_INFO:
+        ui->btn_left->hide();
+        ui->btn_right->setText(QStringLiteral("确定"));
+        break;
+    case TYPE_QUESTION:
+        break;
+    case TYPE_NOTE:
+        ui->btn_left->hide();
+        ui->btn_right->hide();
+        break;
+    }
+
+    ui->lbl_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Service and update texts are shown as they are, never rendered as HTML.
+    ui->lbl_text->setPlainText(text);
+}
+
+Varo_Dlg_Message::~Varo_Dlg_Message()
+{
+    delete ui;
+}
+
+void Varo_Dlg_Message::setSuccess(bool success)
+{
+    m_success = success;
+}
+
+void Varo_Dlg_Message::setPlaySound(bool playSound)
+{
+    m_playSound = playSound;
+}
+
+QString Varo_Dlg_Message::text() const
+{
+    return ui->lbl_text->toPlainText();
+}
+
+int Varo_Dlg_Message::exec()
+{
+    if (m_playSound)
+        Varo_SoundPlayer::playSound(m_success ? Varo_SoundPlayer::Success : Varo_SoundPlayer::Error, this);
+    return QDialog::exec();
+}
+
+void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog's own handling is never used: Escape must not close the dialog
+    // and Return must not go to whichever button has the focus.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+        && (ui->btn_left->isVisible() || ui->btn_right->isVisible())) {
+        done(1);
+    }
+    event->accept();
+}
+
+void Varo_Dlg_Message::on_btn_left_clicked()
+{
+    done(1);
+}
+
+void Varo_Dlg_Message::on_btn_right_clicked()
+{
+    done(0);
+}

@@ -1,0 +1,75 @@
+#include "widgets/Varo_WidgetHelpers.h"
+
+#include "widgets/LabelClicked.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeWidgetItem>
+
+namespace {
+
+QString elidedText(const QFont &font, const QString &text, int width)
+{
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) >= width)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    return text;
+}
+
+LabelClicked *makeLabel(QTreeWidgetItem *item, Qt::Alignment alignment, const QString &styleSheet,
+                        QObject *receiver, const char *slot)
+{
+    auto *label = new LabelClicked();
+    label->setAlignment(alignment);
+    label->setStyleSheet(styleSheet);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // After the flags, which would switch a label to click focus: a click on a
+    // cell must not take the keyboard from the station's scanner entry.
+    label->setFocusPolicy(Qt::NoFocus);
+    if (slot && receiver)
+        QObject::connect(label, SIGNAL(clicked()), receiver, slot);
+    label->setProperty("item", QVariant::fromValue(item));
+    return label;
+}
+
+}  // namespace
+
+LabelClicked *makeCellLabel(QTreeWidgetItem *item, const QString &text, Qt::Alignment alignment,
+                            const QString &styleSheet, QObject *receiver, const char *slot, int width,
+                            const QString &toolTip)
+{
+    LabelClicked *label = makeLabel(item, alignment, styleSheet, receiver, slot);
+    label->setToolTip(toolTip.isEmpty() ? text : toolTip);
+    label->setText(elidedText(label->font(), text, width));
+    label->setWordWrap(true);
+    return label;
+}
+
+LabelClicked *makeCellLabelCut(QTreeWidgetItem *item, const QString &text, Qt::Alignment alignment,
+                               const QString &styleSheet, QObject *receiver, const char *slot, int maxLength,
+                               const QString &toolTip)
+{
+    LabelClicked *label = makeLabel(item, alignment, styleSheet, receiver, slot);
+    label->setToolTip(toolTip.isEmpty() ? text : toolTip);
+    const bool cut = maxLength != 0 && text.length() > maxLength;
+    label->setText(cut ? text.left(maxLength) + QStringLiteral("...") : text);
+    label->setWordWrap(true);
+    return label;
+}
+
+LabelClicked *makeCellLabelWithFont(QTreeWidgetItem *item, const QString &text, const QFont &font,
+                                    Qt::Alignment alignment, const QString &styleSheet, int width,
+                                    QObject *receiver, const char *slot)
+{
+    LabelClicked *label = makeLabel(item, alignment, styleSheet, receiver, slot);
+    label->setFont(font);
+    label->setText(elidedText(font, text, width));
+    label->setWordWrap(false);
+    return label;
+}
+
+void stretchHeaderSections(QHeaderView *header)
+{
+    for (int i = 0; i < header->count(); ++i)
+        header->setSectionResizeMode(i, QHeaderView::Stretch);
+}

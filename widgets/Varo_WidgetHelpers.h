@@ -1,0 +1,37 @@
+#pragma once
+// Widget helpers the lists share: the clickable cell labels of their tree rows
+// and header stretching.
+//
+// Every cell label carries the property "item": the row's QTreeWidgetItem
+// pointer, read back with label->property("item").value<QTreeWidgetItem *>().
+
+#include <QMetaType>
+#include <QString>
+
+class LabelClicked;
+class QFont;
+class QHeaderView;
+class QObject;
+class QTreeWidgetItem;
+
+Q_DECLARE_METATYPE(QTreeWidgetItem *)
+
+// Text elided to `width` pixels in the label's font; tooltip the given one, or
+// the whole text when it is empty. `slot` (SLOT(...)) may be null.
+LabelClicked *makeCellLabel(QTreeWidgetItem *item, const QString &text, Qt::Alignment alignment,
+                            const QString &styleSheet, QObject *receiver, const char *slot, int width,
+                            const QString &toolTip);
+
+// As makeCellLabel, the text cut to `maxLength` characters and "..." instead
+// of elided (0 keeps it whole).
+LabelClicked *makeCellLabelCut(QTreeWidgetItem *item, const QString &text, Qt::Alignment alignment,
+                               const QString &styleSheet, QObject *receiver, const char *slot, int maxLength,
+                               const QString &toolTip);
+
+// In the given font, elided to `width` in that font; no tooltip, no word wrap.
+LabelClicked *makeCellLabelWithFont(QTreeWidgetItem *item, const QString &text, const QFont &font,
+                                    Qt::Alignment alignment, const QString &styleSheet, int width,
+                                    QObject *receiver, const char *slot);
+
+// Every section of the header stretches.
+void stretchHeaderSections(QHeaderView *header);
