@@ -10,15 +10,6 @@
 #include <QLocale>
 #include <QTimerEvent>
 
-namespace {
-
-QString loginUserName()
-{
-    return QString();
-}
-
-}  // namespace
-
 Varo_Wg_Header::Varo_Wg_Header(QWidget *parent)
     : QWidget(parent), ui(new Ui::Varo_Wg_Header_Class)
 {
@@ -28,7 +19,7 @@ Varo_Wg_Header::Varo_Wg_Header(QWidget *parent)
 
     showClock();
     ui->lbl_number->setText(loginAccount);
-    ui->lbl_name->setText(loginUserName());
+    ui->lbl_name->setText(passport.userName().toString());
 
     m_clock.start(1000, Qt::CoarseTimer, this);
 

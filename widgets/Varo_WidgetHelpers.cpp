@@ -1,20 +1,12 @@
 #include "widgets/Varo_WidgetHelpers.h"
 
+#include "service/Varo_Helpers.h"
 #include "widgets/LabelClicked.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeWidgetItem>
 
 namespace {
-
-QString elidedText(const QFont &font, const QString &text, int width)
-{
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(text) >= width)
-        return metrics.elidedText(text, Qt::ElideRight, width);
-    return text;
-}
 
 LabelClicked *makeLabel(QTreeWidgetItem *item, Qt::Alignment alignment, const QString &styleSheet,
                         QObject *receiver, const char *slot)
@@ -40,7 +32,7 @@ LabelClicked *makeCellLabel(QTreeWidgetItem *item, const QString &text, Qt::Alig
 {
     LabelClicked *label = makeLabel(item, alignment, styleSheet, receiver, slot);
     label->setToolTip(toolTip.isEmpty() ? text : toolTip);
-    label->setText(elidedText(label->font(), text, width));
+    label->setText(elideToWidth(label->font(), text, width));
     label->setWordWrap(true);
     return label;
 }
@@ -63,7 +55,7 @@ LabelClicked *makeCellLabelWithFont(QTreeWidgetItem *item, const QString &text, 
 {
     LabelClicked *label = makeLabel(item, alignment, styleSheet, receiver, slot);
     label->setFont(font);
-    label->setText(elidedText(font, text, width));
+    label->setText(elideToWidth(font, text, width));
     label->setWordWrap(false);
     return label;
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -41,7 +42,9 @@ class tst_Header : public QObject
     Q_OBJECT
 
 private slots:
-    void showsAccountAndClock();
+    void showsAccountAndName_data();
+    void showsAccountAndName();
+    void clockRunsFromTheStart();
     void buttonsByEdition_data();
     void buttonsByEdition();
     void mainButtonReachesTheOwnerWhileHidden();
@@ -49,13 +52,35 @@ private slots:
     void closeAsksBeforeQuitting();
 };
 
-void tst_Header::showsAccountAndClock()
+void tst_Header::showsAccountAndName_data()
 {
+    QTest::addColumn<QJsonObject>("login");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("user name") << QJsonObject{{"id", "S-1"}, {"userName", "张三"}} << "张三";
+    QTest::newRow("no user name") << QJsonObject{{"id", "S-1"}} << "";
+    QTest::newRow("null user name") << QJsonObject{{"userName", QJsonValue::Null}} << "";
+}
+
+void tst_Header::showsAccountAndName()
+{
+    QFETCH(QJsonObject, login);
+    QFETCH(QString, name);
+
     loginAccount = QStringLiteral("wh-0042");
+    passport = Passport(login);
     QWidget owner;
     Varo_Wg_Header header(&owner);
-    QCOMPARE(label(header, "lbl_number")->text(), loginAccount);
+    passport = Passport();
+    QCOMPARE(label(header, "lbl_number")->text(), QStringLiteral("wh-0042"));
+    QCOMPARE(label(header, "lbl_name")->text(), name);
     QCOMPARE(label(header, "label")->text(), QStringLiteral("欢迎您，"));
+}
+
+void tst_Header::clockRunsFromTheStart()
+{
+    QWidget owner;
+    Varo_Wg_Header header(&owner);
 
     // The clock is there at once and is refreshed every second.
     const QString now = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);

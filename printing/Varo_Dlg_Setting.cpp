@@ -1,0 +1,146 @@
+#include "printing/Varo_Dlg_Setting.h"
+
+#include "app/Varo_Globals.h"
+#include "printing/PrinterPort.h"
+#include "printing/Varo_PrintConfig.h"
+#include "printing/Wg_CarrierPrint.h"
+#include "ui_Varo_Dlg_Setting.h"
+#include "widgets/Varo_Wg_Header.h"
+
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QListWidgetItem>
+
+namespace {
+
+const QString kNoPrinter = QStringLiteral("无");
+
+const QString kSfKey = QStringLiteral("sf_config");
+const QString kPickOrderKey = QStringLiteral("pickOrder_config");
+const QString kOutboundOrderKey = QStringLiteral("outboundOrder_config");
+const QString kPutawayOrderKey = QStringLiteral("putawayOrder_config");
+const QString kOutboundOrderLabelKey = QStringLiteral("outboundOrderLabel_config");
+const QString kPaperTypeKey = QStringLiteral("outboundOrder_paperType_config");
+const QString kFreightOrderKey = QStringLiteral("freightOrder_config");
+
+// The stored text as it is ("无" included). Looked up the way the store's
+// getters do, so a missing key is added as null.
+QString storedText(const QString &key)
+{
+    const QJsonValue value = printConfig[key];
+    return value.isString() ? value.toString() : QString();
+}
+
+} // namespace
+
+Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
+    : QDialog(parent), ui(new Ui::Varo_Dlg_Setting_Class)
+{
+    ui->setupUi(this);
+
+    if (edition == 4) {
+        setWindowState(Qt::WindowFullScreen);
+    } else {
+        setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+        setModal(true);
+        showMaximized();
+    }
+
+    m_header = new Varo_Wg_Header(this);
+    m_header->setCloseButtonVisible(false);
+    ui->vl_main->insertWidget(0, m_header);
+    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+
+    ui->combx_SF->clear();
+    ui->combx_SF->addItems({sfWaybillTwoPart, sfWaybillThreePart, sfWaybillThreePartGoods});
+    selectExactly(ui->combx_SF, storedText(kSfKey));
+
+    const QList<QPair<QComboBox *, QString>> documentPrinters = {
+        {ui->combx_pickOrder, kPickOrderKey},
+        {ui->combx_outboundOrder, kOutboundOrderKey},
+        {ui->combx_putawayOrder, kPutawayOrderKey},
+        {ui->combx_outboundOrderLabel, kOutboundOrderLabelKey},
+    };
+    const QStringList printers = printerChoices();
+    for (const auto &entry : documentPrinters) {
+        entry.first->clear();
+        entry.first->addItems(printers);
+    }
+    // A printer the system no longer reports matches no item and leaves "无".
+    for (const auto &entry : documentPrinters)
+        selectExactly(entry.first, storedText(entry.second));
+
+    const QJsonObject carrierPrinters = printConfig[kFreightOrderKey].toObject();
+    const QList<Carrier> carriers = carrierList;
+    ui->listWidget_freightOrder->clear();
+    for (const Carrier &carrier : carriers) {
+        auto *row = new Wg_CarrierPrint(ui->listWidget_freightOrder);
+        row->setCarrier(carrier);
+        const QJsonValue stored = carrierPrinters.value(carrier.id());
+        row->setPrinter(stored.isString() ? stored.toString() : QString());
+        auto *item = new QListWidgetItem(ui->listWidget_freightOrder);
+        ui->listWidget_freightOrder->setItemWidget(item, row);
+    }
+
+    ui->combx_outboundOrder_paperType->clear();
+    ui->combx_outboundOrder_paperType->addItems({paperTypeA4, paperTypeThermal58, paperTypeThermal80,
+                                                 paperTypeThermal102});
+    if (edition == 4)
+        ui->combx_outboundOrder_paperType->setEnabled(false);
+    const QString paperType = storedText(kPaperTypeKey);
+    if (!paperType.isEmpty())
+        selectExactly(ui->combx_outboundOrder_paperType, paperType);
+}
+
+Varo_Dlg_Setting::~Varo_Dlg_Setting()
+{
+    delete ui;
+}
+
+QStringList Varo_Dlg_Setting::printerChoices()
+{
+    return QStringList{kNoPrinter} + PrinterPort::printerNames();
+}
+
+void Varo_Dlg_Setting::selectExactly(QComboBox *combo, const QString &text)
+{
+    const int at = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0)
+        combo->setCurrentIndex(at);
+}
+
+void Varo_Dlg_Setting::reject()
+{
+    m_header->clickMainButton();
+}
+
+void Varo_Dlg_Setting::keyPressEvent(QKeyEvent *event)
+{
+    // Only Escape leaves; Enter and Return must not end the dialog.
+    if (event->key() == Qt::Key_Escape)
+        m_header->clickMainButton();
+}
+
+void Varo_Dlg_Setting::slot_btn_main_clicked()
+{
+    printConfig[kSfKey] = ui->combx_SF->currentText();
+    printConfig[kPickOrderKey] = ui->combx_pickOrder->currentText();
+    printConfig[kOutboundOrderKey] = ui->combx_outboundOrder->currentText();
+    printConfig[kPutawayOrderKey] = ui->combx_putawayOrder->currentText();
+    printConfig[kOutboundOrderLabelKey] = ui->combx_outboundOrderLabel->currentText();
+    printConfig[kPaperTypeKey] = ui->combx_outboundOrder_paperType->currentText();
+
+    // Rebuilt from the rows, so carriers no longer listed drop out.
+    QJsonObject carrierPrinters;
+    for (int i = 0; i < ui->listWidget_freightOrder->count(); ++i) {
+        const auto *row = qobject_cast<Wg_CarrierPrint *>(
+            ui->listWidget_freightOrder->itemWidget(ui->listWidget_freightOrder->item(i)));
+        if (row)
+            carrierPrinters.insert(row->carrier().id(), row->printer());
+    }
+    printConfig[kFreightOrderKey] = carrierPrinters;
+
+    // A failed save keeps the values in memory; the store logs it.
+    savePrintConfig();
+    done(0);
+}

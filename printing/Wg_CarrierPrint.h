@@ -1,0 +1,34 @@
+#pragma once
+// One row of the settings dialog's carrier list: the carrier's name and the
+// printer its waybills go to.
+
+#include "service/records/Carrier.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class Wg_CarrierPrint_Class;
+}
+
+class Wg_CarrierPrint : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The printer combo offers "无" and the printers known when the row is built.
+    explicit Wg_CarrierPrint(QWidget *parent);
+    ~Wg_CarrierPrint() override;
+
+    void setCarrier(const Carrier &carrier);
+    Carrier carrier() const;
+
+    // Selects the printer of exactly this name (case counts); an unknown name
+    // leaves the selection as it is.
+    void setPrinter(const QString &printerName);
+    QString printer() const;
+
+private:
+    Ui::Wg_CarrierPrint_Class *ui;
+    Carrier m_carrier;
+};
