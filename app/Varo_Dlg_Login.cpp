@@ -3,6 +3,7 @@
 #include "app/CustomCombobox.h"
 #include "app/LocalDatabase.h"
 #include "app/UpdateCheck.h"
+#include "app/Varo_Dlg_Main.h"
 #include "app/Varo_Globals.h"
 #include "service/Varo_Http.h"
 #include "service/requests/EcommerceStoreFindRequest.h"
@@ -321,5 +322,7 @@ bool Varo_Dlg_Login::login()
 
 void Varo_Dlg_Login::openMainWindow()
 {
-    // The main window is not built yet; the run ends with the login.
+    // Owned by nobody: it lives until the process ends.
+    auto *mainWindow = new Varo_Dlg_Main(nullptr);
+    mainWindow->show();
 }

@@ -4,6 +4,7 @@
 #include "app/LocalDatabase.h"
 #include "app/UpdateCheck.h"
 #include "app/Varo_Dlg_Login.h"
+#include "app/Varo_Dlg_Main.h"
 #include "app/Varo_Globals.h"
 #include "service/Varo_Http.h"
 #include "support/DialogAnswerer.h"
@@ -159,6 +160,8 @@ void TestDlgLogin::init()
     Varo_Http::setSession(QString());
     Varo_Http::setTimeoutMs(5000);
 
+    // The main window's permission and count queries get the sample replies.
+    m_service->addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
     m_service->setReply("api.system.pos.login", RouterReply::json(passportReply(QString::fromLatin1(kSession))));
     m_service->setReply("api.transpation.allListCarrier.get",
                         RouterReply::result(rows({QStringLiteral("顺丰速运"), QStringLiteral("中通快递")})));
@@ -178,6 +181,11 @@ void TestDlgLogin::init()
 
 void TestDlgLogin::cleanup()
 {
+    // The main windows that the logins opened (nobody else owns them).
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Varo_Dlg_Main *>(window))
+            delete window;
+    }
     m_answerer.reset();
     m_service.reset();
     UpdateCheckHooks::restore();
@@ -318,9 +326,16 @@ void TestDlgLogin::successfulLoginStoresSessionUserAndLists()
         if (call.method != "api.system.pos.login")
             QCOMPARE(call.params.value("session").toString(), QString::fromLatin1(kSession));
     }
+    // Then the main window, which asks for the user's permissions at once.
     QCOMPARE(methods, QStringList({"api.system.pos.login", "api.transpation.allListCarrier.get",
                                    "api.transpation.printTemplate.find", "api.sales.customer.find",
-                                   "api.master.ecommerce.store.find"}));
+                                   "api.master.ecommerce.store.find", "api.warehouse.authorByUserId.find"}));
+    QCOMPARE(m_service->lastCall("api.warehouse.authorByUserId.find").params.value("userId").toString(),
+             QStringLiteral("u-17"));
+    int mainWindows = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        mainWindows += qobject_cast<Varo_Dlg_Main *>(window) && window->isVisible() ? 1 : 0;
+    QCOMPARE(mainWindows, 1);
     QVERIFY(!m_service->lastCall("api.transpation.allListCarrier.get").params.contains("pageSize"));
     for (const char *method : {"api.transpation.printTemplate.find", "api.sales.customer.find",
                                "api.master.ecommerce.store.find"})

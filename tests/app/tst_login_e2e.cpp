@@ -131,7 +131,22 @@ void TestLoginEndToEnd::remembersAndLogsInByItself()
                                   QStringLiteral("api.transpation.printTemplate.find"),
                                   QStringLiteral("api.sales.customer.find"),
                                   QStringLiteral("api.master.ecommerce.store.find")};
-    QVERIFY2(service.waitForCalls(expected.size(), 30000),
+    // The main window then asks for the permissions and, on its first tick,
+    // for the twelve pending counts.
+    const QStringList counts = {QStringLiteral("api.transpation.orderNotPrintCount.freight"),
+                                QStringLiteral("api.warehouse.notPrintCount.picking"),
+                                QStringLiteral("api.warehouse.notApproveCount.picking"),
+                                QStringLiteral("api.warehouse.notPickDoneCount.outbound"),
+                                QStringLiteral("api.warehouse.notScanCount.outbound"),
+                                QStringLiteral("api.warehouse.notPackCount.outbound"),
+                                QStringLiteral("api.warehouse.notWeightCount.outbound"),
+                                QStringLiteral("api.warehouse.notShipCount.outbound"),
+                                QStringLiteral("api.warehouse.outboundNotPrintCount.invoicing"),
+                                QStringLiteral("api.warehouse.notPrintCount.outbound"),
+                                QStringLiteral("api.warehouse.notPrintPutAwayCount.outbound"),
+                                QStringLiteral("api.warehouse.notPutAwayCount.outbound")};
+    const int total = expected.size() + 1 + counts.size();
+    QVERIFY2(service.waitForCalls(total, 30000),
              qPrintable(QStringLiteral("%1 calls arrived").arg(service.journal().size())));
 
     const QList<RouterCall> journal = service.journal();
@@ -141,6 +156,13 @@ void TestLoginEndToEnd::remembersAndLogsInByItself()
         QVERIFY2(call.signatureOk, qPrintable(call.method));
     }
     QCOMPARE(methods.mid(0, expected.size()), expected);
+    QCOMPARE(methods.at(expected.size()), QStringLiteral("api.warehouse.authorByUserId.find"));
+    QCOMPARE(journal.at(expected.size()).params.value(QStringLiteral("userId")).toString(), QStringLiteral("20017"));
+    QStringList countsAsked = methods.mid(expected.size() + 1, counts.size());
+    countsAsked.sort();
+    QStringList countsWanted = counts;
+    countsWanted.sort();
+    QCOMPARE(countsAsked, countsWanted);
 
     const RouterCall login = journal.first();
     QCOMPARE(login.params.value(QStringLiteral("username")).toString(), QStringLiteral("demo"));
