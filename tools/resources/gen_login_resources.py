@@ -78,7 +78,7 @@ def wordmark():
     ring(c, 79, 9.5, 5.5, s, BLUE, keep=lambda x, y: x >= 79)
     c.line(77, 15, 87, 25, s, BLUE)
     # O
-    ring(c, 112, 14.5, 9.5, s, BLUE)
+    ring(c, 106, 14.5, 9.5, s, BLUE)
     return c
 
 
