@@ -93,8 +93,9 @@ const StationRow kStations[StationCount] = {
     row<NotPrintPutAwayCountOutboundRequest>("btn_printPutawayOrder", "warehouse.customer.print.grounding.manage"),
 };
 
-// Counts the window has refreshed since the program started; a refresh is
-// due whenever it is a multiple of 60, the first on the very first tick.
+// Ticks of the window's timer since the program started (there is one main
+// window per run); a refresh is due whenever it is a multiple of 60, the
+// first on the very first tick.
 quint32 tickCounter = 0;
 
 QString badgeName(const char *button)
