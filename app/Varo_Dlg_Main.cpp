@@ -93,8 +93,9 @@ const StationRow kStations[StationCount] = {
     row<NotPrintPutAwayCountOutboundRequest>("btn_printPutawayOrder", "warehouse.customer.print.grounding.manage"),
 };
 
-// Counts the window has refreshed since the program started; a refresh is
-// due whenever it is a multiple of 60, the first on the very first tick.
+// Ticks of the window's timer since the program started (there is one main
+// window per run); a refresh is due whenever it is a multiple of 60, the
+// first on the very first tick.
 quint32 tickCounter = 0;
 
 QString badgeName(const char *button)
@@ -236,108 +237,83 @@ QString Varo_Dlg_Main::countText(int station) const
     return badge ? badge->text().trimmed() : QStringLiteral("0");
 }
 
-void Varo_Dlg_Main::stationClosed(std::initializer_list<int> counts)
+template <class Dialog, class... Args>
+void Varo_Dlg_Main::runStation(std::initializer_list<int> countsAfter, const Args &...args)
 {
-    for (int station : counts)
+    Dialog dialog(args...);
+    dialog.exec();
+    for (int station : countsAfter)
         postCount(station);
     activateWindow();
 }
 
 void Varo_Dlg_Main::on_btn_printFreightOrder_clicked()
 {
-    Varo_Dlg_Print_Freight dialog;
-    dialog.exec();
-    stationClosed({PrintFreight});
+    runStation<Varo_Dlg_Print_Freight>({PrintFreight});
 }
 
 void Varo_Dlg_Main::on_btn_scan_clicked()
 {
-    Varo_Dlg_Scan dialog(countText(Scan));
-    dialog.exec();
-    stationClosed({Scan, Pack, Weight, Ship});
+    runStation<Varo_Dlg_Scan>({Scan, Pack, Weight, Ship}, countText(Scan));
 }
 
 void Varo_Dlg_Main::on_btn_weight_clicked()
 {
-    Varo_Dlg_Weigh dialog(countText(Weight));
-    dialog.exec();
-    stationClosed({Weight, Ship});
+    runStation<Varo_Dlg_Weigh>({Weight, Ship}, countText(Weight));
 }
 
 void Varo_Dlg_Main::on_btn_pack_clicked()
 {
-    Varo_Dlg_Pack dialog(countText(Pack));
-    dialog.exec();
-    stationClosed({Pack, Weight, Ship});
+    runStation<Varo_Dlg_Pack>({Pack, Weight, Ship}, countText(Pack));
 }
 
 void Varo_Dlg_Main::on_btn_printOutboundOrder_clicked()
 {
-    Varo_Dlg_Print_Outbound dialog;
-    dialog.exec();
-    stationClosed({PrintOutbound});
+    runStation<Varo_Dlg_Print_Outbound>({PrintOutbound});
 }
 
 void Varo_Dlg_Main::on_btn_outbound_clicked()
 {
-    Varo_Dlg_Send dialog(countText(Ship));
-    dialog.exec();
-    stationClosed({Ship});
+    runStation<Varo_Dlg_Send>({Ship}, countText(Ship));
 }
 
 void Varo_Dlg_Main::on_btn_putaway_clicked()
 {
-    Varo_Dlg_Putaway dialog(countText(Putaway));
-    dialog.exec();
-    stationClosed({Putaway});
+    runStation<Varo_Dlg_Putaway>({Putaway}, countText(Putaway));
 }
 
 void Varo_Dlg_Main::on_btn_search_clicked()
 {
-    Varo_Dlg_Search dialog;
-    dialog.exec();
-    activateWindow();
+    runStation<Varo_Dlg_Search>({});
 }
 
 void Varo_Dlg_Main::on_btn_printInvoice_clicked()
 {
-    Varo_Dlg_Invoice dialog;
-    dialog.exec();
-    stationClosed({PrintInvoice});
+    runStation<Varo_Dlg_Invoice>({PrintInvoice});
 }
 
 void Varo_Dlg_Main::on_btn_setting_clicked()
 {
-    Varo_Dlg_Setting dialog;
-    dialog.exec();
-    activateWindow();
+    runStation<Varo_Dlg_Setting>({});
 }
 
 void Varo_Dlg_Main::on_btn_printPickOrder_clicked()
 {
-    Varo_Dlg_Print_Picking dialog;
-    dialog.exec();
-    stationClosed({PrintPick});
+    runStation<Varo_Dlg_Print_Picking>({PrintPick});
 }
 
 void Varo_Dlg_Main::on_btn_confirmPick_clicked()
 {
-    Varo_Dlg_Pick_Confirm dialog(countText(ConfirmPick));
-    dialog.exec();
-    stationClosed({ConfirmPick});
+    runStation<Varo_Dlg_Pick_Confirm>({ConfirmPick}, countText(ConfirmPick));
 }
 
 void Varo_Dlg_Main::on_btn_confirmPickSecond_clicked()
 {
-    Varo_Dlg_Pick_Confirm_Second dialog(countText(ConfirmPickSecond));
-    dialog.exec();
     // Sorting confirms pick lists; its own count waits for the next refresh.
-    stationClosed({ConfirmPick});
+    runStation<Varo_Dlg_Pick_Confirm_Second>({ConfirmPick}, countText(ConfirmPickSecond));
 }
 
 void Varo_Dlg_Main::on_btn_printPutawayOrder_clicked()
 {
-    Varo_Dlg_Print_Putaway dialog;
-    dialog.exec();
-    stationClosed({PrintPutaway});
+    runStation<Varo_Dlg_Print_Putaway>({PrintPutaway});
 }

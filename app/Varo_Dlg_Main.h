@@ -59,8 +59,10 @@ private:
     void showCount(const QString &method, const QString &count);
     // The badge's text, "0" while the station has none.
     QString countText(int station) const;
-    // After a station closes: its counts again, and the focus back here.
-    void stationClosed(std::initializer_list<int> counts);
+    // Runs a station modally, built from args, then asks the given counts
+    // again and takes the focus back.
+    template <class Dialog, class... Args>
+    void runStation(std::initializer_list<int> countsAfter, const Args &...args);
 
     Ui::Varo_Dlg_Main_Class *ui;
     Varo_Wg_Header *m_header;

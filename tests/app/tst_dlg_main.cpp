@@ -8,6 +8,7 @@
 #include "app/Varo_Dlg_Placeholder.h"
 #include "app/Varo_Globals.h"
 #include "service/Varo_Http.h"
+#include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestRouterService.h"
 
@@ -154,10 +155,7 @@ void tst_DlgMain::init()
 {
     service = new TestRouterService(this);
     QVERIFY(service->start());
-    Varo_Http::setCommonParams(QJsonObject{{"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}});
-    Varo_Http::setAppKey(service->appKey());
-    Varo_Http::setSecret(service->secret());
-    Varo_Http::setUrl(service->url());
+    varo::test::useTestService(*service);
     passport = Passport(QJsonObject{{"id", "session-1"}, {"userId", "u-1024"}, {"userName", "王芳"}});
     for (const StationInfo &s : kStations)
         service->setReply(s.countMethod, RouterReply::json(countReply("0")));
@@ -473,14 +471,7 @@ void tst_DlgMain::leavingAsksFirst()
 
     // "是": the application's event loop ends.
     answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("是否退出？"), DialogAnswerer::Left);
-    bool timedOut = false;
-    QTimer::singleShot(0, window.get(), leave);
-    QTimer::singleShot(5000, qApp, [&] {
-        timedOut = true;
-        QCoreApplication::exit(9);
-    });
-    QCOMPARE(QCoreApplication::exec(), 0);
-    QVERIFY(!timedOut);
+    QCOMPARE(varo::test::runApplicationLoop(leave), 0);
     QCOMPARE(answerer.shown().size(), 2);
     QVERIFY(answerer.unexpected().isEmpty());
 }

@@ -5,8 +5,7 @@
 
 #include "app/Varo_Dlg_Main.h"
 #include "app/Varo_Globals.h"
-#include "service/Varo_Http.h"
-#include "tests/support/TestRouterService.h"
+#include "tests/support/AppTestHelpers.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
@@ -48,10 +47,7 @@ void tst_DlgMainTicks::refreshOnFirstTickThenEverySixtieth()
 {
     TestRouterService service;
     QVERIFY(service.start());
-    Varo_Http::setCommonParams(QJsonObject{{"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}});
-    Varo_Http::setAppKey(service.appKey());
-    Varo_Http::setSecret(service.secret());
-    Varo_Http::setUrl(service.url());
+    varo::test::useTestService(service);
     service.setReply(kPermissionMethod, RouterReply::result(QJsonArray{"warehouse.scan.manage"}));
 
     QElapsedTimer clock;
