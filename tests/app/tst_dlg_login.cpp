@@ -7,6 +7,7 @@
 #include "app/Varo_Dlg_Main.h"
 #include "app/Varo_Globals.h"
 #include "service/Varo_Http.h"
+#include "support/AppTestHelpers.h"
 #include "support/DialogAnswerer.h"
 #include "support/TestRouterService.h"
 
@@ -153,10 +154,7 @@ void TestDlgLogin::init()
 
     m_service.reset(new TestRouterService);
     QVERIFY(m_service->start());
-    Varo_Http::setCommonParams(QJsonObject{{"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}});
-    Varo_Http::setAppKey(QString::fromLatin1(varo::test::kSampleAppKey));
-    Varo_Http::setSecret(QString::fromLatin1(varo::test::kSampleSecret));
-    Varo_Http::setUrl(m_service->url());
+    varo::test::useTestService(*m_service);
     Varo_Http::setSession(QString());
     Varo_Http::setTimeoutMs(5000);
 
