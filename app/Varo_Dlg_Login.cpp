@@ -143,7 +143,9 @@ void Varo_Dlg_Login::checkUpdate()
 
 void Varo_Dlg_Login::slot_auto_login()
 {
-    if (ui->ckbx_auto_login->isChecked())
+    // A login the operator started and finished before the timer fired has
+    // closed the dialog: a second one would open a second main window.
+    if (isVisible() && ui->ckbx_auto_login->isChecked())
         ui->btn_log->click();
 }
 

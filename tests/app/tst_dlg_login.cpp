@@ -114,6 +114,7 @@ private slots:
     void successfulLoginStoresSessionUserAndLists();
     void flagsSavedAndRestored_data();
     void flagsSavedAndRestored();
+    void loginBeforeTheAutoLoginTimerLogsInOnce();
     void rememberedHashUntilThePasswordIsTyped();
     void anotherAccountLetsGoOfTheRememberedHash();
     void choosingARememberedAccountFillsItsHash();
@@ -435,6 +436,20 @@ void TestDlgLogin::flagsSavedAndRestored()
     QCOMPARE(child<QCheckBox>(next, "ckbx_auto_login")->isChecked(), savedAuto == 1);
     QCOMPARE(child<QLineEdit>(next, "ledt_pwd")->property("password").toString(),
              savedRemember ? hash : QString());
+}
+
+void TestDlgLogin::loginBeforeTheAutoLoginTimerLogsInOnce()
+{
+    insertUser("demo@1001", md5Utf8("stored"), true, true, "2026-03-01 08:00:00");
+    Varo_Dlg_Login dialog(nullptr);
+    clickLogin(dialog);  // at once, before the half second is up
+    QVERIFY(!dialog.isVisible());
+    QTest::qWait(800);
+    QCOMPARE(m_service->calls("api.system.pos.login").size(), 1);
+    int mainWindows = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        mainWindows += qobject_cast<Varo_Dlg_Main *>(window) ? 1 : 0;
+    QCOMPARE(mainWindows, 1);
 }
 
 void TestDlgLogin::rememberedHashUntilThePasswordIsTyped()
