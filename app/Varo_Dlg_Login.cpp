@@ -144,8 +144,8 @@ void Varo_Dlg_Login::checkUpdate()
 void Varo_Dlg_Login::slot_auto_login()
 {
     // A login the operator started and finished before the timer fired has
-    // closed the dialog: a second one would open a second main window.
-    if (isVisible() && ui->ckbx_auto_login->isChecked())
+    // opened the main window: a second one would open another.
+    if (!m_loggedIn && ui->ckbx_auto_login->isChecked())
         ui->btn_log->click();
 }
 
@@ -317,6 +317,7 @@ bool Varo_Dlg_Login::login()
                      QStringLiteral("获取店铺信息失败!"), storeList))
         return false;
 
+    m_loggedIn = true;
     openMainWindow();
     close();
     return true;

@@ -64,4 +64,5 @@ private:
     Ui::Varo_Dlg_Login_Class *ui;  // owned
     CustomCombobox *m_accountBox = nullptr;
     bool m_loginRunning = false;
+    bool m_loggedIn = false;
 };
