@@ -1,29 +1,331 @@
 #include "app/Varo_Dlg_Login.h"
 
-#include <QCoreApplication>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "app/CustomCombobox.h"
+#include "app/LocalDatabase.h"
+#include "app/UpdateCheck.h"
+#include "app/Varo_Dlg_Main.h"
+#include "app/Varo_Globals.h"
+#include "service/Varo_Http.h"
+#include "service/requests/EcommerceStoreFindRequest.h"
+#include "widgets/Varo_Dlg_Http.h"
+#include "widgets/Varo_Dlg_Message.h"
+#include "ui_Varo_Dlg_Login.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QListWidgetItem>
+#include <QTimer>
+#include <QtDebug>
+
+// Resources of a static library are registered by a call (outside any
+// namespace: the macro declares the registering function where it stands).
+static void initLoginResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(login);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+namespace {
+
+const int kAutoLoginDelayMs = 500;
+
+void inform(const QString &text)
+{
+    Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, text, nullptr);
+    message.exec();
+}
+
+void warnDatabase(const char *step, const SqliteException &error)
+{
+    qWarning().noquote() << QStringLiteral("Remembered users: %1 failed (%2: %3)")
+                                .arg(QLatin1String(step))
+                                .arg(error.code())
+                                .arg(error.message());
+}
+
+} // namespace
 
 Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
     : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Login_Class)
 {
-    setObjectName(QStringLiteral("Varo_Dlg_Login_Class"));
-    setWindowTitle(QStringLiteral("VARO"));
+    initLoginResources();
+    ui->setupUi(this);
 
-    m_notice = new QLabel(QStringLiteral("登录功能暂未开放。"), this);
-    m_notice->setObjectName(QStringLiteral("lbl_notice"));
-    m_notice->setAlignment(Qt::AlignCenter);
+    if (edition == 4) {
+        setWindowState(Qt::WindowFullScreen);
+    } else {
+        setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+        setModal(true);
+        showMaximized();
+    }
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ui->label_3->hide();
+    ui->lbl_sign->hide();
+    ui->ckbx_auto_login->hide();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_notice);
-    layout->addWidget(buttons);
+    m_accountBox = new CustomCombobox(ui->wg_login);
+    m_accountBox->setGeometry((ui->wg_login->width() - 300) / 2, 140, 300, 40);
+    m_accountBox->show();
+    connect(m_accountBox, &CustomCombobox::sign_listItem_clicked, this,
+            &Varo_Dlg_Login::slot_combobox_item_selected);
 
-    // However it is closed (button, Escape, window frame) the run ends.
-    connect(this, &QDialog::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    loadRememberedUsers();
+
+    if (ui->ckbx_auto_login->isChecked() && ui->ckbx_remember->isChecked())
+        QTimer::singleShot(kAutoLoginDelayMs, this, &Varo_Dlg_Login::slot_auto_login);
+
+    checkUpdate();
+}
+
+Varo_Dlg_Login::~Varo_Dlg_Login()
+{
+    delete ui;
+}
+
+QPair<QString, QString> Varo_Dlg_Login::splitAccount(const QString &account)
+{
+    const int at = account.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return qMakePair(account, account);
+    return qMakePair(account.left(at), account.mid(at + 1));
+}
+
+QString Varo_Dlg_Login::passwordHash(const QString &typed)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(typed.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+void Varo_Dlg_Login::showRememberedRow(bool autoLogin, bool remember, const QString &hash)
+{
+    ui->ckbx_auto_login->setChecked(autoLogin);
+    ui->ckbx_remember->setChecked(remember);
+    if (remember) {
+        ui->ledt_pwd->setProperty("password", hash);
+        ui->ledt_pwd->setText(hash);
+    }
+}
+
+void Varo_Dlg_Login::loadRememberedUsers()
+{
+    try {
+        LocalDatabase local;
+        if (!local.isOpen())
+            return;
+        SqliteQuery rows =
+            local.db().execQuery(QStringLiteral("SELECT * FROM VARO_USER ORDER BY LAST_UPDATE_TIME DESC"));
+        bool first = true;
+        for (; !rows.eof(); rows.nextRow()) {
+            const QString account = rows.stringField(QStringLiteral("ACCOUNT"), QString());
+            if (first) {
+                m_accountBox->setText(account);
+                showRememberedRow(rows.intField(QStringLiteral("IS_AUTO_LOGIN")) != 0,
+                                  rows.intField(QStringLiteral("IS_REMEMBER")) != 0,
+                                  rows.stringField(QStringLiteral("LOGIN_PASSWORD"), QString()));
+                first = false;
+            }
+            m_accountBox->addItem(account);
+        }
+    } catch (const SqliteException &error) {
+        warnDatabase("reading the accounts", error);
+    }
+}
+
+void Varo_Dlg_Login::checkUpdate()
+{
+    checkForUpdate(this, edition);
+}
+
+void Varo_Dlg_Login::slot_auto_login()
+{
+    // A login the operator started and finished before the timer fired has
+    // opened the main window: a second one would open another.
+    if (!m_loggedIn && ui->ckbx_auto_login->isChecked())
+        ui->btn_log->click();
+}
+
+void Varo_Dlg_Login::slot_combobox_item_selected(QListWidgetItem *item)
+{
+    ui->ledt_pwd->clear();
+    ui->ledt_pwd->setProperty("password", QVariant());
+
+    const QString account = item->data(Qt::UserRole).toString();
+    try {
+        LocalDatabase local;
+        if (!local.isOpen())
+            return;
+        SqliteStatement select =
+            local.db().compileStatement(QStringLiteral("SELECT * FROM VARO_USER WHERE ACCOUNT = ?"));
+        select.bind(1, account);
+        SqliteQuery row = select.execQuery();
+        if (!row.eof()) {
+            showRememberedRow(row.intField(QStringLiteral("IS_AUTO_LOGIN")) != 0,
+                              row.intField(QStringLiteral("IS_REMEMBER")) != 0,
+                              row.stringField(QStringLiteral("LOGIN_PASSWORD"), QString()));
+        }
+    } catch (const SqliteException &error) {
+        warnDatabase("reading the chosen account", error);
+    }
+}
+
+void Varo_Dlg_Login::on_ckbx_remember_clicked()
+{
+    if (!ui->ckbx_remember->isChecked())
+        ui->ckbx_auto_login->setChecked(false);
+}
+
+void Varo_Dlg_Login::on_ledt_pwd_textEdited(const QString &text)
+{
+    Q_UNUSED(text);
+    ui->ledt_pwd->setProperty("password", QVariant());
+}
+
+void Varo_Dlg_Login::saveUser(const QString &id, const QString &account, const QString &name,
+                              const QString &password, bool autoLogin, bool remember)
+{
+    if (!remember)
+        autoLogin = false;
+    // A hash that is not to be filled in again has no reason to be on disk.
+    const QString storedHash = remember ? password : QString();
+
+    try {
+        LocalDatabase local;
+        if (!local.isOpen())
+            return;
+        SqliteStatement update = local.db().compileStatement(QStringLiteral(
+            "UPDATE  VARO_USER SET   LOGIN_PASSWORD = ?, NAME = ?, LAST_UPDATE_TIME = ?, "
+            "IS_AUTO_LOGIN = ?, IS_REMEMBER = ? WHERE ACCOUNT = ?"));
+        update.bind(1, storedHash);
+        update.bind(2, name);
+        update.bind(3, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        update.bind(4, autoLogin ? 1 : 0);
+        update.bind(5, remember ? 1 : 0);
+        update.bind(6, account);
+        if (update.execDML() >= 1)
+            return;
+
+        bool numeric = false;
+        qulonglong number = id.toULongLong(&numeric);
+        if (!numeric)
+            number = 0;
+        SqliteStatement insert = local.db().compileStatement(QStringLiteral(
+            "INSERT INTO VARO_USER (ID, ACCOUNT, LOGIN_PASSWORD, NAME, IS_AUTO_LOGIN, IS_REMEMBER) "
+            "VALUES(?, ?, ?, ?, ?, ?)"));
+        insert.bind(1, qint64(number));
+        insert.bind(2, account);
+        insert.bind(3, storedHash);
+        insert.bind(4, name);
+        insert.bind(5, autoLogin ? 1 : 0);
+        insert.bind(6, remember ? 1 : 0);
+        insert.execDML();
+    } catch (const SqliteException &error) {
+        warnDatabase("saving the account", error);
+    }
+}
+
+void Varo_Dlg_Login::on_btn_log_clicked()
+{
+    // A click while a login runs (the operator's or the auto-login timer's,
+    // delivered inside the busy dialog's loop) starts nothing.
+    if (m_loginRunning)
+        return;
+    m_loginRunning = true;
+    login();
+    m_loginRunning = false;
+}
+
+bool Varo_Dlg_Login::runCall(const QString &method, const QJsonObject &params, const QString &busyText,
+                             const QString &failurePrefix, QJsonObject *reply, QJsonArray *result)
+{
+    Varo_Dlg_Http call(method, params, busyText, true, nullptr);
+    if (call.runRequest() != 0) {
+        const QString error = call.http()->errorMessage();
+        qWarning().noquote() << QStringLiteral("%1 failed: %2").arg(method, error);
+        inform(failurePrefix.isEmpty() ? error : failurePrefix + QLatin1Char('\n') + error);
+        return false;
+    }
+    if (reply)
+        *reply = call.http()->replyObject();
+    if (result)
+        *result = call.http()->result();
+    return true;
+}
+
+template <class Record>
+bool Varo_Dlg_Login::loadList(const QString &method, const QJsonObject &params, const QString &busyText,
+                              const QString &failureText, QList<Record> &list)
+{
+    QJsonArray rows;
+    if (!runCall(method, params, busyText, failureText, nullptr, &rows))
+        return false;
+    list.clear();
+    for (const QJsonValue &row : rows)
+        list.append(Record(row.toObject()));
+    return true;
+}
+
+bool Varo_Dlg_Login::login()
+{
+    const QString account = m_accountBox->text();
+    const QPair<QString, QString> names = splitAccount(account);
+    const QString remembered = ui->ledt_pwd->property("password").toString();
+    const QString password = remembered.isEmpty() ? passwordHash(ui->ledt_pwd->text()) : remembered;
+
+    QJsonObject params;
+    params.insert(QStringLiteral("username"), names.first);
+    params.insert(QStringLiteral("password"), password);
+    params.insert(QStringLiteral("tenantid"), names.second);
+
+    QJsonObject reply;
+    if (!runCall(QStringLiteral("api.system.pos.login"), params, QStringLiteral("登录中..."), QString(), &reply))
+        return false;
+
+    const Passport loggedIn(reply.value(QStringLiteral("passport")).toObject());
+    const QJsonValue id = loggedIn.id();
+    const QString sessionId = id.isString() ? id.toString() : QString();
+    if (sessionId.isEmpty()) {
+        qWarning() << "Login reply without a session id";
+        inform(QStringLiteral("登录失败! 未获得SessionId..."));
+        return false;
+    }
+
+    Varo_Http::setSession(sessionId);
+    saveUser(sessionId, account, loggedIn.userName().toString(), password,
+             ui->ckbx_auto_login->isChecked(), ui->ckbx_remember->isChecked());
+    passport = loggedIn;
+    loginAccount = account;
+    qInfo().noquote() << QStringLiteral("Logged in as %1").arg(account);
+
+    QJsonObject pageSizeText;
+    pageSizeText.insert(QStringLiteral("pageSize"), QStringLiteral("0"));
+    EcommerceStoreFindRequest storeRequest;
+    storeRequest.setPageSize(0);
+
+    if (!loadList(QStringLiteral("api.transpation.allListCarrier.get"), QJsonObject(),
+                  QStringLiteral("正在获取承运商信息..."), QStringLiteral("获取承运商信息失败!"), carrierList)
+        || !loadList(QStringLiteral("api.transpation.printTemplate.find"), pageSizeText,
+                     QStringLiteral("正在获取打印模板信息..."), QStringLiteral("获取打印模板信息失败!"),
+                     printTemplateList)
+        || !loadList(QStringLiteral("api.sales.customer.find"), pageSizeText,
+                     QStringLiteral("正在获取客户信息..."), QStringLiteral("获取客户信息失败!"), customerList)
+        || !loadList(storeRequest.method(), storeRequest.params(), QStringLiteral("正在获取店铺信息..."),
+                     QStringLiteral("获取店铺信息失败!"), storeList))
+        return false;
+
+    m_loggedIn = true;
+    openMainWindow();
+    close();
+    return true;
+}
+
+void Varo_Dlg_Login::openMainWindow()
+{
+    // Owned by nobody: it lives until the process ends.
+    auto *mainWindow = new Varo_Dlg_Main(nullptr);
+    mainWindow->show();
 }

@@ -1,64 +1,688 @@
-// The login stand-in says that logging in is not available and ends the run
-// however it is closed.
+// The login dialog against the local router test service over real HTTP,
+// with its local user database in a temporary program folder.
 
+#include "app/LocalDatabase.h"
+#include "app/UpdateCheck.h"
 #include "app/Varo_Dlg_Login.h"
+#include "app/Varo_Dlg_Main.h"
+#include "app/Varo_Globals.h"
+#include "service/Varo_Http.h"
+#include "support/AppTestHelpers.h"
+#include "support/DialogAnswerer.h"
+#include "support/TestRouterService.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
+using varo::test::DialogAnswerer;
+using varo::test::RouterCall;
+using varo::test::RouterReply;
+using varo::test::TestRouterService;
 
-class tst_Dlg_Login : public QObject
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
+namespace {
+
+const char kSession[] = "5f1b0c3e9a7d4e2b8c6a1d0e3f4b5a69";
+
+QString md5Utf8(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QJsonObject passportReply(const QJsonValue &id)
+{
+    QJsonObject passportObject{{"userName", QStringLiteral("张三")}, {"userId", "u-17"}, {"createdBy", "u-17"}};
+    if (!id.isUndefined())
+        passportObject.insert("id", id);
+    return QJsonObject{{"passport", passportObject}, {"errors", QJsonArray()}};
+}
+
+QJsonArray rows(const QStringList &names)
+{
+    QJsonArray out;
+    int id = 1;
+    for (const QString &name : names)
+        out.append(QJsonObject{{"id", QString::number(id++)}, {"name", name}});
+    return out;
+}
+
+// Types text as key events carrying the characters, as a keyboard or an
+// input method delivers them (QTest's key clicks know ASCII only).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// One remembered account as VARO_USER holds it.
+struct UserRow {
+    bool found = false;
+    qint64 id = 0;
+    QString hash, name, time;
+    int autoLogin = 0, remember = 0;
+};
+
+// Answers every GET with one fixed HTTP reply: the version announcement.
+class AnnouncementServer : public QObject
+{
+public:
+    explicit AnnouncementServer(const QByteArray &body)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this, body] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, body] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
+class TestDlgLogin : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void closingEndsTheRun_data();
-    void closingEndsTheRun();
+    void init();
+    void cleanup();
+
+    void accountSplitAndHashAsSent_data();
+    void accountSplitAndHashAsSent();
+    void successfulLoginStoresSessionUserAndLists();
+    void flagsSavedAndRestored_data();
+    void flagsSavedAndRestored();
+    void loginBeforeTheAutoLoginTimerLogsInOnce();
+    void rememberedHashUntilThePasswordIsTyped();
+    void anotherAccountLetsGoOfTheRememberedHash();
+    void choosingARememberedAccountFillsItsHash();
+    void loginFailures_data();
+    void loginFailures();
+    void secondClickDuringALoginStartsNothing();
+    void unusableDatabaseLogsInWithoutRememberedUsers();
+    void newerVersionAnnouncedAtStartEndsTheRun();
+
+private:
+    void insertUser(const QString &account, const QString &hash, bool autoLogin, bool remember,
+                    const QString &time);
+    UserRow userRow(const QString &account);
+    void typeAccount(Varo_Dlg_Login &dialog, const QString &account);
+    void typePassword(Varo_Dlg_Login &dialog, const QString &password);
+    void clickLogin(Varo_Dlg_Login &dialog);
+
+    template <class T>
+    static T *child(Varo_Dlg_Login &dialog, const char *name)
+    {
+        T *widget = dialog.findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+
+    QScopedPointer<QTemporaryDir> m_dir;
+    QScopedPointer<TestRouterService> m_service;
+    QScopedPointer<DialogAnswerer> m_answerer;
 };
 
-void tst_Dlg_Login::closingEndsTheRun_data()
+void TestDlgLogin::init()
 {
-    QTest::addColumn<int>("way");
-    QTest::newRow("Escape") << 0;
-    QTest::newRow("close button") << 1;
-    QTest::newRow("window frame") << 2;
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    setExecutableDirectory(m_dir->path());
+    edition = 0;  // no update check unless a test asks for one
+
+    m_service.reset(new TestRouterService);
+    QVERIFY(m_service->start());
+    varo::test::useTestService(*m_service);
+    Varo_Http::setSession(QString());
+    Varo_Http::setTimeoutMs(5000);
+
+    // The main window's permission and count queries get the sample replies.
+    m_service->addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    m_service->setReply("api.system.pos.login", RouterReply::json(passportReply(QString::fromLatin1(kSession))));
+    m_service->setReply("api.transpation.allListCarrier.get",
+                        RouterReply::result(rows({QStringLiteral("顺丰速运"), QStringLiteral("中通快递")})));
+    m_service->setReply("api.transpation.printTemplate.find", RouterReply::result(rows({"T1"})));
+    m_service->setReply("api.sales.customer.find", RouterReply::result(rows({QStringLiteral("北岸家居")})));
+    m_service->setReply("api.master.ecommerce.store.find",
+                        RouterReply::result(rows({"S1", "S2", "S3"})));
+
+    m_answerer.reset(new DialogAnswerer);
+    loginAccount.clear();
+    passport = Passport();
+    carrierList.clear();
+    printTemplateList.clear();
+    customerList.clear();
+    storeList.clear();
 }
 
-void tst_Dlg_Login::closingEndsTheRun()
+void TestDlgLogin::cleanup()
 {
-    QFETCH(int, way);
+    // The main windows that the logins opened (nobody else owns them).
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Varo_Dlg_Main *>(window))
+            delete window;
+    }
+    m_answerer.reset();
+    m_service.reset();
+    UpdateCheckHooks::restore();
+    setExecutableDirectory(QString());
+    m_dir.reset();
+}
+
+void TestDlgLogin::insertUser(const QString &account, const QString &hash, bool autoLogin, bool remember,
+                              const QString &time)
+{
+    LocalDatabase local;
+    QVERIFY(local.isOpen());
+    SqliteStatement insert = local.db().compileStatement(
+        "INSERT INTO VARO_USER (ID, ACCOUNT, LOGIN_PASSWORD, NAME, IS_AUTO_LOGIN, IS_REMEMBER, LAST_UPDATE_TIME)"
+        " VALUES(0, ?, ?, '', ?, ?, ?)");
+    insert.bind(1, account);
+    insert.bind(2, hash);
+    insert.bind(3, autoLogin ? 1 : 0);
+    insert.bind(4, remember ? 1 : 0);
+    insert.bind(5, time);
+    QCOMPARE(insert.execDML(), 1);
+}
+
+UserRow TestDlgLogin::userRow(const QString &account)
+{
+    UserRow row;
+    LocalDatabase local;
+    if (!local.isOpen())
+        return row;
+    SqliteStatement select = local.db().compileStatement("SELECT * FROM VARO_USER WHERE ACCOUNT = ?");
+    select.bind(1, account);
+    SqliteQuery query = select.execQuery();
+    if (query.eof())
+        return row;
+    row.found = true;
+    row.id = query.int64Field("ID");
+    row.hash = query.stringField("LOGIN_PASSWORD");
+    row.name = query.stringField("NAME");
+    row.time = query.stringField("LAST_UPDATE_TIME");
+    row.autoLogin = query.intField("IS_AUTO_LOGIN");
+    row.remember = query.intField("IS_REMEMBER");
+    return row;
+}
+
+void TestDlgLogin::typeAccount(Varo_Dlg_Login &dialog, const QString &account)
+{
+    auto *edit = child<QLineEdit>(dialog, "m_Edit");
+    edit->setFocus();
+    edit->selectAll();
+    if (account.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        typeText(edit, account);
+}
+
+void TestDlgLogin::typePassword(Varo_Dlg_Login &dialog, const QString &password)
+{
+    auto *edit = child<QLineEdit>(dialog, "ledt_pwd");
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, password);
+}
+
+void TestDlgLogin::clickLogin(Varo_Dlg_Login &dialog)
+{
+    // The login waits in nested loops; the click returns when it has ended.
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_log"), Qt::LeftButton);
+}
+
+void TestDlgLogin::accountSplitAndHashAsSent_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("byReturn");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("tenantid");
+
+    QTest::newRow("one @") << "demo@1001" << "secret1" << false << "demo" << "1001";
+    QTest::newRow("split at the last @") << "ops@north@1001" << "pw" << false << "ops@north" << "1001";
+    QTest::newRow("no @: both the whole text") << "nobody" << "pw" << true << "nobody" << "nobody";
+    QTest::newRow("@ last: empty tenant") << "demo@" << "pw" << false << "demo" << "";
+    QTest::newRow("@ first: empty user") << "@1001" << "pw" << false << "" << "1001";
+    QTest::newRow("non-ASCII password hashed as UTF-8") << QStringLiteral("李四@2002") << QStringLiteral("密码9")
+                                                        << true << QStringLiteral("李四") << "2002";
+}
+
+void TestDlgLogin::accountSplitAndHashAsSent()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(bool, byReturn);
+    QFETCH(QString, username);
+    QFETCH(QString, tenantid);
 
     Varo_Dlg_Login dialog(nullptr);
-    dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    typeAccount(dialog, account);
+    typePassword(dialog, password);
+    if (byReturn)  // Return in the password field presses the default button
+        QTest::keyClick(child<QLineEdit>(dialog, "ledt_pwd"), Qt::Key_Return);
+    else
+        clickLogin(dialog);
 
-    auto *notice = dialog.findChild<QLabel *>(QStringLiteral("lbl_notice"));
-    QVERIFY(notice);
-    QVERIFY(notice->isVisible());
-    QCOMPARE(notice->text(), QStringLiteral("登录功能暂未开放。"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->calls("api.system.pos.login").isEmpty(), 5000);
+    const RouterCall call = m_service->calls("api.system.pos.login").first();
+    QVERIFY(call.signatureOk);
+    QCOMPARE(call.params.value("username").toString(), username);
+    QCOMPARE(call.params.value("tenantid").toString(), tenantid);
+    QCOMPARE(call.params.value("password").toString(), md5Utf8(password));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+    QCOMPARE(loginAccount, account);
+}
 
-    QTimer::singleShot(0, &dialog, [&dialog, way] {
-        if (way == 0)
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-        else if (way == 1)
-            QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close),
-                              Qt::LeftButton);
-        else
-            dialog.close();
+void TestDlgLogin::successfulLoginStoresSessionUserAndLists()
+{
+    insertUser("old@1001", QString(), false, false, "2026-01-01 08:00:00");
+    m_service->setReply("api.sales.customer.find", RouterReply::json(QJsonObject{{"errors", QJsonArray()}}));
+    customerList.append(Customer(QJsonObject{{"id", "stale"}}));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    typeAccount(dialog, "demo@1001");
+    typePassword(dialog, "varo-demo");
+    clickLogin(dialog);
+
+    QVERIFY(m_answerer->shown().isEmpty());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(Varo_Http::sessionId(), QString::fromLatin1(kSession));
+    QCOMPARE(loginAccount, QStringLiteral("demo@1001"));
+    QCOMPARE(passport.id().toString(), QString::fromLatin1(kSession));
+    QCOMPARE(passport.userName().toString(), QStringLiteral("张三"));
+
+    QStringList methods;
+    for (const RouterCall &call : m_service->journal()) {
+        methods << call.method;
+        QVERIFY2(call.signatureOk, qPrintable(call.method));
+        if (call.method != "api.system.pos.login")
+            QCOMPARE(call.params.value("session").toString(), QString::fromLatin1(kSession));
+    }
+    // Then the main window, which asks for the user's permissions at once.
+    QCOMPARE(methods, QStringList({"api.system.pos.login", "api.transpation.allListCarrier.get",
+                                   "api.transpation.printTemplate.find", "api.sales.customer.find",
+                                   "api.master.ecommerce.store.find", "api.warehouse.authorByUserId.find"}));
+    QCOMPARE(m_service->lastCall("api.warehouse.authorByUserId.find").params.value("userId").toString(),
+             QStringLiteral("u-17"));
+    int mainWindows = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        mainWindows += qobject_cast<Varo_Dlg_Main *>(window) && window->isVisible() ? 1 : 0;
+    QCOMPARE(mainWindows, 1);
+    QVERIFY(!m_service->lastCall("api.transpation.allListCarrier.get").params.contains("pageSize"));
+    for (const char *method : {"api.transpation.printTemplate.find", "api.sales.customer.find",
+                               "api.master.ecommerce.store.find"})
+        QCOMPARE(m_service->lastCall(method).params.value("pageSize").toString(), QStringLiteral("0"));
+
+    QCOMPARE(carrierList.size(), 2);
+    QCOMPARE(carrierList.at(1).name(), QStringLiteral("中通快递"));
+    QCOMPARE(printTemplateList.size(), 1);
+    QVERIFY(customerList.isEmpty());  // a reply without "result" empties the list
+    QCOMPARE(storeList.size(), 3);
+    QCOMPARE(storeList.at(2).name(), QStringLiteral("S3"));
+
+    // A first login inserts the row (its id: the session id when numeric, else
+    // 0) and, unremembered, keeps no hash; the list now starts with it.
+    const UserRow row = userRow("demo@1001");
+    QVERIFY(row.found);
+    QCOMPARE(row.id, qint64(0));
+    QCOMPARE(row.name, QStringLiteral("张三"));
+    QCOMPARE(row.hash, QString());
+    QCOMPARE(row.remember, 0);
+    QVERIFY(QDateTime::fromString(row.time, "yyyy-MM-dd hh:mm:ss") >= before);
+
+    Varo_Dlg_Login next(nullptr);
+    auto *list = next.findChild<QListWidget *>("list_accounts");
+    QVERIFY(list);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), QStringLiteral("demo@1001"));
+    QCOMPARE(list->item(1)->data(Qt::UserRole).toString(), QStringLiteral("old@1001"));
+    QCOMPARE(child<QLineEdit>(next, "m_Edit")->text(), QStringLiteral("demo@1001"));
+    QVERIFY(child<QLineEdit>(next, "ledt_pwd")->text().isEmpty());
+}
+
+void TestDlgLogin::flagsSavedAndRestored_data()
+{
+    QTest::addColumn<bool>("storedAuto");
+    QTest::addColumn<bool>("storedRemember");
+    QTest::addColumn<bool>("uncheckRemember");
+    QTest::addColumn<bool>("logsInByItself");
+    QTest::addColumn<int>("savedAuto");
+    QTest::addColumn<int>("savedRemember");
+
+    QTest::newRow("remember and auto-login") << true << true << false << true << 1 << 1;
+    QTest::newRow("remember only") << false << true << false << false << 0 << 1;
+    QTest::newRow("auto-login without remember: neither") << true << false << false << false << 0 << 0;
+    QTest::newRow("remember unticked drops auto-login") << true << true << true << false << 0 << 0;
+}
+
+void TestDlgLogin::flagsSavedAndRestored()
+{
+    QFETCH(bool, storedAuto);
+    QFETCH(bool, storedRemember);
+    QFETCH(bool, uncheckRemember);
+    QFETCH(bool, logsInByItself);
+    QFETCH(int, savedAuto);
+    QFETCH(int, savedRemember);
+
+    const QString hash = md5Utf8("stored");
+    insertUser("other@1001", md5Utf8("other"), true, true, "2026-01-01 08:00:00");
+    insertUser("demo@1001", hash, storedAuto, storedRemember, "2026-03-01 08:00:00");
+
+    Varo_Dlg_Login dialog(nullptr);
+    auto *remember = child<QCheckBox>(dialog, "ckbx_remember");
+    auto *autoLogin = child<QCheckBox>(dialog, "ckbx_auto_login");
+    auto *password = child<QLineEdit>(dialog, "ledt_pwd");
+    QCOMPARE(child<QLineEdit>(dialog, "m_Edit")->text(), QStringLiteral("demo@1001"));
+    QCOMPARE(remember->isChecked(), storedRemember);
+    QCOMPARE(autoLogin->isChecked(), storedAuto);
+    QVERIFY(autoLogin->isHidden());
+    QCOMPARE(password->text(), storedRemember ? hash : QString());
+
+    if (uncheckRemember) {
+        // The operator unticks remember before the timer fires.
+        QTest::mouseClick(remember, Qt::LeftButton, {}, QPoint(8, remember->height() / 2));
+        QVERIFY(!remember->isChecked());
+        QVERIFY(!autoLogin->isChecked());
+    }
+
+    if (logsInByItself) {
+        QVERIFY(m_service->waitForCalls(5, 5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+    } else {
+        // Nothing is sent by itself; the operator logs in.
+        QTest::qWait(800);
+        QVERIFY(m_service->journal().isEmpty());
+        if (!storedRemember)
+            typePassword(dialog, "stored");
+        clickLogin(dialog);
+    }
+    const RouterCall call = m_service->calls("api.system.pos.login").value(0);
+    QCOMPARE(call.params.value("password").toString(), hash);
+
+    const UserRow row = userRow("demo@1001");
+    QCOMPARE(row.autoLogin, savedAuto);
+    QCOMPARE(row.remember, savedRemember);
+    QCOMPARE(row.hash, savedRemember ? hash : QString());
+
+    Varo_Dlg_Login next(nullptr);
+    QCOMPARE(child<QCheckBox>(next, "ckbx_remember")->isChecked(), savedRemember == 1);
+    QCOMPARE(child<QCheckBox>(next, "ckbx_auto_login")->isChecked(), savedAuto == 1);
+    QCOMPARE(child<QLineEdit>(next, "ledt_pwd")->property("password").toString(),
+             savedRemember ? hash : QString());
+}
+
+void TestDlgLogin::loginBeforeTheAutoLoginTimerLogsInOnce()
+{
+    insertUser("demo@1001", md5Utf8("stored"), true, true, "2026-03-01 08:00:00");
+    Varo_Dlg_Login dialog(nullptr);
+    clickLogin(dialog);  // at once, before the half second is up
+    QVERIFY(!dialog.isVisible());
+    QTest::qWait(800);
+    QCOMPARE(m_service->calls("api.system.pos.login").size(), 1);
+    int mainWindows = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        mainWindows += qobject_cast<Varo_Dlg_Main *>(window) ? 1 : 0;
+    QCOMPARE(mainWindows, 1);
+}
+
+void TestDlgLogin::rememberedHashUntilThePasswordIsTyped()
+{
+    const QString hash = md5Utf8("stored");
+    insertUser("demo@1001", hash, false, true, "2026-03-01 08:00:00");
+
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *password = child<QLineEdit>(dialog, "ledt_pwd");
+    QCOMPARE(password->property("password").toString(), hash);
+    // One typed character: the typed text is hashed, not the stored hash.
+    password->setFocus();
+    password->end(false);
+    QTest::keyClick(password, Qt::Key_A);
+    QVERIFY(!password->property("password").isValid());
+    clickLogin(dialog);
+
+    QCOMPARE(m_service->lastCall("api.system.pos.login").params.value("password").toString(),
+             md5Utf8(hash + "a"));
+    QCOMPARE(userRow("demo@1001").hash, md5Utf8(hash + "a"));
+}
+
+void TestDlgLogin::anotherAccountLetsGoOfTheRememberedHash()
+{
+    insertUser("alice@1001", md5Utf8("alice-pw"), false, true, "2026-03-01 08:00:00");
+
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *password = child<QLineEdit>(dialog, "ledt_pwd");
+    QCOMPARE(password->text(), md5Utf8("alice-pw"));
+
+    typeAccount(dialog, "bob@1001");
+    QVERIFY(!password->property("password").isValid());
+    QVERIFY(password->text().isEmpty());
+    typePassword(dialog, "bob-pw");
+    clickLogin(dialog);
+
+    const RouterCall call = m_service->lastCall("api.system.pos.login");
+    QCOMPARE(call.params.value("username").toString(), QStringLiteral("bob"));
+    QCOMPARE(call.params.value("password").toString(), md5Utf8("bob-pw"));
+    QVERIFY(userRow("bob@1001").found);
+    QCOMPARE(userRow("alice@1001").hash, md5Utf8("alice-pw"));
+}
+
+void TestDlgLogin::choosingARememberedAccountFillsItsHash()
+{
+    insertUser("alice@1001", md5Utf8("alice-pw"), false, true, "2026-03-01 08:00:00");
+    insertUser("bob@1001", md5Utf8("bob-pw"), false, true, "2026-02-01 08:00:00");
+    insertUser("carol@1001", QString(), false, false, "2026-01-01 08:00:00");
+
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *list = child<QListWidget>(dialog, "list_accounts");
+    auto *password = child<QLineEdit>(dialog, "ledt_pwd");
+    auto *remember = child<QCheckBox>(dialog, "ckbx_remember");
+    QCOMPARE(list->count(), 3);
+
+    const auto choose = [&](int row) {
+        if (!list->isVisible())  // choosing leaves the list open
+            QTest::mouseClick(child<QPushButton>(dialog, "btn_drop"), Qt::LeftButton);
+        QTRY_VERIFY(list->isVisible());
+        QListWidgetItem *item = list->item(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    };
+
+    choose(1);
+    QCOMPARE(child<QLineEdit>(dialog, "m_Edit")->text(), QStringLiteral("bob@1001"));
+    QCOMPARE(password->text(), md5Utf8("bob-pw"));
+    QVERIFY(remember->isChecked());
+
+    // An account without remember: the field stays empty, the flag follows it.
+    choose(2);
+    QVERIFY(password->text().isEmpty());
+    QVERIFY(!password->property("password").isValid());
+    QVERIFY(!remember->isChecked());
+
+    choose(1);
+    clickLogin(dialog);
+    const RouterCall call = m_service->lastCall("api.system.pos.login");
+    QCOMPARE(call.params.value("username").toString(), QStringLiteral("bob"));
+    QCOMPARE(call.params.value("password").toString(), md5Utf8("bob-pw"));
+}
+
+void TestDlgLogin::loginFailures_data()
+{
+    QTest::addColumn<QString>("failingMethod");
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("listsLoaded");  // -1: nothing of the login is kept
+
+    const QString login = "api.system.pos.login";
+    QTest::newRow("service refuses the login")
+        << login << RouterReply::error("40", QStringLiteral("用户名或密码错误")) << QStringLiteral("用户名或密码错误")
+        << -1;
+    QTest::newRow("login error list") << login << RouterReply::errors({QStringLiteral("账号已停用")})
+                                      << QStringLiteral("账号已停用") << -1;
+    QTest::newRow("passport without id")
+        << login << RouterReply::json(passportReply(QJsonValue::Undefined))
+        << QStringLiteral("登录失败! 未获得SessionId...") << -1;
+    QTest::newRow("passport id a number") << login << RouterReply::json(passportReply(4711))
+                                          << QStringLiteral("登录失败! 未获得SessionId...") << -1;
+    QTest::newRow("passport id empty") << login << RouterReply::json(passportReply(QString()))
+                                       << QStringLiteral("登录失败! 未获得SessionId...") << -1;
+    QTest::newRow("carriers") << "api.transpation.allListCarrier.get"
+                              << RouterReply::error("50", QStringLiteral("承运商服务不可用"))
+                              << QStringLiteral("获取承运商信息失败!\n承运商服务不可用") << 0;
+    QTest::newRow("print templates") << "api.transpation.printTemplate.find" << RouterReply::error("50", "down")
+                                     << QStringLiteral("获取打印模板信息失败!\ndown") << 1;
+    QTest::newRow("customers") << "api.sales.customer.find" << RouterReply::error("50", "down")
+                               << QStringLiteral("获取客户信息失败!\ndown") << 2;
+    QTest::newRow("stores") << "api.master.ecommerce.store.find" << RouterReply::error("50", "down")
+                            << QStringLiteral("获取店铺信息失败!\ndown") << 3;
+}
+
+void TestDlgLogin::loginFailures()
+{
+    QFETCH(QString, failingMethod);
+    QFETCH(RouterReply, reply);
+    QFETCH(QString, message);
+    QFETCH(int, listsLoaded);
+
+    m_service->script(failingMethod, reply);
+    // The lists of an earlier login; a failing list and the later ones keep them.
+    const Carrier oldCarrier(QJsonObject{{"id", "old"}});
+    carrierList = {oldCarrier};
+    printTemplateList = {PrintTemplate(QJsonObject{{"carrierId", "old"}})};
+    customerList = {Customer(QJsonObject{{"id", "old"}})};
+    storeList = {EcommerceStore(QJsonObject{{"id", "old"}})};
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    typeAccount(dialog, "demo@1001");
+    typePassword(dialog, "pw");
+    clickLogin(dialog);
+
+    QCOMPARE(m_answerer->shown().size(), 1);
+    QCOMPARE(m_answerer->shown().first().text, message);
+    QVERIFY(dialog.isVisible());
+
+    const bool kept = listsLoaded >= 0;
+    QCOMPARE(Varo_Http::sessionId(), kept ? QString::fromLatin1(kSession) : QString());
+    QCOMPARE(userRow("demo@1001").found, kept);
+    QCOMPARE(loginAccount, kept ? QStringLiteral("demo@1001") : QString());
+    QCOMPARE(passport.id().isUndefined(), !kept);
+    const QList<bool> reloaded = {carrierList.first().id() != "old",
+                                  printTemplateList.first().carrierId() != "old",
+                                  customerList.first().id() != "old", storeList.first().id() != "old"};
+    for (int i = 0; i < reloaded.size(); ++i)
+        QCOMPARE(reloaded.at(i), i < listsLoaded);
+
+    // The dialog stays usable: the next try goes through.
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, QString(), DialogAnswerer::Right);
+    clickLogin(dialog);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(m_answerer->shown().size(), 1);
+    QCOMPARE(Varo_Http::sessionId(), QString::fromLatin1(kSession));
+}
+
+void TestDlgLogin::secondClickDuringALoginStartsNothing()
+{
+    m_service->setReply("api.system.pos.login",
+                        RouterReply::json(passportReply(QString::fromLatin1(kSession))).delayed(400));
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    typeAccount(dialog, "demo@1001");
+    typePassword(dialog, "pw");
+
+    auto *button = child<QPushButton>(dialog, "btn_log");
+    int clicksDuring = 0;
+    // Clicks delivered while the busy dialog waits for the reply.
+    QTimer::singleShot(150, &dialog, [&] {
+        button->click();
+        ++clicksDuring;
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
+    QTimer::singleShot(250, &dialog, [&] {
+        QTest::keyClick(child<QLineEdit>(dialog, "ledt_pwd"), Qt::Key_Return);
+        ++clicksDuring;
+    });
+    clickLogin(dialog);
 
-    QCOMPARE(QApplication::exec(), 0);
-    guard.stop();
+    QCOMPARE(clicksDuring, 2);
+    QCOMPARE(m_service->calls("api.system.pos.login").size(), 1);
+    QCOMPARE(m_service->calls("api.transpation.allListCarrier.get").size(), 1);
     QVERIFY(!dialog.isVisible());
 }
 
-QTEST_MAIN(tst_Dlg_Login)
+void TestDlgLogin::unusableDatabaseLogsInWithoutRememberedUsers()
+{
+    QFile damaged(m_dir->path() + "/varo.db");
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Local user database .* not usable"));
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(child<QListWidget>(dialog, "list_accounts")->count(), 0);
+    QVERIFY(child<QLineEdit>(dialog, "m_Edit")->text().isEmpty());
+
+    typeAccount(dialog, "demo@1001");
+    typePassword(dialog, "pw");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Local user database .* not usable"));
+    clickLogin(dialog);
+    QVERIFY(m_answerer->shown().isEmpty());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(Varo_Http::sessionId(), QString::fromLatin1(kSession));
+    QCOMPARE(storeList.size(), 3);
+}
+
+void TestDlgLogin::newerVersionAnnouncedAtStartEndsTheRun()
+{
+    AnnouncementServer server(R"({"version": "1.2.4", "msg": "修复称重"})");
+    QFile settings(m_dir->path() + "/client.json");
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral(R"({"updateHost": "127.0.0.1:%1"})").arg(server.port()).toUtf8());
+    settings.close();
+
+    QStringList told;
+    QList<int> ended;
+    UpdateCheckHooks &hooks = UpdateCheckHooks::current();
+    hooks.localVersion = [] { return QStringLiteral("1.2.3"); };
+    hooks.inform = [&told](const QString &text) { told << text; };
+    hooks.startProgram = [](const QString &) { return true; };
+    hooks.endProcess = [&ended](int code) { ended << code; };
+    edition = 1;
+
+    Varo_Dlg_Login dialog(nullptr);
+    QCOMPARE(told, QStringList{QStringLiteral("新版本：1.2.4，请更新!\n修复称重")});
+    QCOMPARE(ended, QList<int>{0});
+    QVERIFY(m_service->journal().isEmpty());
+}
+
+QTEST_MAIN(TestDlgLogin)
 #include "tst_dlg_login.moc"

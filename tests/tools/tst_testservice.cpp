@@ -94,6 +94,8 @@ private slots:
     void initTestCase();
     void sampleKeysAsScriptsReadThem();
     void servesSampleAndLogsWithoutSecrets();
+    void sampleLoginChecksTheAccount_data();
+    void sampleLoginChecksTheAccount();
     void dataFolderAndKeyOptions_data();
     void dataFolderAndKeyOptions();
     void refusesBadArguments_data();
@@ -151,6 +153,42 @@ void TestServiceProgramTest::servesSampleAndLogsWithoutSecrets()
     const QString sign = QString::fromLatin1(body.mid(5, 32));
     for (const QString &secret : {QString(kSampleSecret), session, password, sign})
         QVERIFY2(!log.contains(secret), qPrintable(secret + " in the log:\n" + log));
+}
+
+void TestServiceProgramTest::sampleLoginChecksTheAccount_data()
+{
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("tenantid");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+
+    const QString demoHash = "842becc34ca93fa1100811ba3bdbaa01";  // MD5 of "varo-demo"
+    QTest::newRow("sample account") << "demo" << "1001" << demoHash << true;
+    QTest::newRow("wrong password") << "demo" << "1001" << "0cc175b9c0f1b6a831c399e269772661" << false;
+    QTest::newRow("other tenant") << "demo" << "1002" << demoHash << false;
+    QTest::newRow("unknown user") << "nobody" << "1001" << demoHash << false;
+}
+
+void TestServiceProgramTest::sampleLoginChecksTheAccount()
+{
+    QFETCH(QString, username);
+    QFETCH(QString, tenantid);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    const QByteArray body = RouterTestClient::signedBody(
+        RouterTestClient::callFields(kSampleAppKey, "api.system.pos.login",
+                                     {RouterField::plain("username", username),
+                                      RouterField::plain("password", password),
+                                      RouterField::plain("tenantid", tenantid)}),
+        kSampleSecret);
+    const QJsonObject reply = replyObject(RouterTestClient::post(url, body));
+    const QString session = reply.value("passport").toObject().value("id").toString();
+    QCOMPARE(!session.isEmpty(), accepted);
+    QCOMPARE(reply.value("code").toString(), accepted ? QString() : QStringLiteral("40"));
 }
 
 void TestServiceProgramTest::dataFolderAndKeyOptions_data()

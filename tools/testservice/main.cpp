@@ -17,6 +17,7 @@
 #include <cstdio>
 
 using varo::test::RouterCall;
+using varo::test::RouterReply;
 using varo::test::TestRouterService;
 
 namespace {
@@ -57,6 +58,37 @@ QString describe(const RouterCall &call)
         .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")),
              call.method.isEmpty() ? QStringLiteral("(no method)") : call.method,
              call.signatureOk ? QStringLiteral("ok") : QStringLiteral("BAD"), params.join(QLatin1Char(' ')));
+}
+
+// With "accounts.json" ({"user@tenant": "<password hash>"}) in the data
+// folder, the login answers its fixture only to those accounts and refuses
+// every other one as the service does. False when the file is unusable.
+bool checkLogins(TestRouterService &service, const QDir &data)
+{
+    QFile file(data.filePath(QStringLiteral("accounts.json")));
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return false;
+    const QJsonObject accounts = document.object();
+    const QString fixture = data.filePath(QStringLiteral("api.system.pos.login.json"));
+    service.setHandler(QStringLiteral("api.system.pos.login"), [accounts, fixture](const RouterCall &call) {
+        const QString account = call.params.value(QStringLiteral("username")).toString() + QLatin1Char('@')
+                                + call.params.value(QStringLiteral("tenantid")).toString();
+        const QJsonValue hash = accounts.value(account);
+        if (!hash.isString() || hash.toString() != call.params.value(QStringLiteral("password")).toString())
+            return RouterReply::error(QStringLiteral("40"), QStringLiteral("用户名或密码错误"));
+        QFile reply(fixture);
+        if (!reply.open(QIODevice::ReadOnly))
+            return RouterReply::error(QStringLiteral("22"), QStringLiteral("Invalid method: api.system.pos.login"));
+        RouterReply answer;
+        answer.body = reply.readAll();
+        return answer;
+    });
+    return true;
 }
 
 }  // namespace
@@ -106,6 +138,9 @@ int main(int argc, char *argv[])
             secret = keys.value(QStringLiteral("secret")).toString();
         }
         service.addFixtureDir(data.absolutePath());
+        if (!checkLogins(service, data))
+            return fail(QStringLiteral("%1 wants an object of \"user@tenant\": password hash")
+                            .arg(data.filePath(QStringLiteral("accounts.json"))));
     }
     if (parser.isSet(appKeyOption))
         appKey = parser.value(appKeyOption);

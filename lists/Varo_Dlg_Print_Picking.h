@@ -1,0 +1,15 @@
+#pragma once
+// Not built yet: opens the placeholder.
+
+#include "app/Varo_Dlg_Placeholder.h"
+
+class Varo_Dlg_Print_Picking : public Varo_Dlg_Placeholder
+{
+    Q_OBJECT
+
+public:
+    explicit Varo_Dlg_Print_Picking(QWidget *parent = nullptr)
+        : Varo_Dlg_Placeholder(QStringLiteral("打印拣货单"), QString(), parent)
+    {
+    }
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Not built yet: opens the placeholder with the station's pending count.
+
+#include "app/Varo_Dlg_Placeholder.h"
+
+class Varo_Dlg_Pick_Confirm : public Varo_Dlg_Placeholder
+{
+    Q_OBJECT
+
+public:
+    explicit Varo_Dlg_Pick_Confirm(const QString &count, QWidget *parent = nullptr)
+        : Varo_Dlg_Placeholder(QStringLiteral("确认拣货"), count, parent)
+    {
+    }
+};

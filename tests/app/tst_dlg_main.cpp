@@ -1,0 +1,480 @@
+// The main window against the local router service over real HTTP: which
+// station buttons the permission reply enables, the count badges, what a
+// station opens with and which counts it asks again when it closes, and the
+// exit question. The window's own timer is stopped in these tests so that a
+// periodic refresh cannot interleave; the ticks have their own test program.
+
+#include "app/Varo_Dlg_Main.h"
+#include "app/Varo_Dlg_Placeholder.h"
+#include "app/Varo_Globals.h"
+#include "service/Varo_Http.h"
+#include "tests/support/AppTestHelpers.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/TestRouterService.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using varo::test::DialogAnswerer;
+using varo::test::RouterReply;
+using varo::test::TestRouterService;
+
+namespace {
+
+const QString kPermissionMethod = QStringLiteral("api.warehouse.authorByUserId.find");
+
+struct StationInfo {
+    QString button;
+    QString permission;
+    QString countMethod;
+};
+
+// The station table as the service and the operator know it.
+const QList<StationInfo> kStations = {
+    {"btn_printFreightOrder", "warehouse.customer.print.freight.manage", "api.transpation.orderNotPrintCount.freight"},
+    {"btn_printPickOrder", "warehouse.customer.print.picking.manage", "api.warehouse.notPrintCount.picking"},
+    {"btn_confirmPick", "warehouse.picking.manage", "api.warehouse.notApproveCount.picking"},
+    {"btn_confirmPickSecond", "warehouse.secondConfirm.manage", "api.warehouse.notPickDoneCount.outbound"},
+    {"btn_scan", "warehouse.scan.manage", "api.warehouse.notScanCount.outbound"},
+    {"btn_pack", "warehouse.pack.manage", "api.warehouse.notPackCount.outbound"},
+    {"btn_weight", "warehouse.weight.manage", "api.warehouse.notWeightCount.outbound"},
+    {"btn_outbound", "warehouse.shipping.manage", "api.warehouse.notShipCount.outbound"},
+    {"btn_printInvoice", "warehouse.customer.print.invoice.manage", "api.warehouse.outboundNotPrintCount.invoicing"},
+    {"btn_printOutboundOrder", "warehouse.customer.print.outbound.manage", "api.warehouse.notPrintCount.outbound"},
+    {"btn_printPutawayOrder", "warehouse.customer.print.grounding.manage", "api.warehouse.notPrintPutAwayCount.outbound"},
+    {"btn_putaway", "warehouse.putawayHead.manage", "api.warehouse.notPutAwayCount.outbound"},
+};
+
+QStringList allButtons()
+{
+    QStringList names;
+    for (const StationInfo &s : kStations)
+        names << s.button;
+    return names;
+}
+
+QStringList allPermissions()
+{
+    QStringList codes;
+    for (const StationInfo &s : kStations)
+        codes << s.permission;
+    return codes;
+}
+
+QString countMethodOf(const QString &button)
+{
+    for (const StationInfo &s : kStations) {
+        if (s.button == button)
+            return s.countMethod;
+    }
+    return {};
+}
+
+QStringList allCountMethods()
+{
+    QStringList methods;
+    for (const StationInfo &s : kStations)
+        methods << s.countMethod;
+    return methods;
+}
+
+// The badge's text, or a marker while the button has none.
+QString badgeText(const QWidget &window, const QString &button)
+{
+    const auto *badge = window.findChild<QLabel *>(button + QStringLiteral("_count"));
+    return badge ? badge->text() : QStringLiteral("<no badge>");
+}
+
+struct EditionScope {
+    int saved = edition;
+    explicit EditionScope(int value) { edition = value; }
+    ~EditionScope() { edition = saved; }
+};
+
+QJsonObject countReply(const QString &count)
+{
+    return QJsonObject{{"errors", QJsonArray()}, {"count", count}};
+}
+
+}  // namespace
+
+class tst_DlgMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void permissions_data();
+    void permissions();
+    void refreshSendsEveryCountQuery();
+    void badgeFollowsTheCount();
+    void replyWithoutCountKeepsTheBadge();
+    void stationOpensWithCountAndAsksAgain_data();
+    void stationOpensWithCountAndAsksAgain();
+    void leavingAsksFirst_data();
+    void leavingAsksFirst();
+
+private:
+    // Builds the window after the permission reply; its tick timer is stopped.
+    std::unique_ptr<Varo_Dlg_Main> makeWindow(const RouterReply &permissionReply);
+    std::unique_ptr<Varo_Dlg_Main> makeWindow(const QStringList &codes)
+    {
+        return makeWindow(RouterReply::result(QJsonArray::fromStringList(codes)));
+    }
+    // Every count method answers with its text; the window is refreshed and
+    // the test waits until the service has answered all twelve.
+    void refreshWith(Varo_Dlg_Main &window, const QHash<QString, QString> &countsByButton);
+    QStringList countMethodsReceived() const;
+
+    QList<varo::test::RouterCall> permissionCalls;  // made by the last makeWindow
+    QTemporaryDir workDir;
+    QString savedDir;
+    TestRouterService *service = nullptr;
+};
+
+void tst_DlgMain::initTestCase()
+{
+    // The settings dialog saves print.config in the working folder.
+    QVERIFY(workDir.isValid());
+    savedDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir.path()));
+}
+
+void tst_DlgMain::init()
+{
+    service = new TestRouterService(this);
+    QVERIFY(service->start());
+    varo::test::useTestService(*service);
+    passport = Passport(QJsonObject{{"id", "session-1"}, {"userId", "u-1024"}, {"userName", "王芳"}});
+    for (const StationInfo &s : kStations)
+        service->setReply(s.countMethod, RouterReply::json(countReply("0")));
+}
+
+void tst_DlgMain::cleanup()
+{
+    delete service;
+    service = nullptr;
+}
+
+std::unique_ptr<Varo_Dlg_Main> tst_DlgMain::makeWindow(const RouterReply &permissionReply)
+{
+    service->setReply(kPermissionMethod, permissionReply);
+    auto window = std::make_unique<Varo_Dlg_Main>();
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(window.get());
+    for (const auto &timer : timers)
+        window->killTimer(timer.timerId);
+    permissionCalls = service->calls(kPermissionMethod);
+    service->clearJournal();
+    return window;
+}
+
+void tst_DlgMain::refreshWith(Varo_Dlg_Main &window, const QHash<QString, QString> &countsByButton)
+{
+    for (auto it = countsByButton.cbegin(); it != countsByButton.cend(); ++it)
+        service->setReply(countMethodOf(it.key()), RouterReply::json(countReply(it.value())));
+    service->clearJournal();
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_refresh"), Qt::LeftButton);
+    QVERIFY(service->waitForCalls(kStations.size()));
+}
+
+QStringList tst_DlgMain::countMethodsReceived() const
+{
+    QStringList methods;
+    for (const auto &call : service->journal())
+        methods << call.method;
+    return methods;
+}
+
+void tst_DlgMain::permissions_data()
+{
+    QTest::addColumn<int>("editionValue");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QString>("productCode");
+
+    const QString ordering = QStringLiteral("com.pelbrook.ordering");
+    QTest::newRow("every code") << 1 << false << allPermissions() << allButtons() << ordering;
+    QTest::newRow("two codes, logistics product in edition 2")
+        << 2 << false << QStringList{"warehouse.pack.manage", "warehouse.customer.print.grounding.manage"}
+        << QStringList{"btn_pack", "btn_printPutawayOrder"} << QStringLiteral("com.pelbrook.logistics");
+    QTest::newRow("unknown and repeated codes")
+        << 3 << false
+        << QStringList{"warehouse.inbound.manage", "warehouse.scan.manage", "warehouse.scan.manage", ""}
+        << QStringList{"btn_scan"} << ordering;
+    QTest::newRow("letter case differs") << 4 << false
+                                         << QStringList{"Warehouse.scan.manage", "WAREHOUSE.PICKING.MANAGE"}
+                                         << QStringList{} << ordering;
+    QTest::newRow("empty result") << 1 << false << QStringList{} << QStringList{} << ordering;
+    QTest::newRow("service error") << 1 << true << allPermissions() << QStringList{} << ordering;
+}
+
+void tst_DlgMain::permissions()
+{
+    QFETCH(int, editionValue);
+    QFETCH(bool, fails);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, enabled);
+    QFETCH(QString, productCode);
+    EditionScope scope(editionValue);
+
+    DialogAnswerer answerer;
+    auto window = fails ? makeWindow(RouterReply::error("40", "权限服务不可用")) : makeWindow(codes);
+
+    QCOMPARE(permissionCalls.size(), 1);
+    const auto query = permissionCalls.first();
+    QVERIFY(query.signatureOk);
+    QCOMPARE(query.params.value("productCode").toString(), productCode);
+    QCOMPARE(query.params.value("userId").toString(), QStringLiteral("u-1024"));
+
+    for (const QString &name : allButtons())
+        QCOMPARE(window->findChild<QPushButton *>(name)->isEnabled(), enabled.contains(name));
+    for (const char *name : {"btn_refresh", "btn_search", "btn_setting"})
+        QVERIFY(window->findChild<QPushButton *>(name)->isEnabled());
+    // A failed query is not reported by the window itself.
+    QVERIFY(answerer.shown().isEmpty());
+    // Shown maximised by the constructor; in edition 4 full screen, shown by
+    // the login afterwards.
+    QCOMPARE(bool(window->windowState() & Qt::WindowFullScreen), editionValue == 4);
+    QCOMPARE(window->isVisible(), editionValue != 4);
+}
+
+void tst_DlgMain::refreshSendsEveryCountQuery()
+{
+    // Sent for every station, permitted or not; replies for stations that
+    // are not permitted make no badge.
+    auto window = makeWindow(QStringList{"warehouse.pack.manage"});
+    QHash<QString, QString> counts;
+    for (const QString &name : allButtons())
+        counts.insert(name, "4");
+    refreshWith(*window, counts);
+
+    QStringList received = countMethodsReceived();
+    QStringList expected = allCountMethods();
+    received.sort();
+    expected.sort();
+    QCOMPARE(received, expected);
+    for (const auto &call : service->journal()) {
+        QVERIFY(call.signatureOk);
+        QCOMPARE(call.params.value("session").toString(), Varo_Http::sessionId());
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QLabel *>("btn_pack_count"), 5000);
+    QTest::qWait(200);  // let the other replies arrive too
+    const auto badges = window->findChildren<QLabel *>(QRegularExpression("_count$"));
+    QCOMPARE(badges.size(), 1);
+}
+
+void tst_DlgMain::badgeFollowsTheCount()
+{
+    auto window = makeWindow(allPermissions());
+    auto *pack = window->findChild<QPushButton *>("btn_pack");
+    QVERIFY(!pack->findChild<QLabel *>());  // no badge before the first reply
+
+    refreshWith(*window, {{"btn_pack", "5"}, {"btn_scan", "0"}});
+    QLabel *badge = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((badge = pack->findChild<QLabel *>("btn_pack_count")), 5000);
+    QCOMPARE(badge->parent(), pack);
+    QCOMPARE(pack->findChildren<QWidget *>().size(), 1);
+    QCOMPARE(badge->geometry(), QRect(117, 30, 28, 28));
+    QCOMPARE(badge->text(), QStringLiteral("5"));
+    QCOMPARE(badge->alignment(), Qt::AlignCenter);
+    QVERIFY(badge->isVisible());
+    QVERIFY(badge->styleSheet().contains("QLabel#btn_pack_count"));
+
+    QLabel *scanBadge = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((scanBadge = window->findChild<QLabel *>("btn_scan_count")), 5000);
+    QCOMPARE(scanBadge->text(), QStringLiteral("0"));
+    QVERIFY(scanBadge->isHidden());
+
+    // "0" hides, a new count shows again; only the exact text "0" hides.
+    const QList<QPair<QString, bool>> steps = {{"0", false}, {"12", true}, {" 0", true}, {"00", true}, {"0", false}};
+    for (const auto &step : steps) {
+        refreshWith(*window, {{"btn_pack", step.first}, {"btn_scan", "3"}});
+        QTRY_COMPARE_WITH_TIMEOUT(badge->text(), step.first, 5000);
+        QCOMPARE(badge->isVisible(), step.second);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(scanBadge->text(), QStringLiteral("3"), 5000);
+    QVERIFY(scanBadge->isVisible());
+    // One badge per button for the window's life.
+    QCOMPARE(pack->findChildren<QLabel *>().size(), 1);
+}
+
+void tst_DlgMain::replyWithoutCountKeepsTheBadge()
+{
+    auto window = makeWindow(allPermissions());
+    refreshWith(*window, {{"btn_pack", "5"}, {"btn_scan", "2"}, {"btn_weight", "8"}});
+    QTRY_COMPARE_WITH_TIMEOUT(badgeText(*window, "btn_weight"), QStringLiteral("8"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(badgeText(*window, "btn_pack"), QStringLiteral("5"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(badgeText(*window, "btn_scan"), QStringLiteral("2"), 5000);
+
+    // The failing replies come at once; the one the test waits for comes last.
+    service->setReply(countMethodOf("btn_pack"), RouterReply::error("50", "服务繁忙"));
+    service->setReply(countMethodOf("btn_scan"), RouterReply::raw("<html>gateway</html>"));
+    service->setReply(countMethodOf("btn_weight"), RouterReply::json(countReply("9")).delayed(400));
+    service->clearJournal();
+    QTest::mouseClick(window->findChild<QPushButton *>("btn_refresh"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(badgeText(*window, "btn_weight"), QStringLiteral("9"), 5000);
+
+    QCOMPARE(badgeText(*window, "btn_pack"), QStringLiteral("5"));
+    QVERIFY(window->findChild<QLabel *>("btn_pack_count")->isVisible());
+    QCOMPARE(badgeText(*window, "btn_scan"), QStringLiteral("2"));
+}
+
+void tst_DlgMain::stationOpensWithCountAndAsksAgain_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::addColumn<QString>("badgeText");  // empty: no count reply before the click
+    QTest::addColumn<QString>("countText");  // what the station gets, empty for the lists
+    QTest::addColumn<QStringList>("askedAgain");
+
+    const auto methods = [](const QStringList &buttons) {
+        QStringList list;
+        for (const QString &b : buttons)
+            list << countMethodOf(b);
+        return list;
+    };
+    QTest::newRow("scan") << "btn_scan" << "Varo_Dlg_Scan" << " 7 " << "7"
+                          << methods({"btn_scan", "btn_pack", "btn_weight", "btn_outbound"});
+    QTest::newRow("scan before any count") << "btn_scan" << "Varo_Dlg_Scan" << "" << "0"
+                                           << methods({"btn_scan", "btn_pack", "btn_weight", "btn_outbound"});
+    QTest::newRow("pack") << "btn_pack" << "Varo_Dlg_Pack" << "3" << "3"
+                          << methods({"btn_pack", "btn_weight", "btn_outbound"});
+    QTest::newRow("weigh") << "btn_weight" << "Varo_Dlg_Weigh" << "0" << "0"
+                           << methods({"btn_weight", "btn_outbound"});
+    QTest::newRow("ship") << "btn_outbound" << "Varo_Dlg_Send" << "11" << "11" << methods({"btn_outbound"});
+    QTest::newRow("confirm pick") << "btn_confirmPick" << "Varo_Dlg_Pick_Confirm" << "2" << "2"
+                                  << methods({"btn_confirmPick"});
+    QTest::newRow("second sort asks the pick confirmation count")
+        << "btn_confirmPickSecond" << "Varo_Dlg_Pick_Confirm_Second" << "6" << "6" << methods({"btn_confirmPick"});
+    QTest::newRow("putaway") << "btn_putaway" << "Varo_Dlg_Putaway" << "" << "0" << methods({"btn_putaway"});
+    QTest::newRow("waybill list") << "btn_printFreightOrder" << "Varo_Dlg_Print_Freight" << "9" << ""
+                                  << methods({"btn_printFreightOrder"});
+    QTest::newRow("pick-list list") << "btn_printPickOrder" << "Varo_Dlg_Print_Picking" << "1" << ""
+                                    << methods({"btn_printPickOrder"});
+    QTest::newRow("outbound list") << "btn_printOutboundOrder" << "Varo_Dlg_Print_Outbound" << "" << ""
+                                   << methods({"btn_printOutboundOrder"});
+    QTest::newRow("putaway list") << "btn_printPutawayOrder" << "Varo_Dlg_Print_Putaway" << "" << ""
+                                  << methods({"btn_printPutawayOrder"});
+    QTest::newRow("invoices") << "btn_printInvoice" << "Varo_Dlg_Invoice" << "4" << ""
+                              << methods({"btn_printInvoice"});
+    QTest::newRow("search") << "btn_search" << "Varo_Dlg_Search" << "" << "" << QStringList{};
+    QTest::newRow("settings") << "btn_setting" << "Varo_Dlg_Setting" << "" << "" << QStringList{};
+}
+
+void tst_DlgMain::stationOpensWithCountAndAsksAgain()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, dialogClass);
+    QFETCH(QString, badgeText);
+    QFETCH(QString, countText);
+    QFETCH(QStringList, askedAgain);
+
+    auto window = makeWindow(allPermissions());
+    if (!badgeText.isEmpty()) {
+        refreshWith(*window, {{button, badgeText}});
+        QTRY_COMPARE_WITH_TIMEOUT(::badgeText(*window, button), badgeText, 5000);
+        QTest::qWait(100);  // the rest of the refresh's replies
+    }
+    service->clearJournal();
+
+    // Closed from inside its own modal run, as the operator would leave it.
+    QString openedClass;
+    QString openedCount;
+    bool wasModal = false;
+    int journalWhileOpen = -1;
+    QTimer::singleShot(0, window.get(), [&] {
+        QDialog *dialog = nullptr;
+        if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) &&
+                                          dialog != window.get(); }, 3000))
+            return;
+        openedClass = dialog->metaObject()->className();
+        wasModal = dialog->isModal();
+        if (auto *placeholder = qobject_cast<Varo_Dlg_Placeholder *>(dialog))
+            openedCount = placeholder->countText();
+        journalWhileOpen = service->journal().size();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QSignalSpy watchdog(window.get(), &QObject::destroyed);
+    QTimer::singleShot(8000, window.get(), [] {
+        if (auto *open = QApplication::activeModalWidget())
+            open->close();
+    });
+    QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+
+    QCOMPARE(openedClass, dialogClass);
+    QVERIFY(wasModal);
+    QCOMPARE(openedCount, countText);
+    QCOMPARE(journalWhileOpen, 0);
+    QVERIFY(service->waitForCalls(askedAgain.size(), 5000));
+    QTest::qWait(200);  // nothing more follows
+    QStringList received = countMethodsReceived();
+    received.sort();
+    askedAgain.sort();
+    QCOMPARE(received, askedAgain);
+}
+
+void tst_DlgMain::leavingAsksFirst_data()
+{
+    QTest::addColumn<int>("editionValue");
+    QTest::addColumn<QString>("way");
+
+    QTest::newRow("Escape") << 1 << "escape";
+    QTest::newRow("window close") << 3 << "close";
+    QTest::newRow("Escape, full screen") << 4 << "escape";
+    QTest::newRow("title bar close, full screen") << 4 << "titlebar";
+}
+
+void tst_DlgMain::leavingAsksFirst()
+{
+    QFETCH(int, editionValue);
+    QFETCH(QString, way);
+    EditionScope scope(editionValue);
+    auto window = makeWindow(allPermissions());
+    window->show();  // as the login does
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    auto *close = window->findChild<QPushButton *>("btn_close");
+    QVERIFY(close);
+    QCOMPARE(close->isVisible(), editionValue == 4);
+    QVERIFY(!window->findChild<QPushButton *>("btn_main")->isVisible());
+    const auto leave = [&] {
+        if (way == "escape")
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        else if (way == "close")
+            window->close();
+        else
+            QTest::mouseClick(close, Qt::LeftButton);
+    };
+
+    // "否": the window stays, nothing quits.
+    DialogAnswerer answerer;
+    answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("是否退出？"), DialogAnswerer::Right);
+    leave();
+    QCOMPARE(answerer.shown().size(), 1);
+    QCOMPARE(answerer.shown().at(0).text, QStringLiteral("是否退出？"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->result(), 0);
+
+    // "是": the application's event loop ends.
+    answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("是否退出？"), DialogAnswerer::Left);
+    QCOMPARE(varo::test::runApplicationLoop(leave), 0);
+    QCOMPARE(answerer.shown().size(), 2);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+QTEST_MAIN(tst_DlgMain)
+#include "tst_dlg_main.moc"
