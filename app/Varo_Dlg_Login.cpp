@@ -9,6 +9,7 @@
 #include "service/requests/EcommerceStoreFindRequest.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_WindowMode.h"
 #include "ui_Varo_Dlg_Login.h"
 
 #include <QCryptographicHash>
@@ -56,13 +57,7 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
     initLoginResources();
     ui->setupUi(this);
 
-    if (edition == 4) {
-        setWindowState(Qt::WindowFullScreen);
-    } else {
-        setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-        setModal(true);
-        showMaximized();
-    }
+    showWindowByEdition(this, edition == 4);
 
     ui->label_3->hide();
     ui->lbl_sign->hide();

@@ -35,6 +35,7 @@
 #include "stations/Varo_Dlg_Weigh.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Wg_Header.h"
+#include "widgets/Varo_WindowMode.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -111,13 +112,7 @@ Varo_Dlg_Main::Varo_Dlg_Main(QWidget *parent)
     initMainResources();
     ui->setupUi(this);
 
-    if (edition == 4) {
-        setWindowState(Qt::WindowFullScreen);
-    } else {
-        setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-        setModal(true);
-        showMaximized();
-    }
+    showWindowByEdition(this, edition == 4);
 
     m_header = new Varo_Wg_Header(this);
     m_header->setMainButtonVisible(false);
