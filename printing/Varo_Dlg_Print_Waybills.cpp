@@ -10,6 +10,7 @@
 #include "printing/Varo_CaiNiaoPrint.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_Template.h"
+#include "printing/Varo_WaybillPaint.h"
 #include "service/Varo_Http.h"
 #include "service/records/PickingOutboundRow.h"
 #include "service/requests/FeightPrintRequest.h"
@@ -41,16 +42,6 @@ QJsonObject entry(const QString &id, const QString &batchIndex = QString())
     if (!batchIndex.isNull())
         request.setBatchIndex(batchIndex);
     return request.params();
-}
-
-// The first carrier of the login list with that id; an empty one otherwise.
-Carrier carrierOf(const QString &carrierId)
-{
-    for (const Carrier &carrier : qAsConst(carrierList)) {
-        if (carrier.id() == carrierId)
-            return carrier;
-    }
-    return Carrier();
 }
 
 QString carrierCode(const Carrier &carrier, const QString &key)
@@ -129,7 +120,7 @@ bool Varo_Dlg_Print::printFreightOrders()
     QList<QJsonValue> printedIds;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         FreightOrder order = rowOrder(tree->topLevelItem(i));
-        const Carrier carrier = carrierOf(order.carrierId());
+        const Carrier carrier = waybill::findCarrier(order).value_or(Carrier());
         const QString printer = printers.value(order.carrierId());
         const QString taobaoCode = carrierCode(carrier, QStringLiteral("taobaoCode"));
         const QString jdCode = carrierCode(carrier, QStringLiteral("jdCode"));
