@@ -113,10 +113,9 @@ bool Varo_Template::printFreightOrder_SF(const FreightOrder &order, const QStrin
 {
     Q_UNUSED(templateName)
     qDebug().noquote() << order.text();
-    const std::optional<Carrier> carrier = waybill::findCarrier(order);
+    const std::optional<Carrier> carrier = waybill::listedCarrier(order, error);
     if (!carrier)
-        return waybill::refuse(error, QStringLiteral("运单%1的承运商(%2)不在承运商列表里,无法打印!")
-                                          .arg(order.number(), order.carrierId()));
+        return false;
 
     const QJsonValue jdCode = order.get(QStringLiteral("jdCode"));
     const bool jd = jdCode.isString() && jdCode.toString() == QLatin1String("JD");

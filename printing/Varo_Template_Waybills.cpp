@@ -133,10 +133,9 @@ QList<Varo_Template::LayoutItem> Varo_Template::readLayoutTemplate(const QString
 bool Varo_Template::printFreightOrderByLayout(const FreightOrder &order, const QString &printerName,
                                               const QString &layoutFile, QString *error)
 {
-    const std::optional<Carrier> carrier = waybill::findCarrier(order);
+    const std::optional<Carrier> carrier = waybill::listedCarrier(order, error);
     if (!carrier)
-        return waybill::refuse(error, QStringLiteral("运单%1的承运商(%2)不在承运商列表里,无法打印!")
-                                          .arg(order.number(), order.carrierId()));
+        return false;
 
     // The layout is read before the printer is opened, so an unreadable one
     // costs no blank label.
@@ -180,9 +179,8 @@ bool Varo_Template::printFreightOrderByLayout(const FreightOrder &order, const Q
 bool Varo_Template::printFreightOrderByServerTemplate(const FreightOrder &order, const QString &printerName,
                                                       const PrintTemplate &printTemplate, QString *error)
 {
-    if (!waybill::findCarrier(order))
-        return waybill::refuse(error, QStringLiteral("运单%1的承运商(%2)不在承运商列表里,无法打印!")
-                                          .arg(order.number(), order.carrierId()));
+    if (!waybill::listedCarrier(order, error))
+        return false;
 
     const QPageSize pageSize(QSizeF(printTemplate.sizeWidth(), printTemplate.sizeHeight()), QPageSize::Millimeter);
     if (!pageSize.isValid())

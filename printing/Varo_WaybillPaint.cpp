@@ -44,6 +44,14 @@ std::optional<Carrier> findCarrier(const FreightOrder &order)
     return std::nullopt;
 }
 
+std::optional<Carrier> listedCarrier(const FreightOrder &order, QString *error)
+{
+    std::optional<Carrier> carrier = findCarrier(order);
+    if (!carrier)
+        refuse(error, QStringLiteral("运单%1的承运商(%2)不在承运商列表里,无法打印!").arg(order.number(), order.carrierId()));
+    return carrier;
+}
+
 QString codeOrder(const Carrier &carrier)
 {
     return carrier.toJson().value(QStringLiteral("sysCarrier")).toObject().value(QStringLiteral("codeOrder")).toString();

@@ -27,6 +27,9 @@ namespace waybill {
 
 // The first carrier of carrierList with the order's carrier id.
 std::optional<Carrier> findCarrier(const FreightOrder &order);
+// The same; none, with the reason recorded as refuse() does, when the list
+// has no such carrier.
+std::optional<Carrier> listedCarrier(const FreightOrder &order, QString *error);
 
 // The carrier's Code 128 set for waybill numbers: "sysCarrier" → "codeOrder".
 QString codeOrder(const Carrier &carrier);
