@@ -45,7 +45,6 @@ public:
     // Which records the freight, pick and outbound tabs show and in which
     // order (every fill of this window after the call); empty shows all.
     void setFreightOrderIds(const QStringList &ids);
-    QStringList freightOrderIds() const { return m_freightOrderIds; }
 
     // Each loads one tab, makes it current and checks its tab button.
     void fillFreightOrders(const QVector<FreightOrder> &orders);

@@ -63,7 +63,6 @@ public:
     bool finish(QString *error);
 
     QPainter *painter() { return &m_painter; }
-    QPrinter *printer() { return m_printer.get(); }
 
     // A box given in millimetres, in device pixels.
     QRect mm(int x, int y, int width, int height) const;
