@@ -7,7 +7,7 @@
 #include "printing/Varo_Dlg_Print.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_PrintOrderDlg.h"
-#include "service/Varo_Http.h"
+#include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/TestRouterService.h"
@@ -328,10 +328,7 @@ void tst_DlgPrintWindow::init()
     carrierList.clear();
     m_service = new TestRouterService(this);
     QVERIFY(m_service->start());
-    Varo_Http::setCommonParams(QJsonObject{{"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}});
-    Varo_Http::setAppKey(m_service->appKey());
-    Varo_Http::setSecret(m_service->secret());
-    Varo_Http::setUrl(m_service->url());
+    varo::test::useTestService(*m_service);
 }
 
 void tst_DlgPrintWindow::cleanup()

@@ -6,8 +6,8 @@
 #include "app/Varo_Globals.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Barcode.h"
-#include "service/Varo_Http.h"
 #include "service/records/FreightOrder.h"
+#include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/TestRouterService.h"
@@ -29,10 +29,7 @@ struct PrintCentreFixture {
         installFontSubstitutes();
         registerBarcodeFont();
         service.start();
-        Varo_Http::setCommonParams(QJsonObject{{"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}});
-        Varo_Http::setAppKey(service.appKey());
-        Varo_Http::setSecret(service.secret());
-        Varo_Http::setUrl(service.url());
+        useTestService(service);
     }
 
     // The methods the service received, in order.
