@@ -62,10 +62,6 @@ QList<QJsonValue> idsOf(const QVector<Record> &records)
     return ids;
 }
 
-} // namespace
-
-namespace {
-
 // Reports the documents as printed with one call of the request's method.
 template <typename Request, typename Record>
 bool reportPrinted(const QVector<Record> &records, const QString &busyText, const QString &failureText)
