@@ -50,10 +50,9 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
     for (const auto &entry : documentPrinters) {
         entry.first->clear();
         entry.first->addItems(printers);
-    }
-    // A printer the system no longer reports matches no item and leaves "无".
-    for (const auto &entry : documentPrinters)
+        // A printer the system no longer reports matches no item and leaves "无".
         selectExactly(entry.first, storedText(entry.second));
+    }
 
     const QJsonObject carrierPrinters = printConfig[PrintConfigKey::freightOrder].toObject();
     const QList<Carrier> carriers = carrierList;
