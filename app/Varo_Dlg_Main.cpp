@@ -186,11 +186,12 @@ void Varo_Dlg_Main::on_btn_refresh_clicked()
 void Varo_Dlg_Main::slot_http_response(int, QString response)
 {
     auto *http = qobject_cast<Varo_Http *>(sender());
+    if (!http)
+        return;
     const QJsonObject reply = jsonObjectFromText(response);
-    if (http && reply.contains(QStringLiteral("count")))
+    if (reply.contains(QStringLiteral("count")))
         showCount(http->method(), reply.value(QStringLiteral("count")).toString());
-    if (http)
-        http->deleteLater();
+    http->deleteLater();
 }
 
 void Varo_Dlg_Main::showCount(const QString &method, const QString &count)
