@@ -1,6 +1,7 @@
 #include "app/UpdateCheck.h"
 
 #include "app/ClientSettings.h"
+#include "app/Varo_Environment.h"
 #include "platform/Varo_Process.h"
 #include "service/Varo_Helpers.h"
 #include "widgets/Varo_Dlg_Message.h"
@@ -99,10 +100,7 @@ int compareVersion(const QString &a, const QString &b)
 
 QString updateFolder(int edition)
 {
-    static const char *const folders[] = {"", "anvero", "castova", "belmira", "duranza", "elskar"};
-    if (edition < 1 || edition > 5)
-        return QString();
-    return QString::fromLatin1(folders[edition]);
+    return editionName(edition).toLower();
 }
 
 QString updateMessageText(const QString &version, const QString &msg)

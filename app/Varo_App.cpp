@@ -4,8 +4,3 @@ Varo_App::Varo_App(int &argc, char **argv)
     : QApplication(argc, argv)
 {
 }
-
-bool Varo_App::eventFilter(QObject *, QEvent *)
-{
-    return false;
-}

@@ -74,7 +74,8 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
     if (ui->ckbx_auto_login->isChecked() && ui->ckbx_remember->isChecked())
         QTimer::singleShot(kAutoLoginDelayMs, this, &Varo_Dlg_Login::slot_auto_login);
 
-    checkUpdate();
+    // Asks for a newer version; may end the process.
+    checkForUpdate(this, edition);
 }
 
 Varo_Dlg_Login::~Varo_Dlg_Login()
@@ -129,11 +130,6 @@ void Varo_Dlg_Login::loadRememberedUsers()
     } catch (const SqliteException &error) {
         warnDatabase("reading the accounts", error);
     }
-}
-
-void Varo_Dlg_Login::checkUpdate()
-{
-    checkForUpdate(this, edition);
 }
 
 void Varo_Dlg_Login::slot_auto_login()

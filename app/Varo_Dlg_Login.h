@@ -30,8 +30,6 @@ public:
     // used is logged as a warning; the login goes on without it.
     static void saveUser(const QString &id, const QString &account, const QString &name,
                          const QString &password, bool autoLogin, bool remember);
-    // Asks for a newer version; may end the process.
-    void checkUpdate();
 
     // User name and tenant id of an account text, split at its last "@";
     // without any "@" both are the whole text.

@@ -94,11 +94,6 @@ const StationRow kStations[StationCount] = {
     row<NotPrintPutAwayCountOutboundRequest>("btn_printPutawayOrder", "warehouse.customer.print.grounding.manage"),
 };
 
-// Ticks of the window's timer since the program started (there is one main
-// window per run); a refresh is due whenever it is a multiple of 60, the
-// first on the very first tick.
-quint32 tickCounter = 0;
-
 QString badgeName(const char *button)
 {
     return QString::fromLatin1(button) + QStringLiteral("_count");
@@ -162,11 +157,11 @@ void Varo_Dlg_Main::queryPermissions()
 
 void Varo_Dlg_Main::timerEvent(QTimerEvent *)
 {
-    if (tickCounter % 60 == 0) {
-        tickCounter = 0;
+    if (m_ticks % 60 == 0) {
+        m_ticks = 0;
         ui->btn_refresh->click();
     }
-    ++tickCounter;
+    ++m_ticks;
 }
 
 void Varo_Dlg_Main::reject()
@@ -191,11 +186,12 @@ void Varo_Dlg_Main::on_btn_refresh_clicked()
 void Varo_Dlg_Main::slot_http_response(int, QString response)
 {
     auto *http = qobject_cast<Varo_Http *>(sender());
+    if (!http)
+        return;
     const QJsonObject reply = jsonObjectFromText(response);
-    if (http && reply.contains(QStringLiteral("count")))
+    if (reply.contains(QStringLiteral("count")))
         showCount(http->method(), reply.value(QStringLiteral("count")).toString());
-    if (http)
-        http->deleteLater();
+    http->deleteLater();
 }
 
 void Varo_Dlg_Main::showCount(const QString &method, const QString &count)
