@@ -4,3 +4,8 @@ Varo_App::Varo_App(int &argc, char **argv)
     : QApplication(argc, argv)
 {
 }
+
+bool Varo_App::eventFilter(QObject *, QEvent *)
+{
+    return false;
+}

@@ -8,4 +8,7 @@ class Varo_App : public QApplication
     Q_OBJECT
 public:
     Varo_App(int &argc, char **argv);
+
+    // Lets every event through.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
