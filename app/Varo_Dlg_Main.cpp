@@ -94,6 +94,11 @@ const StationRow kStations[StationCount] = {
     row<NotPrintPutAwayCountOutboundRequest>("btn_printPutawayOrder", "warehouse.customer.print.grounding.manage"),
 };
 
+// Ticks of the window's timer since the program started (there is one main
+// window per run); a refresh is due whenever it is a multiple of 60, the
+// first on the very first tick.
+quint32 tickCounter = 0;
+
 QString badgeName(const char *button)
 {
     return QString::fromLatin1(button) + QStringLiteral("_count");
@@ -157,11 +162,11 @@ void Varo_Dlg_Main::queryPermissions()
 
 void Varo_Dlg_Main::timerEvent(QTimerEvent *)
 {
-    if (m_ticks % 60 == 0) {
-        m_ticks = 0;
+    if (tickCounter % 60 == 0) {
+        tickCounter = 0;
         ui->btn_refresh->click();
     }
-    ++m_ticks;
+    ++tickCounter;
 }
 
 void Varo_Dlg_Main::reject()

@@ -66,7 +66,4 @@ private:
 
     Ui::Varo_Dlg_Main_Class *ui;
     Varo_Wg_Header *m_header;
-    // Ticks of the window's timer; a refresh is due whenever it is a multiple
-    // of 60, the first on the very first tick.
-    quint32 m_ticks = 0;
 };

@@ -1,7 +1,7 @@
 // The main window's refresh cycle: its one-second precise timer, the first
-// refresh on the first tick and one on every 60th tick after that. The
-// window's timer runs here, so this program is apart from the other
-// main-window tests, which stop it.
+// refresh on the first tick and one on every 60th tick after that. The tick
+// counter lives for the whole process, so this program builds one window
+// and keeps it, apart from the other main-window tests.
 
 #include "app/Varo_Dlg_Main.h"
 #include "app/Varo_Globals.h"
