@@ -173,9 +173,10 @@ bool Varo_PrintOrderDlg::printOutboundOrders(const QVector<OutboundHead> &heads)
     } else {
         QString error;
         const bool painted =
-            paperType == paperTypeThermal58   ? printOutboundOrder_58mm(heads, printerName, &error)
-            : paperType == paperTypeThermal80 ? printOutboundOrder_80mm(heads, printerName, &error)
-                                              : Varo_OutboundPainter::printOutboundOrder_102mm(heads, printerName, false, &error);
+            paperType == paperTypeThermal102
+                ? Varo_OutboundPainter::printOutboundOrder_102mm(heads, printerName, false, &error)
+                : Varo_OutboundPainter::printOutboundOrder_narrow(heads, printerName,
+                                                                  paperType == paperTypeThermal58 ? 47 : 72, &error);
         if (!painted) {
             tell(error.isEmpty() ? notPrintedText(printerName) : error);
             return false;
@@ -194,8 +195,6 @@ bool Varo_PrintOrderDlg::printOutboundOrders(const QVector<OutboundHead> &heads)
 
 bool Varo_PrintOrderDlg::printOutboundOrdersHtml(const QVector<OutboundHead> &heads, const QString &printerName)
 {
-    if (!printerReady(printerName))
-        return false;
     // Written back so that print.config names the pause from now on.
     const int pauseMs = getOutboundPrintSleepTime();
     setOutboundPrintSleepTime(pauseMs);
@@ -214,18 +213,6 @@ bool Varo_PrintOrderDlg::printOutboundLabel(const QString &number, const QString
         return false;
     }
     return true;
-}
-
-bool Varo_PrintOrderDlg::printOutboundOrder_58mm(const QVector<OutboundHead> &heads, const QString &printerName,
-                                                 QString *error)
-{
-    return Varo_OutboundPainter::printOutboundOrder_narrow(heads, printerName, 47, error);
-}
-
-bool Varo_PrintOrderDlg::printOutboundOrder_80mm(const QVector<OutboundHead> &heads, const QString &printerName,
-                                                 QString *error)
-{
-    return Varo_OutboundPainter::printOutboundOrder_narrow(heads, printerName, 72, error);
 }
 
 } // namespace PrintOrder

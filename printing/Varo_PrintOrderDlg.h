@@ -46,13 +46,7 @@ public:
     // printer is told but leaves the printed orders' true.
     static bool printPickingOrders(const QVector<Picking> &pickings);
     static bool printOutboundOrders(const QVector<OutboundHead> &heads);
-    static bool printOutboundOrdersHtml(const QVector<OutboundHead> &heads, const QString &printerName);
     static bool printOutboundLabel(const QString &number, const QString &printerName);
-    // The painted thermal pages (Varo_OutboundPainter), 47 / 72 mm wide.
-    static bool printOutboundOrder_58mm(const QVector<OutboundHead> &heads, const QString &printerName,
-                                        QString *error = nullptr);
-    static bool printOutboundOrder_80mm(const QVector<OutboundHead> &heads, const QString &printerName,
-                                        QString *error = nullptr);
 
     // Loaded and filled page views without parent, all documents one after
     // the other; the caller owns them. A page whose template did not load is
@@ -63,6 +57,8 @@ public:
 private:
     void showPages(const QVector<QWebView *> &pages);
     static bool printPages(const QVector<QWebView *> &pages, const QString &printerName, int pauseMs);
+    // The HTML pages on a printer printOutboundOrders has found ready.
+    static bool printOutboundOrdersHtml(const QVector<OutboundHead> &heads, const QString &printerName);
 
     Ui::Varo_PrintOrderDlg_Class *ui;  // owned
     QVBoxLayout *m_pagesLayout;        // owned by the widget tree

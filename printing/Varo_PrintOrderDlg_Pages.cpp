@@ -72,7 +72,7 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillPickingOrder(const QVector<Picking> 
     for (const Picking &picking : pickings) {
         const QList<PickingLine> lines = picking.pickingLineList();
         const int n = lines.size();
-        const int pages = n == 0 ? 1 : (n + perPage - 1) / perPage;
+        const int pages = totalPages(n, perPage);
         const QString file = picking.type() == QLatin1String("MERGE") ? QStringLiteral("picking_send_merge.html")
                                                                       : QStringLiteral("picking_send.html");
         int row = 1;
@@ -120,7 +120,7 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillOutboundOrder(const QVector<Outbound
     for (const OutboundHead &head : heads) {
         const QList<OutboundLine> lines = head.outboundLineList();
         const int n = lines.size();
-        const int pages = n <= first ? 1 : 1 + (n - first + next - 1) / next;
+        const int pages = n <= first ? 1 : 1 + ceilDiv(n - first, next);
         const FreightOrder freight(head.freightOrder());
         const QString address = freight.shipToProvinceName() + freight.shipToCityName() + freight.shipToDistrictName()
                                 + freight.shipToTownName() + freight.shipToAddress();

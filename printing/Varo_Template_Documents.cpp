@@ -64,7 +64,7 @@ bool Varo_Template::printOutboundOrderHtml(const OutboundHead &order, const QStr
     const int perPage = outboundOrderLinesPerPage();
     const QList<OutboundLine> lines = order.outboundLineList();
     const int count = lines.size();
-    const int pages = count > 0 ? (count + perPage - 1) / perPage : 1;
+    const int pages = totalPages(count, perPage);
     const FreightOrder freight(order.freightOrder());
     const QString address = freight.shipToProvinceName() + freight.shipToCityName() + freight.shipToDistrictName()
         + freight.shipToTownName() + freight.shipToAddress();
