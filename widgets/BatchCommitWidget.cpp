@@ -28,14 +28,13 @@ BatchCommitWidget::~BatchCommitWidget()
 
 QString BatchCommitWidget::addNumber(const QString &number)
 {
-    if (m_numbers.contains(number, Qt::CaseSensitive))
+    if (numberList().contains(number, Qt::CaseSensitive))
         return QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!");
 
-    m_numbers.append(number);
     auto *item = new QTreeWidgetItem(m_tree);
     for (int column = 0; column < 3; ++column)
         item->setTextAlignment(column, Qt::AlignCenter);
-    item->setText(0, QString::number(m_numbers.size()));
+    item->setText(0, QString::number(m_tree->topLevelItemCount()));
     item->setText(1, number);
     item->setForeground(1, QColor(255, 20, 20));
     m_tree->setItemWidget(item, 2, makeDeleteCell());
@@ -45,13 +44,15 @@ QString BatchCommitWidget::addNumber(const QString &number)
 
 QStringList BatchCommitWidget::numberList() const
 {
-    return m_numbers;
+    QStringList numbers;
+    for (int row = 0; row < m_tree->topLevelItemCount(); ++row)
+        numbers.append(m_tree->topLevelItem(row)->text(1));
+    return numbers;
 }
 
 void BatchCommitWidget::removeAll()
 {
     m_tree->clear();
-    m_numbers.clear();
 }
 
 void BatchCommitWidget::on_btn_removeAll_clicked()
@@ -70,7 +71,6 @@ void BatchCommitWidget::slot_btn_delete_clicked()
             continue;
         // The tree lets go of a taken row: it is ours to free.
         delete m_tree->takeTopLevelItem(row);
-        m_numbers.removeAt(row);
         for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
             m_tree->topLevelItem(i)->setText(0, QString::number(i + 1));
         return;

@@ -37,7 +37,6 @@ private slots:
 private:
     QWidget *makeDeleteCell();
 
-    QStringList m_numbers;
     QTreeWidget *m_tree;
     Ui::BatchCommitWidget *ui;
 };

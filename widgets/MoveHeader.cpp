@@ -50,7 +50,6 @@ QWidget *MoveHeader::cellAt(int position) const
 void MoveHeader::setConfigName(const QString &fileName)
 {
     m_configName = fileName;
-    m_settings.insert(QStringLiteral("config_name"), fileName);
 }
 
 bool MoveHeader::restoreLayout()
