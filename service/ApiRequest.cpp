@@ -1,17 +1,17 @@
 #include "service/ApiRequest.h"
 
-#include <QJsonDocument>
+#include "service/Varo_Helpers.h"
 
 ApiRequest::ApiRequest(const QString &jsonText)
     : m_jsonText(jsonText)
 {
     if (!jsonText.isEmpty())
-        m_params = QJsonDocument::fromJson(jsonText.toUtf8()).object();
+        m_params = jsonObjectFromText(jsonText);
 }
 
 ApiRequest::ApiRequest(const QJsonObject &object)
     : m_params(object)
-    , m_jsonText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)))
+    , m_jsonText(jsonObjectToText(object))
 {
 }
 

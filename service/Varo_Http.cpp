@@ -1,6 +1,7 @@
 #include "service/Varo_Http.h"
 
 #include "service/LogMask.h"
+#include "service/Varo_Helpers.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -46,11 +47,6 @@ bool isSent(const QJsonValue &value)
     return !(value.isString() && value.toString().isEmpty());
 }
 
-QString arrayText(const QJsonArray &array)
-{
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
 }  // namespace
 
 Varo_Http::Varo_Http(const QString &method, const QJsonObject &params, QDialog *dialog)
@@ -60,8 +56,7 @@ Varo_Http::Varo_Http(const QString &method, const QJsonObject &params, QDialog *
     , m_networkManager(new QNetworkAccessManager(this))
 {
     Q_UNUSED(dialog)
-    const QString paramText =
-        QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+    const QString paramText = jsonObjectToText(params);
     qDebug("http request: Method:%s \n              Param:%s", qUtf8Printable(method),
            qUtf8Printable(forLog(paramText)));
 
@@ -169,7 +164,7 @@ QString Varo_Http::signingText(const QJsonObject &params)
             texts << key + numberText(value.toDouble());
             break;
         case QJsonValue::Array:
-            texts << key + arrayText(value.toArray());
+            texts << key + jsonArrayToText(value.toArray());
             break;
         case QJsonValue::String:
             texts << key + value.toString();
@@ -206,7 +201,7 @@ QString Varo_Http::formBody(const QJsonObject &params, const QString &sign)
             body += numberText(value.toDouble());
             break;
         case QJsonValue::Array:
-            body += arrayText(value.toArray());
+            body += jsonArrayToText(value.toArray());
             break;
         case QJsonValue::String:
             body += urlEncode(value.toString());
@@ -261,11 +256,6 @@ int Varo_Http::post(bool wait)
     return doNetworkReplyResult(reply);
 }
 
-void Varo_Http::slot_networkManager_finished(QNetworkReply *reply)
-{
-    doNetworkReplyResult(reply);
-}
-
 void Varo_Http::slot_networkReply_finished()
 {
     if (auto *reply = qobject_cast<QNetworkReply *>(sender()))
@@ -310,8 +300,7 @@ int Varo_Http::parseReply(const QByteArray &bytes)
     m_reply = document.object();
 
     const QJsonArray errors = m_reply.value(QStringLiteral("errors")).toArray();
-    const QJsonValue code = m_reply.value(QStringLiteral("code"));
-    const bool hasCode = !code.isUndefined() && !code.isNull();
+    const bool hasCode = jsonHas(m_reply, QStringLiteral("code"));
     if (errors.isEmpty() && !hasCode)
         return 0;
     if (hasCode)

@@ -4,6 +4,7 @@
 //
 //   varo-testservice --port N --port-file F --data DIR [--app-key K --secret S]
 
+#include "service/Varo_Helpers.h"
 #include "support/TestRouterService.h"
 
 #include <QCommandLineParser>
@@ -49,7 +50,7 @@ QString describe(const RouterCall &call)
         QString value = QStringLiteral("***");
         if (!isSecretKey(it.key())) {
             value = it.value().isArray()
-                        ? QString::fromUtf8(QJsonDocument(it.value().toArray()).toJson(QJsonDocument::Compact))
+                        ? jsonArrayToText(it.value().toArray())
                         : it.value().toString();
         }
         params.append(it.key() + QLatin1Char('=') + value);
