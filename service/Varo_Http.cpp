@@ -256,6 +256,11 @@ int Varo_Http::post(bool wait)
     return doNetworkReplyResult(reply);
 }
 
+void Varo_Http::slot_networkManager_finished(QNetworkReply *reply)
+{
+    doNetworkReplyResult(reply);
+}
+
 void Varo_Http::slot_networkReply_finished()
 {
     if (auto *reply = qobject_cast<QNetworkReply *>(sender()))

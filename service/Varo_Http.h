@@ -53,6 +53,7 @@ signals:
     void signal_request_done(int code, QString response);
 
 public slots:
+    void slot_networkManager_finished(QNetworkReply *reply);
     void slot_networkReply_finished();
     void slot_timeout();
 
