@@ -4,7 +4,7 @@
 #include "app/LocalDatabase.h"
 #include "app/UpdateCheck.h"
 #include "app/Varo_Dlg_Main.h"
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
 #include "service/requests/EcommerceStoreFindRequest.h"
 #include "widgets/Varo_Dlg_Http.h"

@@ -2,7 +2,7 @@
 
 #include "ui_Varo_Dlg_Main.h"
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "app/Varo_MainResources.h"
 #include "lists/Varo_Dlg_Invoice.h"
 #include "lists/Varo_Dlg_Print_Freight.h"

@@ -2,7 +2,7 @@
 
 #include "app/Varo_App.h"
 #include "app/Varo_Dlg_Login.h"
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "app/Varo_Log.h"
 #include "platform/Varo_CrashDump.h"
 #include "platform/Varo_Fonts.h"

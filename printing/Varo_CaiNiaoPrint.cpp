@@ -1,6 +1,6 @@
 #include "printing/Varo_CaiNiaoPrint.h"
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "printing/Varo_PrintConfig.h"
 #include "service/records/Carrier.h"
 #include "service/records/FreightOrder.h"

@@ -2,7 +2,7 @@
 
 #include "ui_Varo_Dlg_Print.h"
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "printing/Varo_PrintOrderDlg.h"
 #include "service/Varo_Helpers.h"
 #include "widgets/LabelClicked.h"

@@ -6,7 +6,7 @@
 
 #include "ui_Varo_Dlg_Print.h"
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "printing/Varo_CaiNiaoPrint.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_Template.h"

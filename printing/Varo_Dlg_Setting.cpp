@@ -1,6 +1,6 @@
 #include "printing/Varo_Dlg_Setting.h"
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "printing/PrinterPort.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Wg_CarrierPrint.h"

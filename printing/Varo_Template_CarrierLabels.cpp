@@ -3,7 +3,7 @@
 
 #include "printing/Varo_Template.h"
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_WaybillPaint.h"
 #include "service/records/Carrier.h"

@@ -1,6 +1,6 @@
 #include "printing/Varo_WaybillPaint.h"
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "printing/PrinterPort.h"
 #include "printing/Varo_PrintUnits.h"
 #include "service/records/Carrier.h"

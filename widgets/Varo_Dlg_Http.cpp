@@ -1,6 +1,6 @@
 #include "widgets/Varo_Dlg_Http.h"
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
 #include "ui_Varo_Dlg_Http.h"
 #include "widgets/Varo_Overlay.h"

@@ -1,6 +1,6 @@
 #include "widgets/Varo_Wg_Header.h"
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "ui_Varo_Wg_Header.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_WidgetResources.h"

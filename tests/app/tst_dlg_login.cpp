@@ -5,7 +5,7 @@
 #include "app/UpdateCheck.h"
 #include "app/Varo_Dlg_Login.h"
 #include "app/Varo_Dlg_Main.h"
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
 #include "support/AppTestHelpers.h"
 #include "support/DialogAnswerer.h"

@@ -6,7 +6,7 @@
 
 #include "app/Varo_Dlg_Main.h"
 #include "app/Varo_Dlg_Placeholder.h"
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"

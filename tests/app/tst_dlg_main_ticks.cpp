@@ -4,7 +4,7 @@
 // and keeps it, apart from the other main-window tests.
 
 #include "app/Varo_Dlg_Main.h"
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 
 #include <QAbstractEventDispatcher>

@@ -2,7 +2,7 @@
 // edition, the router client's configuration, and no secret in the log.
 
 #include "tests/support/TestRouterService.h"
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "app/Varo_Log.h"
 #include "app/Varo_Startup.h"
 #include "service/Varo_Http.h"

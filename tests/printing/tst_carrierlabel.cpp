@@ -2,7 +2,7 @@
 // the PDF: texts, form pictures, and barcodes that scan as the waybill number
 // in the right code set.
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_Template.h"

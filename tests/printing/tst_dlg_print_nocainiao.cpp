@@ -3,7 +3,7 @@
 
 #include "printing/Varo_Dlg_Print.h"
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "printing/Varo_CaiNiaoPrint.h"
 #include "printing/Varo_PrintConfig.h"
 #include "tests/support/PrintCentreFixture.h"

@@ -2,7 +2,7 @@
 // buttons they set, which tab the action buttons act on, the busy note, the
 // previews and the merge, against the local router service over real HTTP.
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Dlg_Print.h"
 #include "printing/Varo_PrintConfig.h"

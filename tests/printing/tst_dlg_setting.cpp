@@ -3,7 +3,7 @@
 // that results. Each case runs in a fresh temporary working directory with
 // fake printers.
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "printing/PrinterPort.h"
 #include "printing/Varo_Dlg_Setting.h"
 #include "printing/Varo_PrintConfig.h"

@@ -1,7 +1,7 @@
 // Waybills from an XML layout file beside the program and from the service's
 // print templates, printed on a fake printer and read back from the PDF.
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Template.h"
 #include "support/BarcodeDecode.h"

@@ -3,7 +3,7 @@
 // the client pointed at it, fake printers, the message dialogs answered, and
 // the fonts that let Chinese text reach the printed PDFs.
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Barcode.h"
 #include "service/records/FreightOrder.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Carriers and freight orders for the waybill printing tests.
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "service/records/FreightOrder.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 // it returns, the reply the caller reads afterwards, and the keys and button
 // that must not (or may) end a running call.
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/TestRouterService.h"

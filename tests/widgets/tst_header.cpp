@@ -1,7 +1,7 @@
 // The title bar: what it shows, its buttons per edition, and leaving the
 // program through the exit question.
 
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 #include "tests/support/DialogAnswerer.h"
 #include "widgets/Varo_Wg_Header.h"
 

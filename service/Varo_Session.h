@@ -1,6 +1,8 @@
 #pragma once
-// Process-wide values shared by the windows of one run. They hold their start
-// values before main runs and live until the process ends.
+// The session: process-wide values shared by the windows of one run. They
+// hold their start values before main runs and live until the process ends.
+// Below the windows, so widgets, printing and the stations read them without
+// reaching into app/.
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/Varo_Globals.h"
+#include "service/Varo_Session.h"
 
 int edition = 1;
 QString loginAccount;

@@ -1,0 +1,57 @@
+#pragma once
+// One way for a window to call the service: the busy overlay runs the call,
+// and a failure is told to the operator in one form. Every window that sends
+// a request goes through here, so an empty error text (network failure,
+// time-out, a busy dialog the operator closed) never reaches the screen as an
+// empty box.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class ApiRequest;
+class QWidget;
+
+struct Varo_CallResult {
+    int code = -1;          // 0 success; see Varo_Http for the others
+    QJsonObject reply;      // the whole reply object
+    QJsonArray result;      // its "result" array
+    QString error;          // the service's error text, possibly empty
+    bool ok() const { return code == 0; }
+};
+
+namespace Varo_Call {
+
+// The text that stands for a failure: the service's own text when it sent
+// one, else a fixed text naming the step and the result code.
+QString errorText(const QString &step, int code, const QString &serviceText);
+
+// "failureText\n" + errorText(step ...): the usual station message. The step
+// named in the fixed text is failureText itself.
+QString failureMessage(const QString &failureText, int code, const QString &serviceText);
+
+// Shows a TYPE_INFO message; parent may be null (covers the active window).
+void showInfo(const QString &text, QWidget *parent = nullptr);
+
+// Asks a TYPE_QUESTION; true for "是".
+bool ask(const QString &text, QWidget *parent = nullptr);
+
+struct Options {
+    bool closable = true;       // the operator may close the busy overlay
+    bool tellFailure = true;    // show failureMessage on failure
+    QWidget *parent = nullptr;  // covered window; null covers the active one
+};
+
+// Runs method/params behind the busy overlay with busyText. On failure logs
+// the method, code and text, and (unless told not to) shows
+// failureMessage(failureText, ...). Safe when the calling window is destroyed
+// while the call waits: nothing here touches it after the wait.
+Varo_CallResult run(const QString &method, const QJsonObject &params, const QString &busyText,
+                    const QString &failureText, const Options &options);
+Varo_CallResult run(const QString &method, const QJsonObject &params, const QString &busyText,
+                    const QString &failureText);
+Varo_CallResult run(const ApiRequest &request, const QString &busyText, const QString &failureText,
+                    const Options &options);
+Varo_CallResult run(const ApiRequest &request, const QString &busyText, const QString &failureText);
+
+} // namespace Varo_Call
