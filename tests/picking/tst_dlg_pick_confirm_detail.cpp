@@ -4,12 +4,8 @@
 
 #include "picking/Varo_Dlg_Pick_Confirm_Detail.h"
 #include "service/requests/PostedPickingHeadBatchRequest.h"
-#include "tests/support/AppTestHelpers.h"
-#include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PickingFixtures.h"
-#include "tests/support/TestRouterService.h"
-#include "widgets/Varo_Wg_Header.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -59,7 +55,6 @@ class tst_DlgPickConfirmDetail : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void showsLinesAndTotal_data();
@@ -76,26 +71,17 @@ private slots:
 private:
     std::unique_ptr<Dialog> open(const PickingHead &head);
 
-    std::unique_ptr<TestRouterService> m_service;
-    std::unique_ptr<DialogAnswerer> m_answerer;
+    std::unique_ptr<PickingServiceFixture> fx;
 };
-
-void tst_DlgPickConfirmDetail::initTestCase()
-{
-    m_service = std::make_unique<TestRouterService>();
-    QVERIFY(m_service->start());
-    useTestService(*m_service);
-}
 
 void tst_DlgPickConfirmDetail::init()
 {
-    m_service->clearJournal();
-    m_answerer = std::make_unique<DialogAnswerer>();
+    fx = std::make_unique<PickingServiceFixture>();
 }
 
 void tst_DlgPickConfirmDetail::cleanup()
 {
-    m_answerer.reset();
+    fx.reset();
 }
 
 std::unique_ptr<Dialog> tst_DlgPickConfirmDetail::open(const PickingHead &head)
@@ -167,12 +153,12 @@ void tst_DlgPickConfirmDetail::scansCountPiecesAndWarnPastTheTotal()
         scanInto(dialog.get(), barcode);
     QCOMPARE(counts(*dialog), QStringLiteral("3,2|5"));
     QCOMPARE(labelText(*dialog, "lbl_scan_current_count2"), QStringLiteral("5"));
-    QVERIFY(m_answerer->shown().isEmpty());
+    QVERIFY(fx->answerer.shown().isEmpty());
 
     // The sixth piece passes the total: counted all the same, and said.
     scanInto(dialog.get(), "6902");
-    QCOMPARE(m_answerer->shown().size(), 1);
-    QCOMPARE(m_answerer->shown().first().text, kTooMany);
+    QCOMPARE(fx->answerer.shown().size(), 1);
+    QCOMPARE(fx->answerer.shown().first().text, kTooMany);
     QCOMPARE(counts(*dialog), QStringLiteral("3,3|6"));
 
     // After the message the dialog has the keyboard again: every further
@@ -180,7 +166,7 @@ void tst_DlgPickConfirmDetail::scansCountPiecesAndWarnPastTheTotal()
     QTRY_VERIFY(dialog->isActiveWindow());
     scanInto(dialog.get(), "6901");
     QCOMPARE(counts(*dialog), QStringLiteral("4,3|7"));
-    QCOMPARE(m_answerer->shown().size(), 2);
+    QCOMPARE(fx->answerer.shown().size(), 2);
 
     QTest::mouseClick(dialog->findChild<QPushButton *>("btn_reset"), Qt::LeftButton);
     QCOMPARE(counts(*dialog), QStringLiteral("0,0|0"));
@@ -188,7 +174,7 @@ void tst_DlgPickConfirmDetail::scansCountPiecesAndWarnPastTheTotal()
     QCOMPARE(labelText(*dialog, "lbl_scan_count"), QStringLiteral("5"));
     scanInto(dialog.get(), "6902");
     QCOMPARE(counts(*dialog), QStringLiteral("0,1|1"));
-    QVERIFY(m_service->journal().isEmpty());
+    QVERIFY(fx->service.journal().isEmpty());
 }
 
 void tst_DlgPickConfirmDetail::scanMatching_data()
@@ -231,13 +217,12 @@ void tst_DlgPickConfirmDetail::scanMatching()
             scanInto(dialog.get(), step);
     }
     QCOMPARE(::counts(*dialog), counts);
-    QVERIFY(m_answerer->shown().isEmpty());
-    QVERIFY(m_service->journal().isEmpty());
+    QVERIFY(fx->answerer.shown().isEmpty());
+    QVERIFY(fx->service.journal().isEmpty());
 }
 
 void tst_DlgPickConfirmDetail::confirmPostsThePickListAndReturnsOne()
 {
-    m_service->setReply(kPost, RouterReply::result({}));
     Dialog dialog(QStringLiteral("PK20261213001"), twoLines());
 
     const int result = runWhileShown(dialog, [&] { return dialog.exec(); }, [&] {
@@ -248,23 +233,18 @@ void tst_DlgPickConfirmDetail::confirmPostsThePickListAndReturnsOne()
     });
 
     QCOMPARE(result, 1);
-    const QList<RouterCall> calls = m_service->calls(kPost);
+    const QList<RouterCall> calls = fx->service.calls(kPost);
     QCOMPARE(calls.size(), 1);
     QVERIFY(calls.first().signatureOk);
     QCOMPARE(calls.first().params.value("ids").toArray(), QJsonArray{"9100001"});
-    QCOMPARE(m_answerer->shown().size(), 1);
-    QCOMPARE(m_answerer->shown().first().text, QStringLiteral("拣货单确认完成!"));
+    QCOMPARE(fx->answerer.shown().size(), 1);
+    QCOMPARE(fx->answerer.shown().first().text, QStringLiteral("拣货单确认完成!"));
     QVERIFY(QWidget::keyboardGrabber() != &dialog);
 }
 
 void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts_data()
 {
-    QTest::addColumn<bool>("notJson");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("service refuses") << false << QStringLiteral("拣货单确认失败!\n拣货单已过账");
-    // No text from the service: the message still names the step and the code.
-    QTest::newRow("reply is not JSON") << true << QStringLiteral("拣货单确认失败!（错误代码 -1）");
+    addRefusalRows(QStringLiteral("拣货单确认失败!"), QStringLiteral("拣货单已过账"));
 }
 
 void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts()
@@ -272,9 +252,7 @@ void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts()
     QFETCH(bool, notJson);
     QFETCH(QString, message);
 
-    m_service->script(kPost, notJson ? RouterReply::raw("<html>bad gateway</html>")
-                                     : RouterReply::error("1", "拣货单已过账"));
-    m_service->script(kPost, RouterReply::result({}));
+    fx->service.script(kPost, refusal(notJson, QStringLiteral("拣货单已过账")));
     // Without an id the pick list is posted with an empty one.
     auto dialog = open(pickList(QString(), {pickLine("10023", "6901", 2)}));
     QSignalSpy finished(dialog.get(), &QDialog::finished);
@@ -283,8 +261,8 @@ void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts()
 
     auto *confirm = dialog->findChild<QPushButton *>("btn_confirm");
     QTest::mouseClick(confirm, Qt::LeftButton);
-    QCOMPARE(m_answerer->shown().size(), 1);
-    QCOMPARE(m_answerer->shown().first().text, message);
+    QCOMPARE(fx->answerer.shown().size(), 1);
+    QCOMPARE(fx->answerer.shown().first().text, message);
     QVERIFY(dialog->isVisible());
     QVERIFY(finished.isEmpty());
     QCOMPARE(counts(*dialog), QStringLiteral("1|1"));
@@ -296,7 +274,7 @@ void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts()
     QCOMPARE(counts(*dialog), QStringLiteral("2|2"));
 
     QTest::mouseClick(confirm, Qt::LeftButton);
-    const QList<RouterCall> calls = m_service->calls(kPost);
+    const QList<RouterCall> calls = fx->service.calls(kPost);
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.at(0).params.value("ids").toArray(), QJsonArray{""});
     QCOMPARE(calls.at(1).params.value("ids"), calls.at(0).params.value("ids"));
@@ -306,9 +284,7 @@ void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts()
 
 void tst_DlgPickConfirmDetail::leavingSendsNothingAndFreesTheKeyboard_data()
 {
-    QTest::addColumn<bool>("backButton");
-    QTest::newRow("Escape") << false;
-    QTest::newRow("back button") << true;
+    addLeavingRows();
 }
 
 void tst_DlgPickConfirmDetail::leavingSendsNothingAndFreesTheKeyboard()
@@ -322,15 +298,12 @@ void tst_DlgPickConfirmDetail::leavingSendsNothingAndFreesTheKeyboard()
         QCOMPARE(QWidget::keyboardGrabber(), &dialog);
         scanInto(&dialog, "6901");
         scanInto(&dialog, "690", false);
-        if (backButton)
-            dialog.findChild<Varo_Wg_Header *>()->clickMainButton();
-        else
-            QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        leave(dialog, backButton);
     });
 
     QCOMPARE(result, -1);
-    QVERIFY(m_service->journal().isEmpty());
-    QVERIFY(m_answerer->shown().isEmpty());
+    QVERIFY(fx->service.journal().isEmpty());
+    QVERIFY(fx->answerer.shown().isEmpty());
     // The window below gets its keys again.
     QVERIFY(QWidget::keyboardGrabber() == nullptr);
     station.window.activateWindow();

@@ -5,13 +5,9 @@
 
 #include "picking/Varo_Dlg_Pick_Confirm_Second_Detail.h"
 #include "service/requests/OrderSecondConfirmFreightRequest.h"
-#include "tests/support/AppTestHelpers.h"
-#include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PickingFixtures.h"
-#include "tests/support/TestRouterService.h"
 #include "widgets/LabelClicked.h"
-#include "widgets/Varo_Wg_Header.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,7 +58,6 @@ class tst_DlgPickConfirmSecondDetail : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void opensWithRowsAndCounts();
@@ -78,26 +73,17 @@ private slots:
 private:
     std::unique_ptr<Dialog> open(const QVector<PickingOutboundRow> &rows);
 
-    std::unique_ptr<TestRouterService> m_service;
-    std::unique_ptr<DialogAnswerer> m_answerer;
+    std::unique_ptr<PickingServiceFixture> fx;
 };
-
-void tst_DlgPickConfirmSecondDetail::initTestCase()
-{
-    m_service = std::make_unique<TestRouterService>();
-    QVERIFY(m_service->start());
-    useTestService(*m_service);
-}
 
 void tst_DlgPickConfirmSecondDetail::init()
 {
-    m_service->clearJournal();
-    m_answerer = std::make_unique<DialogAnswerer>();
+    fx = std::make_unique<PickingServiceFixture>();
 }
 
 void tst_DlgPickConfirmSecondDetail::cleanup()
 {
-    m_answerer.reset();
+    fx.reset();
 }
 
 std::unique_ptr<Dialog> tst_DlgPickConfirmSecondDetail::open(const QVector<PickingOutboundRow> &rows)
@@ -136,7 +122,7 @@ void tst_DlgPickConfirmSecondDetail::opensWithRowsAndCounts()
     QCOMPARE(labelText(*dialog, "lbl_scan_count"), QStringLiteral("4"));
     QCOMPARE(labelText(*dialog, "lbl_scan_current_count"), QStringLiteral("0"));
     QCOMPARE(labelText(*dialog, "label_input"), QString());
-    QVERIFY(m_service->journal().isEmpty());
+    QVERIFY(fx->service.journal().isEmpty());
 }
 
 void tst_DlgPickConfirmSecondDetail::scansMarkOpenLists_data()
@@ -181,8 +167,8 @@ void tst_DlgPickConfirmSecondDetail::scansMarkOpenLists()
     QCOMPARE(input->text(), bottomBar);
     QCOMPARE(input->isVisible(), !bottomBar.isEmpty());
     // Scanning only marks: nothing goes to the service and nothing is said.
-    QVERIFY(m_service->journal().isEmpty());
-    QVERIFY(m_answerer->shown().isEmpty());
+    QVERIFY(fx->service.journal().isEmpty());
+    QVERIFY(fx->answerer.shown().isEmpty());
 }
 
 void tst_DlgPickConfirmSecondDetail::backspaceEditsTheCollectedText()
@@ -218,12 +204,11 @@ void tst_DlgPickConfirmSecondDetail::backspaceEditsTheCollectedText()
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Down);
     QCOMPARE(input->text(), QString());
     QVERIFY(dialog->isVisible());
-    QVERIFY(m_service->journal().isEmpty());
+    QVERIFY(fx->service.journal().isEmpty());
 }
 
 void tst_DlgPickConfirmSecondDetail::confirmSendsTheFreightOrderAndReturnsOne()
 {
-    m_service->setReply(kConfirm, RouterReply::result({}));
     QVector<PickingOutboundRow> rows = threeRows();
     rows.append(sortingRow("PK-X", false, "B-09", "7100009", "ZT7300000009"));
     Dialog dialog(rows);
@@ -237,24 +222,19 @@ void tst_DlgPickConfirmSecondDetail::confirmSendsTheFreightOrderAndReturnsOne()
     });
 
     QCOMPARE(result, 1);
-    const QList<RouterCall> calls = m_service->calls(kConfirm);
+    const QList<RouterCall> calls = fx->service.calls(kConfirm);
     QCOMPARE(calls.size(), 1);
     QVERIFY(calls.first().signatureOk);
     // Only the first row's freight order, and no scan state.
     QCOMPARE(calls.first().params.value("ids").toArray(), QJsonArray{"7100001"});
     QVERIFY(!calls.first().params.contains("numbers"));
-    QCOMPARE(m_answerer->shown().size(), 1);
-    QCOMPARE(m_answerer->shown().first().text, QStringLiteral("二次分拣确认完成"));
+    QCOMPARE(fx->answerer.shown().size(), 1);
+    QCOMPARE(fx->answerer.shown().first().text, QStringLiteral("二次分拣确认完成"));
 }
 
 void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog_data()
 {
-    QTest::addColumn<bool>("notJson");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("service refuses") << false << QStringLiteral("二次分拣确认失败\n物流单已二次分拣");
-    // No text from the service: the message still names the step and the code.
-    QTest::newRow("reply is not JSON") << true << QStringLiteral("二次分拣确认失败（错误代码 -1）");
+    addRefusalRows(QStringLiteral("二次分拣确认失败"), QStringLiteral("物流单已二次分拣"));
 }
 
 void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog()
@@ -262,9 +242,7 @@ void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog()
     QFETCH(bool, notJson);
     QFETCH(QString, message);
 
-    m_service->script(kConfirm, notJson ? RouterReply::raw("<html>bad gateway</html>")
-                                        : RouterReply::error("1", "物流单已二次分拣"));
-    m_service->script(kConfirm, RouterReply::result({}));
+    fx->service.script(kConfirm, refusal(notJson, QStringLiteral("物流单已二次分拣")));
     // A first row without a freight-order id sends an empty id all the same.
     QVector<PickingOutboundRow> rows = threeRows();
     QJsonObject first = rows.first().toJson();
@@ -276,8 +254,8 @@ void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog()
 
     auto *confirm = dialog->findChild<QPushButton *>("btn_confirm");
     QTest::mouseClick(confirm, Qt::LeftButton);
-    QCOMPARE(m_answerer->shown().size(), 1);
-    QCOMPARE(m_answerer->shown().first().text, message);
+    QCOMPARE(fx->answerer.shown().size(), 1);
+    QCOMPARE(fx->answerer.shown().first().text, message);
     QVERIFY(dialog->isVisible());
     QVERIFY(finished.isEmpty());
     QCOMPARE(marks(*dialog), QStringLiteral("是否是"));
@@ -289,7 +267,7 @@ void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog()
 
     // A second press sends the same request again.
     QTest::mouseClick(confirm, Qt::LeftButton);
-    const QList<RouterCall> calls = m_service->calls(kConfirm);
+    const QList<RouterCall> calls = fx->service.calls(kConfirm);
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.at(0).params.value("ids").toArray(), QJsonArray{""});
     QCOMPARE(calls.at(1).params.value("ids"), calls.at(0).params.value("ids"));
@@ -299,9 +277,7 @@ void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog()
 
 void tst_DlgPickConfirmSecondDetail::leavingSendsNothing_data()
 {
-    QTest::addColumn<bool>("backButton");
-    QTest::newRow("Escape") << false;
-    QTest::newRow("back button") << true;
+    addLeavingRows();
 }
 
 void tst_DlgPickConfirmSecondDetail::leavingSendsNothing()
@@ -313,15 +289,12 @@ void tst_DlgPickConfirmSecondDetail::leavingSendsNothing()
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         scanInto(&dialog, "pk-b");
         scanInto(&dialog, "pk-c", false);
-        if (backButton)
-            dialog.findChild<Varo_Wg_Header *>()->clickMainButton();
-        else
-            QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        leave(dialog, backButton);
     });
 
     QCOMPARE(result, -1);
-    QVERIFY(m_service->journal().isEmpty());
-    QVERIFY(m_answerer->shown().isEmpty());
+    QVERIFY(fx->service.journal().isEmpty());
+    QVERIFY(fx->answerer.shown().isEmpty());
 }
 
 QTEST_MAIN(tst_DlgPickConfirmSecondDetail)

@@ -5,7 +5,12 @@
 
 #include "service/records/PickingHead.h"
 #include "service/records/PickingOutboundRow.h"
+#include "tests/support/AppTestHelpers.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/TestRouterService.h"
+#include "widgets/Varo_Wg_Header.h"
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -62,6 +67,62 @@ inline void scanInto(QWidget *widget, const QString &text, bool withReturn = tru
         QTest::keyClick(window, c.toLatin1());
     if (withReturn)
         QTest::keyClick(window, Qt::Key_Return);
+}
+
+// The local service with the sample replies of scripts/run, the client
+// pointed at it, and the message dialogs answered and recorded.
+struct PickingServiceFixture {
+    TestRouterService service;
+    DialogAnswerer answerer;
+
+    PickingServiceFixture()
+    {
+        if (!service.start())
+            qWarning("the test service did not start");
+        useTestService(service);
+        service.addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    }
+
+    // The texts of the messages shown, in order.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const DialogAnswerer::Shown &shown : answerer.shown())
+            texts.append(shown.text);
+        return texts;
+    }
+};
+
+// The two ways a confirmation fails: the service refuses with a text, or its
+// reply is no JSON and there is no text, so the message names the step and
+// the result code. Columns "notJson" and "message".
+inline void addRefusalRows(const QString &step, const QString &serviceText)
+{
+    QTest::addColumn<bool>("notJson");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("service refuses") << false << step + "\n" + serviceText;
+    QTest::newRow("reply is not JSON") << true << step + QStringLiteral("（错误代码 -1）");
+}
+
+inline RouterReply refusal(bool notJson, const QString &serviceText)
+{
+    return notJson ? RouterReply::raw("<html>bad gateway</html>") : RouterReply::error("1", serviceText);
+}
+
+// Leaving a dialog by Escape or by the title bar's back button; column "backButton".
+inline void addLeavingRows()
+{
+    QTest::addColumn<bool>("backButton");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("back button") << true;
+}
+
+inline void leave(QDialog &dialog, bool backButton)
+{
+    if (backButton)
+        dialog.findChild<Varo_Wg_Header *>()->clickMainButton();
+    else
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
 }
 
 }  // namespace varo::test
