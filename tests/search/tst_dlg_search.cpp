@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -136,6 +137,8 @@ private slots:
     void cleanup();
     void opensOnTheOutboundTab_data();
     void opensOnTheOutboundTab();
+    void windowColumnsAndPictures();
+    void sampleRepliesFillEveryTab();
     void outboundSearchSendsTheFilters_data();
     void outboundSearchSendsTheFilters();
     void outboundRowsAndTheirDetail();
@@ -285,7 +288,77 @@ void tst_DlgSearch::opensOnTheOutboundTab()
     QVERIFY(in<QTreeWidget>("tab_putaway", "treeWidget_detail")->isHeaderHidden());
     // The title bar sits above the window's own title strip.
     QVERIFY(search->findChild<Varo_Wg_Header *>());
+    // The window's style sheet selects it by this name.
     QCOMPARE(search->objectName(), QStringLiteral("Varo_Dlg_Search_Class"));
+}
+
+void tst_DlgSearch::windowColumnsAndPictures()
+{
+    auto search = openSearch();
+    auto *outbound = in<QTreeWidget>("tab_outbound", "treeWidget_outbound");
+    QCOMPARE(outbound->columnCount(), 10);
+    QCOMPARE(outbound->headerItem()->text(3), QStringLiteral("物流单号\n物流公司"));
+    const QList<QPair<int, int>> widths = {{1, 150}, {2, 200}, {3, 200}, {6, 60}};
+    for (const auto &width : widths)
+        QCOMPARE(outbound->columnWidth(width.first), width.second);
+    QCOMPARE(in<QLabel>("tab_outbound", "label_12")->text(), QStringLiteral("   收货人："));
+
+    // Column counts and the first heading of each tab's trees.
+    const QList<QPair<QString, QString>> trees = {{"tab_freight", "treeWidget_freight"},
+                                                  {"tab_picking", "treeWidget"},
+                                                  {"tab_inbound", "treeWidget_inbound"},
+                                                  {"tab_inbound", "treeWidget_inbound_detail"},
+                                                  {"tab_putaway", "treeWidget"},
+                                                  {"tab_putaway", "treeWidget_detail"}};
+    const QList<int> columns = {8, 7, 5, 8, 9, 9};
+    for (int i = 0; i < trees.size(); ++i) {
+        auto *tree = in<QTreeWidget>(trees[i].first, trees[i].second);
+        QVERIFY2(tree, qPrintable(trees[i].second));
+        QCOMPARE(tree->columnCount(), columns[i]);
+        QCOMPARE(tree->headerItem()->text(0), QString());
+    }
+    auto *freightHeader = in<QTreeWidget>("tab_freight", "treeWidget_freight")->header();
+    QCOMPARE(freightHeader->sectionResizeMode(1), QHeaderView::Stretch);
+    QCOMPARE(in<QTreeWidget>("tab_picking", "treeWidget")->header()->sectionResizeMode(0), QHeaderView::Stretch);
+
+    // The pictures the style sheets name are in the program's resources.
+    for (const char *path : {":/Other/Resources/Other/inquire.png", ":/Other/Resources/Other/scrollbar_bg.png",
+                             ":/Other/Resources/Other/scrollbar_normal.png",
+                             ":/Logistics/Resources/打印物流单/check_normal.png",
+                             ":/Logistics/Resources/打印物流单/check_press.png",
+                             ":/Logistics/Resources/打印物流单/more.png"})
+        QVERIFY2(!QPixmap(QString::fromUtf8(path)).isNull(), path);
+}
+
+void tst_DlgSearch::sampleRepliesFillEveryTab()
+{
+    // What scripts/run serves to a new user, with nothing scripted over it.
+    delete service;
+    service = new TestRouterService(this);
+    QVERIFY(service->start());
+    varo::test::useTestService(*service);
+    service->addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    auto search = openSearch();
+    QVERIFY(in<QComboBox>("tab_freight", "combx_batch_index")->count() > 0);
+
+    // Per tab: a detail label the first row fills, and its line tree.
+    const QList<QPair<QString, QString>> filled = {{"lbl_receive_name", ""},
+                                                   {"lbl_to_name", ""},
+                                                   {"lbl_owner", ""},
+                                                   {"lbl_source", "treeWidget_inbound_detail"},
+                                                   {"lbl_number", "treeWidget_detail"}};
+    for (int i = 0; i < kTabs.size(); ++i) {
+        const Tab &t = kTabs[i];
+        showTab(t);
+        runSearch(t);
+        auto *tree = in<QTreeWidget>(t.page, t.tree);
+        QVERIFY2(tree->topLevelItemCount() > 0, qPrintable(t.page));
+        clickRow(tree, 0);
+        QVERIFY2(!in<QLabel>(t.page, filled[i].first)->text().isEmpty(), qPrintable(filled[i].first));
+        if (!filled[i].second.isEmpty())
+            QVERIFY(in<QTreeWidget>(t.page, filled[i].second)->topLevelItemCount() > 0);
+    }
+    QVERIFY(answerer->shown().isEmpty());
 }
 
 void tst_DlgSearch::outboundSearchSendsTheFilters_data()
