@@ -111,6 +111,17 @@ void setNumberIfTyped(Request &request, const QString &text)
         request.setNumber(text.trimmed());
 }
 
+// An inbound or putaway element: the head object, carrying its line list
+// under the same key as the element does (absent when the element has none).
+template <class Head>
+Head headWithLines(const QJsonValue &element, const QString &headKey, const QString &linesKey)
+{
+    const QJsonObject row = element.toObject();
+    Head head(row.value(headKey).toObject());
+    head.set(linesKey, row.value(linesKey));
+    return head;
+}
+
 // One row per line of an inbound or putaway order; the barcode stands under
 // the forms' first heading "商品条码", the item number under "商品编号".
 template <class Line>
@@ -422,9 +433,8 @@ void Varo_Dlg_Search::slot_btn_search_inbound_clicked()
     const Varo_CallResult result = query(request, QStringLiteral("入库单查询中..."), QStringLiteral("入库单查询失败"));
     if (result.ok()) {
         for (const QJsonValue &element : result.result) {
-            const QJsonObject row = element.toObject();
-            InboundHead head(row.value(QStringLiteral("inboundHead")).toObject());
-            head.set(QStringLiteral("inboundLineList"), row.value(QStringLiteral("inboundLineList")));
+            const auto head = headWithLines<InboundHead>(element, QStringLiteral("inboundHead"),
+                                                         QStringLiteral("inboundLineList"));
             QTreeWidgetItem *item = appendRow(inboundUi->treeWidget_inbound, head.toJson());
             item->setData(0, IdRole, head.id());
             setTexts(item, 1, {jsonDateText(head.time()), head.number(), typeDisplayName(head.type()),
@@ -463,9 +473,8 @@ void Varo_Dlg_Search::slot_btn_search_putaway_clicked()
     const Varo_CallResult result = query(request, QStringLiteral("上架单查询中..."), QStringLiteral("上架单查询失败"));
     if (result.ok()) {
         for (const QJsonValue &element : result.result) {
-            const QJsonObject row = element.toObject();
-            PutawayHead head(row.value(QStringLiteral("putawayHead")).toObject());
-            head.set(QStringLiteral("putawayLineList"), row.value(QStringLiteral("putawayLineList")));
+            const auto head = headWithLines<PutawayHead>(element, QStringLiteral("putawayHead"),
+                                                         QStringLiteral("putawayLineList"));
             QTreeWidgetItem *item = appendRow(putawayUi->treeWidget, head.toJson());
             item->setData(0, IdRole, head.id());
             setTexts(item, 1, {head.number(), head.inboundOrderNumber(), typeDisplayName(head.type()),
