@@ -59,7 +59,22 @@ void PutawayDetailTest::opensWithTheStoreroomLocatorsAndOneRowPerLine()
     PutawayDetailFixture f;
     const QJsonArray locators{locator("61", "A-01"), locator("62", "A-02"), locator("63", "A-01")};
     f.service.setReply("api.warehouse.locatorByType.find", RouterReply::result(locators));
+    // What the progress cover says while the rows are built.
+    QStringList progress;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            const auto *text = top->isVisible() && top->inherits("Varo_Dlg_Http")
+                                   ? top->findChild<QLabel *>("lbl_msg") : nullptr;
+            if (text && (progress.isEmpty() || progress.last() != text->text()))
+                progress.append(text->text());
+        }
+    });
+    watch.start(0);
     QVERIFY(f.open(threeLines()));
+    watch.stop();
+    QCOMPARE(progress.mid(progress.indexOf("数据处理中:33%")),
+             (QStringList{"数据处理中:33%", "数据处理中:67%", "数据处理中:100%"}));
 
     const RouterCall query = f.service.lastCall("api.warehouse.locatorByType.find");
     QCOMPARE(query.params.value("storeroomId").toString(), QStringLiteral("5100001"));
@@ -336,6 +351,8 @@ void PutawayDetailTest::addingAndRemovingResizeTheLineAndMoveTheLinesBelow()
     QCOMPARE(f.assigned(0)->height(), 84);
     QCOMPARE(first->height(), 162);
     QTRY_COMPARE(f.container(1)->y(), secondY + 82);  // and the tree lays out the same
+    // Both rows fit: 41 pixels each, as the heights assume.
+    QCOMPARE(f.assigned(0)->visualItemRect(f.assigned(0)->topLevelItem(1)), QRect(0, 41, f.assigned(0)->width(), 41));
 
     // Removing the first row leaves the second; other lines keep theirs.
     f.addRow(1, "B-01", "1");

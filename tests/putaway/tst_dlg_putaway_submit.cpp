@@ -5,6 +5,8 @@
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PutawayFixtures.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -37,6 +39,7 @@ private slots:
     void refusedBeforeAnythingIsSent();
     void failedCallKeepsEverythingForARetry_data();
     void failedCallKeepsEverythingForARetry();
+    void sampleOrderOfScriptsRunCanBePutAway();
 };
 
 void PutawaySubmitTest::validDistributionIsSentAndClosesTheDialog()
@@ -169,6 +172,40 @@ void PutawaySubmitTest::failedCallKeepsEverythingForARetry()
     QCOMPARE(f.submissions().at(1).params.value("putawayDistUpdateRequestList"),
              f.submissions().at(0).params.value("putawayDistUpdateRequestList"));
     QCOMPARE(f.dialog->result(), 1);
+}
+
+void PutawaySubmitTest::sampleOrderOfScriptsRunCanBePutAway()
+{
+    // The sample replies that scripts/run serves: the first order of the
+    // putaway query, its storeroom's locators, the submission's answer.
+    PutawayDetailFixture f(false);
+    f.service.addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    QFile file(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample/api.warehouse.putawayHead.find.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const PutawayOrder sample(
+        QJsonDocument::fromJson(file.readAll()).object().value("result").toArray().first().toObject());
+    QVERIFY(!sample.putawayHead().isPosted());
+    QVERIFY(f.open(sample));
+    QVERIFY(f.messages().isEmpty());
+
+    const QList<PutawayLine> lines = sample.putawayLineList();
+    QCOMPARE(f.tree()->topLevelItemCount(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        // Every planned locator is one of the storeroom's.
+        const QString planned = lines.at(i).toLocatorName();
+        QVERIFY(planned.isEmpty() || f.locatorBox(i)->findText(planned) >= 0);
+        QCOMPARE(f.cell(i, 2), lines.at(i).itemBarcode());
+    }
+
+    f.key(Qt::Key_F1);
+    f.scan(lines.first().itemBarcode());
+    f.scan(lines.first().toLocatorName());
+    f.scan("2");
+    f.answerer.expect(Varo_Dlg_Message::TYPE_INFO, "上架成功！", DialogAnswerer::Right);
+    f.key(Qt::Key_F5);
+    QTRY_COMPARE(f.dialog->result(), 1);
+    QCOMPARE(f.submissions().size(), 1);
+    QCOMPARE(f.messages(), QStringList{"上架成功！"});
 }
 
 QTEST_MAIN(PutawaySubmitTest)

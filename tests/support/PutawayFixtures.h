@@ -69,12 +69,17 @@ struct PutawayDetailFixture {
     QTemporaryDir programFolder;
     std::unique_ptr<Varo_Dlg_Putaway_Detail> dialog;
 
-    PutawayDetailFixture()
+    // Scripted: the standard locators and a plain success for submissions;
+    // otherwise the service answers from the fixture folder it is given.
+    explicit PutawayDetailFixture(bool scripted = true)
     {
         service.start();
         useTestService(service);
-        service.setReply(QStringLiteral("api.warehouse.locatorByType.find"), RouterReply::result(standardLocators()));
-        service.setReply(QStringLiteral("api.warehouse.updatePutAwayDist.batch"), RouterReply::result({}));
+        if (scripted) {
+            service.setReply(QStringLiteral("api.warehouse.locatorByType.find"),
+                             RouterReply::result(standardLocators()));
+            service.setReply(QStringLiteral("api.warehouse.updatePutAwayDist.batch"), RouterReply::result({}));
+        }
         setExecutableDirectory(programFolder.path());
     }
     ~PutawayDetailFixture()
