@@ -223,5 +223,5 @@ void tst_LedOperation::missingEntryPointsAreNeverCalled()
     QVERIFY(panel.messages().first().isTest);
 }
 
-QTEST_GUILESS_MAIN(tst_LedOperation)
+QTEST_MAIN(tst_LedOperation)
 #include "tst_ledoperation.moc"
