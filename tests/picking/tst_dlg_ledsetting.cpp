@@ -394,7 +394,7 @@ void tst_DlgLedSetting::pagingAndClosingWhileATestWaits()
 
     QObject context;
     bool secondTestRefused = false;
-    QTimer::singleShot(100, &context, [&] {
+    const auto whileWaiting = [&] {
         // The page is replaced under the waiting test ...
         QTest::mouseClick(dialog->findChild<QPushButton *>("btn_next"), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QPushButton *>("btn_last"), Qt::LeftButton);
@@ -402,11 +402,12 @@ void tst_DlgLedSetting::pagingAndClosingWhileATestWaits()
         WG_LED *other = rowsOf(*dialog).first();
         typeInto(ipEditOf(other), QStringLiteral("127.0.0.2"));
         QMetaObject::invokeMethod(other, "solt_testConnect");
-        secondTestRefused = panel.messages().size() == 1;
+        secondTestRefused = WG_LED::isTestRunning() && panel.messages().size() == 1;
         // ... and the operator leaves.
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    });
+    };
     const int result = varo::test::runWhileShown(*dialog, [&] { return dialog->exec(); }, [&] {
+        QTimer::singleShot(100, &context, whileWaiting);
         QTest::mouseClick(testButtonOf(tested), Qt::LeftButton);
     });
 
