@@ -10,6 +10,7 @@
 #include "lists/Varo_Dlg_Print_Picking.h"
 #include "lists/Varo_Dlg_Print_Putaway.h"
 #include "picking/Varo_Dlg_Pick_Confirm.h"
+#include "picking/Varo_Dlg_LedSetting.h"
 #include "picking/Varo_Dlg_Pick_Confirm_Second.h"
 #include "printing/Varo_Dlg_Setting.h"
 #include "putaway/Varo_Dlg_Putaway.h"
@@ -291,6 +292,11 @@ void Varo_Dlg_Main::on_btn_printInvoice_clicked()
 void Varo_Dlg_Main::on_btn_setting_clicked()
 {
     runStation<Varo_Dlg_Setting>({});
+}
+
+void Varo_Dlg_Main::on_btn_ledSetting_clicked()
+{
+    runStation<Varo_Dlg_LedSetting>({});
 }
 
 void Varo_Dlg_Main::on_btn_printPickOrder_clicked()

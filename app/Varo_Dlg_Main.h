@@ -45,6 +45,8 @@ private slots:
     void on_btn_search_clicked();
     void on_btn_printInvoice_clicked();
     void on_btn_setting_clicked();
+    // The LED panels of the sorting wall, from the button beside the settings.
+    void on_btn_ledSetting_clicked();
     void on_btn_printPickOrder_clicked();
     void on_btn_confirmPick_clicked();
     void on_btn_confirmPickSecond_clicked();

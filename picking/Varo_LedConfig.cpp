@@ -1,0 +1,91 @@
+#include "picking/Varo_LedConfig.h"
+
+#include "platform/LedOperation.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFont>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTimer>
+#include <QtDebug>
+
+namespace {
+
+const QString kFileName = QStringLiteral("led.config");
+QString lastWriteError;
+
+QJsonObject parseLedConfig()
+{
+    const QJsonDocument document = QJsonDocument::fromJson(readLedConfig().toUtf8());
+    return document.isObject() ? document.object() : QJsonObject();
+}
+
+}  // namespace
+
+QJsonObject ledConfig = parseLedConfig();
+QList<PickingBox> pickingBoxList;
+LedOperation *ledOperation = nullptr;
+int ledTestConnectHoldMs = 5000;
+
+QString readLedConfig()
+{
+    QFile file(kFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void loadLedConfig()
+{
+    ledConfig = parseLedConfig();
+}
+
+bool writeLedConfig()
+{
+    QSaveFile file(kFileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        lastWriteError = file.errorString();
+        qWarning().noquote() << QStringLiteral("%1 cannot be written: %2").arg(kFileName, lastWriteError);
+        return false;
+    }
+    file.write(QJsonDocument(ledConfig).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        lastWriteError = file.errorString();
+        qWarning().noquote() << QStringLiteral("%1 could not be saved: %2").arg(kFileName, lastWriteError);
+        return false;
+    }
+    lastWriteError.clear();
+    return true;
+}
+
+QString ledConfigWriteError()
+{
+    return lastWriteError;
+}
+
+bool ledShowText(const QString &ip, const QString &text)
+{
+    if (!ledOperation)
+        ledOperation = new LedOperation;
+    if (ip.isEmpty() || !ledOperation->isLoaded())
+        return false;
+    const QFont font(QStringLiteral("宋体"), 10);
+    return ledOperation->sendText(ip, text + QStringLiteral("        "), font, 255);
+}
+
+bool ledTestConnect(const QString &ip, const QString &text)
+{
+    if (!ledShowText(ip, text))
+        return false;
+    QEventLoop loop;
+    QTimer::singleShot(ledTestConnectHoldMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return ledShowText(ip, QString());
+}
+
+bool ledShowForBox(const PickingBox &box, const QString &text)
+{
+    const LedConfigEntry entry(ledConfig[box.id()].toObject());
+    return ledShowText(entry.ip(), text);
+}
