@@ -6,6 +6,8 @@
 
 namespace {
 
+int livePlayerCount = 0;
+
 // One QMediaPlayer per sound, so overlapping sounds do not cut each other off.
 class MediaSoundPlayer : public Varo_SoundPlayer
 {
@@ -14,6 +16,13 @@ public:
     {
         initWidgetResources();
         auto *player = new QMediaPlayer(owner);
+        ++livePlayerCount;
+        QObject::connect(player, &QObject::destroyed, [] { --livePlayerCount; });
+        // Ended, stopped or failed: the player has nothing more to do.
+        QObject::connect(player, &QMediaPlayer::stateChanged, player, [player](QMediaPlayer::State state) {
+            if (state == QMediaPlayer::StoppedState)
+                player->deleteLater();
+        });
         QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
                          [player](QMediaPlayer::MediaStatus status) {
                              if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
@@ -58,4 +67,9 @@ Varo_SoundPlayer *Varo_SoundPlayer::instance()
 void Varo_SoundPlayer::setInstance(Varo_SoundPlayer *player)
 {
     installedPlayer = player;
+}
+
+int Varo_SoundPlayer::livePlayers()
+{
+    return livePlayerCount;
 }
