@@ -52,23 +52,10 @@ struct StationFixture {
     }
 
     // The methods received, in order.
-    QStringList methods() const
-    {
-        QStringList names;
-        for (const RouterCall &call : service.journal())
-            names.append(call.method);
-        return names;
-    }
+    QStringList methods() const { return service.methods(); }
 
     // The texts of the informations and questions shown, in order.
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const DialogAnswerer::Shown &shown : answerer.shown())
-            if (shown.type != Varo_Dlg_Message::TYPE_NOTE)
-                texts.append(shown.text);
-        return texts;
-    }
+    QStringList messages() const { return answerer.messageTexts(); }
 
     int successTones() const { return sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Success)); }
     int errorTones() const { return sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)); }

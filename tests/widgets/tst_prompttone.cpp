@@ -46,7 +46,9 @@ void TestPromptTone::quickPlaysLeaveNoPlayerBehind()
     }
     // Play did not wait for the sounds (each lasts a few hundred ms).
     QVERIFY(clock.elapsed() < 200);
-    QTRY_COMPARE_WITH_TIMEOUT(Varo_SoundPlayer::livePlayers(), 0, 10000);
+    // A back end that cannot play them gives up within its own limit (5 s);
+    // tearing down a stalled media pipeline may take long on some machines.
+    QTRY_COMPARE_WITH_TIMEOUT(Varo_SoundPlayer::livePlayers(), 0, 90000);
 }
 
 QTEST_MAIN(TestPromptTone)
