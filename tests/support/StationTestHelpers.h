@@ -79,7 +79,7 @@ std::unique_ptr<Dialog> openStation(const Args &...args)
 inline void typeScan(const QString &text, bool enter = true)
 {
     // Activation after a closed message may still be on its way.
-    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+    (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
     QWidget *target = QApplication::focusWidget();
     if (!target)
         target = QApplication::activeWindow();
@@ -92,7 +92,7 @@ inline void typeScan(const QString &text, bool enter = true)
 
 inline void pressKey(Qt::Key key)
 {
-    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+    (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
     QWidget *target = QApplication::focusWidget();
     if (!target)
         target = QApplication::activeWindow();
