@@ -55,6 +55,24 @@ void BatchCommitWidget::removeAll()
     m_tree->clear();
 }
 
+void BatchCommitWidget::removeNumber(const QString &number)
+{
+    for (int row = 0; row < m_tree->topLevelItemCount(); ++row) {
+        if (m_tree->topLevelItem(row)->text(1) == number) {
+            removeRow(row);
+            return;
+        }
+    }
+}
+
+void BatchCommitWidget::removeRow(int row)
+{
+    // The tree lets go of a taken row: it is ours to free.
+    delete m_tree->takeTopLevelItem(row);
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        m_tree->topLevelItem(i)->setText(0, QString::number(i + 1));
+}
+
 void BatchCommitWidget::on_btn_removeAll_clicked()
 {
     removeAll();
@@ -69,10 +87,7 @@ void BatchCommitWidget::slot_btn_delete_clicked()
     for (int row = 0; row < m_tree->topLevelItemCount(); ++row) {
         if (m_tree->itemWidget(m_tree->topLevelItem(row), 2) != cell)
             continue;
-        // The tree lets go of a taken row: it is ours to free.
-        delete m_tree->takeTopLevelItem(row);
-        for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-            m_tree->topLevelItem(i)->setText(0, QString::number(i + 1));
+        removeRow(row);
         return;
     }
 }

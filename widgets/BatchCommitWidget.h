@@ -25,6 +25,8 @@ public:
     QString addNumber(const QString &number);
     QStringList numberList() const;
     void removeAll();
+    // Removes the row of that number (exact text) and numbers the rest again.
+    void removeNumber(const QString &number);
 
     QTreeWidget *treeWidget() const { return m_tree; }
 
@@ -36,6 +38,7 @@ private slots:
 
 private:
     QWidget *makeDeleteCell();
+    void removeRow(int row);
 
     QTreeWidget *m_tree;
     Ui::BatchCommitWidget *ui;

@@ -3,8 +3,23 @@
 #include "widgets/Varo_WidgetResources.h"
 
 #include <QMediaPlayer>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
+
+int livePlayerCount = 0;
+constexpr int kLongestSoundMs = 5000;
+
+// Released from a zero timer of the application rather than deleteLater: the
+// player may report its end from inside a nested event loop, and a timer
+// fires at every loop level.
+void releasePlayer(QMediaPlayer *player)
+{
+    QPointer<QMediaPlayer> guarded(player);
+    QTimer::singleShot(0, qApp, [guarded] { delete guarded.data(); });
+}
 
 // One QMediaPlayer per sound, so overlapping sounds do not cut each other off.
 class MediaSoundPlayer : public Varo_SoundPlayer
@@ -14,21 +29,38 @@ public:
     {
         initWidgetResources();
         auto *player = new QMediaPlayer(owner);
+        ++livePlayerCount;
+        QObject::connect(player, &QObject::destroyed, [] { --livePlayerCount; });
+        // Ended, stopped or failed: the player has nothing more to do.
+        QObject::connect(player, &QMediaPlayer::stateChanged, player, [player](QMediaPlayer::State state) {
+            if (state == QMediaPlayer::StoppedState)
+                releasePlayer(player);
+        });
         QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
                          [player](QMediaPlayer::MediaStatus status) {
                              if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-                                 player->deleteLater();
+                                 releasePlayer(player);
                          });
         QObject::connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), player,
-                         [player](QMediaPlayer::Error) { player->deleteLater(); });
+                         [player](QMediaPlayer::Error) { releasePlayer(player); });
         if (!player->isAvailable()) {
             // No media service on this machine: nothing will ever end the player.
             qWarning("Sound not played (no media service): %s", qUtf8Printable(url.toString()));
-            player->deleteLater();
+            releasePlayer(player);
             return;
         }
         player->setMedia(url);
         player->play();
+        // A back end that neither plays nor reports a failure (no audio
+        // device, a stalled pipeline) must not keep the player for ever; the
+        // sounds last well under this.
+        QTimer::singleShot(kLongestSoundMs, qApp, [guarded = QPointer<QMediaPlayer>(player), url] {
+            if (!guarded)
+                return;
+            QMediaPlayer *player = guarded.data();
+            qWarning("Sound did not end in time, player released: %s", qUtf8Printable(url.toString()));
+            releasePlayer(player);
+        });
     }
 };
 
@@ -58,4 +90,9 @@ Varo_SoundPlayer *Varo_SoundPlayer::instance()
 void Varo_SoundPlayer::setInstance(Varo_SoundPlayer *player)
 {
     installedPlayer = player;
+}
+
+int Varo_SoundPlayer::livePlayers()
+{
+    return livePlayerCount;
 }

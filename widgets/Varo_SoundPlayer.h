@@ -25,4 +25,7 @@ public:
     static Varo_SoundPlayer *instance();
     // Not owned; null goes back to the Qt Multimedia player.
     static void setInstance(Varo_SoundPlayer *player);
+
+    // Qt Multimedia players alive now: 0 once every sound has ended or failed.
+    static int livePlayers();
 };

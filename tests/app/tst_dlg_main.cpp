@@ -6,6 +6,8 @@
 
 #include "app/Varo_Dlg_Main.h"
 #include "app/Varo_Dlg_Placeholder.h"
+
+#include <QAbstractButton>
 #include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
 #include "tests/support/AppTestHelpers.h"
@@ -429,6 +431,8 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
         wasModal = dialog->isModal();
         if (auto *placeholder = qobject_cast<Varo_Dlg_Placeholder *>(dialog))
             openedCount = placeholder->countText();
+        else if (auto *badge = dialog->findChild<QAbstractButton *>(QStringLiteral("btn_count")))
+            openedCount = badge->text();
         sentWhileOpen = countMethodsReceived();
         service->clearJournal();
         QTest::keyClick(dialog, Qt::Key_Escape);

@@ -31,6 +31,15 @@ QList<DialogAnswerer::Shown> DialogAnswerer::unexpected() const
     return out;
 }
 
+QStringList DialogAnswerer::messageTexts() const
+{
+    QStringList texts;
+    for (const Shown &s : m_shown)
+        if (s.type != Varo_Dlg_Message::TYPE_NOTE)
+            texts.append(s.text);
+    return texts;
+}
+
 bool DialogAnswerer::waitForShown(int n, int timeoutMs)
 {
     QElapsedTimer clock;

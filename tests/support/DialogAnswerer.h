@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 namespace varo::test {
@@ -40,6 +41,8 @@ public:
     // Dialogs that no entry matches: informations get "确定", questions "否".
     QList<Shown> shown() const { return m_shown; }
     QList<Shown> unexpected() const;
+    // The texts of the informations and questions shown, in order (notes left out).
+    QStringList messageTexts() const;
     int pendingExpectations() const { return m_expected.size(); }
     // Runs the event loop until n dialogs in all were seen or the time is up.
     bool waitForShown(int n, int timeoutMs = 5000);

@@ -33,24 +33,10 @@ struct PrintCentreFixture {
     }
 
     // The methods the service received, in order.
-    QStringList methods() const
-    {
-        QStringList names;
-        for (const RouterCall &call : service.journal())
-            names.append(call.method);
-        return names;
-    }
+    QStringList methods() const { return service.methods(); }
 
     // The texts of the informations and questions shown, in order.
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const DialogAnswerer::Shown &shown : answerer.shown()) {
-            if (shown.type != Varo_Dlg_Message::TYPE_NOTE)
-                texts.append(shown.text);
-        }
-        return texts;
-    }
+    QStringList messages() const { return answerer.messageTexts(); }
 };
 
 // A carrier as login loads it, with its marketplace codes (empty ones left out).

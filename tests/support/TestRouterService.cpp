@@ -589,6 +589,14 @@ QList<RouterCall> TestRouterService::journal() const
     return d->journal;
 }
 
+QStringList TestRouterService::methods() const
+{
+    QStringList names;
+    for (const RouterCall &call : journal())
+        names.append(call.method);
+    return names;
+}
+
 QList<RouterCall> TestRouterService::calls(const QString &method) const
 {
     QList<RouterCall> found;

@@ -90,6 +90,8 @@ public:
     // What was received, in order.
     QList<RouterCall> journal() const;
     QList<RouterCall> calls(const QString &method) const;
+    // The methods received, in order.
+    QStringList methods() const;
     RouterCall lastCall(const QString &method = QString()) const;
     void clearJournal();
     // Runs the event loop until n calls in all have arrived or the time is up.

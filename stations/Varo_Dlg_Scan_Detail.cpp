@@ -1,0 +1,390 @@
+#include "stations/Varo_Dlg_Scan_Detail.h"
+
+#include "ui_Varo_Dlg_Scan_Detail.h"
+
+#include "printing/Varo_PrintConfig.h"
+#include "printing/Varo_Template.h"
+#include "service/Varo_Helpers.h"
+#include "service/records/CustomerSet.h"
+#include "service/records/OutboundInvoicing.h"
+#include "service/requests/CustomerSetFindRequest.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
+#include "service/requests/PrintOutboundHeadBatchRequest.h"
+#include "stations/Varo_ScanPass.h"
+#include "widgets/LabelClicked.h"
+#include "widgets/Varo_Call.h"
+#include "widgets/Varo_StationFrame.h"
+#include "widgets/Varo_WidgetHelpers.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+const int kCountColumn = 6;
+// What the operator scans to confirm a complete check.
+const QString kConfirmCode = QStringLiteral("KOLVEX");
+
+const QColor kComplete(120, 230, 150);
+const QColor kTooMany(255, 200, 200);
+const QColor kIncomplete(255, 255, 255);
+
+bool isServiceLine(const OutboundLine &line)
+{
+    const QString type = line.itemType();
+    return type == QLatin1String("STANDARD_SERVICE") || type == QLatin1String("SERVICE");
+}
+
+// Decimal integers only; anything else counts as 0.
+int intIn(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+OutboundLine lineOf(const QTreeWidgetItem *item)
+{
+    return OutboundLine(item->data(0, Varo_Dlg_Scan_Detail::LineJsonRole).toJsonObject());
+}
+
+}  // namespace
+
+Varo_Dlg_Scan_Detail::Varo_Dlg_Scan_Detail(const QString &waybillNumber, const QVector<OutboundHead> &orders,
+                                           QWidget *parent)
+    : QDialog(parent), ui(new Ui::Varo_Dlg_Scan_Detail_Class), orders(orders)
+{
+    ui->setupUi(this);
+    m_frame = new Varo_StationFrame(this, ui->vl_main);
+    Varo_StationFrame::styleSwitch(ui->btn_auto);
+    ui->btn_auto->setChecked(true);
+
+    QHeaderView *header = ui->treeWidget->header();
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->resizeSection(0, 50);
+    for (int column = 1; column <= kCountColumn; ++column)
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
+    ui->treeWidget->clear();
+
+    ui->lbl_freight_number->setText(waybillNumber);
+    setCollected(QString());
+    addRows();
+    findInvoice();
+    findAutoPrint();
+    setFocus();
+}
+
+Varo_Dlg_Scan_Detail::~Varo_Dlg_Scan_Detail()
+{
+    delete ui;
+}
+
+void Varo_Dlg_Scan_Detail::addRows()
+{
+    const QString textStyle = QStringLiteral("QLabel { font: 12pt \"微软雅黑\"; color: rgb(0, 0, 0);\n}");
+    const QString quantityStyle = QStringLiteral("QLabel { font: 12pt \"微软雅黑\"; color: rgb(0, 0, 255);\n}");
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    int total = 0;
+    for (const OutboundHead &order : qAsConst(orders)) {
+        for (const OutboundLine &line : order.outboundLineList()) {
+            if (isServiceLine(line))
+                continue;
+            total += int(line.quantity());
+            auto *item = new QTreeWidgetItem;
+            ui->treeWidget->addTopLevelItem(item);
+            const int row = ui->treeWidget->indexOfTopLevelItem(item);
+            item->setData(0, LineIdRole, line.id());
+            item->setData(0, LineJsonRole, line.toJson());
+            item->setData(0, QuantityRole, line.quantity());
+            const QStringList texts{line.itemNumber() + QLatin1Char('\n') + line.itemName(), line.itemBarcode(),
+                                    line.itemSpecCode(), line.itemSpecName()};
+            for (int column = 1; column <= 4; ++column)
+                ui->treeWidget->setItemWidget(
+                    item, column, makeCellLabelCut(item, texts.at(column - 1), left, textStyle, nullptr, nullptr, 0, QString()));
+            ui->treeWidget->setItemWidget(item, 5,
+                                         makeCellLabelCut(item, QString::number(int(line.quantity())), Qt::AlignCenter,
+                                                          quantityStyle, nullptr, nullptr, 0, QString()));
+            auto *edit = new QLineEdit;
+            edit->setProperty("itemIndex", row);
+            edit->setStyleSheet(QStringLiteral("QLineEdit { border:none; background-color:transparent; "
+                                               "padding-right:30px; font: 12pt \"微软雅黑\";}"));
+            edit->installEventFilter(this);
+            connect(edit, &QLineEdit::textChanged, this, &Varo_Dlg_Scan_Detail::slot_lineEdit_changed);
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            item->setForeground(kCountColumn, Qt::red);
+            item->setTextAlignment(kCountColumn, Qt::AlignRight | Qt::AlignVCenter);
+            ui->treeWidget->setItemWidget(item, kCountColumn, edit);
+            edit->setText(QStringLiteral("0"));
+        }
+    }
+    ui->lbl_scan_count->setText(QString::number(total));
+    ui->lbl_scan_count2->setText(QString::number(total));
+    showCurrent(0);
+}
+
+void Varo_Dlg_Scan_Detail::findInvoice()
+{
+    ui->lbl_invoice->hide();
+    ui->lbl_invoice_value->hide();
+    OutboundInvoicingFindRequest request;
+    request.setOutboundNumber(orders.first().number());
+    Varo_Call::Options quiet;
+    quiet.tellFailure = false;
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("发票查询中..."), QString(), quiet);
+    if (!call.ok())
+        return;
+    const QVector<OutboundInvoicing> invoices = jsonArrayToRecords<OutboundInvoicing>(call.result);
+    if (invoices.size() != 1)
+        return;
+    ui->lbl_invoice->show();
+    ui->lbl_invoice_value->show();
+    ui->lbl_invoice_value->setText(invoices.first().invoiceNumber());
+}
+
+void Varo_Dlg_Scan_Detail::findAutoPrint()
+{
+    CustomerSetFindRequest request;
+    request.setCode(QStringLiteral("scan"));
+    Varo_Call::Options quiet;
+    quiet.tellFailure = false;
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("发票查询中..."), QString(), quiet);
+    if (!call.ok())
+        return;
+    // The setting comes either as the reply's own "value" or as the first
+    // row of "result".
+    const CustomerSet setting(jsonHas(call.reply, QStringLiteral("value")) ? call.reply
+                                                                           : call.result.at(0).toObject());
+    ui->btn_auto->setChecked(setting.value().toUpper() == QLatin1String("TRUE"));
+}
+
+QLineEdit *Varo_Dlg_Scan_Detail::countEdit(int row) const
+{
+    QTreeWidgetItem *item = ui->treeWidget->topLevelItem(row);
+    return item ? qobject_cast<QLineEdit *>(ui->treeWidget->itemWidget(item, kCountColumn)) : nullptr;
+}
+
+int Varo_Dlg_Scan_Detail::rowCount(int row) const
+{
+    QLineEdit *edit = countEdit(row);
+    return edit ? intIn(edit->text()) : 0;
+}
+
+int Varo_Dlg_Scan_Detail::sumScannedCount() const
+{
+    int sum = 0;
+    for (int row = 0; row < ui->treeWidget->topLevelItemCount(); ++row)
+        sum += rowCount(row);
+    return sum;
+}
+
+void Varo_Dlg_Scan_Detail::showCurrent(int current)
+{
+    ui->lbl_scan_current_count->setText(QString::number(current));
+    ui->lbl_scan_current_count2->setText(QString::number(current));
+}
+
+void Varo_Dlg_Scan_Detail::setCollected(const QString &text)
+{
+    m_collected = text;
+    ui->label_input->setText(text);
+    ui->label_input->setVisible(!text.isEmpty());
+}
+
+void Varo_Dlg_Scan_Detail::updateRowColor(int row)
+{
+    QTreeWidgetItem *item = ui->treeWidget->topLevelItem(row);
+    if (!item)
+        return;
+    const int expected = int(lineOf(item).quantity());
+    const int scanned = rowCount(row);
+    const QColor colour = scanned == expected ? kComplete : scanned > expected ? kTooMany : kIncomplete;
+    for (int column = 0; column < ui->treeWidget->columnCount(); ++column)
+        item->setBackground(column, colour);
+    ui->treeWidget->scrollToItem(item);
+}
+
+void Varo_Dlg_Scan_Detail::slot_lineEdit_changed(const QString &)
+{
+    const QObject *edit = sender();
+    if (edit)
+        updateRowColor(edit->property("itemIndex").toInt());
+    showCurrent(sumScannedCount());
+}
+
+void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that arrive while a confirmation still runs (its printing waits in
+    // nested event loops) must not start another one.
+    if (m_frame->isWorking())
+        return;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        done(-1);
+        return;
+    case Qt::Key_F5:
+        ui->btn_confirm->click();
+        return;
+    case Qt::Key_F2:
+        ui->btn_reset->click();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        scanCollected();
+        setCollected(QString());
+        return;
+    case Qt::Key_Backspace:
+        setCollected(m_collected.left(m_collected.size() - 1));
+        return;
+    default:
+        if (!event->text().isEmpty())
+            setCollected(m_collected + event->text());
+        return;
+    }
+}
+
+void Varo_Dlg_Scan_Detail::scanCollected()
+{
+    const QString text = m_collected.toUpper();
+    const int total = intIn(ui->lbl_scan_count->text());
+    if (total == intIn(ui->lbl_scan_current_count->text()) && (text == kConfirmCode || text.isEmpty())) {
+        ui->btn_confirm->click();
+        return;
+    }
+    const auto matches = [&](int row) {
+        const QString barcode = lineOf(ui->treeWidget->topLevelItem(row)).itemBarcode().toUpper();
+        return !barcode.isEmpty() && barcode == text;
+    };
+    const auto expectedOf = [&](int row) {
+        return ui->treeWidget->topLevelItem(row)->data(0, QuantityRole).toDouble();
+    };
+    bool matched = false;
+    const int rows = ui->treeWidget->topLevelItemCount();
+    for (int row = 0; row < rows; ++row) {
+        if (!matches(row))
+            continue;
+        matched = true;
+        int used = row;
+        if (rowCount(row) == expectedOf(row)) {
+            for (int next = row; next < rows; ++next) {
+                if (matches(next) && expectedOf(next) > rowCount(next)) {
+                    used = next;
+                    break;
+                }
+            }
+        }
+        if (rowCount(used) == expectedOf(used)) {
+            m_frame->playError();
+            Varo_Call::showInfo(QStringLiteral("扫描数量超限！"));
+            activateWindow();
+            setCollected(QString());
+            return;
+        }
+        // The line that takes the piece counts from its own count.
+        countEdit(used)->setText(QString::number(rowCount(used) + 1));
+        ui->treeWidget->clearSelection();
+        ui->treeWidget->topLevelItem(used)->setSelected(true);
+        updateRowColor(used);
+        showCurrent(sumScannedCount());
+        if (sumScannedCount() > total) {
+            Varo_Call::showInfo(QStringLiteral("扫描确认数量有误,请重置后重新扫描！"));
+            activateWindow();
+        }
+        break;
+    }
+    if (total == intIn(ui->lbl_scan_current_count->text()))
+        m_frame->playSuccess();
+    if (!matched)
+        m_frame->playError();
+}
+
+bool Varo_Dlg_Scan_Detail::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit || event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    for (int row = 0; row < ui->treeWidget->topLevelItemCount(); ++row) {
+        if (countEdit(row) != edit)
+            continue;
+        QLineEdit *target = countEdit(key == Qt::Key_Up ? row - 1 : row + 1);
+        if (target) {
+            target->setFocus();
+            target->selectAll();
+        }
+        break;
+    }
+    return true;
+}
+
+void Varo_Dlg_Scan_Detail::on_btn_reset_clicked()
+{
+    for (int row = 0; row < ui->treeWidget->topLevelItemCount(); ++row)
+        countEdit(row)->setText(QStringLiteral("0"));
+    showCurrent(0);
+    ui->lbl_invoice_value->setStyleSheet(QStringLiteral("QLabel#lbl_invoice_value\n{\n\tcolor:red;\n}"));
+}
+
+void Varo_Dlg_Scan_Detail::on_btn_confirm_clicked()
+{
+    if (m_frame->isWorking())
+        return;
+    if (ui->lbl_scan_count->text() != ui->lbl_scan_current_count->text()) {
+        Varo_Call::showInfo(QStringLiteral("已扫描数目不等于合计扫描数，请检查后重试"));
+        return;
+    }
+    for (int row = 0; row < ui->treeWidget->topLevelItemCount(); ++row) {
+        if (rowCount(row) != qRound(ui->treeWidget->topLevelItem(row)->data(0, QuantityRole).toDouble())) {
+            // The row number is ours; filled into the text before anything else.
+            Varo_Call::showInfo(QStringLiteral("第%1行的已扫描数量不等于待扫描数量").arg(row + 1));
+            return;
+        }
+    }
+    bool passed = false;
+    {
+        Varo_StationFrame::Work work(m_frame);
+        passed = passOrHold(ui->lbl_freight_number->text(), orders);
+        if (passed && ui->btn_auto->isChecked())
+            printOrders();
+    }
+    activateWindow();
+    if (passed)
+        done(1);
+}
+
+void Varo_Dlg_Scan_Detail::printOrders()
+{
+    QList<QJsonValue> printedIds;
+    QStringList failures;
+    for (const OutboundHead &order : qAsConst(orders)) {
+        QString error;
+        if (Varo_Template::printOutboundOrderHtml(order, getOutboundOrderPrinter(), &error))
+            printedIds.append(order.id());
+        else
+            failures.append(order.number() + QStringLiteral(" 出库单: ") + error);
+        error.clear();
+        if (!Varo_Template::printBarcodeLabel(order.number(), getOutboundOrderLabelPrinter(), &error))
+            failures.append(order.number() + QStringLiteral(" 标签: ") + error);
+    }
+    const QString failed = failures.join(QLatin1Char('\n'));
+    // Only what really printed is reported as printed.
+    if (printedIds.isEmpty()) {
+        Varo_Call::showInfo(QStringLiteral("出库单打印失败, 打印状态未更新!\n") + failed);
+        return;
+    }
+    PrintOutboundHeadBatchRequest request;
+    request.setIds(printedIds);
+    Varo_Call::Options quiet;
+    quiet.tellFailure = false;
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("打印信息更新中..."), QString(), quiet);
+    if (!call.ok()) {
+        Varo_Call::showInfo(Varo_Call::failureMessage(QStringLiteral("出库单打印出错,请重试"), call.code, call.error));
+        return;
+    }
+    if (failures.isEmpty())
+        Varo_Call::showInfo(QStringLiteral("出库单已打印完成"));
+    else
+        Varo_Call::showInfo(QStringLiteral("出库单已打印完成, 以下打印失败:\n") + failed);
+}

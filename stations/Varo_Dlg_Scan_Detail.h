@@ -1,0 +1,60 @@
+#pragma once
+// The item scan check of one waybill: every goods line of its outbound
+// orders with its expected quantity and a count; each scanned barcode counts
+// one piece on the first line of that barcode with room left. Confirming a
+// complete check passes the waybill and, with auto print on, prints each
+// outbound order with its label and reports the printed orders.
+
+#include "service/records/OutboundHead.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVector>
+
+class QLineEdit;
+class Varo_StationFrame;
+
+namespace Ui {
+class Varo_Dlg_Scan_Detail_Class;
+}
+
+class Varo_Dlg_Scan_Detail : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Item data roles of column 0.
+    enum Role { LineIdRole = Qt::UserRole, LineJsonRole = Qt::UserRole + 1, QuantityRole = Qt::UserRole + 3 };
+
+    // orders must not be empty.
+    Varo_Dlg_Scan_Detail(const QString &waybillNumber, const QVector<OutboundHead> &orders, QWidget *parent = nullptr);
+    ~Varo_Dlg_Scan_Detail() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private slots:
+    void on_btn_reset_clicked();
+    void on_btn_confirm_clicked();
+    void slot_lineEdit_changed(const QString &text);
+
+private:
+    void addRows();
+    void findInvoice();
+    void findAutoPrint();
+    void scanCollected();
+    void printOrders();
+    QLineEdit *countEdit(int row) const;
+    int rowCount(int row) const;
+    int sumScannedCount() const;
+    void updateRowColor(int row);
+    void showCurrent(int current);
+    void setCollected(const QString &text);
+
+    Ui::Varo_Dlg_Scan_Detail_Class *ui;
+    Varo_StationFrame *m_frame;
+    QVector<OutboundHead> orders;
+    QString m_collected;
+};

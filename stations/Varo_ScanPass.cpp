@@ -1,0 +1,79 @@
+#include "stations/Varo_ScanPass.h"
+
+#include "service/requests/GetScanRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
+#include "service/requests/ScanPassBatchRequest.h"
+#include "widgets/Varo_Call.h"
+#include "widgets/Varo_Dlg_PromptTone.h"
+
+#include <QJsonValue>
+
+namespace {
+
+// Held or not, the step that asked for the hold ends without a pass.
+void holdRefunded(const QString &waybillNumber)
+{
+    OutboundHeadByFreightOrderHoldRequest request;
+    request.setFreightOrderNumber(waybillNumber);
+    const Varo_CallResult call =
+        Varo_Call::run(request, QStringLiteral("正在拦截......"), QStringLiteral("拦截失败! "));
+    if (call.ok())
+        Varo_Call::showInfo(QStringLiteral("拦截成功!"));
+}
+
+}  // namespace
+
+QVector<OutboundHead> queryScan(const QString &waybillNumber)
+{
+    GetScanRequest request;
+    request.setFeightOrderNumber(waybillNumber);
+    request.setPageSize(QJsonValue(QStringLiteral("0")));
+    // The number is outside text: joined, never used as a format.
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("正在查询物流单信息..."),
+                                                QStringLiteral("查询[") + waybillNumber + QStringLiteral("]失败!"));
+    if (!call.ok())
+        return {};
+    return jsonArrayToRecords<OutboundHead>(call.reply.value(QStringLiteral("result")).toArray());
+}
+
+QString checkScan(const QVector<OutboundHead> &orders)
+{
+    if (orders.isEmpty())
+        return QStringLiteral("扫描失败, 参数为空!");
+    if (orders.first().isScaned())
+        return QStringLiteral("扫描失败, 该单已扫描!");
+    if (orders.first().isReturnChanged())
+        return QStringLiteral("扫描失败, 该单已退款!");
+    return QString();
+}
+
+bool scanPass(const QStringList &freightOrderIds)
+{
+    ScanPassBatchRequest request;
+    request.setIds(freightOrderIds);
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("扫描确认中..."), QStringLiteral("扫描失败!"));
+    if (!call.ok())
+        return false;
+    auto *tone = new Varo_Dlg_PromptTone;
+    tone->play(Varo_Dlg_PromptTone::Success);
+    tone->deleteLater();
+    return true;
+}
+
+bool passOrHold(const QString &waybillNumber, QVector<OutboundHead> orders)
+{
+    if (orders.isEmpty()) {
+        Varo_Call::showInfo(checkScan(orders));
+        return false;
+    }
+    if (orders.first().isReturnChanged() && Varo_Call::ask(QStringLiteral("该单为退款单, 是否拦截?"))) {
+        holdRefunded(waybillNumber);
+        return false;
+    }
+    const QString refusal = checkScan(orders);
+    if (!refusal.isEmpty()) {
+        Varo_Call::showInfo(refusal);
+        return false;
+    }
+    return scanPass({orders.first().freightOrderId()});
+}

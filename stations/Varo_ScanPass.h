@@ -1,0 +1,27 @@
+#pragma once
+// The pass step of the scan line: fetch a waybill's outbound orders, refuse
+// what may not pass, offer a refunded waybill for a hold, and pass the rest.
+// Each call runs behind the busy overlay; every message covers the active
+// window. The waybill number is always sent as the operator entered it.
+
+#include "service/records/OutboundHead.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The outbound orders of the waybill, in the service's order; empty when the
+// query failed (its message shown) or found nothing (no message).
+QVector<OutboundHead> queryScan(const QString &waybillNumber);
+
+// Why the waybill may not pass (only its first order is examined), or empty.
+QString checkScan(const QVector<OutboundHead> &orders);
+
+// Reports the freight orders as passed; plays the success tone when the
+// service accepted, else tells the failure. True when accepted.
+bool scanPass(const QStringList &freightOrderIds);
+
+// The whole pass step of one waybill (orders not empty): a refunded waybill
+// is offered for a hold first ("是" holds it and ends the step), then the
+// refusals, then the pass. True only when the waybill was passed.
+bool passOrHold(const QString &waybillNumber, QVector<OutboundHead> orders);

@@ -1,0 +1,346 @@
+// The scan station against the local test service: single mode with and
+// without skip-scan, the refund hold, batch commits that stop and go on, the
+// count badge, and scans that arrive while the station is still busy.
+
+#include "stations/Varo_Dlg_Scan.h"
+#include "stations/Varo_Dlg_Scan_Detail.h"
+#include "stations/Varo_Dlg_Scan_Info.h"
+#include "tests/support/OutboundFixtures.h"
+#include "tests/support/StationTestHelpers.h"
+#include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_StationFrame.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+using namespace varo::test;
+
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
+namespace {
+
+const QString kGetScan = QStringLiteral("api.warehouse.get.scan");
+const QString kPass = QStringLiteral("api.warehouse.scanPass.batch");
+const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
+const QString kCount = QStringLiteral("api.warehouse.notScanCount.outbound");
+
+QLineEdit *field(const Varo_Dlg_Scan &station)
+{
+    return station.findChild<QLineEdit *>(QStringLiteral("ledt_freight_order_number"));
+}
+
+QString badge(const Varo_Dlg_Scan &station)
+{
+    return station.findChild<QPushButton *>(QStringLiteral("btn_count"))->text();
+}
+
+// get.scan answers per number: listed numbers fail with the service's text.
+void answerScans(TestRouterService &service, const QStringList &failing = {})
+{
+    service.setHandler(kGetScan, [failing](const RouterCall &call) {
+        const QString number = call.params.value("feightOrderNumber").toString();
+        if (failing.contains(number))
+            return RouterReply::error("500", "运单" + number + "不存在");
+        return scanReplyFor(number);
+    });
+}
+
+QStringList scannedNumbers(const TestRouterService &service)
+{
+    QStringList numbers;
+    for (const RouterCall &call : service.calls(kGetScan))
+        numbers.append(call.params.value("feightOrderNumber").toString());
+    return numbers;
+}
+
+}  // namespace
+
+class TestDlgScan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void singleSkipScanPassesAndCounts();
+    void refundedWaybill_data();
+    void refundedWaybill();
+    void failedQueryTellsNumberAndClears();
+    void countBadge_data();
+    void countBadge();
+    void batchCommitGoesOnWhereItStopped();
+    void batchRefusalsKeepTheNumber();
+    void scanWhileBusyIsNotLost_data();
+    void scanWhileBusyIsNotLost();
+    void skipScanOffOpensItemCheck();
+    void countButtonOpensPendingList();
+};
+
+void TestDlgScan::singleSkipScanPassesAndCounts()
+{
+    StationFixture fx;
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    fx.service.setReply(kGetScan, scanReplyFor("sf123"));
+    fx.service.setReply(kPass, RouterReply::json({{"errors", QJsonArray()}, {"result", QJsonArray()}}));
+    fx.service.setReply(kCount, RouterReply::json({{"count", "41"}}));
+
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("42"));
+    QCOMPARE(badge(*station), QStringLiteral("42"));
+    QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
+    QVERIFY(fx.service.journal().isEmpty());  // nothing asked at opening
+
+    typeScan(QStringLiteral("  sf123 "));
+    QVERIFY(fx.service.waitForCalls(3));
+    QCOMPARE(fx.methods(), (QStringList{kGetScan, kPass, kCount}));
+    const RouterCall query = fx.service.lastCall(kGetScan);
+    QCOMPARE(query.params.value("feightOrderNumber").toString(), QStringLiteral("sf123"));
+    QCOMPARE(query.params.value("pageSize").toString(), QStringLiteral("0"));
+    QCOMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-sf123"});
+    QTRY_COMPARE(badge(*station), QStringLiteral("41"));
+    QCOMPARE(fx.successTones(), 1);
+    QCOMPARE(fx.errorTones(), 0);
+    QVERIFY(field(*station)->text().isEmpty());
+    QVERIFY(fx.messages().isEmpty());
+}
+
+void TestDlgScan::refundedWaybill_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("scanned");
+    QTest::addColumn<RouterReply>("holdReply");
+    QTest::addColumn<QStringList>("methods");
+    QTest::addColumn<QString>("message");  // the message after the question
+
+    const QStringList held{kGetScan, kHold};
+    const RouterReply ok = RouterReply::json({{"errors", QJsonArray()}});
+    QTest::newRow("held") << int(DialogAnswerer::Left) << false << ok << held << "拦截成功!";
+    QTest::newRow("held with Return") << int(DialogAnswerer::ReturnKey) << false << ok << held << "拦截成功!";
+    QTest::newRow("hold refused") << int(DialogAnswerer::Left) << false << RouterReply::error("9", "已出库, 不能拦截")
+                                  << held << "拦截失败! \n已出库, 不能拦截";
+    // No text from the service: the step and the code are named instead.
+    QTest::newRow("hold failed without text") << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(502)
+                                              << held << "拦截失败! （错误代码";
+    QTest::newRow("declined") << int(DialogAnswerer::Right) << false << ok << QStringList{kGetScan}
+                              << "扫描失败, 该单已退款!";
+    QTest::newRow("declined, also scanned") << int(DialogAnswerer::Right) << true << ok << QStringList{kGetScan}
+                                            << "扫描失败, 该单已扫描!";
+}
+
+void TestDlgScan::refundedWaybill()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, scanned);
+    QFETCH(RouterReply, holdReply);
+    QFETCH(QStringList, methods);
+    QFETCH(QString, message);
+    StationFixture fx;
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    fx.service.setReply(kGetScan, scanReplyFor("SF-R1", {scanned, true}));
+    fx.service.setReply(kHold, holdReply);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "该单为退款单, 是否拦截?", DialogAnswerer::Answer(answer));
+
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+    typeScan(QStringLiteral("SF-R1"));
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QCOMPARE(fx.messages().at(0), QStringLiteral("该单为退款单, 是否拦截?"));
+    QVERIFY2(fx.messages().at(1).startsWith(message), qPrintable(fx.messages().at(1)));
+    QTRY_VERIFY(fx.methods().contains(kCount));
+    QStringList sent = fx.methods();
+    sent.removeAll(kCount);
+    QCOMPARE(sent, methods);
+    if (methods.contains(kHold))
+        QCOMPARE(fx.service.lastCall(kHold).params.value("freightOrderNumber").toString(), QStringLiteral("SF-R1"));
+    QCOMPARE(fx.successTones(), 0);
+}
+
+void TestDlgScan::failedQueryTellsNumberAndClears()
+{
+    StationFixture fx;
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    fx.service.setReply(kGetScan, RouterReply::error("404", "运单不存在"));
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+    typeScan(QStringLiteral("sf404"));
+    QTRY_COMPARE(fx.messages(), QStringList{"查询[sf404]失败!\n运单不存在"});
+    QTRY_VERIFY(field(*station)->text().isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(fx.methods(), QStringList{kGetScan});  // no pass, no count
+    QCOMPARE(badge(*station), QStringLiteral("5"));
+}
+
+void TestDlgScan::countBadge_data()
+{
+    QTest::addColumn<RouterReply>("countReply");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("count as text") << RouterReply::json({{"count", "7"}}) << "7";
+    QTest::newRow("count as a number shows empty") << RouterReply::json({{"count", 7}}) << "";
+    QTest::newRow("no count keeps the text") << RouterReply::json({{"errors", QJsonArray()}}) << "12";
+    QTest::newRow("failure keeps the text") << RouterReply::error("1", "忙") << "12";
+}
+
+void TestDlgScan::countBadge()
+{
+    QFETCH(RouterReply, countReply);
+    QFETCH(QString, shown);
+    StationFixture fx;
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    fx.service.setReply(kGetScan, scanReplyFor("A1"));
+    fx.service.setReply(kCount, countReply);
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("12"));
+    QSignalSpy shownSpy(station->frame(), &Varo_StationFrame::countShown);
+    typeScan(QStringLiteral("A1"));
+    QVERIFY(fx.service.waitForCalls(3));
+    // The reply has been handled once the sender is gone.
+    QTRY_VERIFY(station->findChildren<Varo_Http *>().isEmpty());
+    QCOMPARE(badge(*station), shown);
+}
+
+void TestDlgScan::batchCommitGoesOnWhereItStopped()
+{
+    StationFixture fx;
+    setSkipScan(false);  // batch commit passes directly all the same
+    setScanBatchCommit(true);
+    answerScans(fx.service, {"N3"});
+    fx.service.setReply(kPass, RouterReply::json({{"errors", QJsonArray()}}));
+    fx.service.setReply(kCount, RouterReply::json({{"count", "3"}}));
+
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("8"));
+    QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 1);
+    auto *list = station->findChild<BatchCommitWidget *>();
+    const QStringList numbers{"N1", "N2", "N3", "N4", "n5"};
+    for (const QString &number : numbers)
+        typeScan(number);
+    QCOMPARE(list->numberList(), numbers);
+    QVERIFY(field(*station)->text().isEmpty());
+    QVERIFY(fx.service.journal().isEmpty());  // collecting sends nothing
+
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages(), QStringList{"查询[N3]失败!\n运单N3不存在"});
+    QCOMPARE(fx.methods(), (QStringList{kGetScan, kPass, kGetScan, kPass, kGetScan}));
+    QCOMPARE(fx.service.calls(kPass).size(), 2);
+    QCOMPARE(fx.successTones(), 2);
+    QCOMPARE(list->numberList(), (QStringList{"N3", "N4", "n5"}));
+
+    // The next commit sends exactly the numbers not done.
+    fx.service.clearJournal();
+    answerScans(fx.service);
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_VERIFY(fx.methods().contains(kCount));
+    QCOMPARE(scannedNumbers(fx.service), (QStringList{"N3", "N4", "n5"}));
+    QCOMPARE(fx.service.calls(kPass).size(), 3);
+    QVERIFY(list->numberList().isEmpty());
+    QTRY_COMPARE(badge(*station), QStringLiteral("3"));
+}
+
+void TestDlgScan::batchRefusalsKeepTheNumber()
+{
+    StationFixture fx;
+    setSkipScan(true);
+    setScanBatchCommit(true);
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("8"));
+    auto *list = station->findChild<BatchCommitWidget *>();
+
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages(), QStringList{"请先添加要扫描的物流单!"});
+
+    typeScan(QStringLiteral("SF1"));
+    typeScan(QStringLiteral("  "));  // blanks only: nothing
+    typeScan(QStringLiteral("SF1"));
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QCOMPARE(fx.messages().last(), QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!"));
+    QTRY_COMPARE(field(*station)->selectedText().trimmed(), QStringLiteral("SF1"));
+    QCOMPARE(list->numberList(), QStringList{"SF1"});
+    QVERIFY(fx.service.journal().isEmpty());
+}
+
+void TestDlgScan::scanWhileBusyIsNotLost_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("single mode: told, kept in the field") << false;
+    QTest::newRow("batch commit: kept in the list") << true;
+}
+
+void TestDlgScan::scanWhileBusyIsNotLost()
+{
+    QFETCH(bool, batch);
+    StationFixture fx;
+    setSkipScan(true);
+    setScanBatchCommit(batch);
+    // Slow enough that the next parcel is scanned while the busy overlay holds the keyboard.
+    fx.service.setHandler(kGetScan, [](const RouterCall &call) {
+        return scanReplyFor(call.params.value("feightOrderNumber").toString()).delayed(400);
+    });
+    fx.service.setReply(kPass, RouterReply::json({{"errors", QJsonArray()}}));
+    fx.service.setReply(kCount, RouterReply::json({{"count", "1"}}));
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("2"));
+    auto *list = station->findChild<BatchCommitWidget *>();
+
+    QTimer::singleShot(0, station.get(), [&] {
+        // Inside the busy overlay's loop: the scanner types the next number.
+        QVERIFY(fx.service.waitForCalls(1));
+        typeScan(QStringLiteral("NEXT-7"));
+    });
+    if (batch) {
+        typeScan(QStringLiteral("FIRST-1"));
+        QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+        QTRY_COMPARE(list->numberList(), QStringList{"NEXT-7"});
+    } else {
+        typeScan(QStringLiteral("FIRST-1"));
+        QTRY_COMPARE(fx.messages().size(), 1);
+        QVERIFY2(fx.messages().first().contains("NEXT-7"), qPrintable(fx.messages().first()));
+        QTRY_COMPARE(field(*station)->text(), QStringLiteral("NEXT-7"));
+    }
+    QCOMPARE(scannedNumbers(fx.service), QStringList{"FIRST-1"});
+    QCOMPARE(fx.service.calls(kPass).size(), 1);
+}
+
+void TestDlgScan::skipScanOffOpensItemCheck()
+{
+    StationFixture fx;
+    setSkipScan(false);
+    setScanBatchCommit(false);
+    fx.service.setReply(kGetScan, scanReplyFor("SF-D"));
+    fx.service.setReply("api.warehouse.outboundInvoicing.find", RouterReply::result({}));
+    fx.service.setReply("api.warehouse.customerSet.find", RouterReply::json({{"value", "false"}}));
+    fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    QString shownNumber;
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        shownNumber = detail->findChild<QLabel *>("lbl_freight_number")->text();
+        QTest::keyClick(detail, Qt::Key_Escape);
+    });
+    typeScan(QStringLiteral("SF-D"));
+    QCOMPARE(shownNumber, QStringLiteral("SF-D"));
+    QTRY_COMPARE(badge(*station), QStringLiteral("4"));
+    QVERIFY(!fx.methods().contains(kPass));  // left without confirming
+}
+
+void TestDlgScan::countButtonOpensPendingList()
+{
+    StationFixture fx;
+    fx.service.setReply("api.transpation.orderByCondition.find", RouterReply::result(pendingRows(1, 2), 2));
+    auto zero = openStation<Varo_Dlg_Scan>(QStringLiteral("0"));
+    QTest::mouseClick(zero->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(fx.service.journal().isEmpty());
+    zero.reset();
+
+    auto station = openStation<Varo_Dlg_Scan>(QString());
+    bool opened = false;
+    whenShown<Varo_Dlg_Scan_Info>(station.get(), [&](Varo_Dlg_Scan_Info *list) {
+        opened = true;
+        list->done(0);
+    });
+    QTest::mouseClick(station->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
+    QVERIFY(opened);
+    QCOMPARE(fx.service.lastCall("api.transpation.orderByCondition.find").params.value("flowType").toString(),
+             QStringLiteral("SCAN"));
+}
+
+QTEST_MAIN(TestDlgScan)
+#include "tst_dlg_scan.moc"

@@ -1,0 +1,225 @@
+// The item scan check against the local test service: counting scans line by
+// line, refusing over-scans, the opening look-ups, and the confirmation with
+// auto print to fake printers and the report of what really printed.
+
+#include "platform/Varo_Fonts.h"
+#include "printing/Varo_Barcode.h"
+#include "stations/Varo_Dlg_Scan_Detail.h"
+#include "tests/support/BarcodeDecode.h"
+#include "tests/support/OutboundFixtures.h"
+#include "tests/support/PrintedPdf.h"
+#include "tests/support/StationTestHelpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace varo::test;
+
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
+namespace {
+
+const QString kPass = QStringLiteral("api.warehouse.scanPass.batch");
+const QString kReport = QStringLiteral("api.warehouse.printOutboundHead.batch");
+const QString kInvoice = QStringLiteral("api.warehouse.outboundInvoicing.find");
+const QString kSetting = QStringLiteral("api.warehouse.customerSet.find");
+const QString kPrinter = QStringLiteral("出库单打印机");
+
+// One order: two lines sharing the barcode "X1" (2 and 1), a service line.
+QVector<OutboundHead> sharedBarcodeOrder()
+{
+    const QJsonArray lines{outboundLine("L1", "X1", 2), outboundLine("L2", "X1", 1),
+                           outboundLine("S1", "", 1, "SERVICE")};
+    return {OutboundHead(outboundOrder("OB-1", "CK20261213001", "SF-900", lines))};
+}
+
+QStringList counts(const Varo_Dlg_Scan_Detail &detail)
+{
+    auto *tree = detail.findChild<QTreeWidget *>("treeWidget");
+    QStringList texts;
+    for (int row = 0; row < tree->topLevelItemCount(); ++row)
+        texts.append(qobject_cast<QLineEdit *>(tree->itemWidget(tree->topLevelItem(row), 6))->text());
+    return texts;
+}
+
+QString label(const Varo_Dlg_Scan_Detail &detail, const char *name)
+{
+    return detail.findChild<QLabel *>(name)->text();
+}
+
+void quietLookups(TestRouterService &service, bool autoPrint)
+{
+    service.setReply(kInvoice, RouterReply::result({}));
+    service.setReply(kSetting, RouterReply::json({{"value", autoPrint ? "true" : "FALSE"}}));
+    service.setReply(kPass, RouterReply::json({{"errors", QJsonArray()}}));
+    service.setReply(kReport, RouterReply::json({{"errors", QJsonArray()}}));
+}
+
+}  // namespace
+
+class TestDlgScanDetail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void scansCountLineByLine();
+    void openingLookUps_data();
+    void openingLookUps();
+    void confirmRefusesIncompleteCounts();
+    void confirmPrintsAndReports();
+    void failingPrinterSendsNoReport();
+};
+
+void TestDlgScanDetail::initTestCase()
+{
+    installFontSubstitutes();
+    registerBarcodeFont();
+}
+
+void TestDlgScanDetail::scansCountLineByLine()
+{
+    StationFixture fx;
+    quietLookups(fx.service, false);
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-900"), sharedBarcodeOrder());
+    QCOMPARE(counts(*detail), (QStringList{"0", "0"}));  // the service line has no row
+    QCOMPARE(label(*detail, "lbl_scan_count"), QStringLiteral("3"));
+
+    const QList<QStringList> expected{{"1", "0"}, {"2", "0"}, {"2", "1"}};
+    for (const QStringList &after : expected) {
+        typeScan(QStringLiteral("x1"));  // lower case counts for "X1"
+        QCOMPARE(counts(*detail), after);
+    }
+    QCOMPARE(label(*detail, "lbl_scan_current_count"), QStringLiteral("3"));
+    QCOMPARE(label(*detail, "lbl_scan_current_count2"), QStringLiteral("3"));
+    QCOMPARE(fx.successTones(), 1);  // the waybill is complete
+    QCOMPARE(fx.errorTones(), 0);
+
+    typeScan(QStringLiteral("x1"));
+    QTRY_COMPARE(fx.messages(), QStringList{"扫描数量超限！"});
+    QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
+    QCOMPARE(fx.errorTones(), 1);
+
+    // An unknown code: the error tone only, nothing counted.
+    typeScan(QStringLiteral("ZZ"));
+    QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
+    QCOMPARE(fx.errorTones(), 2);
+    QCOMPARE(fx.messages().size(), 1);
+
+    // Reset brings every count back to 0.
+    pressKey(Qt::Key_F2);
+    QCOMPARE(counts(*detail), (QStringList{"0", "0"}));
+    QCOMPARE(label(*detail, "lbl_scan_current_count"), QStringLiteral("0"));
+    QVERIFY(fx.service.calls(kPass).isEmpty());
+}
+
+void TestDlgScanDetail::openingLookUps_data()
+{
+    QTest::addColumn<RouterReply>("invoices");
+    QTest::addColumn<RouterReply>("setting");
+    QTest::addColumn<QString>("invoiceShown");  // empty: hidden
+    QTest::addColumn<bool>("autoPrint");
+
+    const QJsonObject invoice{{"invoiceNumber", "04400190021"}};
+    QTest::newRow("one invoice, value on the reply")
+        << RouterReply::result({invoice}) << RouterReply::json({{"value", "true"}}) << "04400190021" << true;
+    QTest::newRow("two invoices, value in the result")
+        << RouterReply::result({invoice, invoice})
+        << RouterReply::result({QJsonObject{{"code", "scan"}, {"value", "FALSE"}}}) << "" << false;
+    QTest::newRow("look-ups failed: auto print stays on")
+        << RouterReply::error("1", "忙") << RouterReply::httpStatus(500) << "" << true;
+    QTest::newRow("no value: off") << RouterReply::result({}) << RouterReply::result({}) << "" << false;
+}
+
+void TestDlgScanDetail::openingLookUps()
+{
+    QFETCH(RouterReply, invoices);
+    QFETCH(RouterReply, setting);
+    QFETCH(QString, invoiceShown);
+    QFETCH(bool, autoPrint);
+    StationFixture fx;
+    fx.service.setReply(kInvoice, invoices);
+    fx.service.setReply(kSetting, setting);
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-900"), sharedBarcodeOrder());
+    QCOMPARE(fx.service.lastCall(kInvoice).params.value("outboundNumber").toString(), QStringLiteral("CK20261213001"));
+    QCOMPARE(fx.service.lastCall(kSetting).params.value("code").toString(), QStringLiteral("scan"));
+    auto *value = detail->findChild<QLabel *>("lbl_invoice_value");
+    QCOMPARE(value->isVisible(), !invoiceShown.isEmpty());
+    if (!invoiceShown.isEmpty())
+        QCOMPARE(value->text(), invoiceShown);
+    QCOMPARE(detail->findChild<QPushButton *>("btn_auto")->isChecked(), autoPrint);
+    QVERIFY(fx.messages().isEmpty());  // look-ups fail quietly
+}
+
+void TestDlgScanDetail::confirmRefusesIncompleteCounts()
+{
+    StationFixture fx;
+    quietLookups(fx.service, false);
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-900"), sharedBarcodeOrder());
+    typeScan(QStringLiteral("X1"));
+    pressKey(Qt::Key_F5);
+    QTRY_COMPARE(fx.messages(), QStringList{"已扫描数目不等于合计扫描数，请检查后重试"});
+
+    // Totals equal but spread wrongly over the lines: the first wrong row is named.
+    auto *tree = detail->findChild<QTreeWidget *>("treeWidget");
+    qobject_cast<QLineEdit *>(tree->itemWidget(tree->topLevelItem(0), 6))->setText("1");
+    qobject_cast<QLineEdit *>(tree->itemWidget(tree->topLevelItem(1), 6))->setText("2");
+    QTest::keyClick(detail.get(), Qt::Key_F5);
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QCOMPARE(fx.messages().last(), QStringLiteral("第1行的已扫描数量不等于待扫描数量"));
+    QVERIFY(fx.service.calls(kPass).isEmpty());
+    QCOMPARE(detail->result(), 0);
+}
+
+void TestDlgScanDetail::confirmPrintsAndReports()
+{
+    if (!pdfToolsAvailable())
+        QSKIP("needs poppler-utils");
+    StationFixture fx;
+    FakePrinter printers(kPrinter);
+    printConfig[PrintConfigKey::outboundOrder] = kPrinter;
+    printConfig[PrintConfigKey::outboundOrderLabel] = kPrinter;
+    quietLookups(fx.service, true);
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-900"), sharedBarcodeOrder());
+    for (int i = 0; i < 3; ++i)
+        typeScan(QStringLiteral("X1"));
+    typeScan(QStringLiteral("kolvex"));  // the confirmation code, in any case
+
+    QTRY_COMPARE_WITH_TIMEOUT(detail->result(), 1, 30000);
+    QCOMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-SF-900"});
+    QCOMPARE(textsOf(fx.service.lastCall(kReport).params.value("ids")), QStringList{"OB-1"});
+    QCOMPARE(fx.messages(), QStringList{"出库单已打印完成"});
+    const QStringList jobs = printers.jobs();
+    QCOMPARE(jobs.size(), 2);  // the order, then its label
+    QVERIFY2(pdfText(jobs.first()).contains("CK20261213001"), qPrintable(pdfText(jobs.first())));
+    if (barcodeDecoderAvailable()) {
+        const auto decoded = decodeBarcode(pdfPageImage(jobs.last(), 1, 203), BarcodeKind::Code39);
+        QVERIFY(decoded.has_value());
+        QCOMPARE(QString::fromUtf8(*decoded), QStringLiteral("CK20261213001"));
+    }
+}
+
+void TestDlgScanDetail::failingPrinterSendsNoReport()
+{
+    StationFixture fx;
+    FakePrinter printers(kPrinter);
+    printConfig[PrintConfigKey::outboundOrder] = QStringLiteral("不存在的打印机");
+    printConfig[PrintConfigKey::outboundOrderLabel] = QStringLiteral("不存在的打印机");
+    quietLookups(fx.service, true);
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-900"), sharedBarcodeOrder());
+    for (int i = 0; i < 3; ++i)
+        typeScan(QStringLiteral("X1"));
+    pressKey(Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(detail->result(), 1, 30000);  // passed all the same
+    QCOMPARE(fx.service.calls(kPass).size(), 1);
+    QVERIFY(fx.service.calls(kReport).isEmpty());
+    QCOMPARE(fx.messages().size(), 1);
+    QVERIFY2(fx.messages().first().startsWith("出库单打印失败"), qPrintable(fx.messages().first()));
+    QVERIFY(printers.jobs().isEmpty());
+}
+
+QTEST_MAIN(TestDlgScanDetail)
+#include "tst_dlg_scan_detail.moc"

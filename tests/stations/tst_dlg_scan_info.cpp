@@ -1,0 +1,172 @@
+// The pending-waybill list of a flow step against the local test service:
+// what it asks for, how it pages, and the page sizes it refuses.
+
+#include "stations/Varo_Dlg_Scan_Info.h"
+#include "tests/support/OutboundFixtures.h"
+#include "tests/support/StationTestHelpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace varo::test;
+
+namespace {
+
+const QString kFind = QStringLiteral("api.transpation.orderByCondition.find");
+
+// 25 pending waybills, served page by page as asked.
+void serveTwentyFive(TestRouterService &service)
+{
+    service.setHandler(kFind, [](const RouterCall &call) {
+        const int size = call.params.value("pageSize").toString().toInt();
+        const int page = call.params.value("pageNumber").toString().toInt();
+        const int first = (page - 1) * size + 1;
+        return RouterReply::result(pendingRows(first, qMax(0, qMin(size, 25 - first + 1))), 25);
+    });
+}
+
+QStringList runningNumbers(const Varo_Dlg_Scan_Info &list)
+{
+    auto *tree = list.findChild<QTreeWidget *>("treeWidget");
+    QStringList numbers;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        numbers.append(tree->topLevelItem(i)->text(0));
+    return numbers;
+}
+
+QString textOf(const Varo_Dlg_Scan_Info &list, const char *name)
+{
+    if (auto *label = list.findChild<QLabel *>(name))
+        return label->text();
+    return list.findChild<QLineEdit *>(name)->text();
+}
+
+}  // namespace
+
+class TestDlgScanInfo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensOnFirstPageOfItsStep_data();
+    void opensOnFirstPageOfItsStep();
+    void pagesThroughTwentyFive();
+    void refusedPageSizeSendsNothing_data();
+    void refusedPageSizeSendsNothing();
+    void failureWithoutTextNamesTheStep();
+};
+
+void TestDlgScanInfo::opensOnFirstPageOfItsStep_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("scan") << "SCAN";
+    QTest::newRow("weigh") << "WEIGHT";
+    QTest::newRow("ship") << "SHIPPING";
+}
+
+void TestDlgScanInfo::opensOnFirstPageOfItsStep()
+{
+    QFETCH(QString, step);
+    StationFixture fx;
+    serveTwentyFive(fx.service);
+    Varo_Dlg_Scan_Info list(step);
+    QCOMPARE(fx.methods(), QStringList{kFind});
+    const QJsonObject params = fx.service.lastCall(kFind).params;
+    QCOMPARE(params.value("flowType").toString(), step);
+    QCOMPARE(params.value("searchType").toString(), QStringLiteral("false"));
+    QCOMPARE(params.value("pageSize").toString(), QStringLiteral("10"));
+    QCOMPARE(params.value("pageNumber").toString(), QStringLiteral("1"));
+    QCOMPARE(textOf(list, "label_totalCount"), QStringLiteral("25"));
+    QCOMPARE(textOf(list, "label_pageTotalNumber"), QStringLiteral("3"));
+    QCOMPARE(runningNumbers(list).first(), QStringLiteral("1"));
+    QCOMPARE(runningNumbers(list).size(), 10);
+    // Row 2 (SF100002) has two outbound orders, one line each.
+    auto *tree = list.findChild<QTreeWidget *>("treeWidget");
+    auto *cell = tree->itemWidget(tree->topLevelItem(1), 3);
+    QVERIFY(cell);
+    QCOMPARE(cell->height(), 2 * 40 + 2);
+}
+
+void TestDlgScanInfo::pagesThroughTwentyFive()
+{
+    StationFixture fx;
+    serveTwentyFive(fx.service);
+    Varo_Dlg_Scan_Info list(QStringLiteral("WEIGHT"));
+    list.show();
+    fx.service.clearJournal();
+
+    QTest::mouseClick(list.findChild<QPushButton *>("btn_end"), Qt::LeftButton);
+    QCOMPARE(fx.service.lastCall(kFind).params.value("pageNumber").toString(), QStringLiteral("3"));
+    QCOMPARE(runningNumbers(list), (QStringList{"21", "22", "23", "24", "25"}));
+
+    // Next on the last page asks for nothing.
+    QTest::mouseClick(list.findChild<QPushButton *>("btn_next"), Qt::LeftButton);
+    QCOMPARE(fx.service.journal().size(), 1);
+
+    // Page size 20 on page 3: page 2 of 2.
+    auto *size = list.findChild<QLineEdit *>("lineEdit_pageCount");
+    size->setText("20");
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(fx.service.lastCall(kFind).params.value("pageNumber").toString(), QStringLiteral("2"));
+    QCOMPARE(fx.service.lastCall(kFind).params.value("pageSize").toString(), QStringLiteral("20"));
+    QCOMPARE(runningNumbers(list), (QStringList{"21", "22", "23", "24", "25"}));
+
+    // A page beyond the list is never asked for.
+    auto *page = list.findChild<QLineEdit *>("lineEdit_pageNumber");
+    for (const char *typed : {"9", "0"}) {
+        page->setText(typed);
+        QTest::keyClick(page, Qt::Key_Return);
+        const int asked = fx.service.lastCall(kFind).params.value("pageNumber").toString().toInt();
+        QVERIFY2(asked >= 1 && asked <= 2, typed);
+    }
+}
+
+void TestDlgScanInfo::refusedPageSizeSendsNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("201") << "201" << "每页单据数量最多为200张,请重新设置!";
+    QTest::newRow("0") << "0" << "每页单据数量最少为1张,请重新设置!";
+    QTest::newRow("not a number") << "十" << "每页单据数量最少为1张,请重新设置!";
+}
+
+void TestDlgScanInfo::refusedPageSizeSendsNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    StationFixture fx;
+    serveTwentyFive(fx.service);
+    Varo_Dlg_Scan_Info list(QStringLiteral("WEIGHT"));
+    list.show();
+    fx.service.clearJournal();
+    auto *size = list.findChild<QLineEdit *>("lineEdit_pageCount");
+    size->setText(typed);
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(fx.messages(), QStringList{message});
+    QVERIFY(fx.service.journal().isEmpty());
+    // The list stays as it was.
+    QCOMPARE(runningNumbers(list).size(), 10);
+    QCOMPARE(textOf(list, "lineEdit_pageNumber"), QStringLiteral("1"));
+
+    size->setText("200");
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(fx.service.lastCall(kFind).params.value("pageSize").toString(), QStringLiteral("200"));
+}
+
+void TestDlgScanInfo::failureWithoutTextNamesTheStep()
+{
+    StationFixture fx;
+    fx.service.setReply(kFind, RouterReply::httpStatus(503));
+    Varo_Dlg_Scan_Info list(QStringLiteral("SHIPPING"));
+    QCOMPARE(fx.messages().size(), 1);
+    QVERIFY2(fx.messages().first().contains("错误代码"), qPrintable(fx.messages().first()));
+    QCOMPARE(textOf(list, "label_totalCount"), QStringLiteral("0"));
+    QCOMPARE(textOf(list, "label_pageTotalNumber"), QStringLiteral("1"));
+    QVERIFY(runningNumbers(list).isEmpty());
+}
+
+QTEST_MAIN(TestDlgScanInfo)
+#include "tst_dlg_scan_info.moc"

@@ -1,0 +1,137 @@
+#pragma once
+// What the station tests share: the local test service with the client
+// pointed at it, a print.config of the test's own, the messages answered,
+// the sounds recorded; opening a station, typing a scan as a scanner does
+// (into whatever has the keyboard), waiting for a nested dialog, and reading
+// the journal.
+
+#include "printing/Varo_PrintConfig.h"
+#include "tests/support/AppTestHelpers.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/TestRouterService.h"
+#include "widgets/Varo_SoundPlayer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace varo::test {
+
+struct StationFixture {
+    TestRouterService service;
+    DialogAnswerer answerer;
+    RecordingSoundPlayer sounds;
+    QTemporaryDir workDir;
+    QString previousDir;
+
+    StationFixture()
+    {
+        service.start();
+        useTestService(service);
+        // Each fixture has its own print.config: the modes a test sets stay
+        // with it.
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(workDir.path());
+        loadPrintConfig();
+    }
+
+    ~StationFixture()
+    {
+        QDir::setCurrent(previousDir);
+        loadPrintConfig();
+    }
+
+    // The methods received, in order.
+    QStringList methods() const { return service.methods(); }
+
+    // The texts of the informations and questions shown, in order.
+    QStringList messages() const { return answerer.messageTexts(); }
+
+    int successTones() const { return sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Success)); }
+    int errorTones() const { return sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)); }
+};
+
+// A station dialog built as the main window builds it (no parent), shown and
+// active; its constructor has shown it already in every edition but the
+// full-screen one.
+template <class Dialog, class... Args>
+std::unique_ptr<Dialog> openStation(const Args &...args)
+{
+    auto dialog = std::make_unique<Dialog>(args...);
+    dialog->show();
+    dialog->activateWindow();
+    (void)QTest::qWaitForWindowActive(dialog.get());
+    return dialog;
+}
+
+// Types text and Enter as a scanner does: into the widget that has the
+// keyboard (the active window when no widget has it).
+inline void typeScan(const QString &text, bool enter = true)
+{
+    // Activation after a closed message may still be on its way.
+    (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target)
+        return;
+    QTest::keyClicks(target, text);
+    if (enter)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key_Return);
+}
+
+inline void pressKey(Qt::Key key)
+{
+    (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (target)
+        QTest::keyClick(target, key);
+}
+
+// Runs act(dialog) once a dialog of that class is the open modal one (a station opens
+// it with exec, so the test cannot wait for it in line). Polls from the
+// event loop without blocking it: the busy overlays the station runs before
+// the dialog appears must be able to end. Gives up after timeoutMs.
+template <class Dialog>
+void whenShown(QObject *context, std::function<void(Dialog *)> act, int timeoutMs = 10000)
+{
+    auto *poll = new QTimer(context);
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, clock, act, timeoutMs] {
+        // On top of the modal stack: built, its opening calls done.
+        Dialog *found = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!found && clock->elapsed() < timeoutMs)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete clock;
+        if (found)
+            act(found);
+    });
+    poll->start();
+}
+
+// The text values of a JSON array parameter as the service received it.
+inline QStringList textsOf(const QJsonValue &array)
+{
+    QStringList texts;
+    for (const QJsonValue &value : array.toArray())
+        texts.append(value.isString() ? value.toString() : QString::number(value.toDouble()));
+    return texts;
+}
+
+}  // namespace varo::test

@@ -1,0 +1,400 @@
+#include "widgets/Varo_StationFrame.h"
+
+#include "service/ApiRequest.h"
+#include "service/Varo_Helpers.h"
+#include "service/Varo_Http.h"
+#include "service/Varo_Session.h"
+#include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_Call.h"
+#include "widgets/Varo_Dlg_Http.h"
+#include "widgets/Varo_Dlg_PromptTone.h"
+#include "widgets/Varo_StationResources.h"
+#include "widgets/Varo_Wg_Header.h"
+#include "widgets/Varo_WindowMode.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+// Frames alive, oldest first: a nested station dialog's frame comes later,
+// and only the innermost visible one takes keys from a busy overlay.
+QList<Varo_StationFrame *> &liveFrames()
+{
+    static QList<Varo_StationFrame *> frames;
+    return frames;
+}
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool insideBusyOverlay(QObject *object)
+{
+    for (QObject *o = object; o; o = o->parent())
+        if (qobject_cast<Varo_Dlg_Http *>(o))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, int backResult)
+    : QObject(dialog), m_dialog(dialog), m_backResult(backResult)
+{
+    initStationResources();
+    liveFrames().append(this);
+    showWindowByEdition(dialog, edition == 4);
+    m_header = new Varo_Wg_Header(dialog);
+    m_header->setCloseButtonVisible(false);
+    mainLayout->insertWidget(0, m_header);
+    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+}
+
+void Varo_StationFrame::slot_btn_main_clicked()
+{
+    m_dialog->done(m_backResult);
+}
+
+Varo_StationFrame::~Varo_StationFrame()
+{
+    liveFrames().removeAll(this);
+    if (m_workDepth > 0)
+        qApp->removeEventFilter(this);
+}
+
+// ---- Scanner field ----
+
+void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const QString &)> handler)
+{
+    m_field = field;
+    m_handler = std::move(handler);
+}
+
+bool Varo_StationFrame::handleKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        m_dialog->done(-1);
+        return true;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return false;
+    if (isEnter(key) && m_field) {
+        const QString number = m_field->text().trimmed();
+        if (number.isEmpty())
+            return true;
+        if (isWorking())
+            parkScan(number);
+        else
+            acceptScan(number);
+    }
+    return true;
+}
+
+void Varo_StationFrame::acceptScan(const QString &number)
+{
+    if (isBatchMode()) {
+        addToBatch(number);
+        return;
+    }
+    if (!m_handler)
+        return;
+    Work work(this);
+    const QString previous = m_current;
+    m_current = number;
+    m_handler(number);
+    m_current = previous;
+}
+
+void Varo_StationFrame::addToBatch(const QString &number)
+{
+    if (!m_batch)
+        return;
+    const QString refusal = m_batch->addNumber(number);
+    if (refusal.isEmpty()) {
+        clearScan(number);
+        return;
+    }
+    Varo_Call::showInfo(refusal);
+    // The refused number stays where the operator can see and correct it.
+    if (m_field && m_field->text().trimmed().isEmpty())
+        m_field->setText(number);
+    keepScan();
+}
+
+void Varo_StationFrame::clearScan(const QString &number)
+{
+    if (!m_field)
+        return;
+    m_field->setFocus();
+    const QString now = m_field->text().trimmed();
+    if (number.isEmpty() || now.isEmpty() || now == number)
+        m_field->clear();
+}
+
+void Varo_StationFrame::keepScan()
+{
+    m_dialog->activateWindow();
+    if (!m_field)
+        return;
+    m_field->setFocus();
+    m_field->selectAll();
+}
+
+// ---- Work guard ----
+
+Varo_StationFrame::Work::Work(Varo_StationFrame *frame)
+    : m_frame(frame)
+{
+    if (frame && frame->m_workDepth++ == 0)
+        qApp->installEventFilter(frame);
+}
+
+Varo_StationFrame::Work::~Work()
+{
+    if (m_frame)
+        m_frame->endWork();
+}
+
+void Varo_StationFrame::endWork()
+{
+    if (--m_workDepth > 0)
+        return;
+    qApp->removeEventFilter(this);
+    if (!m_parked.isEmpty())
+        QMetaObject::invokeMethod(this, &Varo_StationFrame::deliverParked, Qt::QueuedConnection);
+}
+
+void Varo_StationFrame::parkScan(const QString &number)
+{
+    m_parked.append(number);
+    if (m_field && m_field->text().trimmed() == number)
+        m_field->clear();
+}
+
+void Varo_StationFrame::deliverParked()
+{
+    if (isWorking() || m_parked.isEmpty())
+        return;  // a later Work delivers them when it ends
+    const QStringList parked = m_parked;
+    m_parked.clear();
+    if (isBatchMode()) {
+        for (const QString &number : parked)
+            addToBatch(number);
+        return;
+    }
+    // Not acted on behind the operator's back: said, and the first put back.
+    Varo_Call::showInfo(QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n") + parked.join(QLatin1Char('\n')));
+    if (m_field) {
+        m_field->setText(parked.first());
+        keepScan();
+    }
+}
+
+bool Varo_StationFrame::isInnermost() const
+{
+    const QList<Varo_StationFrame *> &frames = liveFrames();
+    for (int i = frames.size() - 1; i >= 0; --i) {
+        if (frames.at(i)->m_dialog->isVisible())
+            return frames.at(i) == this;
+    }
+    return false;
+}
+
+bool Varo_StationFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_field || !watched->isWidgetType())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint();
+    // The next number starts afresh, not glued to the one being worked on.
+    if (typing && !m_current.isEmpty() && (watched == m_field || insideBusyOverlay(watched))
+        && m_field->text().trimmed() == m_current)
+        m_field->clear();
+    // Only keys a busy overlay holds while this station waits; messages and
+    // nested dialogs keep theirs.
+    if (!insideBusyOverlay(watched) || !isInnermost())
+        return false;
+    if (key->isAutoRepeat() || key->key() == Qt::Key_Escape)
+        return false;
+    if (isEnter(key->key())) {
+        const QString number = m_field->text().trimmed();
+        if (!number.isEmpty())
+            parkScan(number);
+        return true;
+    }
+    if (!typing)
+        return false;
+    m_field->insert(key->text());
+    return true;
+}
+
+// ---- Count badge ----
+
+void Varo_StationFrame::setCountDisplay(QWidget *display, const QString &initialText, const ApiRequest &request)
+{
+    m_countDisplay = display;
+    m_countMethod = request.method();
+    m_countParams = request.params();
+    showCount(initialText);
+}
+
+void Varo_StationFrame::showCount(const QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(m_countDisplay))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(m_countDisplay))
+        button->setText(text);
+}
+
+QString Varo_StationFrame::countText() const
+{
+    if (auto *label = qobject_cast<QLabel *>(m_countDisplay))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(m_countDisplay))
+        return button->text();
+    return QString();
+}
+
+void Varo_StationFrame::refreshCount()
+{
+    if (!m_countDisplay || m_countMethod.isEmpty())
+        return;
+    if (m_countCall) {
+        // One query at a time; the newest state is asked for once it answers.
+        m_countAgain = true;
+        return;
+    }
+    auto *http = new Varo_Http(m_countMethod, m_countParams);
+    http->setParent(this);
+    m_countCall = http;
+    connect(http, &Varo_Http::signal_request_done, this, [this](int code, const QString &) { countReplied(code); });
+    http->post(false);
+}
+
+void Varo_StationFrame::countReplied(int code)
+{
+    Varo_Http *http = m_countCall.data();
+    m_countCall.clear();
+    if (!http)
+        return;
+    if (code == 0) {
+        const QJsonObject reply = http->replyObject();
+        if (jsonHas(reply, QStringLiteral("count"))) {
+            // The service sends the count as text; any other kind shows empty.
+            const QString text = reply.value(QStringLiteral("count")).toString();
+            showCount(text);
+            emit countShown(text);
+        }
+    } else {
+        qWarning().noquote() << http->method() << "count not refreshed, code" << code << http->errorMessage();
+    }
+    http->deleteLater();
+    if (m_countAgain) {
+        m_countAgain = false;
+        refreshCount();
+    }
+}
+
+// ---- Batch mode ----
+
+BatchCommitWidget *Varo_StationFrame::setUpBatch(QAbstractButton *batchSwitch, QStackedWidget *pages,
+                                                  QBoxLayout *listLayout, std::function<bool()> isOn,
+                                                  std::function<bool(bool)> store)
+{
+    m_batchSwitch = batchSwitch;
+    m_pages = pages;
+    m_isBatch = std::move(isOn);
+    m_storeBatch = std::move(store);
+    styleSwitch(batchSwitch);
+    const bool on = m_isBatch();
+    batchSwitch->setChecked(on);
+    pages->setCurrentIndex(on ? 1 : 0);
+    m_batch = new BatchCommitWidget(m_dialog);
+    listLayout->insertWidget(0, m_batch);
+    connect(m_batch->btn_commit, &QAbstractButton::clicked, this, &Varo_StationFrame::commit);
+    connect(batchSwitch, &QAbstractButton::clicked, this, [this] {
+        const bool checked = m_batchSwitch->isChecked();
+        m_pages->setCurrentIndex(checked ? 1 : 0);
+        if (m_storeBatch && !m_storeBatch(checked))
+            qWarning("Batch mode not saved to print.config");
+        emit batchModeChanged(checked);
+    });
+    return m_batch;
+}
+
+bool Varo_StationFrame::isBatchMode() const
+{
+    return m_batch && m_isBatch && m_isBatch();
+}
+
+void Varo_StationFrame::setCommit(std::function<bool(const QString &)> passOne, const QString &emptyText,
+                                  std::function<void(bool)> after)
+{
+    m_passOne = std::move(passOne);
+    m_emptyCommitText = emptyText;
+    m_afterCommit = std::move(after);
+}
+
+void Varo_StationFrame::commit()
+{
+    if (!m_batch || !m_passOne || isWorking())
+        return;
+    const QStringList numbers = m_batch->numberList();
+    if (numbers.isEmpty()) {
+        Varo_Call::showInfo(m_emptyCommitText);
+        keepScan();
+        return;
+    }
+    bool allPassed = true;
+    {
+        Work work(this);
+        QPointer<BatchCommitWidget> list(m_batch);
+        for (const QString &number : numbers) {
+            if (!m_passOne(number)) {
+                allPassed = false;
+                break;
+            }
+            // Done: off the list at once, so a stopped commit goes on from here.
+            if (list)
+                list->removeNumber(number);
+        }
+    }
+    if (m_afterCommit)
+        m_afterCommit(allPassed);
+}
+
+// ---- Pictures and tones ----
+
+void Varo_StationFrame::styleSwitch(QAbstractButton *button)
+{
+    initStationResources();
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(52, 26);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton{border:none;padding-top:130px;background:transparent;"
+        "image:url(:/Other/Resources/Other/close.png);}"
+        "QPushButton:checked{image:url(:/Other/Resources/Other/open.png);}"));
+}
+
+// No tone object is kept per sound: the player lives by itself until its
+// sound ends, so a long shift does not pile up objects under the dialog.
+void Varo_StationFrame::playSuccess()
+{
+    Varo_Dlg_PromptTone::playOnce(Varo_Dlg_PromptTone::Success);
+}
+
+void Varo_StationFrame::playError()
+{
+    Varo_Dlg_PromptTone::playOnce(Varo_Dlg_PromptTone::Error);
+}

@@ -1,0 +1,170 @@
+#pragma once
+// What every station dialog shares, composed into it (the dialog owns one
+// frame and keeps its own form and slots):
+//  - window mode by edition and the title bar at the top (back button and
+//    Escape end the dialog with -1);
+//  - the scanner field: Enter hands the trimmed number to the station, or to
+//    the batch list in batch mode; a number scanned while the station is
+//    still working on the previous one is never dropped unseen;
+//  - the pending-count badge and its refresh after work;
+//  - batch mode: the batch list, its switch (stored setting) and the commit
+//    loop, which removes each number from the list as soon as it passed;
+//  - the switch pictures and the success and error tones.
+//
+// Typical use in a station's constructor:
+//   m_frame = new Varo_StationFrame(this, ui.vl_main);
+//   m_frame->setScanField(ui.ledt_number, [this](const QString &n) { handle(n); });
+//   m_frame->setCountDisplay(ui.btn_count, countText, NotXCountRequest());
+//   m_frame->setUpBatch(ui.btn_batchCommit, ui.stackedWidget, ui.verticalLayout_list,
+//                       isXBatchCommit, setXBatchCommit);
+//   m_frame->setCommit([this](const QString &n) { return passOne(n); }, "请先添加...", after);
+// and in keyPressEvent: m_frame->handleKey(event);
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class ApiRequest;
+class BatchCommitWidget;
+class QAbstractButton;
+class QBoxLayout;
+class QDialog;
+class QKeyEvent;
+class QLineEdit;
+class QStackedWidget;
+class Varo_Http;
+class Varo_Wg_Header;
+
+class Varo_StationFrame : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Child of the dialog. Full screen in edition 4, else modal, maximised
+    // and shown; the title bar goes to index 0 of mainLayout, its close
+    // button hidden, its back button ending the dialog with backResult.
+    Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, int backResult = -1);
+    ~Varo_StationFrame() override;
+
+    QDialog *dialog() const { return m_dialog; }
+    Varo_Wg_Header *header() const { return m_header; }
+
+    // ---- Scanner field ----
+    // The line edit the scanner types into, and what a number does outside
+    // batch mode. The handler runs inside a Work (see below).
+    void setScanField(QLineEdit *field, std::function<void(const QString &)> handler);
+    QLineEdit *scanField() const { return m_field; }
+    // Call first in the dialog's keyPressEvent. Escape: done(-1). Return or
+    // Enter: the field's trimmed text, when not empty, goes to the batch list
+    // (batch mode) or to the handler. Every other key is taken here, so
+    // QDialog's default-button and Escape handling never run. F-keys are
+    // left to the caller: returns false for them, true when the key was used.
+    bool handleKey(QKeyEvent *event);
+    // Done with `number`: focus the field and clear it, unless the operator
+    // has typed or scanned something else into it meanwhile.
+    void clearScan(const QString &number = QString());
+    // Refused: activate the window, focus the field, select its text so the
+    // number stays for correction and the next scan replaces it.
+    void keepScan();
+
+    // ---- Work guard ----
+    // While a Work lives the station is busy (a request, a question, a nested
+    // dialog). Scans that arrive meanwhile, into the field or typed while a
+    // busy overlay holds the keyboard, are collected; when the last Work
+    // ends they are added to the batch list in batch mode, else shown in a
+    // message and the first is put back into the field, selected.
+    class Work
+    {
+    public:
+        explicit Work(Varo_StationFrame *frame);
+        ~Work();
+        Work(const Work &) = delete;
+        Work &operator=(const Work &) = delete;
+
+    private:
+        QPointer<Varo_StationFrame> m_frame;
+    };
+    bool isWorking() const { return m_workDepth > 0; }
+
+    // ---- Count badge ----
+    // A QLabel or a button whose text is the pending count; shown as given.
+    // refreshCount posts `request` without waiting and shows the reply's
+    // "count" (as a JSON string) when it comes; a failure leaves the text.
+    void setCountDisplay(QWidget *display, const QString &initialText, const ApiRequest &request);
+    void refreshCount();
+    QString countText() const;
+
+    // ---- Batch mode ----
+    // Creates the batch list at index 0 of listLayout, shows the switch as a
+    // picture switch checked from isOn(), and shows page 1 (list) or 0 of
+    // pages. A click on the switch turns the page and stores the state at
+    // once with store(); batchModeChanged follows.
+    BatchCommitWidget *setUpBatch(QAbstractButton *batchSwitch, QStackedWidget *pages, QBoxLayout *listLayout,
+                                  std::function<bool()> isOn, std::function<bool(bool)> store);
+    BatchCommitWidget *batchList() const { return m_batch; }
+    // The stored setting, read at every use.
+    bool isBatchMode() const;
+    // The commit button: an empty list shows emptyText; otherwise each
+    // number in order goes to passOne (inside a Work) and leaves the list
+    // when it returns true; the first false stops the commit, so the list
+    // keeps exactly the numbers not done. after(allPassed) runs at the end.
+    void setCommit(std::function<bool(const QString &)> passOne, const QString &emptyText,
+                   std::function<void(bool)> after);
+    void commit();
+
+    // ---- Pictures and tones ----
+    // A checkable push button drawn as the off/on switch picture, its caption
+    // pushed out of sight, taking no focus.
+    static void styleSwitch(QAbstractButton *button);
+    // The success or error sound, without waiting for it.
+    void playSuccess();
+    void playError();
+
+signals:
+    void batchModeChanged(bool on);
+    // After the badge showed a refreshed count.
+    void countShown(const QString &text);
+
+private slots:
+    void slot_btn_main_clicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void acceptScan(const QString &number);
+    void addToBatch(const QString &number);
+    void parkScan(const QString &number);
+    void endWork();
+    void deliverParked();
+    bool isInnermost() const;
+    void showCount(const QString &text);
+    void countReplied(int code);
+
+    QDialog *m_dialog;
+    Varo_Wg_Header *m_header;
+    int m_backResult;
+    QLineEdit *m_field = nullptr;
+    std::function<void(const QString &)> m_handler;
+    int m_workDepth = 0;
+    QString m_current;  // the number the handler works on
+    QStringList m_parked;
+
+    QWidget *m_countDisplay = nullptr;
+    QString m_countMethod;
+    QJsonObject m_countParams;
+    QPointer<Varo_Http> m_countCall;
+    bool m_countAgain = false;
+
+    BatchCommitWidget *m_batch = nullptr;
+    QAbstractButton *m_batchSwitch = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    std::function<bool()> m_isBatch;
+    std::function<bool(bool)> m_storeBatch;
+    std::function<bool(const QString &)> m_passOne;
+    QString m_emptyCommitText;
+    std::function<void(bool)> m_afterCommit;
+};
