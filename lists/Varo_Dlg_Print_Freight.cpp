@@ -50,18 +50,18 @@ qint64 headerPressTime = 0;
 constexpr quint64 kClickMs = 500;
 
 const QString kCellStyle = QStringLiteral("QLabel { font: 10pt \"微软雅黑\"; color: rgb(0, 0, 0);\n}");
-const QString kGreenBadge = QStringLiteral(
-    "QLabel { background-color:rgb(47, 200, 105); color:rgb(255, 255, 255); font:12pt \"微软雅黑\"; }");
-const QString kRedBadge = QStringLiteral(
-    "QLabel { background-color:rgb(220, 69, 0); color: rgb(255, 255, 255); font:12pt \"微软雅黑\"; }");
-const QString kRowBoxStyle = QStringLiteral(
-    "QCheckBox\n{\npadding-left:10px;\ncolor: #5c5c5c;\n\n}\n\n\nQCheckBox::indicator \n{\n"
-    " image:url(:/Logistics/Resources/打印物流单/check_normal.png);\n}\nQCheckBox::indicator:checked\n{\n"
-    " image:url(:/Logistics/Resources/打印物流单/check_press.png);\n}");
-const QString kStarStyle = QStringLiteral(
-    "QCheckBox {\npadding-left:10px;\ncolor: #5c5c5c;\n\n}\n\n\nQCheckBox::indicator \n{\n"
-    " image:url(:/Logistics/Resources/打印物流单/icon_collection_unchecked.png);\n}\nQCheckBox::indicator:checked\n{\n"
-    " image:url(:/Logistics/Resources/打印物流单/icon_collection_checked.png);\n}");
+// The looks of the row widgets live once in the results tree's style sheet,
+// matched by object name: a sheet of its own on each of a page's thousands
+// of cell widgets would be parsed again for every one of them.
+const QString kRowStyles = QStringLiteral(
+    "LabelClicked { font: 10pt \"微软雅黑\"; color: rgb(0, 0, 0);\n}\n"
+    "QLabel#badgeDone { background-color:rgb(47, 200, 105); color:rgb(255, 255, 255); font:12pt \"微软雅黑\"; }\n"
+    "QLabel#badgeOpen { background-color:rgb(220, 69, 0); color: rgb(255, 255, 255); font:12pt \"微软雅黑\"; }\n"
+    "QCheckBox#rowCheck, QCheckBox#collectionStar\n{\npadding-left:10px;\ncolor: #5c5c5c;\n\n}\n"
+    "QCheckBox#rowCheck::indicator \n{\n image:url(:/Logistics/Resources/打印物流单/check_normal.png);\n}\n"
+    "QCheckBox#rowCheck::indicator:checked\n{\n image:url(:/Logistics/Resources/打印物流单/check_press.png);\n}\n"
+    "QCheckBox#collectionStar::indicator \n{\n image:url(:/Logistics/Resources/打印物流单/icon_collection_unchecked.png);\n}\n"
+    "QCheckBox#collectionStar::indicator:checked\n{\n image:url(:/Logistics/Resources/打印物流单/icon_collection_checked.png);\n}\n");
 
 // The three captions a short click sorts by, and what each sends.
 const QList<QPair<QString, QString>> kSortCaptions = {
@@ -220,7 +220,7 @@ void Varo_Dlg_Print_Freight::buildHeader()
         "QTreeView{border:none; color:rgb(50, 50, 50); font:10pt \"微软雅黑\"; background:transparent;}\n"
         "QTreeView::item{height:42px; margin-top:5px; margin-bottom:5px; border-top:1px solid #dcdcdc;"
         " border-bottom:1px solid #dcdcdc; font:12pt \"微软雅黑\"; background-color:rgb(255, 255, 255);}\n"
-        "QTreeView::item:selected{background-color:rgb(115, 122, 255);}"));
+        "QTreeView::item:selected{background-color:rgb(115, 122, 255);}\n") + kRowStyles);
     connect(tree, &QTreeWidget::itemSelectionChanged, this,
             &Varo_Dlg_Print_Freight::on_treeWidget_itemSelectionChanged);
 
@@ -344,18 +344,25 @@ int Varo_Dlg_Print_Freight::queryPage(int page, int pageSize)
         m_checks->endFill();
         return -1;
     }
+    fillRows(reply.result);
+    m_checks->endFill();
+    return reply.reply.value(QStringLiteral("totalCount")).toVariant().toInt();
+}
+
+void Varo_Dlg_Print_Freight::fillRows(const QJsonArray &records)
+{
     QTreeWidget *tree = resultsList->treeWidget();
-    tree->setUpdatesEnabled(false);
-    for (const QJsonValue &value : reply.result) {
+    // Hidden while filling: every cell widget shown into a visible view
+    // costs a relayout of the widgets already there.
+    tree->hide();
+    for (const QJsonValue &value : records) {
         const FreightOrder order(value.toObject());
         qDebug().noquote() << QJsonDocument(order.toJson()).toJson(QJsonDocument::Compact);
         auto *item = new QTreeWidgetItem;
         tree->addTopLevelItem(item);
         buildFreightRow(tree, item, order);
     }
-    tree->setUpdatesEnabled(true);
-    m_checks->endFill();
-    return reply.reply.value(QStringLiteral("totalCount")).toVariant().toInt();
+    tree->show();
 }
 
 void Varo_Dlg_Print_Freight::clearResults()
@@ -478,7 +485,7 @@ void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem 
 
     auto *box = new QCheckBox;
     box->setFixedSize(40, 38);
-    box->setStyleSheet(kRowBoxStyle);
+    box->setObjectName(QStringLiteral("rowCheck"));
     m_checks->addRowBox(item, box, id);
     ++column;
 
@@ -501,34 +508,41 @@ void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem 
         auto *label = new QLabel(badge.first);
         label->setFixedSize(30, 30);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(badge.second ? kGreenBadge : kRedBadge);
+        label->setObjectName(badge.second ? QStringLiteral("badgeDone") : QStringLiteral("badgeOpen"));
         row->addWidget(label);
     }
     auto *star = new QCheckBox;
     star->setFixedSize(26, 16);
     star->setProperty("freightId", id);
     star->setChecked(isCollectionFreight(id));
-    star->setStyleSheet(kStarStyle);
+    star->setObjectName(QStringLiteral("collectionStar"));
     // Connected only now, so filling rows never rewrites print.config.
     connect(star, &QCheckBox::toggled, this, &Varo_Dlg_Print_Freight::slot_collection_toggled);
     row->addWidget(star);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Expanding));
+    status->resize(tree->header()->sectionSize(column), 42);
     tree->setItemWidget(item, column++, status);
 
     const Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    // Sized before the view shows them, so that no cell works out a size of
+    // its own that the view's layout replaces at once.
+    auto put = [&](QWidget *cell) {
+        cell->resize(tree->header()->sectionSize(column), 42);
+        tree->setItemWidget(item, column++, cell);
+    };
     auto place = [&](const QString &text) {
         LabelClicked *label =
-            makeCellLabelCut(item, text, align, kCellStyle, this, SLOT(slot_labelClicked()), 0, QString());
-        tree->setItemWidget(item, column++, label);
+            makeCellLabelCut(item, text, align, QString(), this, SLOT(slot_labelClicked()), 0, QString());
+        put(label);
         wireCellLabel(label);
     };
     auto placeList = [&](const QStringList &parts) {
         const int width = tree->header()->sectionSize(column);
         const QString text = elideListText(parts, QFontMetrics(tree->font()), width);
-        LabelClicked *label = makeCellLabelCut(item, text, align, kCellStyle, this, SLOT(slot_labelClicked()), 0,
-                                               parts.join(','));
+        LabelClicked *label =
+            makeCellLabelCut(item, text, align, QString(), this, SLOT(slot_labelClicked()), 0, parts.join(','));
         label->setToolTip(parts.join(','));
-        tree->setItemWidget(item, column++, label);
+        put(label);
         wireCellLabel(label);
     };
 
@@ -667,8 +681,12 @@ void Varo_Dlg_Print_Freight::slot_menuCopy()
 
 void Varo_Dlg_Print_Freight::slot_menuSelectAll()
 {
-    if (QLabel *label = menuLabel(sender()))
-        label->setSelection(0, label->text().size());
+    QLabel *label = menuLabel(sender());
+    if (!label)
+        return;
+    if (auto *cell = qobject_cast<LabelClicked *>(label))
+        cell->makeSelectable();
+    label->setSelection(0, label->text().size());
 }
 
 void Varo_Dlg_Print_Freight::slot_menuEdit()

@@ -9,6 +9,7 @@
 #include "widgets/Varo_PagedList.h"
 
 #include <QDialog>
+#include <QJsonArray>
 #include <QList>
 #include <QMap>
 #include <QScrollArea>
@@ -40,6 +41,8 @@ public:
     QList<FreightOrder> checkedRecords() const;
     QList<QTreeWidgetItem *> checkedItems() const;
 
+    // One row per record appended to the results (the query's fill).
+    void fillRows(const QJsonArray &records);
     void buildFreightRow(QTreeWidget *tree, QTreeWidgetItem *item, const FreightOrder &order);
     static QString elideListText(const QStringList &parts, const QFontMetrics &metrics, int width);
     static QLabel *makeHeaderLabel(const QString &caption, Qt::Alignment alignment, const QSize &fixed,

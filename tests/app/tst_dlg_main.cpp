@@ -190,9 +190,13 @@ void tst_DlgMain::refreshWith(Varo_Dlg_Main &window, const QHash<QString, QStrin
 
 QStringList tst_DlgMain::countMethodsReceived() const
 {
+    // What a station itself asks while opening is not the main window's.
+    static const QStringList stationOwn{QStringLiteral("api.warehouse.batch.find")};
     QStringList methods;
-    for (const auto &call : service->journal())
-        methods << call.method;
+    for (const auto &call : service->journal()) {
+        if (!stationOwn.contains(call.method))
+            methods << call.method;
+    }
     return methods;
 }
 
@@ -397,14 +401,16 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     int journalWhileOpen = -1;
     QTimer::singleShot(0, window.get(), [&] {
         QDialog *dialog = nullptr;
+        // A station that loads its own lists while opening shows the busy
+        // cover first; the station comes after it.
         if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) &&
-                                          dialog != window.get(); }, 3000))
+                                          dialog != window.get() && !dialog->inherits("Varo_Dlg_Http"); }, 3000))
             return;
         openedClass = dialog->metaObject()->className();
         wasModal = dialog->isModal();
         if (auto *placeholder = qobject_cast<Varo_Dlg_Placeholder *>(dialog))
             openedCount = placeholder->countText();
-        journalWhileOpen = service->journal().size();
+        journalWhileOpen = countMethodsReceived().size();
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QSignalSpy watchdog(window.get(), &QObject::destroyed);

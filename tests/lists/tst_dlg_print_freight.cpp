@@ -41,8 +41,8 @@ namespace {
 
 const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
 const QString kBatch = QStringLiteral("api.warehouse.batch.find");
-const QString kGreen = QStringLiteral("rgb(47, 200, 105)");
-const QString kRed = QStringLiteral("rgb(220, 69, 0)");
+const QColor kGreen(47, 200, 105);
+const QColor kRed(220, 69, 0);
 
 // Freight order i: carrier C1, electronic with a number, one printed outbound
 // order with one printed pick list, unless the test changes it.
@@ -376,7 +376,10 @@ void tst_DlgPrintFreight::rowsShowBadgesChecksAndStars()
     auto badges = [&](int row) {
         QString out;
         for (QLabel *badge : t->itemWidget(t->topLevelItem(row), 1)->findChildren<QLabel *>())
-            out += badge->text() + (badge->styleSheet().contains(kGreen) ? "+" : badge->styleSheet().contains(kRed) ? "-" : "?");
+        {
+            const QColor shown = badge->grab().toImage().pixelColor(1, 1);
+            out += badge->text() + (shown == kGreen ? "+" : shown == kRed ? "-" : "?");
+        }
         return out;
     };
     QCOMPARE(badges(0), QString("快+拣+出+"));
