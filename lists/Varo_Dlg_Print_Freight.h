@@ -1,15 +1,97 @@
 #pragma once
-// Not built yet: opens the placeholder.
+// The waybill print list: finds freight orders page by page with filters and
+// a header sort, shows their print, pick and outbound badges and a starred
+// collection, keeps checks across queries, shows the selected order's goods,
+// and hands the checked orders to the print centre.
 
-#include "app/Varo_Dlg_Placeholder.h"
+#include "lists/Varo_Dlg_Print_Freight_Form.h"
+#include "service/records/FreightOrder.h"
+#include "widgets/Varo_PagedList.h"
 
-class Varo_Dlg_Print_Freight : public Varo_Dlg_Placeholder
+#include <QDialog>
+#include <QJsonArray>
+#include <QList>
+#include <QMap>
+#include <QScrollArea>
+#include <QSize>
+#include <QStringList>
+
+class MoveHeaderTreeWidget;
+class QCheckBox;
+class QFontMetrics;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+class Varo_Wg_Header;
+
+// Code -> display name; filled by the first list, read by its rows.
+extern QMap<QString, QString> priorityNames;
+extern QMap<QString, QString> freightTypeNames;
+
+class Varo_Dlg_Print_Freight : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Varo_Dlg_Print_Freight(QWidget *parent = nullptr)
-        : Varo_Dlg_Placeholder(QStringLiteral("打印物流单"), QString(), parent)
-    {
-    }
+    explicit Varo_Dlg_Print_Freight(QWidget *parent = nullptr);
+    ~Varo_Dlg_Print_Freight() override;
+
+    // Remembers the checks, then queries `page` (kept inside 1..last).
+    void findByPage(int page);
+    QList<FreightOrder> checkedRecords() const;
+    QList<QTreeWidgetItem *> checkedItems() const;
+
+    // One row per record appended to the results (the query's fill).
+    void fillRows(const QJsonArray &records);
+    void buildFreightRow(QTreeWidget *tree, QTreeWidgetItem *item, const FreightOrder &order);
+    static QString elideListText(const QStringList &parts, const QFontMetrics &metrics, int width);
+    static QLabel *makeHeaderLabel(const QString &caption, Qt::Alignment alignment, const QSize &fixed,
+                                   const QSize &minimum);
+    void setSort(const QString &column);
+    void updateSortIndicators();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+
+private slots:
+    void solt_init();
+    void slot_btn_main_clicked();
+    void on_btn_search_clicked();
+    void on_btn_print_clicked();
+    void on_btn_switch_clicked();
+    void on_btn_first_clicked();
+    void on_btn_pre_clicked();
+    void on_btn_next_clicked();
+    void on_btn_last_clicked();
+    void on_lineEdit_pageSize_returnPressed();
+    void on_lineEdit_pageNumber_returnPressed();
+    void slot_labelClicked();
+    void slot_labelClicked2();
+    void slot_collection_toggled(bool checked);
+    void on_btn_more_clicked();
+    void slot_contextMenu(const QPoint &pos);
+    void slot_menuEdit();
+    void slot_menuCopy();
+    void slot_menuSelectAll();
+
+private:
+    // Connected by hand: the results tree is made after the form's
+    // connection by name.
+    void on_treeWidget_itemSelectionChanged();
+    void buildHeader();
+    int queryPage(int page, int pageSize);
+    void clearResults();
+    void wireCellLabel(QLabel *label);
+
+    Varo_Form_Print_Freight ui;
+    QScrollArea scrollArea;
+    QCheckBox *cb_select_all = nullptr;
+    Varo_Wg_Header *titleBar = nullptr;
+    MoveHeaderTreeWidget *resultsList = nullptr;
+    QString sortColumn = QStringLiteral("CREATION_TIME");
+    QString sortType = QStringLiteral("DESC");
+    Varo_PagedList m_pages;
+    Varo_ListChecks *m_checks = nullptr;
 };

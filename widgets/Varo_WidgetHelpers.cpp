@@ -14,9 +14,9 @@ LabelClicked *makeLabel(QTreeWidgetItem *item, Qt::Alignment alignment, const QS
     auto *label = new LabelClicked();
     label->setAlignment(alignment);
     label->setStyleSheet(styleSheet);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // After the flags, which would switch a label to click focus: a click on a
-    // cell must not take the keyboard from the station's scanner entry.
+    label->setSelectableOnDemand(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A click on a cell must not take the keyboard from the station's
+    // scanner entry.
     label->setFocusPolicy(Qt::NoFocus);
     if (slot && receiver)
         QObject::connect(label, SIGNAL(clicked()), receiver, slot);

@@ -213,9 +213,13 @@ void tst_DlgMain::refreshWith(Varo_Dlg_Main &window, const QHash<QString, QStrin
 
 QStringList tst_DlgMain::countMethodsReceived() const
 {
+    // What a station itself asks while opening is not the main window's.
+    static const QStringList stationOwn{QStringLiteral("api.warehouse.batch.find")};
     QStringList methods;
-    for (const auto &call : service->journal())
-        methods << call.method;
+    for (const auto &call : service->journal()) {
+        if (!stationOwn.contains(call.method))
+            methods << call.method;
+    }
     return methods;
 }
 

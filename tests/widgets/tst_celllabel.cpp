@@ -81,8 +81,15 @@ void tst_CellLabel::cellLabelCarriesRowAndSlot()
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     QCOMPARE(label->alignment(), Qt::AlignCenter);
     QVERIFY(label->wordWrap());
+    QVERIFY(!(label->textInteractionFlags() & Qt::TextSelectableByMouse));  // no text document until touched
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(triggered.size(), 1);
+    // From the first press on the text is selectable, and the keyboard stays
+    // where it was.
+    QCOMPARE(label->textInteractionFlags(), Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    label->setSelection(0, 2);
+    QCOMPARE(label->selectedText(), QStringLiteral("上海"));
 
     // No slot: nothing connected, still a working label.
     std::unique_ptr<LabelClicked> plain(

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -92,6 +93,35 @@ bool checkLogins(TestRouterService &service, const QDir &data)
     return true;
 }
 
+// The freight-order list pages its fixture as the service does: only the
+// asked printed state, then the asked page ("pageSize" 0 or absent: all).
+void servePages(TestRouterService &service, const QDir &data, const QString &method)
+{
+    const QString fixture = data.filePath(method + QStringLiteral(".json"));
+    if (!QFile::exists(fixture))
+        return;
+    service.setHandler(method, [fixture](const RouterCall &call) {
+        QFile file(fixture);
+        if (!file.open(QIODevice::ReadOnly))
+            return RouterReply::error(QStringLiteral("22"), QStringLiteral("cannot read the fixture"));
+        const QJsonArray all = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray();
+        const QString printed = call.params.value(QStringLiteral("isPrinted")).toString();
+        QJsonArray rows;
+        for (const QJsonValue &row : all) {
+            if (printed.isEmpty() || row.toObject().value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
+                rows.append(row);
+        }
+        const int size = call.params.value(QStringLiteral("pageSize")).toString().toInt();
+        const int page = qMax(1, call.params.value(QStringLiteral("pageNumber")).toString().toInt());
+        if (size <= 0)
+            return RouterReply::result(rows, rows.size());
+        QJsonArray slice;
+        for (int i = (page - 1) * size; i < qMin(rows.size(), page * size); ++i)
+            slice.append(rows.at(i));
+        return RouterReply::result(slice, rows.size());
+    });
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -139,6 +169,7 @@ int main(int argc, char *argv[])
             secret = keys.value(QStringLiteral("secret")).toString();
         }
         service.addFixtureDir(data.absolutePath());
+        servePages(service, data, QStringLiteral("api.transpation.freightOrder.find"));
         if (!checkLogins(service, data))
             return fail(QStringLiteral("%1 wants an object of \"user@tenant\": password hash")
                             .arg(data.filePath(QStringLiteral("accounts.json"))));

@@ -1,0 +1,543 @@
+// The waybill print list against the local router service over real HTTP:
+// what opening, F3, the filters, paging and header sorting send; the rows'
+// badges, checks and collection star; the column order file; the detail
+// pane; and printing the checked orders through the print centre.
+
+#include "lists/Varo_Dlg_Print_Freight.h"
+#include "printing/Varo_Dlg_Print.h"
+#include "printing/Varo_PrintConfig.h"
+#include "service/Varo_Session.h"
+#include "tests/support/AppTestHelpers.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/TestRouterService.h"
+#include "widgets/MoveHeader.h"
+#include "widgets/MoveHeaderTreeWidget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+using varo::test::DialogAnswerer;
+using varo::test::RouterCall;
+using varo::test::RouterReply;
+using varo::test::TestRouterService;
+
+namespace {
+
+const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
+const QString kBatch = QStringLiteral("api.warehouse.batch.find");
+const QColor kGreen(47, 200, 105);
+const QColor kRed(220, 69, 0);
+
+// Freight order i: carrier C1, electronic with a number, one printed outbound
+// order with one printed pick list, unless the test changes it.
+QJsonObject order(int i)
+{
+    return QJsonObject{
+        {"id", QString("F%1").arg(i)}, {"number", QString("SF%1").arg(1000 + i)}, {"carrierId", "C1"},
+        {"carrierName", "顺丰速运"}, {"type", "ELECTRONIC"}, {"isPrinted", false}, {"priority", "1"},
+        {"shipToContactName", "李雷"}, {"shipToContactPhone", "13800138000"}, {"shipToProvinceName", "广东省"},
+        {"shipToCityName", "深圳市"}, {"shipToDistrictName", "南山区"}, {"shipToAddress", "科技园一路8号"},
+        {"outboundHeadList", QJsonArray{QJsonObject{{"number", QString("OB%1").arg(i)}, {"customerName", "客户"},
+                                                    {"memberName", "m1"}, {"isPrinted", true},
+                                                    {"pickingHeadList", QJsonArray{QJsonObject{{"isPrinted", true}}}}}}},
+        {"outboundLineList", QJsonArray{QJsonObject{{"itemNumber", "I1"}, {"itemName", "保温杯"}, {"quantity", 2.4}},
+                                        QJsonObject{{"itemNumber", "I2"}, {"itemName", "抱枕"}}}},
+    };
+}
+
+// The parameters a list query carries besides the client's common ones.
+QJsonObject ownParams(const RouterCall &call)
+{
+    QJsonObject params = call.params;
+    for (const char *common : {"method", "app_key", "format", "sign_method", "v", "timestamp", "session"})
+        params.remove(QLatin1String(common));
+    return params;
+}
+
+int positionOf(MoveHeader *header, const QString &caption)
+{
+    for (int i = 0; i < header->cellCount(); ++i) {
+        auto *label = qobject_cast<QLabel *>(header->cellAt(i));
+        if (label && label->text() == caption)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class tst_DlgPrintFreight : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openingSendsOnlyBatchesAndF3SendsDefaults();
+    void filtersAddTheirKeys_data();
+    void filtersAddTheirKeys();
+    void pagingStaysInRangeAndRefusesBadSizes();
+    void headerClickSortsLongPressDoesNot();
+    void draggedColumnOrderSurvivesReopening();
+    void rowsShowBadgesChecksAndStars();
+    void detailPaneAndContextMenu();
+    void printChecksOrdersThenRequeries_data();
+    void printChecksOrdersThenRequeries();
+
+private:
+    std::unique_ptr<Varo_Dlg_Print_Freight> open();
+    QTreeWidget *tree(Varo_Dlg_Print_Freight &dialog);
+    QCheckBox *rowBox(Varo_Dlg_Print_Freight &dialog, int row);
+    template <typename T> T *child(Varo_Dlg_Print_Freight &dialog, const char *name)
+    {
+        return dialog.findChild<T *>(QString::fromUtf8(name));
+    }
+    void search(Varo_Dlg_Print_Freight &dialog);
+
+    TestRouterService m_service;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialogAnswerer> m_answerer;
+    QList<QJsonObject> m_orders;   // what the service holds, paged by its handler
+};
+
+void tst_DlgPrintFreight::initTestCase()
+{
+    QVERIFY(m_service.start());
+    varo::test::useTestService(m_service);
+    m_service.setHandler(kFind, [this](const RouterCall &call) {
+        const int size = call.params.value("pageSize").toString().toInt();
+        const int page = call.params.value("pageNumber").toString().toInt();
+        QJsonArray rows;
+        for (int i = (page - 1) * size; i >= 0 && i < qMin(m_orders.size(), page * size); ++i)
+            rows.append(m_orders.at(i));
+        return RouterReply::result(rows, m_orders.size());
+    });
+    m_service.setReply(kBatch, RouterReply::result({QJsonObject{{"batchNumber", "B01"}}, QJsonObject{{"batchNumber", "B02"}}}));
+}
+
+void tst_DlgPrintFreight::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    loadPrintConfig();
+    edition = 1;
+    carrierList = {Carrier(QJsonObject{{"id", "C1"}, {"name", "顺丰速运"}}),
+                   Carrier(QJsonObject{{"id", "C2"}, {"name", "中通快递"}})};
+    storeList = {EcommerceStore(QJsonObject{{"id", "S1"}, {"name", "北岸家居旗舰店"}})};
+    printTemplateList = {PrintTemplate(QJsonObject{{"carrierId", "C2"}, {"type", "PAPER"}}),
+                         PrintTemplate(QJsonObject{{"carrierId", "C1"}, {"type", "ELECTRONIC"}})};
+    m_orders.clear();
+    for (int i = 1; i <= 3; ++i)
+        m_orders << order(i);
+    m_service.clearJournal();
+    m_answerer = std::make_unique<DialogAnswerer>();
+}
+
+void tst_DlgPrintFreight::cleanup()
+{
+    QVERIFY2(m_answerer->unexpected().isEmpty(),
+             qPrintable(m_answerer->unexpected().isEmpty() ? QString() : m_answerer->unexpected().first().text));
+    m_answerer.reset();
+    QDir::setCurrent(QDir::tempPath());
+    m_dir.reset();
+}
+
+std::unique_ptr<Varo_Dlg_Print_Freight> tst_DlgPrintFreight::open()
+{
+    auto dialog = std::make_unique<Varo_Dlg_Print_Freight>();
+    (void)QTest::qWaitForWindowExposed(dialog.get());
+    return dialog;
+}
+
+QTreeWidget *tst_DlgPrintFreight::tree(Varo_Dlg_Print_Freight &dialog)
+{
+    return dialog.findChild<MoveHeaderTreeWidget *>()->treeWidget();
+}
+
+QCheckBox *tst_DlgPrintFreight::rowBox(Varo_Dlg_Print_Freight &dialog, int row)
+{
+    QTreeWidget *t = tree(dialog);
+    return qobject_cast<QCheckBox *>(t->itemWidget(t->topLevelItem(row), 0));
+}
+
+void tst_DlgPrintFreight::search(Varo_Dlg_Print_Freight &dialog)
+{
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_search"), Qt::LeftButton);
+}
+
+void tst_DlgPrintFreight::openingSendsOnlyBatchesAndF3SendsDefaults()
+{
+    auto dialog = open();
+    QCOMPARE(m_service.journal().size(), 1);
+    QCOMPARE(m_service.journal().first().method, kBatch);
+    QCOMPARE(ownParams(m_service.journal().first()), (QJsonObject{{"isPrintFreihgtorder", "true"}}));
+    auto *batches = child<QComboBox>(*dialog, "combx_batch_index");
+    QCOMPARE(batches->count(), 2);
+    QCOMPARE(batches->currentText(), QString());
+    QCOMPARE(child<QLabel>(*dialog, "label_totalPageNumber")->text(), QString("0"));
+    QVERIFY(!child<QPushButton>(*dialog, "btn_fillElectronic")->isVisible());
+    QVERIFY(!child<QLineEdit>(*dialog, "ledt_platOrderNumber")->isVisible());
+
+    auto *field = child<QLineEdit>(*dialog, "ledt_order_number");
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F3);
+    QVERIFY(m_service.waitForCalls(2));
+    QCOMPARE(m_service.journal().size(), 2);
+    QCOMPARE(ownParams(m_service.lastCall()),
+             (QJsonObject{{"isNeedAllPicking", "true"}, {"isPrinted", "false"}, {"isShipped", "false"},
+                          {"sortType", "DESC"}, {"sortColumn", "CREATION_TIME"}, {"pageSize", "10"},
+                          {"pageNumber", "1"}}));
+    QTRY_COMPARE(tree(*dialog)->topLevelItemCount(), 3);
+    QCOMPARE(child<QLabel>(*dialog, "label_totalCount")->text(), QString("3"));
+}
+
+void tst_DlgPrintFreight::filtersAddTheirKeys_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("value");    // text typed, or combo text chosen
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("sent");     // "-" for a key that must be absent
+
+    QTest::newRow("waybill number trimmed") << "ledt_freight_number" << " SF1001 " << "number" << "SF1001";
+    QTest::newRow("blanks send an empty key") << "ledt_source_number" << "   " << "sourceNumber" << "";
+    QTest::newRow("store sends its name") << "combx_storeName" << "北岸家居旗舰店" << "storeName" << "北岸家居旗舰店";
+    QTest::newRow("carrier sends its id") << "combx_carrier" << "中通快递" << "carrierId" << "C2";
+    QTest::newRow("type sends its code") << "combx_type" << "纸质面单" << "type" << "PAPER";
+    QTest::newRow("priority high") << "combx_level" << "高" << "priority" << "1";
+    QTest::newRow("outbound state all sends nothing") << "combx_outboundState" << "所有" << "isShipped" << "-";
+    QTest::newRow("shipped") << "combx_outboundState" << "已出库" << "isShipped" << "true";
+    QTest::newRow("batch typed") << "combx_batch_index" << "B02" << "batchNumber" << "B02";
+}
+
+void tst_DlgPrintFreight::filtersAddTheirKeys()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, value);
+    QFETCH(QString, key);
+    QFETCH(QString, sent);
+    auto dialog = open();
+    QWidget *w = dialog->findChild<QWidget *>(widget);
+    QVERIFY(w);
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        edit->setText(value);
+    } else {
+        auto *combo = qobject_cast<QComboBox *>(w);
+        if (combo->isEditable())
+            combo->setCurrentText(value);
+        else
+            combo->setCurrentIndex(combo->findText(value));
+        QCOMPARE(combo->currentText(), value);
+    }
+    search(*dialog);
+    const QJsonObject params = ownParams(m_service.lastCall(kFind));
+    if (sent == "-")
+        QVERIFY(!params.contains(key));
+    else
+        QCOMPARE(params.value(key).toString(), sent);
+}
+
+void tst_DlgPrintFreight::pagingStaysInRangeAndRefusesBadSizes()
+{
+    m_orders.clear();
+    for (int i = 1; i <= 35; ++i)
+        m_orders << order(i);
+    auto dialog = open();
+    search(*dialog);
+    QCOMPARE(child<QLabel>(*dialog, "label_totalPageNumber")->text(), QString("4"));
+
+    QTest::mouseClick(child<QPushButton>(*dialog, "btn_last"), Qt::LeftButton);
+    QCOMPARE(m_service.lastCall(kFind).params.value("pageNumber").toString(), QString("4"));
+    QCOMPARE(tree(*dialog)->topLevelItemCount(), 5);
+    QCOMPARE(child<QLineEdit>(*dialog, "lineEdit_pageNumber")->text(), QString("4"));
+
+    const int before = m_service.calls(kFind).size();
+    QTest::mouseClick(child<QPushButton>(*dialog, "btn_next"), Qt::LeftButton);
+    QCOMPARE(m_service.calls(kFind).size(), before);
+
+    rowBox(*dialog, 0)->setChecked(true);
+    auto *size = child<QLineEdit>(*dialog, "lineEdit_pageSize");
+    const QStringList sizes{"0", "abc", "201"};
+    for (const QString &typed : sizes)
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, typed == "201" ? "最多为200张" : "最少为1张", DialogAnswerer::Right);
+    for (const QString &typed : sizes) {
+        size->setText(typed);
+        QTest::keyClick(size, Qt::Key_Return);
+    }
+    QVERIFY(m_answerer->waitForShown(3));
+    QCOMPARE(m_answerer->shown().at(0).text, QString("每页单据数量最少为1张,请重新设置!"));
+    QCOMPARE(m_answerer->shown().at(1).text, QString("每页单据数量最少为1张,请重新设置!"));
+    QCOMPARE(m_answerer->shown().at(2).text, QString("每页单据数量最多为200张,请重新设置!"));
+    QCOMPARE(m_service.calls(kFind).size(), before);
+    QCOMPARE(tree(*dialog)->topLevelItemCount(), 5);  // a refused size leaves the list
+    QVERIFY(rowBox(*dialog, 0)->isChecked());
+    QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("1"));
+}
+
+void tst_DlgPrintFreight::headerClickSortsLongPressDoesNot()
+{
+    auto dialog = open();
+    auto *caption = child<QLabel>(*dialog, "物流单号");
+    QVERIFY(caption);
+    auto press = [&](ulong at, ulong releasedAt) {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        down.setTimestamp(at);
+        QCoreApplication::sendEvent(caption, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        up.setTimestamp(releasedAt);
+        QCoreApplication::sendEvent(caption, &up);
+    };
+    auto sort = [&] {
+        const QJsonObject p = m_service.lastCall(kFind).params;
+        return p.value("sortColumn").toString() + " " + p.value("sortType").toString();
+    };
+    press(1000, 1100);
+    QCOMPARE(sort(), QString("NUMBER DESC"));
+    QCOMPARE(caption->text(), QString("物流单号↓"));
+    press(2000, 2499);
+    QCOMPARE(sort(), QString("NUMBER ASC"));
+    QCOMPARE(caption->text(), QString("物流单号↑"));
+
+    const int before = m_service.calls(kFind).size();
+    press(3000, 3500);  // held 500 ms: a drag, not a click
+    QCOMPARE(m_service.calls(kFind).size(), before);
+
+    press(4000, 4010);
+    QCOMPARE(sort(), QString("NUMBER DESC"));
+    press(5000, 5010);  // a search drops the header sort
+    search(*dialog);
+    QCOMPARE(sort(), QString("CREATION_TIME DESC"));
+    QCOMPARE(caption->text(), QString("物流单号"));
+}
+
+void tst_DlgPrintFreight::draggedColumnOrderSurvivesReopening()
+{
+    QString moved;
+    {
+        auto dialog = open();
+        MoveHeader *header = dialog->findChild<MoveHeaderTreeWidget *>()->moveHeader();
+        QTRY_VERIFY(header->cellAt(3)->x() > header->cellAt(2)->x() && header->cellAt(2)->x() > 0);
+        QCOMPARE(header->cellCount(), 18);
+        moved = qobject_cast<QLabel *>(header->cellAt(3))->text();
+        const QPoint start = header->cellAt(3)->geometry().center();
+        QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, start);
+        const QPoint to(header->cellAt(1)->geometry().center().x(), start.y());
+        QMouseEvent move(QEvent::MouseMove, to, header->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(header, &move);
+        QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, to);
+        QCOMPARE(positionOf(header, moved), 1);
+    }
+    QVERIFY(QFile::exists("printFreight.json"));
+    auto dialog = open();
+    MoveHeader *header = dialog->findChild<MoveHeaderTreeWidget *>()->moveHeader();
+    QTRY_COMPARE(positionOf(header, moved), 1);
+    QCOMPARE(positionOf(header, "打印状态"), 2);
+}
+
+void tst_DlgPrintFreight::rowsShowBadgesChecksAndStars()
+{
+    QJsonObject printed = order(1);
+    printed["isPrinted"] = true;
+    QJsonObject unprintedPick = order(2);
+    unprintedPick["outboundHeadList"] = QJsonArray{
+        QJsonObject{{"number", "OB2"}, {"isPrinted", true}, {"pickingHeadList", QJsonArray{}}},
+        QJsonObject{{"number", "OB2b"}, {"isPrinted", false},
+                    {"pickingHeadList", QJsonArray{QJsonObject{{"isPrinted", false}}}}}};
+    QJsonObject bare = order(3);
+    bare.remove("outboundHeadList");
+    m_orders = {printed, unprintedPick, bare};
+    setCollectionFreightList({"F3"});
+    QFile::remove("print.config.before");
+    QVERIFY(QFile::copy("print.config", "print.config.before"));
+
+    auto dialog = open();
+    search(*dialog);
+    QTreeWidget *t = tree(*dialog);
+    QCOMPARE(t->topLevelItemCount(), 3);
+    auto badges = [&](int row) {
+        QString out;
+        for (QLabel *badge : t->itemWidget(t->topLevelItem(row), 1)->findChildren<QLabel *>())
+        {
+            const QColor shown = badge->grab().toImage().pixelColor(1, 1);
+            out += badge->text() + (shown == kGreen ? "+" : shown == kRed ? "-" : "?");
+        }
+        return out;
+    };
+    QCOMPARE(badges(0), QString("快+拣+出+"));
+    QCOMPARE(badges(1), QString("快-拣-出-"));
+    QCOMPARE(badges(2), QString("快-拣+出+"));
+    QCOMPARE(qobject_cast<QLabel *>(t->itemWidget(t->topLevelItem(2), 2)), nullptr);  // no outbound order
+    auto star = [&](int row) { return t->itemWidget(t->topLevelItem(row), 1)->findChild<QCheckBox *>(); };
+    QVERIFY(!star(0)->isChecked());
+    QVERIFY(star(2)->isChecked());
+    auto readAll = [](const QString &name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QCOMPARE(readAll("print.config"), readAll("print.config.before"));  // filling rows writes nothing
+
+    rowBox(*dialog, 0)->setChecked(true);
+    rowBox(*dialog, 2)->setChecked(true);
+    search(*dialog);
+    QCOMPARE(t->topLevelItemCount(), 3);
+    QVERIFY(rowBox(*dialog, 0)->isChecked());
+    QVERIFY(!rowBox(*dialog, 1)->isChecked());
+    QVERIFY(rowBox(*dialog, 2)->isChecked());
+    QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("2"));
+    auto *selectAll = qobject_cast<QCheckBox *>(dialog->findChild<MoveHeaderTreeWidget *>()->moveHeader()->cellAt(0));
+    QVERIFY(!selectAll->isChecked());
+    rowBox(*dialog, 1)->setChecked(true);
+    QVERIFY(selectAll->isChecked());
+    search(*dialog);
+    QVERIFY(selectAll->isChecked());  // all rows came back checked
+
+    star(0)->setChecked(true);
+    QVERIFY(isCollectionFreight("F1"));
+    QVERIFY(readAll("print.config").contains("\"F1\""));
+    star(2)->setChecked(false);
+    dialog.reset();
+    loadPrintConfig();
+    QCOMPARE(getCollectionFreightList(), QStringList{"F1"});
+    dialog = open();
+    search(*dialog);
+    t = tree(*dialog);
+    QVERIFY(star(0)->isChecked());
+    QVERIFY(!star(2)->isChecked());
+}
+
+void tst_DlgPrintFreight::detailPaneAndContextMenu()
+{
+    auto dialog = open();
+    search(*dialog);
+    QTreeWidget *t = tree(*dialog);
+    auto *numberCell = qobject_cast<QLabel *>(t->itemWidget(t->topLevelItem(1), 12));
+    QCOMPARE(numberCell->text(), QString("SF1002"));
+    QTest::mouseClick(numberCell, Qt::LeftButton);
+    QCOMPARE(t->selectedItems(), QList<QTreeWidgetItem *>{t->topLevelItem(1)});
+    auto *detail = child<QTreeWidget>(*dialog, "treeWidget_detail");
+    QVERIFY(detail->isVisible());
+    QCOMPARE(detail->topLevelItemCount(), 2);
+    QCOMPARE(detail->topLevelItem(1)->text(0), QString("2"));
+    auto detailText = [&](int row, int column) {
+        return qobject_cast<QLabel *>(detail->itemWidget(detail->topLevelItem(row), column))->text();
+    };
+    QCOMPARE(detailText(0, 9), QString("2"));  // 2.4 shows 2
+    QCOMPARE(detailText(1, 9), QString("0"));  // missing quantity
+    QCOMPARE(detailText(1, 1), QString("李雷"));
+
+    // "复制" on a cell puts its text on the clipboard.
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QCOMPARE(menu->actions().size(), 3);
+        menu->actions().at(0)->trigger();
+        menu->close();
+    });
+    emit numberCell->customContextMenuRequested(QPoint(1, 1));
+    QCOMPARE(QApplication::clipboard()->text(), QString("SF1002"));
+
+    t->clearSelection();
+    QVERIFY(!detail->isVisible());
+}
+
+void tst_DlgPrintFreight::printChecksOrdersThenRequeries_data()
+{
+    QTest::addColumn<QList<QJsonObject>>("orders");
+    QTest::addColumn<QString>("message");  // empty: the print centre opens
+
+    QJsonObject paper = order(2);
+    paper["type"] = "PAPER";
+    QJsonObject paperC2 = paper;
+    paperC2["carrierId"] = "C2";
+    QJsonObject noCarrier = order(3);
+    noCarrier["carrierId"] = "";
+    QJsonObject lowerCase = order(4);
+    lowerCase["type"] = "paper";
+    QJsonObject emptyNumber = order(5);
+    emptyNumber["number"] = "";
+
+    QTest::newRow("nothing checked") << QList<QJsonObject>{} << "请先选择需要打印的物流单!";
+    QTest::newRow("paper without template of its carrier")
+        << QList<QJsonObject>{order(1), paper} << "物流单 [SF1002] 没有纸质面单打印模板,请设置后再继续打印!";
+    QTest::newRow("second has no carrier, third not examined")
+        << QList<QJsonObject>{order(1), noCarrier, lowerCase} << "物流单[SF1003]没有设置快递公司, 请检查再继续打印!";
+    QTest::newRow("type in lower case") << QList<QJsonObject>{lowerCase} << "物流单 [SF1004] 没有类型,请设置后再继续打印!";
+    QTest::newRow("electronic without number") << QList<QJsonObject>{emptyNumber} << "电子面单存在空物流单号, 请填充后再继续打印!";
+    QTest::newRow("valid orders") << QList<QJsonObject>{order(1), paperC2, order(6)} << "";
+}
+
+void tst_DlgPrintFreight::printChecksOrdersThenRequeries()
+{
+    QFETCH(QList<QJsonObject>, orders);
+    QFETCH(QString, message);
+    m_orders = orders;
+    m_orders << order(9);  // never checked
+    auto dialog = open();
+    search(*dialog);
+    for (int i = 0; i < orders.size(); ++i)
+        rowBox(*dialog, i)->setChecked(true);
+    const int queries = m_service.calls(kFind).size();
+    if (!message.isEmpty())
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+
+    QStringList centreIds;
+    bool centreOpened = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *centre = qobject_cast<Varo_Dlg_Print *>(w);
+            if (!centre || !centre->isVisible() || centreOpened)
+                continue;
+            centreOpened = true;
+            auto *freight = centre->findChild<QTreeWidget *>("treeWidget_freightOrder");
+            for (int i = 0; freight && i < freight->topLevelItemCount(); ++i)
+                centreIds << freight->topLevelItem(i)->data(0, Varo_Dlg_Print::FreightIdRole).toString();
+            centre->reject();
+        }
+    });
+    poll.start(20);
+    QTest::mouseClick(child<QPushButton>(*dialog, "btn_print"), Qt::LeftButton);
+    poll.stop();
+
+    if (!message.isEmpty()) {
+        QVERIFY(m_answerer->waitForShown(1));
+        QCOMPARE(m_answerer->shown().first().text, message);
+        QVERIFY(!centreOpened);
+        QCOMPARE(m_service.calls(kFind).size(), queries);
+        for (int i = 0; i < orders.size(); ++i)
+            QVERIFY(rowBox(*dialog, i)->isChecked());
+        return;
+    }
+    QVERIFY(centreOpened);
+    QStringList expected;
+    for (const QJsonObject &o : orders)
+        expected << o.value("id").toString();
+    QCOMPARE(centreIds, expected);
+    QCOMPARE(m_service.calls(kFind).size(), queries + 1);
+    for (int i = 0; i < orders.size(); ++i)
+        QVERIFY(rowBox(*dialog, i)->isChecked());
+    QVERIFY(!rowBox(*dialog, orders.size())->isChecked());
+    QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString::number(orders.size()));
+}
+
+QTEST_MAIN(tst_DlgPrintFreight)
+#include "tst_dlg_print_freight.moc"

@@ -1,0 +1,224 @@
+#include "widgets/Varo_PagedList.h"
+
+#include "service/Varo_Helpers.h"
+#include "widgets/Varo_Call.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+Varo_PagedList::Varo_PagedList() : Varo_PagedList(Fields{}) {}
+
+Varo_PagedList::Varo_PagedList(const Fields &fields)
+    : m_fields(fields),
+      m_minMessage(QStringLiteral("每页单据数量最少为1张,请重新设置!")),
+      m_maxMessage(QStringLiteral("每页单据数量最多为200张,请重新设置!"))
+{
+}
+
+void Varo_PagedList::setMaximumSize(int size, const QString &text)
+{
+    m_maxSize = size;
+    m_maxMessage = text;
+}
+
+int Varo_PagedList::fieldValue(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+int Varo_PagedList::pageSize() const
+{
+    return m_fields.pageSize ? fieldValue(m_fields.pageSize->text()) : 0;
+}
+
+int Varo_PagedList::currentPage() const
+{
+    return m_fields.pageNumber ? fieldValue(m_fields.pageNumber->text()) : 0;
+}
+
+int Varo_PagedList::lastPage() const
+{
+    const int total = m_fields.totalCount ? fieldValue(m_fields.totalCount->text()) : 0;
+    const int size = pageSize();
+    return size < 1 ? 1 : totalPages(total, size);
+}
+
+bool Varo_PagedList::checkPageSize() const
+{
+    const int size = pageSize();
+    if (size < 1) {
+        Varo_Call::showInfo(m_minMessage);
+        return false;
+    }
+    if (size > m_maxSize) {
+        Varo_Call::showInfo(m_maxMessage);
+        return false;
+    }
+    return true;
+}
+
+bool Varo_PagedList::previous()
+{
+    const int page = currentPage();
+    if (page <= 1)
+        return false;
+    return goTo(page - 1);
+}
+
+bool Varo_PagedList::next()
+{
+    if (!checkPageSize())
+        return false;
+    const int page = currentPage();
+    if (page >= lastPage())
+        return false;
+    return goTo(page + 1);
+}
+
+bool Varo_PagedList::goTo(int page)
+{
+    // The size first: nothing divides by it or is cleared before it passes.
+    if (!checkPageSize() || !m_query)
+        return false;
+    const int size = pageSize();
+    page = qBound(1, page, lastPage());
+    if (m_before)
+        m_before();
+    int total = run(page, size);
+    if (total >= 0) {
+        const int pages = totalPages(total, size);
+        if (page > pages) {
+            // The list shrank since the last reply: show its real last page.
+            page = pages;
+            total = run(page, size);
+        }
+    }
+    if (total < 0) {
+        total = 0;
+        page = 1;
+    }
+    if (m_fields.pageNumber)
+        m_fields.pageNumber->setText(QString::number(page));
+    if (m_fields.totalCount)
+        m_fields.totalCount->setText(QString::number(total));
+    if (m_fields.pageCount)
+        m_fields.pageCount->setText(QString::number(totalPages(total, size)));
+    return true;
+}
+
+int Varo_PagedList::run(int page, int size)
+{
+    return m_query(page, size);
+}
+
+void Varo_PagedList::reset()
+{
+    if (m_fields.pageNumber)
+        m_fields.pageNumber->setText(QStringLiteral("1"));
+    if (m_fields.totalCount)
+        m_fields.totalCount->setText(QStringLiteral("0"));
+    if (m_fields.pageCount)
+        m_fields.pageCount->setText(QStringLiteral("1"));
+}
+
+// ---------------------------------------------------------------------------
+
+Varo_ListChecks::Varo_ListChecks(QTreeWidget *tree, QCheckBox *selectAll, QLabel *count, int column,
+                                 QObject *parent)
+    : QObject(parent), m_tree(tree), m_selectAll(selectAll), m_countLabel(count), m_column(column)
+{
+    if (m_selectAll)
+        connect(m_selectAll, &QCheckBox::toggled, this, &Varo_ListChecks::selectAllToggled);
+}
+
+QCheckBox *Varo_ListChecks::rowBox(QTreeWidgetItem *item) const
+{
+    return qobject_cast<QCheckBox *>(m_tree->itemWidget(item, m_column));
+}
+
+QList<QTreeWidgetItem *> Varo_ListChecks::checkedItems() const
+{
+    QList<QTreeWidgetItem *> items;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = m_tree->topLevelItem(i);
+        if (QCheckBox *box = rowBox(item); box && box->isChecked())
+            items.append(item);
+    }
+    return items;
+}
+
+void Varo_ListChecks::remember()
+{
+    m_remembered.clear();
+    for (QTreeWidgetItem *item : checkedItems())
+        m_remembered.insert(rowBox(item)->property("rowId").toString());
+}
+
+void Varo_ListChecks::beginFill()
+{
+    m_filling = true;
+    clear();
+}
+
+void Varo_ListChecks::addRowBox(QTreeWidgetItem *item, QCheckBox *box, const QString &id)
+{
+    box->setProperty("rowId", id);
+    connect(box, &QCheckBox::toggled, this, &Varo_ListChecks::rowToggled);
+    box->setChecked(m_remembered.contains(id));
+    m_tree->setItemWidget(item, m_column, box);
+}
+
+void Varo_ListChecks::endFill()
+{
+    m_filling = false;
+    if (m_selectAll) {
+        const QSignalBlocker block(m_selectAll);
+        m_selectAll->setChecked(m_count > 0 && m_count == m_tree->topLevelItemCount());
+    }
+}
+
+void Varo_ListChecks::clear()
+{
+    m_count = 0;
+    showCount();
+    if (m_selectAll) {
+        const QSignalBlocker block(m_selectAll);
+        m_selectAll->setChecked(false);
+    }
+}
+
+void Varo_ListChecks::selectAllToggled(bool checked)
+{
+    int rows = 0;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        if (QCheckBox *box = rowBox(m_tree->topLevelItem(i))) {
+            const QSignalBlocker block(box);
+            box->setChecked(checked);
+            ++rows;
+        }
+    }
+    m_count = checked ? rows : 0;
+    showCount();
+}
+
+void Varo_ListChecks::rowToggled(bool checked)
+{
+    m_count += checked ? 1 : -1;
+    showCount();
+    if (!m_filling && m_selectAll) {
+        const QSignalBlocker block(m_selectAll);
+        m_selectAll->setChecked(m_count > 0 && m_count == m_tree->topLevelItemCount());
+    }
+    emit checkToggled(checked);
+}
+
+void Varo_ListChecks::showCount()
+{
+    if (m_countLabel)
+        m_countLabel->setText(QString::number(m_count));
+}

@@ -1,0 +1,124 @@
+#pragma once
+// What the paged lists share: the page bar (Varo_PagedList) and the row
+// checks kept across queries (Varo_ListChecks).
+//
+// Varo_PagedList drives the page bar's two fields and two labels and never
+// sends a page outside 1..last: previous on page 1 and next on the last page
+// do nothing, a typed page is clamped, and when a reply shows the asked page
+// lies past the end the last page is queried once more. The page size is
+// checked before anything else: a refused size shows the list's message and
+// leaves rows, checks and fields as they were. The list supplies its query:
+//
+//   m_pages.setQuery([this](int page, int size) { return queryPage(page, size); });
+//   m_pages.setBeforeQuery([this] { m_checks.remember(); });   // optional
+//   on_btn_search_clicked -> m_pages.search(); btn_first -> m_pages.first(); ...
+//
+// queryPage clears and fills the rows for that page and returns the reply's
+// total count, or -1 after a failed call (which it has already told).
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class Varo_PagedList
+{
+public:
+    struct Fields {
+        QLineEdit *pageSize = nullptr;   // rows per page (free text)
+        QLineEdit *pageNumber = nullptr; // the current page (free text)
+        QLabel *totalCount = nullptr;    // matching rows, from the reply
+        QLabel *pageCount = nullptr;     // number of pages
+    };
+    using Query = std::function<int(int page, int pageSize)>;
+
+    Varo_PagedList();
+    explicit Varo_PagedList(const Fields &fields);
+    void setFields(const Fields &fields) { m_fields = fields; }
+    void setQuery(Query query) { m_query = std::move(query); }
+    // Runs once per accepted action, before the first query of it.
+    void setBeforeQuery(std::function<void()> before) { m_before = std::move(before); }
+    // The refusals; below 1 and above 200 with the print lists' texts by default.
+    void setMinimumSizeMessage(const QString &text) { m_minMessage = text; }
+    void setMaximumSize(int size, const QString &text);
+
+    // A field's text as a base-10 integer; anything else reads as 0.
+    static int fieldValue(const QString &text);
+    int pageSize() const;
+    int currentPage() const;
+    // Last page from the shown total and the size field (1 when either is 0).
+    int lastPage() const;
+
+    // True when the size field is in range; else shows the message.
+    bool checkPageSize() const;
+
+    // Each returns whether a query ran. goTo clamps into 1..lastPage().
+    bool goTo(int page);
+    bool search() { return goTo(currentPage()); }  // also Enter in either field
+    bool first() { return goTo(1); }
+    bool previous();
+    bool next();
+    bool last() { return goTo(lastPage()); }
+
+    // Empty bar without a query: total 0, page 1 of 1.
+    void reset();
+
+private:
+    int run(int page, int size);
+
+    Fields m_fields;
+    Query m_query;
+    std::function<void()> m_before;
+    QString m_minMessage;
+    QString m_maxMessage;
+    int m_maxSize = 200;
+};
+
+// Row check boxes whose checks survive a new query of the same rows, the
+// select-all box and the "selected" count. Per query:
+//   remember() (before clearing) -> beginFill() -> addRowBox(item, id) per
+//   row -> endFill(), which sets the select-all box once from the final count.
+// checkedItems() walks the rows top to bottom each time.
+class Varo_ListChecks : public QObject
+{
+    Q_OBJECT
+
+public:
+    Varo_ListChecks(QTreeWidget *tree, QCheckBox *selectAll, QLabel *count, int column = 0,
+                    QObject *parent = nullptr);
+
+    void remember();
+    bool isRemembered(const QString &id) const { return m_remembered.contains(id); }
+    void beginFill();
+    // Places `box` in the row's column, checked when `id` was remembered.
+    void addRowBox(QTreeWidgetItem *item, QCheckBox *box, const QString &id);
+    void endFill();
+    // The rows are gone (cleared without a query): count 0, select-all off.
+    void clear();
+
+    QList<QTreeWidgetItem *> checkedItems() const;
+    int checkedCount() const { return m_count; }
+
+signals:
+    void checkToggled(bool checked);
+
+private:
+    void selectAllToggled(bool checked);
+    void rowToggled(bool checked);
+    void showCount();
+    QCheckBox *rowBox(QTreeWidgetItem *item) const;
+
+    QTreeWidget *m_tree;
+    QCheckBox *m_selectAll;
+    QLabel *m_countLabel;
+    int m_column;
+    int m_count = 0;
+    bool m_filling = false;
+    QSet<QString> m_remembered;
+};
