@@ -110,6 +110,7 @@ QStringList queriesOnOpen(const QString &dialogClass)
 {
     static const QHash<QString, QStringList> queries = {
         {QStringLiteral("Varo_Dlg_Search"), {QStringLiteral("api.warehouse.batch.find")}},
+        {QStringLiteral("Varo_Dlg_Print_Freight"), {QStringLiteral("api.warehouse.batch.find")}},
     };
     return queries.value(dialogClass);
 }
@@ -437,7 +438,7 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
             openedCount = placeholder->countText();
         else if (auto *badge = dialog->findChild<QAbstractButton *>(QStringLiteral("btn_count")))
             openedCount = badge->text();
-        sentWhileOpen = countMethodsReceived();
+        sentWhileOpen = service->methods();
         service->clearJournal();
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
