@@ -5,7 +5,7 @@
 // periodic refresh cannot interleave; the ticks have their own test program.
 
 #include "app/Varo_Dlg_Main.h"
-#include "app/Varo_Dlg_Placeholder.h"
+#include "widgets/Varo_Dlg_Placeholder.h"
 #include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
 #include "tests/support/AppTestHelpers.h"
@@ -88,6 +88,12 @@ QStringList allCountMethods()
 }
 
 // The badge's text, or a marker while the button has none.
+// The window owns its count requests until their replies are handled.
+void waitForCountsHandled(const Varo_Dlg_Main &window)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<Varo_Http *>().isEmpty(), 5000);
+}
+
 QString badgeText(const QWidget &window, const QString &button)
 {
     const auto *badge = window.findChild<QLabel *>(button + QStringLiteral("_count"));
@@ -271,7 +277,7 @@ void tst_DlgMain::refreshSendsEveryCountQuery()
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QLabel *>("btn_pack_count"), 5000);
-    QTest::qWait(200);  // let the other replies arrive too
+    waitForCountsHandled(*window);  // the other replies too
     const auto badges = window->findChildren<QLabel *>(QRegularExpression("_count$"));
     QCOMPARE(badges.size(), 1);
 }
@@ -386,7 +392,7 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     if (!badgeText.isEmpty()) {
         refreshWith(*window, {{button, badgeText}});
         QTRY_COMPARE_WITH_TIMEOUT(::badgeText(*window, button), badgeText, 5000);
-        QTest::qWait(100);  // the rest of the refresh's replies
+        waitForCountsHandled(*window);  // the rest of the refresh's replies
     }
     service->clearJournal();
 
@@ -419,7 +425,8 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     QCOMPARE(openedCount, countText);
     QCOMPARE(journalWhileOpen, 0);
     QVERIFY(service->waitForCalls(askedAgain.size(), 5000));
-    QTest::qWait(200);  // nothing more follows
+    // Every count the window sent has been answered: nothing more follows.
+    waitForCountsHandled(*window);
     QStringList received = countMethodsReceived();
     received.sort();
     askedAgain.sort();
