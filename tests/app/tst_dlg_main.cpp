@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -126,6 +127,7 @@ private slots:
     void refreshSendsEveryCountQuery();
     void badgeFollowsTheCount();
     void replyWithoutCountKeepsTheBadge();
+    void closedWindowTakesItsCountsAlong();
     void stationOpensWithCountAndAsksAgain_data();
     void stationOpensWithCountAndAsksAgain();
     void leavingAsksFirst_data();
@@ -336,6 +338,27 @@ void tst_DlgMain::replyWithoutCountKeepsTheBadge()
     QCOMPARE(badgeText(*window, "btn_pack"), QStringLiteral("5"));
     QVERIFY(window->findChild<QLabel *>("btn_pack_count")->isVisible());
     QCOMPARE(badgeText(*window, "btn_scan"), QStringLiteral("2"));
+}
+
+void tst_DlgMain::closedWindowTakesItsCountsAlong()
+{
+    auto window = makeWindow(allPermissions());
+    for (const StationInfo &s : kStations)
+        service->setReply(s.countMethod, RouterReply::json(countReply("7")).heldUntilReleased());
+    QTest::mouseClick(window->findChild<QPushButton *>("btn_refresh"), Qt::LeftButton);
+    QVERIFY(service->waitForCalls(kStations.size()));
+    QList<QPointer<Varo_Http>> pending;
+    for (Varo_Http *http : window->findChildren<Varo_Http *>())
+        pending.append(http);
+    QCOMPARE(pending.size(), kStations.size());
+
+    // The window goes while every count waits: its requests go with it, and
+    // the replies that come afterwards reach nothing.
+    window.reset();
+    for (const QPointer<Varo_Http> &http : pending)
+        QVERIFY(http.isNull());
+    service->releaseHeld();
+    QCoreApplication::processEvents();
 }
 
 void tst_DlgMain::stationOpensWithCountAndAsksAgain_data()
