@@ -32,7 +32,24 @@ struct Run {
     double loginMs = 0;
     double mainMs = 0;
     double rssMb = 0;
+    double loginCpuMs = 0;  // CPU time the program had used by then
 };
+
+// User and system CPU time of a process so far, in milliseconds: on a busy
+// machine the clock time grows with the load, this much less.
+double cpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which is in parentheses.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
 
 double residentMb(qint64 pid)
 {
@@ -108,6 +125,7 @@ Run startOnce()
             pending.remove(0, end + 1);
             if (line == "varo-startup: login-shown") {
                 run.loginMs = clock.nsecsElapsed() / 1e6;
+                run.loginCpuMs = cpuMs(varo.processId());
             } else if (line == "varo-startup: main-shown") {
                 run.mainMs = clock.nsecsElapsed() / 1e6;
                 loop.quit();
@@ -145,7 +163,7 @@ Run startOnce()
 
 void BM_StartUp(benchmark::State &state)
 {
-    double login = 0, main = 0, rss = 0, fastestLogin = 0;
+    double login = 0, main = 0, rss = 0, fastestLogin = 0, loginCpu = 0;
     int n = 0;
     for (auto _ : state) {
         const Run run = startOnce();
@@ -155,6 +173,7 @@ void BM_StartUp(benchmark::State &state)
         }
         state.SetIterationTime(run.loginMs / 1000.0);
         login += run.loginMs;
+        loginCpu += run.loginCpuMs;
         fastestLogin = n == 0 ? run.loginMs : qMin(fastestLogin, run.loginMs);
         main += run.mainMs;
         rss = qMax(rss, run.rssMb);
@@ -162,6 +181,7 @@ void BM_StartUp(benchmark::State &state)
     }
     state.counters["login_ms"] = login / n;
     state.counters["login_min_ms"] = fastestLogin;
+    state.counters["login_cpu_ms"] = loginCpu / n;
     state.counters["main_ms"] = main / n;
     state.counters["rss_MB"] = rss;
 }
