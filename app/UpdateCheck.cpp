@@ -4,7 +4,7 @@
 #include "app/Varo_Environment.h"
 #include "platform/Varo_Process.h"
 #include "service/Varo_Helpers.h"
-#include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_Call.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -30,10 +30,7 @@ UpdateCheckHooks realHooks()
         return runProgram(program, QString(), true, QString(), nullptr) != 0;
     };
     hooks.endProcess = [](int exitCode) { std::exit(exitCode); };
-    hooks.inform = [](const QString &text) {
-        Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, text, nullptr);
-        message.exec();
-    };
+    hooks.inform = [](const QString &text) { Varo_Call::showInfo(text); };
     return hooks;
 }
 

@@ -7,8 +7,7 @@
 #include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
 #include "service/requests/EcommerceStoreFindRequest.h"
-#include "widgets/Varo_Dlg_Http.h"
-#include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_WindowMode.h"
 #include "ui_Varo_Dlg_Login.h"
 
@@ -33,12 +32,6 @@ static void initLoginResources()
 namespace {
 
 const int kAutoLoginDelayMs = 500;
-
-void inform(const QString &text)
-{
-    Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, text, nullptr);
-    message.exec();
-}
 
 void warnDatabase(const char *step, const SqliteException &error)
 {
@@ -71,8 +64,14 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
 
     loadRememberedUsers();
 
-    if (ui->ckbx_auto_login->isChecked() && ui->ckbx_remember->isChecked())
-        QTimer::singleShot(kAutoLoginDelayMs, this, &Varo_Dlg_Login::slot_auto_login);
+    if (ui->ckbx_auto_login->isChecked() && ui->ckbx_remember->isChecked()) {
+        // Named, so that whether an auto-login is pending can be seen.
+        auto *autoLogin = new QTimer(this);
+        autoLogin->setObjectName(QStringLiteral("autoLoginTimer"));
+        autoLogin->setSingleShot(true);
+        connect(autoLogin, &QTimer::timeout, this, &Varo_Dlg_Login::slot_auto_login);
+        autoLogin->start(kAutoLoginDelayMs);
+    }
 
     // Asks for a newer version; may end the process.
     checkForUpdate(this, edition);
@@ -81,14 +80,6 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
 Varo_Dlg_Login::~Varo_Dlg_Login()
 {
     delete ui;
-}
-
-QPair<QString, QString> Varo_Dlg_Login::splitAccount(const QString &account)
-{
-    const int at = account.lastIndexOf(QLatin1Char('@'));
-    if (at < 0)
-        return qMakePair(account, account);
-    return qMakePair(account.left(at), account.mid(at + 1));
 }
 
 QString Varo_Dlg_Login::passwordHash(const QString &typed)
@@ -230,32 +221,15 @@ void Varo_Dlg_Login::on_btn_log_clicked()
     m_loginRunning = false;
 }
 
-bool Varo_Dlg_Login::runCall(const QString &method, const QJsonObject &params, const QString &busyText,
-                             const QString &failurePrefix, QJsonObject *reply, QJsonArray *result)
-{
-    Varo_Dlg_Http call(method, params, busyText, true, nullptr);
-    if (call.runRequest() != 0) {
-        const QString error = call.http()->errorMessage();
-        qWarning().noquote() << QStringLiteral("%1 failed: %2").arg(method, error);
-        inform(failurePrefix.isEmpty() ? error : failurePrefix + QLatin1Char('\n') + error);
-        return false;
-    }
-    if (reply)
-        *reply = call.http()->replyObject();
-    if (result)
-        *result = call.http()->result();
-    return true;
-}
-
 template <class Record>
 bool Varo_Dlg_Login::loadList(const QString &method, const QJsonObject &params, const QString &busyText,
                               const QString &failureText, QList<Record> &list)
 {
-    QJsonArray rows;
-    if (!runCall(method, params, busyText, failureText, nullptr, &rows))
+    const Varo_CallResult call = Varo_Call::run(method, params, busyText, failureText);
+    if (!call.ok())
         return false;
     list.clear();
-    for (const QJsonValue &row : rows)
+    for (const QJsonValue &row : call.result)
         list.append(Record(row.toObject()));
     return true;
 }
@@ -272,16 +246,24 @@ bool Varo_Dlg_Login::login()
     params.insert(QStringLiteral("password"), password);
     params.insert(QStringLiteral("tenantid"), names.second);
 
-    QJsonObject reply;
-    if (!runCall(QStringLiteral("api.system.pos.login"), params, QStringLiteral("登录中..."), QString(), &reply))
+    // The service's own text when it gave one (wrong password, unknown
+    // tenant), else the step and the code; the log has the cause.
+    const QString method = QStringLiteral("api.system.pos.login");
+    Varo_Call::Options quiet;
+    quiet.tellFailure = false;
+    const Varo_CallResult call = Varo_Call::run(method, params, QStringLiteral("登录中..."), QString(), quiet);
+    if (!call.ok()) {
+        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("登录失败"), call.code, call.error));
         return false;
+    }
+    const QJsonObject reply = call.reply;
 
     const Passport loggedIn(reply.value(QStringLiteral("passport")).toObject());
     const QJsonValue id = loggedIn.id();
     const QString sessionId = id.isString() ? id.toString() : QString();
     if (sessionId.isEmpty()) {
         qWarning() << "Login reply without a session id";
-        inform(QStringLiteral("登录失败! 未获得SessionId..."));
+        Varo_Call::showInfo(QStringLiteral("登录失败! 未获得SessionId..."));
         return false;
     }
 

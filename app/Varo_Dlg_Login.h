@@ -31,9 +31,6 @@ public:
     static void saveUser(const QString &id, const QString &account, const QString &name,
                          const QString &password, bool autoLogin, bool remember);
 
-    // User name and tenant id of an account text, split at its last "@";
-    // without any "@" both are the whole text.
-    static QPair<QString, QString> splitAccount(const QString &account);
     // What the service receives as "password": lower-case hex MD5 of the
     // UTF-8 bytes of the typed text.
     static QString passwordHash(const QString &typed);
@@ -50,10 +47,6 @@ private:
     // Check boxes and, when remembered, the stored hash of one VARO_USER row.
     void showRememberedRow(bool autoLogin, bool remember, const QString &hash);
     bool login();
-    // Runs one call behind the busy dialog; on failure shows failurePrefix
-    // (when not empty), a line break and the error text, and returns false.
-    bool runCall(const QString &method, const QJsonObject &params, const QString &busyText,
-                 const QString &failurePrefix, QJsonObject *reply, QJsonArray *result = nullptr);
     template <class Record>
     bool loadList(const QString &method, const QJsonObject &params, const QString &busyText,
                   const QString &failureText, QList<Record> &list);

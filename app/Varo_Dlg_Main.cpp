@@ -34,7 +34,7 @@
 #include "stations/Varo_Dlg_Scan.h"
 #include "stations/Varo_Dlg_Send.h"
 #include "stations/Varo_Dlg_Weigh.h"
-#include "widgets/Varo_Dlg_Http.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WindowMode.h"
 
@@ -146,12 +146,16 @@ void Varo_Dlg_Main::queryPermissions()
                                         : QStringLiteral("com.pelbrook.ordering"));
     request.setUserId(passport.toJson().value(QStringLiteral("userId")).toString());
 
-    Varo_Dlg_Http busy(AuthorByUserIdFindRequest::methodName(), request.params(),
-                       QStringLiteral("正在查询用户权限..."), true, nullptr);
-    if (busy.runRequest() != 0)
+    // A failure leaves the stations disabled without a message of its own;
+    // the call helper logs it.
+    Varo_Call::Options quiet;
+    quiet.tellFailure = false;
+    const Varo_CallResult call =
+        Varo_Call::run(request, QStringLiteral("正在查询用户权限..."), QStringLiteral("查询用户权限失败"), quiet);
+    if (!call.ok())
         return;
 
-    const QJsonArray codes = busy.http()->result();
+    const QJsonArray codes = call.result;
     for (const QJsonValue &code : codes) {
         const QString text = code.toString();
         for (const StationRow &station : kStations) {
@@ -178,7 +182,10 @@ void Varo_Dlg_Main::reject()
 void Varo_Dlg_Main::postCount(int station)
 {
     const StationRow &row = kStations[station];
+    // Owned by the window: a count still running when the window goes is
+    // released with it, and its reply never reaches a window that is gone.
     auto *http = new Varo_Http(row.countMethod(), row.countParams());
+    http->setParent(this);
     http->connectRequestDone(this, SLOT(slot_http_response(int, QString)));
     http->post(false);
 }

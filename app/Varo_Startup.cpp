@@ -7,11 +7,53 @@
 #include "platform/Varo_CrashDump.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Barcode.h"
+#include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Http.h"
 
 #include <QDebug>
+#include <QEvent>
+
+#include <cstdio>
 #include <QFont>
 #include <QJsonObject>
+
+namespace {
+
+// The start-up benchmark's probe (bench/bench_startup.cpp): with
+// VARO_STARTUP_PROBE set, the first showing of the login window and of the
+// main window is written to standard output as it happens. Without it
+// nothing is installed.
+class StartupProbe : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const char *line = nullptr;
+            if (!m_loginSeen && watched->inherits("Varo_Dlg_Login")) {
+                m_loginSeen = true;
+                line = "varo-startup: login-shown\n";
+            } else if (!m_mainSeen && watched->inherits("Varo_Dlg_Main")) {
+                m_mainSeen = true;
+                line = "varo-startup: main-shown\n";
+            }
+            if (line) {
+                std::fputs(line, stdout);
+                std::fflush(stdout);
+            }
+        }
+        return false;
+    }
+
+private:
+    bool m_loginSeen = false;
+    bool m_mainSeen = false;
+};
+
+} // namespace
 
 Environment startEnvironment(const QStringList &arguments, const QString &editionsFile)
 {
@@ -54,6 +96,11 @@ int runVaro(int &argc, char **argv)
     qInstallMessageHandler(logMessageHandler);
     startEnvironment(QCoreApplication::arguments(),
                      QCoreApplication::applicationDirPath() + QStringLiteral("/editions.json"));
+    // After the handler: a warning about the file belongs in the log.
+    loadPrintConfig();
+
+    if (qEnvironmentVariableIsSet("VARO_STARTUP_PROBE"))
+        app.installEventFilter(new StartupProbe(&app));
 
     Varo_Dlg_Login login(nullptr);
     login.show();

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "QtBenchmarkMain.h"
+
 namespace {
 
 class Probe : public Varo_Http {
@@ -116,20 +118,9 @@ void BM_LoopbackRoundTrip(benchmark::State &state)
 }
 BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond);
 
-// The client logs every call; the log goes nowhere here so that the figures
-// hold the client's own work and not the terminal's.
-void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler(discardMessage);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return varo::bench::runQtBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "printing/Varo_PrintOrderDlg.h"
 #include "service/Varo_Helpers.h"
 #include "widgets/LabelClicked.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -143,8 +145,14 @@ QTreeWidget *openTab(QStackedWidget *pages, QWidget *page, QAbstractButton *butt
     return tree;
 }
 
-void setNumberListCell(QTreeWidget *tree, QTreeWidgetItem *item, const QStringList &numbers)
+// The numbers in column 3, one line each, setting the row's height; without
+// numbers the row keeps the plain height, set on plainColumn.
+void setNumberListCell(QTreeWidget *tree, QTreeWidgetItem *item, const QStringList &numbers, int plainColumn)
 {
+    if (numbers.isEmpty()) {
+        item->setSizeHint(plainColumn, rowHeight(kPlainRowHeight));
+        return;
+    }
     QListWidget *cell = makeNumberListCell(numbers);
     tree->setItemWidget(item, 3, cell);
     cell->move(0, 0);
@@ -228,10 +236,7 @@ void Varo_Dlg_Print::fillFreightOrders(const QVector<FreightOrder> &orders)
         QStringList numbers;
         for (const QJsonValue &head : order.toJson().value(QStringLiteral("outboundHeadList")).toArray())
             numbers.append(head.toObject().value(QStringLiteral("number")).toString());
-        if (numbers.isEmpty())
-            item->setSizeHint(1, rowHeight(kPlainRowHeight));
-        else
-            setNumberListCell(tree, item, numbers);
+        setNumberListCell(tree, item, numbers, 1);
     }
     activateWindow();
 }
@@ -269,10 +274,7 @@ void Varo_Dlg_Print::fillOutboundOrders(const QVector<OutboundHead> &heads)
         QStringList numbers;
         for (const PickingHead &picking : head.pickingHeadList())
             numbers.append(picking.number());
-        if (numbers.isEmpty())
-            item->setSizeHint(3, rowHeight(kPlainRowHeight));
-        else
-            setNumberListCell(tree, item, numbers);
+        setNumberListCell(tree, item, numbers, 3);
     }
 }
 
@@ -327,15 +329,22 @@ void Varo_Dlg_Print::runBusy(QPushButton *button, const char *slot, const QStrin
     // A click queued before the note is up, or made while the work waits in
     // a nested loop, must not start the same work again.
     disconnect(button, SIGNAL(clicked()), this, slot);
+    // The window may go while events run here or in the calls' loops.
+    QPointer<Varo_Dlg_Print> self(this);
+    QPointer<QPushButton> guardedButton(button);
     Varo_Dlg_Message busy(Varo_Dlg_Message::TYPE_NOTE, note, nullptr);
     busy.setModal(true);
     busy.show();
     QCoreApplication::processEvents();
 
-    dispatch(action);
+    if (self)
+        dispatch(action);
+    if (!self)
+        return;
 
     activateWindow();
-    connect(button, SIGNAL(clicked()), this, slot);
+    if (guardedButton)
+        connect(guardedButton.data(), SIGNAL(clicked()), this, slot);
 }
 
 void Varo_Dlg_Print::dispatch(Action action)
@@ -381,8 +390,7 @@ bool runPreview(QWidget *window, const QVector<Record> &records,
                 void (PrintOrder::Varo_PrintOrderDlg::*preview)(const QVector<Record> &), bool previewEmpty)
 {
     if (records.isEmpty() && !previewEmpty) {
-        Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("请先选择要预览的订单!"), nullptr);
-        message.exec();
+        Varo_Call::showInfo(QStringLiteral("请先选择要预览的订单!"));
         return false;
     }
     PrintOrder::Varo_PrintOrderDlg dialog(nullptr);

@@ -62,6 +62,7 @@ public:
 
     // Documents (Varo_Dlg_Print_Documents.cpp).
     bool printPickOrders();
+    // True only when every row of the outbound tab was printed and reported.
     bool printOutboundHeads();
     bool printPutawayHeads();
     bool printInvoices(const QVector<OutboundInvoicing> &invoices);

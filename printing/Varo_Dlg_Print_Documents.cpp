@@ -11,15 +11,13 @@
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_PrintOrderDlg.h"
 #include "printing/Varo_Template.h"
-#include "service/Varo_Http.h"
 #include "service/requests/OutboundPickingFindRequest.h"
 #include "service/requests/PickingMergeRequest.h"
 #include "service/requests/PrintInvoicingBatchRequest.h"
 #include "service/requests/PrintOutboundHeadBatchRequest.h"
 #include "service/requests/PrintPickingBatchRequest.h"
 #include "service/requests/PutawayHeadPrintRequest.h"
-#include "widgets/Varo_Dlg_Http.h"
-#include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_Call.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -31,26 +29,7 @@ namespace {
 
 const QString kChooseFirst = QStringLiteral("请先选择需要打印的订单!");
 
-void showInfo(const QString &text)
-{
-    Varo_Dlg_Message(Varo_Dlg_Message::TYPE_INFO, text, nullptr).exec();
-}
-
-// Runs the call behind the busy dialog. On failure tells the operator the
-// failure text, a line break and the service's error, and returns false;
-// on success the reply object lands in *reply.
-bool runCall(const ApiRequest &request, const QString &busyText, const QString &failureText,
-             QJsonObject *reply = nullptr)
-{
-    Varo_Dlg_Http dialog(request.method(), request.params(), busyText, true, nullptr);
-    if (dialog.runRequest() != 0) {
-        showInfo(failureText + "\n" + dialog.http()->errorMessage());
-        return false;
-    }
-    if (reply)
-        *reply = dialog.http()->replyObject();
-    return true;
-}
+using Varo_Call::showInfo;
 
 // The records' "id" values as the service sent them, in order.
 template <typename Record>
@@ -72,7 +51,7 @@ bool reportPrinted(const QVector<Record> &records, const QString &busyText, cons
     }
     Request request;
     request.setIds(idsOf(records));
-    return runCall(request, busyText, failureText);
+    return Varo_Call::run(request, busyText, failureText).ok();
 }
 
 } // namespace
@@ -87,7 +66,8 @@ bool reportOutboundPrinted(const QVector<OutboundHead> &heads)
 {
     const QString number = heads.isEmpty() ? QString() : heads.first().freightOrderNumber();
     return reportPrinted<PrintOutboundHeadBatchRequest>(
-        heads, QStringLiteral("打印信息更新中..."), QStringLiteral("出库单[物流单号:%1]打印出错,请重试").arg(number));
+        heads, QStringLiteral("打印信息更新中..."),
+        QStringLiteral("出库单[物流单号:") + number + QStringLiteral("]打印出错,请重试"));
 }
 
 bool Varo_Dlg_Print::printPickOrders()
@@ -111,9 +91,7 @@ bool Varo_Dlg_Print::continueToOutboundOrders(const QVector<Picking> &pickings)
         activateWindow();
         return false;
     }
-    Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("拣货单已打印完成,是否继续打印出库单？"),
-                              nullptr);
-    if (question.exec() != 1) {
+    if (!Varo_Call::ask(QStringLiteral("拣货单已打印完成,是否继续打印出库单？"))) {
         activateWindow();
         return false;
     }
@@ -126,12 +104,13 @@ bool Varo_Dlg_Print::continueToOutboundOrders(const QVector<Picking> &pickings)
     request.setPageSize(0);
     request.setSortColumn(QStringLiteral("CREATION_TIME"));
     request.setSortType(QStringLiteral("DESC"));
-    QJsonObject reply;
-    if (!runCall(request, QStringLiteral("出库单查询中..."), QStringLiteral("出库单查询异常,请重试"), &reply)) {
+    const Varo_CallResult found =
+        Varo_Call::run(request, QStringLiteral("出库单查询中..."), QStringLiteral("出库单查询异常,请重试"));
+    if (!found.ok()) {
         activateWindow();
         return false;
     }
-    const QJsonArray rows = reply.value(QStringLiteral("result")).toArray();
+    const QJsonArray rows = found.result;
     if (rows.isEmpty()) {
         showInfo(QStringLiteral("没有出库单可以打印"));
         activateWindow();
@@ -152,24 +131,29 @@ QVector<Picking> Varo_Dlg_Print::mergePickingOrders(const QVector<Picking> &pick
         ids.append(picking.id());
     PickingMergeRequest request;
     request.setPickingHeadIdList(ids);
-    QJsonObject reply;
-    if (!runCall(request, QStringLiteral("正在合并订单..."), QStringLiteral("合并失败!"), &reply))
+    const Varo_CallResult merged = Varo_Call::run(request, QStringLiteral("正在合并订单..."), QStringLiteral("合并失败!"));
+    if (!merged.ok())
         return {};
-    return jsonArrayToRecords<Picking>(reply.value(QStringLiteral("pickingList")).toArray());
+    return jsonArrayToRecords<Picking>(merged.reply.value(QStringLiteral("pickingList")).toArray());
 }
 
 bool Varo_Dlg_Print::printOutboundHeads()
 {
-    if (ui->btn_outboundOrder->isChecked()) {
-        // Each order on its own, so one failure costs only that order.
-        for (const OutboundHead &head : outboundRecords()) {
-            const QVector<OutboundHead> one{head};
-            if (Varo_PrintOrderDlg::printOutboundOrders(one))
-                reportOutboundPrinted(one);
-        }
+    if (!ui->btn_outboundOrder->isChecked()) {
+        activateWindow();
+        return false;
+    }
+    const QVector<OutboundHead> heads = outboundRecords();
+    // Each order on its own, so one failure costs only that order; true only
+    // when every order was printed and reported.
+    bool allDone = !heads.isEmpty();
+    for (const OutboundHead &head : heads) {
+        const QVector<OutboundHead> one{head};
+        if (!Varo_PrintOrderDlg::printOutboundOrders(one) || !reportOutboundPrinted(one))
+            allDone = false;
     }
     activateWindow();
-    return false;
+    return allDone;
 }
 
 bool Varo_Dlg_Print::printPutawayHeads()
@@ -203,7 +187,7 @@ bool Varo_Dlg_Print::printPutawayHeads()
 
     PutawayHeadPrintRequest request;
     request.setIds(idsOf(toMark));
-    if (!runCall(request, QStringLiteral("打印信息更新中..."), QStringLiteral("上架单打印出错,请重试")))
+    if (!Varo_Call::run(request, QStringLiteral("打印信息更新中..."), QStringLiteral("上架单打印出错,请重试")).ok())
         return false;
     return allPrinted;
 }
@@ -211,15 +195,14 @@ bool Varo_Dlg_Print::printPutawayHeads()
 bool Varo_Dlg_Print::printInvoices(const QVector<OutboundInvoicing> &invoices)
 {
     // The user name part of the account, split as the login splits it.
-    const int at = loginAccount.lastIndexOf(QLatin1Char('@'));
-    const QString userName = at < 0 ? loginAccount : loginAccount.left(at);
+    const QString userName = splitAccount(loginAccount).first;
 
     PrintInvoicingBatchRequest request;
     request.setIds(idsOf(invoices));
     request.setIsInvoiced(true);
     request.setInvoiceUserId(passport.createdBy().toString());
     request.setInvoiceUserName(userName);
-    if (!runCall(request, QStringLiteral("打印信息更新中..."), QStringLiteral("发票打印出错,请重试")))
+    if (!Varo_Call::run(request, QStringLiteral("打印信息更新中..."), QStringLiteral("发票打印出错,请重试")).ok())
         return false;
     showInfo(QStringLiteral("发票已打印完成"));
     return true;

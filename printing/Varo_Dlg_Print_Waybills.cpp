@@ -11,13 +11,12 @@
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_Template.h"
 #include "printing/Varo_WaybillPaint.h"
-#include "service/Varo_Http.h"
 #include "service/records/PickingOutboundRow.h"
 #include "service/requests/FeightPrintRequest.h"
 #include "service/requests/FreightOrderUseBoxBatchRequest.h"
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "service/requests/PrintFeightBatchRequest.h"
-#include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_Call.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -30,9 +29,15 @@ const QString kSfLayout = QStringLiteral("freight_SF.xml");
 const QString kElectronicLayout = QStringLiteral("freight.xml");
 const QString kCaiNiaoJobName = QStringLiteral("VARO_CAINIAO_PRINT");
 
-void showInfo(const QString &text)
+using Varo_Call::showInfo;
+
+// The run's calls wait for their reply; the operator cannot abandon them
+// half-way through the reports.
+Varo_CallResult runWaiting(const ApiRequest &request, const QString &busyText, const QString &failureText)
 {
-    Varo_Dlg_Message(Varo_Dlg_Message::TYPE_INFO, text, nullptr).exec();
+    Varo_Call::Options options;
+    options.closable = false;
+    return Varo_Call::run(request, busyText, failureText, options);
 }
 
 QJsonObject entry(const QString &id, const QString &batchIndex = QString())
@@ -93,13 +98,12 @@ bool Varo_Dlg_Print::printFreightOrders()
     wallRequest.setFreightPrintRequestList(wallEntries);
     // The request's own row version stays empty, so it is not sent.
     wallRequest.setRowVersion(QString());
-    Varo_Http wall(wallRequest.method(), wallRequest.params());
-    if (wall.post(true) != 0) {
-        showInfo(QStringLiteral("波次墙通过失败,请重试") + "\n" + wall.errorMessage());
+    const Varo_CallResult wall =
+        runWaiting(wallRequest, QStringLiteral("波次墙占用中..."), QStringLiteral("波次墙通过失败,请重试"));
+    if (!wall.ok())
         return false;
-    }
 
-    const QJsonArray refused = wall.replyObject().value(QStringLiteral("freightOrderList")).toArray();
+    const QJsonArray refused = wall.reply.value(QStringLiteral("freightOrderList")).toArray();
     for (const QJsonValue &value : refused) {
         const QString id = value.toObject().value(QStringLiteral("id")).toString();
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -163,12 +167,10 @@ bool Varo_Dlg_Print::printFreightOrders()
 
         PrintFeightBatchRequest report;
         report.setPrints({entry(order.id(), QString::number(i))});
-        Varo_Http reportCall(report.method(), report.params());
-        if (reportCall.post(true) != 0) {
-            showInfo(QStringLiteral("物流单 [%1] 更新打印状态失败").arg(order.number()) + "\n"
-                     + reportCall.errorMessage());
+        if (!runWaiting(report, QStringLiteral("打印信息更新中..."),
+                        QStringLiteral("物流单 [") + order.number() + QStringLiteral("] 更新打印状态失败"))
+                 .ok())
             continue;
-        }
         printedIds.append(order.toJson().value(QStringLiteral("id")));
     }
 
@@ -177,19 +179,16 @@ bool Varo_Dlg_Print::printFreightOrders()
         return false;
     }
 
-    Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("物流单已打印完成,是否继续打印拣货单?"),
-                              nullptr);
-    if (question.exec() != 1)
+    if (!Varo_Call::ask(QStringLiteral("物流单已打印完成,是否继续打印拣货单?")))
         return true;
 
     PickingHeadAssociateOutboundHeadFindRequest find;
     find.setFreightOrderIds(printedIds);
     find.setPageSize(0);
-    Varo_Http findCall(find.method(), find.params());
-    if (findCall.post(true) != 0) {
-        showInfo(QStringLiteral("拣货单查询异常,请重试") + "\n" + findCall.errorMessage());
+    const Varo_CallResult found =
+        runWaiting(find, QStringLiteral("拣货单查询中..."), QStringLiteral("拣货单查询异常,请重试"));
+    if (!found.ok())
         return false;
-    }
-    fillPickingOrders(toPickingRecords(jsonArrayToRecords<PickingOutboundRow>(findCall.result())));
+    fillPickingOrders(toPickingRecords(jsonArrayToRecords<PickingOutboundRow>(found.result)));
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTimer>
 #include <QVariantMap>
 #include <QWebFrame>
 #include <QWebPage>
@@ -17,6 +18,7 @@ namespace {
 const char kLoadedProperty[] = "varoPageLoaded";
 
 QString templateDirOverride;
+int loadLimitMs = 10000;
 
 // A page's script errors go to the log, where a broken template shows up.
 class PrintPage : public QWebPage
@@ -74,6 +76,16 @@ void Varo_HtmlPage::setTemplateDir(const QString &dir)
     templateDirOverride = dir;
 }
 
+void Varo_HtmlPage::setLoadTimeoutMs(int ms)
+{
+    loadLimitMs = ms;
+}
+
+int Varo_HtmlPage::loadTimeoutMs()
+{
+    return loadLimitMs;
+}
+
 QUrl Varo_HtmlPage::templateUrl(const QString &fileName)
 {
     return QUrl::fromLocalFile(templateDir() + QLatin1Char('/') + fileName);
@@ -114,12 +126,31 @@ QWebView *Varo_HtmlPage::load(const QString &fileName, bool offerWait)
             loop.quit();
         });
     }
+    // A page that never finishes (or never says it is ready) must not hold
+    // the print run for ever.
+    bool timedOut = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loaded = false;
+        done = true;
+        loop.quit();
+    });
+    limit.start(loadLimitMs);
     view->load(url);
     // A quit before exec would be lost; the flag covers an early end.
     if (!done)
         loop.exec();
+    limit.stop();
+    if (timedOut)
+        view->stop();
 
-    if (!loaded)
+    if (timedOut)
+        qWarning().noquote() << QStringLiteral("Print template %1 did not load within %2 ms")
+                                    .arg(url.toString())
+                                    .arg(loadLimitMs);
+    else if (!loaded)
         qWarning().noquote() << QStringLiteral("Print template %1 did not load").arg(url.toString());
     view->setProperty(kLoadedProperty, loaded);
     frame->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);

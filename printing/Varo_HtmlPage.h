@@ -33,6 +33,10 @@ public:
     static QUrl templateUrl(const QString &fileName);
     // Another folder in its place (tests); an empty text restores it.
     static void setTemplateDir(const QString &dir);
+    // How long one page may take to load (and, with offerWait, to say it is
+    // ready) before it counts as not loaded; 10 s unless set.
+    static void setLoadTimeoutMs(int ms);
+    static int loadTimeoutMs();
 
     // A new web view without parent holding the template, returned once the
     // load has finished (or, with offerWait, once the page has called

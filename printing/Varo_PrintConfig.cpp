@@ -130,7 +130,9 @@ const QString kCollection = QStringLiteral("collectionFreightList");
 
 } // namespace
 
-QJsonObject printConfig = parsePrintConfig();
+// Empty until loadPrintConfig: the start-up reads the file once the log
+// handler is in place, so its warnings reach the log file.
+QJsonObject printConfig;
 
 QString readPrintConfigFile()
 {

@@ -39,8 +39,8 @@ extern const QString noPrinterText;
 // The file's whole content as UTF-8 text; empty when it cannot be read.
 QString readPrintConfigFile();
 
-// Reads the file into printConfig. Runs before main; tests run it again after
-// changing the working directory. A file that holds something other than a
+// Reads the file into printConfig. The start-up runs it once the log handler
+// is installed; tests run it again after changing the working directory. A file that holds something other than a
 // JSON object leaves printConfig empty, and is moved to "print.config.bad"
 // before the next save replaces it.
 void loadPrintConfig();

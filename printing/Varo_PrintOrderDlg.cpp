@@ -6,7 +6,7 @@
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_Template.h"
 #include "ui_Varo_PrintOrderDlg.h"
-#include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_Call.h"
 
 #include <QThread>
 #include <QWebView>
@@ -18,11 +18,6 @@ namespace {
 const QString kNothingSelected = QStringLiteral("请先选择需要打印的订单!");
 const QString kNoPrinter = QStringLiteral("请先在主页面设置里配置相关单据的打印机!");
 
-void tell(const QString &text)
-{
-    Varo_Dlg_Message(Varo_Dlg_Message::TYPE_INFO, text, nullptr).exec();
-}
-
 QString notPrintedText(const QString &printerName)
 {
     return QStringLiteral("打印机\"%1\"打印失败,请检查打印机后重新打印!").arg(printerName);
@@ -32,12 +27,12 @@ QString notPrintedText(const QString &printerName)
 bool printerReady(const QString &printerName)
 {
     if (printerName.isEmpty()) {
-        tell(kNoPrinter);
+        Varo_Call::showInfo(kNoPrinter);
         return false;
     }
     QString error;
     if (!PrinterPort::check(printerName, &error)) {
-        tell(error);
+        Varo_Call::showInfo(error);
         return false;
     }
     return true;
@@ -49,7 +44,7 @@ bool allLoaded(const QVector<QWebView *> &pages)
 {
     for (QWebView *page : pages) {
         if (!Varo_HtmlPage::isLoaded(page)) {
-            tell(QStringLiteral("打印模板加载失败,请检查程序目录下的template文件夹!\n%1").arg(Varo_HtmlPage::templateDir()));
+            Varo_Call::showInfo(QStringLiteral("打印模板加载失败,请检查程序目录下的template文件夹!\n%1").arg(Varo_HtmlPage::templateDir()));
             return false;
         }
     }
@@ -110,7 +105,7 @@ void Varo_PrintOrderDlg::previewOutboundOrders(const QVector<OutboundHead> &head
         // Thermal pages are painted straight onto the roll; there is no page
         // to show before printing.
         hide();
-        tell(QStringLiteral("热敏纸出库单没有预览,请直接打印!"));
+        Varo_Call::showInfo(QStringLiteral("热敏纸出库单没有预览,请直接打印!"));
         return;
     }
     previewOutboundOrdersHtml(heads);
@@ -135,7 +130,7 @@ bool Varo_PrintOrderDlg::printPages(const QVector<QWebView *> &pages, const QStr
         pages.at(i)->deleteLater();
         if (!printed) {
             discard(pages.mid(i + 1));
-            tell(error.isEmpty() ? notPrintedText(printerName) : error);
+            Varo_Call::showInfo(error.isEmpty() ? notPrintedText(printerName) : error);
             return false;
         }
         if (pauseMs > 0)
@@ -147,7 +142,7 @@ bool Varo_PrintOrderDlg::printPages(const QVector<QWebView *> &pages, const QStr
 bool Varo_PrintOrderDlg::printPickingOrders(const QVector<Picking> &pickings)
 {
     if (pickings.isEmpty()) {
-        tell(kNothingSelected);
+        Varo_Call::showInfo(kNothingSelected);
         return false;
     }
     const QString printerName = getPickOrderPrinter();
@@ -159,7 +154,7 @@ bool Varo_PrintOrderDlg::printPickingOrders(const QVector<Picking> &pickings)
 bool Varo_PrintOrderDlg::printOutboundOrders(const QVector<OutboundHead> &heads)
 {
     if (heads.isEmpty()) {
-        tell(kNothingSelected);
+        Varo_Call::showInfo(kNothingSelected);
         return false;
     }
     const QString printerName = getOutboundOrderPrinter();
@@ -178,7 +173,7 @@ bool Varo_PrintOrderDlg::printOutboundOrders(const QVector<OutboundHead> &heads)
                 : Varo_OutboundPainter::printOutboundOrder_narrow(heads, printerName,
                                                                   paperType == paperTypeThermal58 ? 47 : 72, &error);
         if (!painted) {
-            tell(error.isEmpty() ? notPrintedText(printerName) : error);
+            Varo_Call::showInfo(error.isEmpty() ? notPrintedText(printerName) : error);
             return false;
         }
     }
@@ -204,12 +199,12 @@ bool Varo_PrintOrderDlg::printOutboundOrdersHtml(const QVector<OutboundHead> &he
 bool Varo_PrintOrderDlg::printOutboundLabel(const QString &number, const QString &printerName)
 {
     if (printerName.isEmpty()) {
-        tell(kNoPrinter);
+        Varo_Call::showInfo(kNoPrinter);
         return false;
     }
     QString error;
     if (!Varo_Template::printBarcodeLabel(number, printerName, &error)) {
-        tell(error.isEmpty() ? notPrintedText(printerName) : error);
+        Varo_Call::showInfo(error.isEmpty() ? notPrintedText(printerName) : error);
         return false;
     }
     return true;

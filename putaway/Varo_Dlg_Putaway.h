@@ -1,7 +1,7 @@
 #pragma once
 // Not built yet: opens the placeholder with the station's pending count.
 
-#include "app/Varo_Dlg_Placeholder.h"
+#include "widgets/Varo_Dlg_Placeholder.h"
 
 class Varo_Dlg_Putaway : public Varo_Dlg_Placeholder
 {

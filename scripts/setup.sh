@@ -4,6 +4,8 @@ set -euo pipefail
 
 VARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VARO_BUILD="${VARO_BUILD:-$VARO_ROOT/build}"
+# Extra configure options (scripts/test --sanitize adds its own).
+VARO_CMAKE_ARGS=("${VARO_CMAKE_ARGS[@]+"${VARO_CMAKE_ARGS[@]}"}")
 
 VARO_PACKAGES=(
   build-essential cmake pkg-config ccache
@@ -37,6 +39,10 @@ varo_build() {
   "$VARO_ROOT/scripts/fetch-sqlite"
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
-  cmake -S "$VARO_ROOT" -B "$VARO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local sqlite=()
+  # The cache folder fetch-sqlite used is the one the build reads.
+  [ -n "${VARO_SQLITE_CACHE:-}" ] && sqlite=(-DVARO_SQLITE_DIR="$VARO_SQLITE_CACHE")
+  cmake -S "$VARO_ROOT" -B "$VARO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "${sqlite[@]+"${sqlite[@]}"}" "${VARO_CMAKE_ARGS[@]+"${VARO_CMAKE_ARGS[@]}"}" >/dev/null
   cmake --build "$VARO_BUILD" -j"$jobs"
 }

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
@@ -238,6 +239,7 @@ int Varo_Http::post(bool wait)
 
     setProperty(kPropertyTime, QDateTime::currentMSecsSinceEpoch());
     QNetworkReply *reply = m_networkManager->post(request, body);
+    const QString methodName = m_method;
 
     auto *timer = new QTimer(this);
     timer->setProperty(kPropertyReply, QVariant::fromValue<QObject *>(reply));
@@ -249,9 +251,18 @@ int Varo_Http::post(bool wait)
         return 0;
     }
     if (!reply->isFinished()) {
+        // The loop runs everything, so the object (and its reply with it)
+        // may be released before the reply comes: the loop ends then too,
+        // and nothing of the object is touched afterwards.
+        QPointer<Varo_Http> self(this);
         QEventLoop loop;
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
+        if (!self) {
+            qWarning("http request: %s: the call was released while it waited", qUtf8Printable(methodName));
+            return QNetworkReply::OperationCanceledError;
+        }
     }
     return doNetworkReplyResult(reply);
 }
@@ -290,8 +301,17 @@ int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
 
     // An HTTP error status is a network error too: its body is not parsed.
     int code = reply->error();
-    if (code == QNetworkReply::NoError)
+    if (code == QNetworkReply::NoError) {
         code = parseReply(m_response);
+    } else {
+        // The message box says only the step and the code; the cause is here.
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        qWarning().noquote() << QStringLiteral("http request: %1 failed: network error %2 (%3), HTTP status %4")
+                                    .arg(m_method)
+                                    .arg(code)
+                                    .arg(reply->errorString())
+                                    .arg(status.isValid() ? status.toString() : QStringLiteral("none"));
+    }
     emit signal_request_done(code, QString::fromUtf8(m_response));
     return code;
 }

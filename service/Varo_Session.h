@@ -5,6 +5,7 @@
 // reaching into app/.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include "service/records/Carrier.h"
@@ -28,3 +29,7 @@ extern QList<Customer> customerList;
 extern QList<PrintTemplate> printTemplateList;
 extern QList<EcommerceStore> storeList;
 extern Passport passport;
+
+// User name and tenant id of an account text, split at its last "@";
+// without any "@" both are the whole text.
+QPair<QString, QString> splitAccount(const QString &account);

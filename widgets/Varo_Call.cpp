@@ -20,10 +20,11 @@ QString errorText(const QString &step, int code, const QString &serviceText)
 
 QString failureMessage(const QString &failureText, int code, const QString &serviceText)
 {
-    const QString step = failureText.trimmed().isEmpty() ? QStringLiteral("请求失败") : failureText;
+    const bool noStep = failureText.trimmed().isEmpty();
+    const QString step = noStep ? QStringLiteral("请求失败") : failureText;
     if (serviceText.trimmed().isEmpty())
         return errorText(step, code, serviceText);
-    return step + QLatin1Char('\n') + serviceText;
+    return noStep ? serviceText : step + QLatin1Char('\n') + serviceText;
 }
 
 void showInfo(const QString &text, QWidget *parent)
@@ -41,21 +42,32 @@ Varo_CallResult run(const QString &method, const QJsonObject &params, const QStr
 {
     Varo_CallResult out;
     QPointer<QWidget> parent(options.parent);
-    {
-        Varo_Dlg_Http call(method, params, busyText, options.closable, parent.data());
-        out.code = call.runRequest();
-        if (Varo_Http *http = call.http()) {
+    // On the heap: a parent destroyed while the call waits takes its child
+    // dialog with it, which a dialog on this stack would not survive.
+    QPointer<Varo_Dlg_Http> call(new Varo_Dlg_Http(method, params, busyText, options.closable, parent.data()));
+    out.code = call->runRequest();
+    if (call) {
+        if (Varo_Http *http = call->http()) {
             out.reply = http->replyObject();
             out.result = http->result();
             out.error = http->errorMessage();
         }
+        delete call.data();
+    } else {
+        // Gone with its window: its loop ended without a reply.
+        out.code = -1;
     }
+    const bool windowGone = options.parent && !parent;
+    out.windowClosed = windowGone;
+    if (windowGone)
+        out.code = -1;
     if (out.code != 0) {
         qWarning().noquote() << QStringLiteral("%1 failed with code %2: %3")
                                     .arg(method)
                                     .arg(out.code)
                                     .arg(out.error.isEmpty() ? QStringLiteral("(no text)") : out.error);
-        if (options.tellFailure)
+        // A window closed meanwhile has no one left to tell.
+        if (options.tellFailure && !windowGone)
             showInfo(failureMessage(failureText, out.code, out.error), parent.data());
     }
     return out;

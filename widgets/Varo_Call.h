@@ -17,6 +17,9 @@ struct Varo_CallResult {
     QJsonObject reply;      // the whole reply object
     QJsonArray result;      // its "result" array
     QString error;          // the service's error text, possibly empty
+    // The window given as Options::parent was destroyed while the call
+    // waited: the caller must not touch it (code is then -1).
+    bool windowClosed = false;
     bool ok() const { return code == 0; }
 };
 
@@ -27,7 +30,8 @@ namespace Varo_Call {
 QString errorText(const QString &step, int code, const QString &serviceText);
 
 // "failureText\n" + errorText(step ...): the usual station message. The step
-// named in the fixed text is failureText itself.
+// named in the fixed text is failureText itself. Without a failureText the
+// service's text stands alone.
 QString failureMessage(const QString &failureText, int code, const QString &serviceText);
 
 // Shows a TYPE_INFO message; parent may be null (covers the active window).

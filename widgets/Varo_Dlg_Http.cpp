@@ -59,6 +59,10 @@ Varo_Dlg_Http::~Varo_Dlg_Http()
 int Varo_Dlg_Http::runRequest()
 {
     m_http->post(false);
+    // A reply handled before the loop starts (an event loop run between post
+    // and exec) has already set the result.
+    if (m_finished)
+        return m_code;
     return exec();
 }
 
@@ -69,12 +73,20 @@ void Varo_Dlg_Http::reject()
 void Varo_Dlg_Http::slot_http_request_done(int code, QString response)
 {
     Q_UNUSED(response);
-    if (isVisible())
-        done(code);
+    // Every reply ends the dialog, shown or not: a dialog over a window that
+    // is not shown yet is not visible itself, and would wait for ever.
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_code = code;
+    done(code);
 }
 
 void Varo_Dlg_Http::on_btn_close_clicked()
 {
-    if (m_closable)
+    if (m_closable && !m_finished) {
+        m_finished = true;
+        m_code = -1;
         done(-1);
+    }
 }

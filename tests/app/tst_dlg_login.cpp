@@ -9,6 +9,7 @@
 #include "service/Varo_Http.h"
 #include "support/AppTestHelpers.h"
 #include "support/DialogAnswerer.h"
+#include "support/LogCapture.h"
 #include "support/TestRouterService.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using varo::test::DialogAnswerer;
@@ -120,6 +122,7 @@ private slots:
     void choosingARememberedAccountFillsItsHash();
     void loginFailures_data();
     void loginFailures();
+    void serviceStoppedNamesStepCodeAndCause();
     void secondClickDuringALoginStartsNothing();
     void unusableDatabaseLogsInWithoutRememberedUsers();
     void newerVersionAnnouncedAtStartEndsTheRun();
@@ -416,8 +419,12 @@ void TestDlgLogin::flagsSavedAndRestored()
         QVERIFY(m_service->waitForCalls(5, 5000));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
     } else {
-        // Nothing is sent by itself; the operator logs in.
-        QTest::qWait(800);
+        // Nothing is sent by itself: an auto-login that was pending (remember
+        // unticked after it was set) comes and sends nothing.
+        const auto *timer = dialog.findChild<QTimer *>(QStringLiteral("autoLoginTimer"));
+        QCOMPARE(bool(timer), uncheckRemember);
+        if (timer)
+            QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
         QVERIFY(m_service->journal().isEmpty());
         if (!storedRemember)
             typePassword(dialog, "stored");
@@ -442,9 +449,13 @@ void TestDlgLogin::loginBeforeTheAutoLoginTimerLogsInOnce()
 {
     insertUser("demo@1001", md5Utf8("stored"), true, true, "2026-03-01 08:00:00");
     Varo_Dlg_Login dialog(nullptr);
+    const auto *timer = dialog.findChild<QTimer *>(QStringLiteral("autoLoginTimer"));
+    QVERIFY(timer && timer->isActive());
     clickLogin(dialog);  // at once, before the half second is up
     QVERIFY(!dialog.isVisible());
-    QTest::qWait(800);
+    // The auto-login's time comes and goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+    QCoreApplication::processEvents();
     QCOMPARE(m_service->calls("api.system.pos.login").size(), 1);
     int mainWindows = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
@@ -563,6 +574,11 @@ void TestDlgLogin::loginFailures_data()
                                << QStringLiteral("获取客户信息失败!\ndown") << 2;
     QTest::newRow("stores") << "api.master.ecommerce.store.find" << RouterReply::error("50", "down")
                             << QStringLiteral("获取店铺信息失败!\ndown") << 3;
+    // No text from the service: the step and the code, never an empty box.
+    QTest::newRow("login reply not JSON") << login << RouterReply::raw("<html>gateway</html>")
+                                          << QStringLiteral("登录失败（错误代码 -1）") << -1;
+    QTest::newRow("customers HTTP 500") << "api.sales.customer.find" << RouterReply::httpStatus(500)
+                                        << QStringLiteral("获取客户信息失败!（错误代码 401）") << 2;
 }
 
 void TestDlgLogin::loginFailures()
@@ -608,6 +624,30 @@ void TestDlgLogin::loginFailures()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(m_answerer->shown().size(), 1);
     QCOMPARE(Varo_Http::sessionId(), QString::fromLatin1(kSession));
+}
+
+void TestDlgLogin::serviceStoppedNamesStepCodeAndCause()
+{
+    m_service->stop();
+    const QString message = QStringLiteral("登录失败（错误代码 1）");
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    typeAccount(dialog, "demo@1001");
+    typePassword(dialog, "pw");
+    varo::test::LogCapture log;
+    clickLogin(dialog);
+
+    QCOMPARE(m_answerer->shown().size(), 1);
+    QCOMPARE(m_answerer->shown().first().text, message);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(Varo_Http::sessionId().isEmpty());
+    // The log has the cause the box leaves out.
+    const QStringList cause =
+        log.warningsWith({QStringLiteral("api.system.pos.login"), QStringLiteral("network error 1"),
+                          QStringLiteral("Connection refused")});
+    QVERIFY2(!cause.isEmpty(), qPrintable(log.warnings().join('\n')));
 }
 
 void TestDlgLogin::secondClickDuringALoginStartsNothing()

@@ -5,7 +5,7 @@
 // periodic refresh cannot interleave; the ticks have their own test program.
 
 #include "app/Varo_Dlg_Main.h"
-#include "app/Varo_Dlg_Placeholder.h"
+#include "widgets/Varo_Dlg_Placeholder.h"
 
 #include <QAbstractButton>
 #include "service/Varo_Session.h"
@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -92,6 +93,12 @@ QStringList allCountMethods()
 }
 
 // The badge's text, or a marker while the button has none.
+// The window owns its count requests until their replies are handled.
+void waitForCountsHandled(const Varo_Dlg_Main &window)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<Varo_Http *>().isEmpty(), 5000);
+}
+
 QString badgeText(const QWidget &window, const QString &button)
 {
     const auto *badge = window.findChild<QLabel *>(button + QStringLiteral("_count"));
@@ -144,6 +151,7 @@ private slots:
     void refreshSendsEveryCountQuery();
     void badgeFollowsTheCount();
     void replyWithoutCountKeepsTheBadge();
+    void closedWindowTakesItsCountsAlong();
     void stationOpensWithCountAndAsksAgain_data();
     void stationOpensWithCountAndAsksAgain();
     void leavingAsksFirst_data();
@@ -299,7 +307,7 @@ void tst_DlgMain::refreshSendsEveryCountQuery()
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QLabel *>("btn_pack_count"), 5000);
-    QTest::qWait(200);  // let the other replies arrive too
+    waitForCountsHandled(*window);  // the other replies too
     const auto badges = window->findChildren<QLabel *>(QRegularExpression("_count$"));
     QCOMPARE(badges.size(), 1);
 }
@@ -360,6 +368,27 @@ void tst_DlgMain::replyWithoutCountKeepsTheBadge()
     QCOMPARE(badgeText(*window, "btn_scan"), QStringLiteral("2"));
 }
 
+void tst_DlgMain::closedWindowTakesItsCountsAlong()
+{
+    auto window = makeWindow(allPermissions());
+    for (const StationInfo &s : kStations)
+        service->setReply(s.countMethod, RouterReply::json(countReply("7")).heldUntilReleased());
+    QTest::mouseClick(window->findChild<QPushButton *>("btn_refresh"), Qt::LeftButton);
+    QVERIFY(service->waitForCalls(kStations.size()));
+    QList<QPointer<Varo_Http>> pending;
+    for (Varo_Http *http : window->findChildren<Varo_Http *>())
+        pending.append(http);
+    QCOMPARE(pending.size(), kStations.size());
+
+    // The window goes while every count waits: its requests go with it, and
+    // the replies that come afterwards reach nothing.
+    window.reset();
+    for (const QPointer<Varo_Http> &http : pending)
+        QVERIFY(http.isNull());
+    service->releaseHeld();
+    QCoreApplication::processEvents();
+}
+
 void tst_DlgMain::stationOpensWithCountAndAsksAgain_data()
 {
     QTest::addColumn<QString>("button");
@@ -414,7 +443,7 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     if (!badgeText.isEmpty()) {
         refreshWith(*window, {{button, badgeText}});
         QTRY_COMPARE_WITH_TIMEOUT(::badgeText(*window, button), badgeText, 5000);
-        QTest::qWait(100);  // the rest of the refresh's replies
+        waitForCountsHandled(*window);  // the rest of the refresh's replies
     }
     service->clearJournal();
 
@@ -455,7 +484,8 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     QCOMPARE(openedCount, countText);
     QCOMPARE(sentWhileOpen, queriesOnOpen(dialogClass));
     QVERIFY(service->waitForCalls(askedAgain.size(), 5000));
-    QTest::qWait(200);  // nothing more follows
+    // Every count the window sent has been answered: nothing more follows.
+    waitForCountsHandled(*window);
     QStringList received = countMethodsReceived();
     received.sort();
     askedAgain.sort();

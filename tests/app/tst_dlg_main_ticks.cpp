@@ -5,6 +5,7 @@
 
 #include "app/Varo_Dlg_Main.h"
 #include "service/Varo_Session.h"
+#include "service/Varo_Http.h"
 #include "tests/support/AppTestHelpers.h"
 
 #include <QAbstractEventDispatcher>
@@ -104,7 +105,8 @@ void tst_DlgMainTicks::refreshOnFirstTickThenEverySixtieth()
 
     // Every refresh reached the service with all twelve queries.
     QVERIFY(service.waitForCalls(1 + 4 * 12, 5000));
-    QTest::qWait(200);
+    // Every count the window sent has been answered: nothing more follows.
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<Varo_Http *>().isEmpty(), 5000);
     QCOMPARE(countCalls(service), 4 * 12);
 }
 

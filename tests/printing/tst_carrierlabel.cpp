@@ -228,7 +228,7 @@ void TestCarrierLabel::sfPaymentAndCodeSet()
     const QString text = pdfText(pdf);
     QCOMPARE(text.count(number), 3);
     QVERIFY(text.contains("张三 13800138000"));
-    for (const QString &known : {"寄方付", "收方付", "第三方付"})
+    for (const QString known : {"寄方付", "收方付", "第三方付"})
         QCOMPARE(text.contains(known), known == payment);
 }
 
@@ -305,7 +305,7 @@ void TestCarrierLabel::jdLabel()
     QVERIFY(text.contains("李四 02161234567"));
     QVERIFY(text.contains("中国上海市上海市浦东新区张江路99号"));
     QVERIFY(text.contains("始发地址:"));
-    for (const QString &routing : {"上海分拣中心", "021A", "深圳转运中心", "755B"})
+    for (const QString routing : {"上海分拣中心", "021A", "深圳转运中心", "755B"})
         QVERIFY2(text.contains(routing), qPrintable(routing));
     QCOMPARE(text.count(QDate::currentDate().toString("yyyy-MM-dd")), 2);
     QCOMPARE(text.count(number), 3);

@@ -287,12 +287,21 @@ void TestDlgPrintDocuments::outboundOrdersOneByOne_data()
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("reported");  // one call per order, in order
+    QTest::addColumn<RouterReply>("secondReport");
+    QTest::addColumn<bool>("result");  // every order printed and reported
 
+    QTest::newRow("all printed and reported") << kPrinter << QStringList{} << QStringList{"1", "2", "3"}
+                                              << RouterReply::result({}) << true;
     QTest::newRow("second report fails") << kPrinter
                                          << QStringList{"出库单[物流单号:WB-2]打印出错,请重试\n出库单已发货"}
-                                         << QStringList{"1", "2", "3"};
+                                         << QStringList{"1", "2", "3"}
+                                         << RouterReply::error("91", "出库单已发货") << false;
+    QTest::newRow("second report gets no text") << kPrinter
+                                                << QStringList{"出库单[物流单号:WB-2]打印出错,请重试（错误代码 401）"}
+                                                << QStringList{"1", "2", "3"} << RouterReply::httpStatus(500)
+                                                << false;
     QTest::newRow("no outbound printer") << QString() << QStringList{kNoPrinter, kNoPrinter, kNoPrinter}
-                                         << QStringList{};
+                                         << QStringList{} << RouterReply::result({}) << false;
 }
 
 void TestDlgPrintDocuments::outboundOrdersOneByOne()
@@ -300,14 +309,17 @@ void TestDlgPrintDocuments::outboundOrdersOneByOne()
     QFETCH(QString, printer);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, reported);
+    QFETCH(RouterReply, secondReport);
+    QFETCH(bool, result);
     printConfig["outboundOrder_config"] = printer;
     fx->service.script(kOutboundReport, RouterReply::result({}));
-    fx->service.script(kOutboundReport, RouterReply::error("91", "出库单已发货"));
+    fx->service.script(kOutboundReport, secondReport);
+    fx->service.script(kOutboundReport, RouterReply::result({}));
 
     Varo_Dlg_Print dialog;
     dialog.fillOutboundOrders(jsonArrayToRecords<OutboundHead>(QJsonArray{outbound("1"), outbound("2"),
                                                                           outbound("3")}));
-    QVERIFY(!dialog.printOutboundHeads());
+    QCOMPARE(dialog.printOutboundHeads(), result);
 
     QCOMPARE(fx->messages(), messages);
     QStringList ids;

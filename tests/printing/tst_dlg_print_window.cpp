@@ -503,7 +503,7 @@ void tst_DlgPrintWindow::fillSetsButtonsAndTab()
     QCOMPARE(!button(dialog, "btn_mergePickOrder")->isHidden(), merge);
     QCOMPARE(!button(dialog, "btn_previewMergePickOrder")->isHidden(), merge);
     QCOMPARE(child<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName(), "page_" + tab + "Order");
-    for (const QString &name : {"freight", "pick", "outbound", "putaway"})
+    for (const QString name : {"freight", "pick", "outbound", "putaway"})
         QCOMPARE(button(dialog, qPrintable("btn_" + name + "Order"))->isChecked(), checked.contains(name));
 }
 

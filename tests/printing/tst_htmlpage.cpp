@@ -52,6 +52,7 @@ private slots:
     void templatesDefineTheirFunctions();
     void missingTemplateIsNotLoaded();
     void pageCanEndTheWaitButSeesNoLoop();
+    void pageThatNeverFinishesFailsAtTheLimit();
     void contentSizeFromThePage();
     void printSaysWhetherThePageWasPrinted();
 };
@@ -192,6 +193,27 @@ void TestHtmlPage::pageCanEndTheWaitButSeesNoLoop()
     QVERIFY(Varo_HtmlPage::isLoaded(view.get()));
     QCOMPARE(Varo_HtmlPage::evaluate(view.get(), "seen").toString(), QString("function undefined undefined undefined"));
     view->stop();
+}
+
+void TestHtmlPage::pageThatNeverFinishesFailsAtTheLimit()
+{
+    // A picture from a server that never answers keeps the page loading and
+    // the page never says it is ready: the limit ends the wait as a failure,
+    // named in the log.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    ScratchTemplates scratch;
+    scratch.add("tst_stuck.html", "<html><body><img src='http://127.0.0.1:" + QByteArray::number(silent.serverPort())
+                                      + "/x.png'></body></html>");
+    const int saved = Varo_HtmlPage::loadTimeoutMs();
+    Varo_HtmlPage::setLoadTimeoutMs(300);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Print template .*tst_stuck.html did not load within 300 ms$"));
+    std::unique_ptr<QWebView> view(Varo_HtmlPage::load("tst_stuck.html", true));
+    Varo_HtmlPage::setLoadTimeoutMs(saved);
+    QVERIFY(view);
+    QVERIFY(!Varo_HtmlPage::isLoaded(view.get()));
+    // Nothing runs on it, so no half-filled page reaches a printer.
+    QVERIFY(!Varo_HtmlPage::evaluate(view.get(), "1 + 1").isValid());
 }
 
 void TestHtmlPage::contentSizeFromThePage()

@@ -73,7 +73,7 @@ void TestPrinterPort::cleanup()
 void TestPrinterPort::fakePrintersAreListed()
 {
     const QStringList names = PrinterPort::printerNames();
-    for (const QString &fake : {"标签打印机", "Office", "../up/Escape"}) {
+    for (const QString fake : {"标签打印机", "Office", "../up/Escape"}) {
         QVERIFY2(names.contains(fake), qPrintable(fake));
         QVERIFY(PrinterPort::hasPrinter(fake));
     }

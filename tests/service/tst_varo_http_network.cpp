@@ -49,8 +49,10 @@ Outcome run(Varo_Http &http, bool wait)
             return out;
         out.code = spy.first().at(0).toInt();
     }
-    // Let anything that would answer twice show up.
-    QTest::qWait(50);
+    // A second answer would come from the same reply's handling, queued at
+    // the latest: run what is queued, then count.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     out.emitted = spy.count();
     out.signalResponse = spy.first().at(1).toString();
     if (out.code != spy.first().at(0).toInt())
@@ -103,6 +105,7 @@ private slots:
     void secondPostSendsAgain();
     void connectRequestDoneAnswersWithoutWaiting();
     void logCarriesNoCredentials();
+    void releasedWhileItWaits();
 
 private:
     TestRouterService *service = nullptr;
@@ -117,7 +120,8 @@ void TestVaroHttpNetwork::init()
     Varo_Http::setSecret(service->secret());
     Varo_Http::setUrl(service->url());
     Varo_Http::setSession(QStringLiteral("SESSION-0001"));
-    Varo_Http::setTimeoutMs(100000);
+    // A waiting post that hangs fails here in seconds, not at the watchdog.
+    Varo_Http::setTimeoutMs(10000);
 }
 
 void TestVaroHttpNetwork::cleanup()
@@ -378,6 +382,19 @@ void TestVaroHttpNetwork::logCarriesNoCredentials()
     QVERIFY(all.contains(QStringLiteral("sign_method=md5")));
     for (const QString &value : QStringList{secret, oldSession, newSession, password} + signs)
         QVERIFY2(!all.contains(value, Qt::CaseInsensitive), qPrintable(value));
+}
+
+void TestVaroHttpNetwork::releasedWhileItWaits()
+{
+    // Its owner goes while the post waits (a window closed meanwhile): the
+    // wait ends at once and touches nothing of the released object.
+    service->script(QStringLiteral("api.test.slow"), RouterReply::result({}).heldUntilReleased());
+    auto *owner = new QObject;
+    auto *http = new Varo_Http(QStringLiteral("api.test.slow"), {});
+    http->setParent(owner);
+    connect(service, &TestRouterService::callReceived, owner, [owner] { delete owner; });
+    QCOMPARE(http->post(true), int(QNetworkReply::OperationCanceledError));
+    service->releaseHeld();
 }
 
 QTEST_GUILESS_MAIN(TestVaroHttpNetwork)

@@ -244,6 +244,13 @@ RouterReply RouterReply::silence()
     return reply;
 }
 
+RouterReply RouterReply::heldUntilReleased() const
+{
+    RouterReply reply = *this;
+    reply.held = true;
+    return reply;
+}
+
 RouterReply RouterReply::delayed(int ms) const
 {
     RouterReply reply = *this;
@@ -282,6 +289,12 @@ struct TestRouterService::Private {
     QStringList fixtureDirs;
     QList<RouterCall> journal;
     QHash<QTcpSocket *, Connection> connections;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        RouterReply reply;
+        bool close;
+    };
+    QList<Held> held;
 
     explicit Private(TestRouterService *owner) : q(owner) {}
 
@@ -395,6 +408,11 @@ void TestRouterService::Private::answer(QTcpSocket *socket, const HttpRequest &r
         return;
     if (reply.kind == RouterReply::Silence) {
         connections[socket].waiting = true;
+        return;
+    }
+    if (reply.held) {
+        connections[socket].waiting = true;
+        held.append({socket, reply, close});
         return;
     }
     if (reply.delayMs <= 0) {
@@ -533,6 +551,25 @@ void TestRouterService::stop()
         socket->abort();
         socket->deleteLater();
     }
+}
+
+int TestRouterService::releaseHeld()
+{
+    const QList<Private::Held> waiting = d->held;
+    d->held.clear();
+    int answered = 0;
+    for (const Private::Held &entry : waiting) {
+        QTcpSocket *socket = entry.socket.data();
+        auto it = socket ? d->connections.find(socket) : d->connections.end();
+        if (it == d->connections.end())
+            continue;  // the client left meanwhile
+        it->waiting = false;
+        d->write(socket, entry.reply, entry.close);
+        ++answered;
+        if (d->connections.contains(socket))
+            d->serve(socket);
+    }
+    return answered;
 }
 
 quint16 TestRouterService::port() const

@@ -42,6 +42,7 @@ struct RouterReply {
     int status = 200;           // HTTP status for Json, Raw and HttpStatus
     QByteArray body;            // reply body
     int delayMs = 0;            // wait this long before answering
+    bool held = false;          // answer only at TestRouterService::releaseHeld
 
     static RouterReply json(const QJsonObject &object);
     static RouterReply result(const QJsonArray &rows, int totalCount = -1);  // {"result": rows, "errors": [], "totalCount": n}
@@ -51,6 +52,9 @@ struct RouterReply {
     static RouterReply httpStatus(int status, const QByteArray &body = {});
     static RouterReply silence();                                            // never answers
     RouterReply delayed(int ms) const;
+    // Answered when the test says so (releaseHeld), not after some time: a
+    // test that acts while a call waits is not racing a clock.
+    RouterReply heldUntilReleased() const;
 };
 
 class TestRouterService : public QObject {
@@ -94,6 +98,8 @@ public:
     QStringList methods() const;
     RouterCall lastCall(const QString &method = QString()) const;
     void clearJournal();
+    // Answers every call that waits with a held reply; the number answered.
+    int releaseHeld();
     // Runs the event loop until n calls in all have arrived or the time is up.
     bool waitForCalls(int n, int timeoutMs = 5000);
 

@@ -79,7 +79,7 @@ void tst_Batch::deleteRowRenumbers()
     BatchCommitWidget batch(nullptr);
     batch.resize(600, 400);
     batch.show();
-    for (const QString &n : {"P-1", "P-2", "P-3"})
+    for (const QString n : {"P-1", "P-2", "P-3"})
         batch.addNumber(n);
     QVERIFY(QTest::qWaitForWindowExposed(&batch));
 
@@ -100,7 +100,7 @@ void tst_Batch::removeAllEmpties()
 {
     BatchCommitWidget batch(nullptr);
     batch.show();
-    for (const QString &n : {"A", "B"})
+    for (const QString n : {"A", "B"})
         batch.addNumber(n);
     QTest::mouseClick(batch.findChild<QPushButton *>(QStringLiteral("btn_removeAll")), Qt::LeftButton);
     QVERIFY(batch.numberList().isEmpty());

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
@@ -49,6 +50,7 @@ private slots:
     void escapeAndCloseRequestDoNotEndTheCall();
     void closeButton_data();
     void closeButton();
+    void replyClosesTheDialogOverAWindowNotShown();
     void animationByEdition_data();
     void animationByEdition();
 
@@ -101,7 +103,7 @@ void tst_DlgHttp::resultCode()
         reply = RouterReply::raw("<html>gateway</html>");
     else if (kind == "http500")
         reply = RouterReply::httpStatus(500, R"({"code":"X","message":"not to be read"})");
-    service->script(kMethod, reply.delayed(100));
+    service->script(kMethod, reply.heldUntilReleased());
 
     StationWindow station;
     Varo_Dlg_Http dialog(kMethod, QJsonObject{{"numbers", QJsonArray{"SF1001"}}}, QStringLiteral("提交中..."), false,
@@ -110,6 +112,8 @@ void tst_DlgHttp::resultCode()
     const int result = runWhile(dialog, [&] {
         coveredWhileRunning = dialog.isVisible() && dialog.geometry() == station.window.rect()
                               && dialog.findChild<QLabel *>(QStringLiteral("lbl_msg"))->text() == "提交中...";
+        QVERIFY(service->waitForCalls(1));
+        QCOMPARE(service->releaseHeld(), 1);
     });
 
     QCOMPARE(result, code);
@@ -141,7 +145,8 @@ void tst_DlgHttp::refusedConnectionGivesNetworkError()
 
 void tst_DlgHttp::escapeAndCloseRequestDoNotEndTheCall()
 {
-    service->script(kMethod, RouterReply::result({}).delayed(600));
+    // The reply waits until every key has been tried.
+    service->script(kMethod, RouterReply::result({}).heldUntilReleased());
     StationWindow station;
     Varo_Dlg_Http dialog(kMethod, QJsonObject(), QStringLiteral("登录中..."), false, &station.window);
     bool openAfterEscape = false;
@@ -150,7 +155,6 @@ void tst_DlgHttp::escapeAndCloseRequestDoNotEndTheCall()
     const int result = runWhile(dialog, [&] {
         QWidget *focused = QApplication::focusWidget();
         QTest::keyClick(focused ? focused : &dialog, Qt::Key_Escape);
-        QTest::qWait(30);
         openAfterEscape = dialog.isVisible();
         dialog.close();
         openAfterClose = dialog.isVisible();
@@ -158,6 +162,8 @@ void tst_DlgHttp::escapeAndCloseRequestDoNotEndTheCall()
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("SF1002"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         scannerKept = station.entry->text().isEmpty();
+        QVERIFY(service->waitForCalls(1));
+        QCOMPARE(service->releaseHeld(), 1);
     });
     QVERIFY(openAfterEscape);
     QVERIFY(openAfterClose);
@@ -180,18 +186,38 @@ void tst_DlgHttp::closeButton()
 
     // A closable dialog is closed while the service is still silent; the
     // other one waits for its (late) reply.
-    service->script(kMethod, closable ? RouterReply::silence() : RouterReply::result({}).delayed(400));
+    service->script(kMethod, closable ? RouterReply::silence() : RouterReply::result({}).heldUntilReleased());
     StationWindow station;
+    QPointer<Varo_Http> call;
     {
         Varo_Dlg_Http dialog(kMethod, QJsonObject(), QStringLiteral("更新中..."), closable, &station.window);
+        call = dialog.http();
         const int result = runWhile(dialog, [&] {
             QVERIFY(service->waitForCalls(1));
             QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btn_close_2")), Qt::LeftButton);
+            // Still open unless closable; then the reply ends it.
+            QCOMPARE(dialog.isVisible(), !closable);
+            service->releaseHeld();
         });
         QCOMPARE(result, expected);
     }
     // The abandoned call goes with the dialog without a crash.
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(call.isNull(), 5000);
+}
+
+void tst_DlgHttp::replyClosesTheDialogOverAWindowNotShown()
+{
+    // A station queries in its constructor, before its window is shown: the
+    // dialog over it is not visible, and must still end with the reply.
+    service->script(kMethod, RouterReply::result({QJsonObject{{"id", "1"}}}));
+    QWidget notShown;
+    notShown.setGeometry(100, 100, 640, 480);
+    Varo_Dlg_Http dialog(kMethod, QJsonObject(), QStringLiteral("查询中..."), false, &notShown);
+    // A hang ends here, in seconds, with a code no call gives.
+    QTimer::singleShot(5000, &dialog, [&] { dialog.done(varo::test::kDialogTimedOut); });
+    QCOMPARE(dialog.runRequest(), 0);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.http()->result().size(), 1);
 }
 
 void tst_DlgHttp::animationByEdition_data()

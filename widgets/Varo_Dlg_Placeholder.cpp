@@ -1,4 +1,4 @@
-#include "app/Varo_Dlg_Placeholder.h"
+#include "widgets/Varo_Dlg_Placeholder.h"
 
 #include <QLabel>
 #include <QPushButton>

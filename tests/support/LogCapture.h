@@ -1,0 +1,68 @@
+#pragma once
+// Collects the Qt messages written while it lives (and lets them through to
+// the handler that was installed before), so a test can read what reached
+// the log.
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace varo::test {
+
+class LogCapture
+{
+public:
+    LogCapture() { m_previous = qInstallMessageHandler(&LogCapture::handle); current() = this; }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList warnings() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_warnings;
+    }
+    // The warnings that contain every one of the parts.
+    QStringList warningsWith(const QStringList &parts) const
+    {
+        QStringList found;
+        for (const QString &line : warnings()) {
+            bool all = true;
+            for (const QString &part : parts)
+                all = all && line.contains(part);
+            if (all)
+                found.append(line);
+        }
+        return found;
+    }
+
+private:
+    static LogCapture *&current()
+    {
+        static LogCapture *instance = nullptr;
+        return instance;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (LogCapture *self = current()) {
+            if (type == QtWarningMsg || type == QtCriticalMsg) {
+                QMutexLocker lock(&self->m_mutex);
+                self->m_warnings.append(text);
+            }
+            if (self->m_previous)
+                self->m_previous(type, context, text);
+        }
+    }
+
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_warnings;
+};
+
+}  // namespace varo::test

@@ -1,0 +1,177 @@
+// The shared way a window calls the service: what the operator is told for
+// each kind of failure, what reaches the log, and a window that goes while
+// its call waits.
+
+#include "service/Varo_Http.h"
+#include "support/AppTestHelpers.h"
+#include "support/DialogAnswerer.h"
+#include "support/LogCapture.h"
+#include "support/TestRouterService.h"
+#include "widgets/Varo_Call.h"
+#include "widgets/Varo_Dlg_Http.h"
+
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTest>
+
+using varo::test::DialogAnswerer;
+using varo::test::LogCapture;
+using varo::test::RouterReply;
+using varo::test::TestRouterService;
+
+namespace {
+
+const QString kMethod = QStringLiteral("api.warehouse.outbound.find");
+const QString kStep = QStringLiteral("查询出库单失败");
+
+}  // namespace
+
+class tst_Call : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void failureTexts_data();
+    void failureTexts();
+    void toldAndLogged_data();
+    void toldAndLogged();
+    void windowDestroyedWhileItsCallWaits();
+
+private:
+    QScopedPointer<TestRouterService> service;
+    QScopedPointer<DialogAnswerer> answerer;
+};
+
+void tst_Call::init()
+{
+    service.reset(new TestRouterService);
+    QVERIFY(service->start());
+    varo::test::useTestService(*service);
+    Varo_Http::setTimeoutMs(5000);  // a hang fails in seconds
+    answerer.reset(new DialogAnswerer);
+}
+
+void tst_Call::cleanup()
+{
+    answerer.reset();
+    service.reset();
+    Varo_Http::setTimeoutMs(100000);
+}
+
+void tst_Call::failureTexts_data()
+{
+    QTest::addColumn<QString>("failureText");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("serviceText");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("service text follows the step") << kStep << -1 << "运单不存在" << kStep + "\n运单不存在";
+    QTest::newRow("empty text: step and code") << kStep << 1 << "" << kStep + "（错误代码 1）";
+    QTest::newRow("blank text counts as empty") << kStep << 5 << "  " << kStep + "（错误代码 5）";
+    QTest::newRow("no step: the service text alone") << "" << -1 << "密码错误" << "密码错误";
+    QTest::newRow("no step, no text: still the code") << "" << 99 << "" << "请求失败（错误代码 99）";
+    // Outside text is never a format: its %1 stays as it came.
+    QTest::newRow("step with a placeholder") << "单号 %1 失败" << 3 << "" << "单号 %1 失败（错误代码 3）";
+}
+
+void tst_Call::failureTexts()
+{
+    QFETCH(QString, failureText);
+    QFETCH(int, code);
+    QFETCH(QString, serviceText);
+    QFETCH(QString, shown);
+    QCOMPARE(Varo_Call::failureMessage(failureText, code, serviceText), shown);
+}
+
+void tst_Call::toldAndLogged_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("logged");  // parts of one warning
+
+    QTest::newRow("success") << "ok" << 0 << "" << QStringList();
+    QTest::newRow("service error") << "error" << -1 << kStep + "\n出库单已关闭" << QStringList{kMethod, "出库单已关闭"};
+    QTest::newRow("HTTP 502") << "http502" << int(QNetworkReply::UnknownServerError) << kStep + "（错误代码 499）"
+                              << QStringList{kMethod, "network error 499", "HTTP status 502"};
+    QTest::newRow("service stopped") << "stopped" << int(QNetworkReply::ConnectionRefusedError)
+                                     << kStep + "（错误代码 1）"
+                                     << QStringList{kMethod, "network error 1", "Connection refused"};
+    QTest::newRow("no answer in time") << "silent" << int(QNetworkReply::OperationCanceledError)
+                                       << kStep + "（错误代码 5）" << QStringList{kMethod, "network error 5"};
+}
+
+void tst_Call::toldAndLogged()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, logged);
+
+    if (kind == "ok")
+        service->script(kMethod, RouterReply::result({QJsonObject{{"id", "1"}}}));
+    else if (kind == "error")
+        service->script(kMethod, RouterReply::error("50", QStringLiteral("出库单已关闭")));
+    else if (kind == "http502")
+        service->script(kMethod, RouterReply::httpStatus(502));
+    else if (kind == "silent")
+        service->script(kMethod, RouterReply::silence());
+    if (kind == "stopped")
+        service->stop();
+    if (kind == "silent")
+        Varo_Http::setTimeoutMs(200);
+
+    LogCapture log;
+    const Varo_CallResult result =
+        Varo_Call::run(kMethod, QJsonObject{{"pageNumber", "1"}}, QStringLiteral("查询中..."), kStep);
+
+    QCOMPARE(result.code, code);
+    QCOMPARE(result.ok(), code == 0);
+    QVERIFY(!result.windowClosed);
+    if (shown.isEmpty()) {
+        QVERIFY(answerer->shown().isEmpty());
+        QCOMPARE(result.result.size(), 1);
+        return;
+    }
+    QCOMPARE(answerer->shown().size(), 1);
+    QCOMPARE(answerer->shown().first().type, Varo_Dlg_Message::TYPE_INFO);
+    QCOMPARE(answerer->shown().first().text, shown);
+    QVERIFY2(!log.warningsWith(logged).isEmpty(), qPrintable(log.warnings().join('\n')));
+}
+
+void tst_Call::windowDestroyedWhileItsCallWaits()
+{
+    service->script(kMethod, RouterReply::result({}).heldUntilReleased());
+    auto *window = new QWidget;
+    window->setGeometry(100, 100, 640, 480);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QPointer<QWidget> watched(window);
+    QPointer<Varo_Http> call;
+    // The operator's window goes while the busy dialog over it waits.
+    connect(service.data(), &TestRouterService::callReceived, window, [&] {
+        if (auto *busy = window->findChild<Varo_Dlg_Http *>())
+            call = busy->http();
+        delete window;
+    });
+
+    Varo_Call::Options options;
+    options.parent = window;
+    const Varo_CallResult result =
+        Varo_Call::run(kMethod, QJsonObject(), QStringLiteral("查询中..."), kStep, options);
+
+    QVERIFY(watched.isNull());
+    QVERIFY(result.windowClosed);
+    QVERIFY(!result.ok());
+    // Nobody is left to be told.
+    QVERIFY(answerer->shown().isEmpty());
+    // The reply that comes afterwards reaches nothing; the call object goes.
+    service->releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(call.isNull(), 5000);
+}
+
+QTEST_MAIN(tst_Call)
+#include "tst_call.moc"
