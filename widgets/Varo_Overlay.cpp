@@ -73,7 +73,8 @@ private:
 };
 
 // The window an overlay without parent covers: the active window, else the
-// first top-level window that is a widget of ours.
+// first top-level window on screen that is a widget of ours. A hidden window
+// would hide the overlay with it.
 QWidget *coveredWindow()
 {
     if (QWidget *active = QApplication::activeWindow())
@@ -82,7 +83,7 @@ QWidget *coveredWindow()
     const QWidgetList widgets = QApplication::topLevelWidgets();
     for (QWindow *window : windows)
         for (QWidget *widget : widgets)
-            if (widget->windowHandle() == window)
+            if (widget->windowHandle() == window && widget->isVisible())
                 return widget;
     return nullptr;
 }

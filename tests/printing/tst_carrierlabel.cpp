@@ -38,9 +38,9 @@ bool darkAt(const QImage &page, const FakePrinter &printer, double xMm, double y
     return false;
 }
 
-BarcodeScan scanBarcode(const QImage &page, const FakePrinter &printer, const QRectF &boxMm)
+BarcodeScan scanBarcode(const QImage &page, const FakePrinter &printer, const QRectF &boxMm, int dpi = kDpi)
 {
-    return scanCode128(page, pagePixels(printer, boxMm));
+    return scanCode128(page, printer.pagePixels(boxMm, dpi));
 }
 
 } // namespace
@@ -215,11 +215,15 @@ void TestCarrierLabel::sfPaymentAndCodeSet()
     QVERIFY(Varo_Template::printFreightOrder_SF(waybillOrder(number, carrier), printer.name(), "", sfWaybillThreePart));
     QCOMPARE(printer.jobs().size(), 1);
     const QString pdf = printer.jobs().first();
-    const QImage page = pdfPageImage(pdf, 1, kDpi);
-    for (const QRectF &box : {QRectF(6, 12, 60, 10), QRectF(35, 95, 60, 18), QRectF(35, 155, 60, 18)}) {
-        const BarcodeScan scan = scanBarcode(page, printer, box);
-        QCOMPARE(scan.set, set);
-        QCOMPARE(scan.text, number);
+    // Every copy's bars read back at a thermal printer's 203 dpi, at 300 and
+    // at 600 dpi: bars painted apart module by module used to break at some.
+    for (const int dpi : {kDpi, 300, 600}) {
+        const QImage page = pdfPageImage(pdf, 1, dpi);
+        for (const QRectF &box : {QRectF(6, 12, 60, 10), QRectF(35, 95, 60, 18), QRectF(35, 155, 60, 18)}) {
+            const BarcodeScan scan = scanBarcode(page, printer, box, dpi);
+            QCOMPARE(scan.set, set);
+            QCOMPARE(scan.text, number);
+        }
     }
     const QString text = pdfText(pdf);
     QCOMPARE(text.count(number), 3);
@@ -307,13 +311,17 @@ void TestCarrierLabel::jdLabel()
     QCOMPARE(text.count(number), 3);
     QVERIFY(!text.contains("保温杯"));
 
-    // Both barcodes in set A, whatever the carrier's code set.
-    const QImage page = pdfPageImage(pdf, 1, kDpi);
-    for (const QRectF &box : {QRectF(8, 5, 75, 10), QRectF(6, 74, 45, 7)}) {
-        const BarcodeScan scan = scanBarcode(page, printer, box);
-        QCOMPARE(scan.text, number);
-        QCOMPARE(scan.set, 0);
+    // Both barcodes in set A, whatever the carrier's code set, read back
+    // at 203, 300 and 600 dpi.
+    for (const int dpi : {kDpi, 300, 600}) {
+        const QImage rendered = pdfPageImage(pdf, 1, dpi);
+        for (const QRectF &box : {QRectF(8, 5, 75, 10), QRectF(6, 74, 45, 7)}) {
+            const BarcodeScan scan = scanBarcode(rendered, printer, box, dpi);
+            QCOMPARE(scan.text, number);
+            QCOMPARE(scan.set, 0);
+        }
     }
+    const QImage page = pdfPageImage(pdf, 1, kDpi);
     // The form picture spans 100 × 113 mm: its outer frame at both ends.
     QVERIFY(darkAt(page, printer, 50, 0.2));
     QVERIFY(darkAt(page, printer, 50, 112.7));
