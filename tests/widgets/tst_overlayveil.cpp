@@ -112,10 +112,12 @@ void tst_OverlayVeil::withoutCompositingManager()
     QProcess server;
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
-    QVERIFY(QTest::qWaitFor([&] { return server.canReadLine() || server.state() != QProcess::Running; }, 20000));
+    if (!server.waitForStarted(10000))
+        QSKIP(qPrintable("Xvfb does not start here: " + server.errorString()));
+    QTest::qWaitFor([&] { return server.canReadLine() || server.state() != QProcess::Running; }, 20000);
     const QByteArray display = server.readLine().trimmed();
-    QVERIFY2(!display.isEmpty(), server.readAllStandardError().constData());
+    if (display.isEmpty())
+        QSKIP(qPrintable("Xvfb gave no display here: " + QString::fromLocal8Bit(server.readAllStandardError())));
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -129,6 +131,8 @@ void tst_OverlayVeil::withoutCompositingManager()
     const QByteArray output = child.readAll();
     server.terminate();
     server.waitForFinished(10000);
+    if (output.contains("Could not load the Qt platform plugin \"xcb\""))
+        QSKIP("the Qt xcb platform plugin is not installed");
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
     QVERIFY2(output.contains("PASS   : tst_OverlayVeil::veilShowsTheWindowBehind(busy dialog without parent)"),
              output.constData());
