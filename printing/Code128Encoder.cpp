@@ -1,9 +1,13 @@
 #include "printing/Code128Encoder.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTransform>
+
+#include <cmath>
 
 namespace {
 
@@ -189,11 +193,54 @@ void Code128Encoder::paint(QPainter *painter, double left, double top, double wi
 {
     if (!painter || m_moduleCount == 0)
         return;
-    // Module k covers [left + k·w, left + (k+1)·w): the symbol starts at the
-    // left edge and ends at the right edge of the rectangle.
-    const double w = width / m_moduleCount;
-    for (int k = 0; k < m_moduleCount; ++k)
-        painter->fillRect(QRectF(left + k * w, top, w, height), m_modules[k] ? bar : space);
+    // One rectangle per bar: neighbouring dark modules painted apart leave
+    // hairline seams where a rasteriser's coverage of the shared edge adds
+    // up to less than full, which breaks the bar for a scanner.
+    double module = width / m_moduleCount;
+    double x0 = left;
+    // On a raster device, edges go onto whole pixels where a module is wide
+    // enough to take it. Printers and PDFs keep the exact edges: their
+    // dots are finer than the device units and their rasteriser places them.
+    const QPaintEngine *engine = painter->paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    const QTransform toDevice = painter->deviceTransform();
+    const bool axisAligned = toDevice.type() <= QTransform::TxScale;
+    const double scale = toDevice.m11();
+    const double deviceModule = module * scale;
+    enum { Exact, RoundedEdges, WholeModules } mode = Exact;
+    if (raster && axisAligned && scale > 0) {
+        if (deviceModule >= 3)
+            mode = RoundedEdges;  // an edge moves by at most a sixth of a module
+        else if (deviceModule >= 1)
+            mode = WholeModules;  // every module the same whole number of pixels, the symbol centred
+    }
+    if (mode == WholeModules) {
+        const double pixels = std::floor(deviceModule);
+        module = pixels / scale;
+        x0 = left + (width - module * m_moduleCount) / 2;
+        x0 = (std::round((x0 * scale) + toDevice.dx()) - toDevice.dx()) / scale;
+    }
+    const auto edge = [&](int k) {
+        const double x = x0 + k * module;
+        if (mode == RoundedEdges)
+            return (std::round(x * scale + toDevice.dx()) - toDevice.dx()) / scale;
+        return x;
+    };
+
+    if (mode == WholeModules) {
+        // Spaces beside the centred symbol, so the box is covered as before.
+        painter->fillRect(QRectF(left, top, x0 - left, height), space);
+        const double right = x0 + module * m_moduleCount;
+        painter->fillRect(QRectF(right, top, left + width - right, height), space);
+    }
+    for (int k = 0; k < m_moduleCount;) {
+        int end = k;
+        while (end < m_moduleCount && m_modules[end] == m_modules[k])
+            ++end;
+        const double from = edge(k);
+        painter->fillRect(QRectF(from, top, edge(end) - from, height), m_modules[k] ? bar : space);
+        k = end;
+    }
 }
 
 void Code128Encoder::paint(QPainter *painter, const QRect &rect, const QColor &bar,

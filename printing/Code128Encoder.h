@@ -36,7 +36,10 @@ public:
     int moduleCount() const { return m_moduleCount; }
     const unsigned char *modules() const { return m_modules; }
 
-    // Draws the modules side by side so the symbol fills the rectangle.
+    // Draws the symbol so it fills the rectangle, each bar and space as one
+    // rectangle. On a raster image the edges lie on whole pixels: rounded
+    // where a module is 3 pixels or wider; from 1 to 3 pixels every module
+    // gets the same whole width and the symbol is centred, spaces around it.
     void paint(QPainter *painter, double left, double top, double width, double height,
                const QColor &bar, const QColor &space) const;
     void paint(QPainter *painter, const QRect &rect, const QColor &bar, const QColor &space) const;

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtDebug>
 
 namespace {
@@ -47,7 +48,21 @@ QStringList PrinterPort::fakePrinterNames()
 QString PrinterPort::fakePrinterDir()
 {
     const QString dir = qEnvironmentVariable("VARO_FAKE_PRINTER_DIR");
-    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("varo-print-jobs")) : dir;
+    if (!dir.isEmpty())
+        return dir;
+    // A folder of this process's own, made once, with a name no one can
+    // guess beforehand and only this user may enter: a shared, well-known
+    // folder would let another user read the labels or plant files there.
+    // The jobs stay after the program ends, for the operator to look at.
+    static const QString own = [] {
+        QTemporaryDir made(QDir::temp().filePath(QStringLiteral("varo-print-jobs-XXXXXX")));
+        if (!made.isValid())
+            return QString();
+        made.setAutoRemove(false);
+        qInfo().noquote() << QStringLiteral("Fake printers write their jobs to %1").arg(made.path());
+        return made.path();
+    }();
+    return own;
 }
 
 QStringList PrinterPort::printerNames()

@@ -5,7 +5,8 @@
 // Fake printers let the program be tried and tested without printers:
 // VARO_FAKE_PRINTERS lists their names (separated by ';'), and each job on
 // one of them becomes its own PDF file in VARO_FAKE_PRINTER_DIR (by default
-// "varo-print-jobs" in the system's temporary folder). A name that neither
+// a private folder "varo-print-jobs-XXXXXX" that the process makes in the
+// system's temporary folder). A name that neither
 // the system nor the environment knows is refused, never sent elsewhere.
 
 #include <QPageSize>

@@ -195,10 +195,20 @@ Varo_Dlg_Print::Varo_Dlg_Print(QWidget *parent)
         }
     }
 
+    // One tab at a time, and a tab button shows its own page: what print
+    // and preview act on is always what the operator sees.
     m_tabGroup = new QButtonGroup(this);
-    m_tabGroup->addButton(ui->btn_freightOrder);
-    m_tabGroup->addButton(ui->btn_outboundOrder);
-    m_tabGroup->addButton(ui->btn_pickOrder);
+    const QList<QPair<QAbstractButton *, QWidget *>> tabs = {
+        {ui->btn_freightOrder, ui->page_freightOrder},
+        {ui->btn_outboundOrder, ui->page_outboundOrder},
+        {ui->btn_pickOrder, ui->page_pickOrder},
+        {ui->btn_putawayOrder, ui->page_putawayOrder},
+    };
+    for (const auto &tab : tabs) {
+        m_tabGroup->addButton(tab.first);
+        QWidget *page = tab.second;
+        connect(tab.first, &QAbstractButton::clicked, this, [this, page] { ui->stackedWidget->setCurrentWidget(page); });
+    }
 }
 
 Varo_Dlg_Print::~Varo_Dlg_Print()
@@ -349,22 +359,24 @@ void Varo_Dlg_Print::runBusy(QPushButton *button, const char *slot, const QStrin
 
 void Varo_Dlg_Print::dispatch(Action action)
 {
+    // The page on screen decides; its tab button is the checked one.
+    const QWidget *page = ui->stackedWidget->currentWidget();
     if (action == Action::PreviewMerged) {
-        if (ui->btn_pickOrder->isChecked())
+        if (page == ui->page_pickOrder)
             previewMergedPickingOrders();
         return;
     }
     // The preview of the freight and putaway tabs would print; those tabs
     // have nothing to preview, so preview does nothing there.
     const bool print = action == Action::Print;
-    if (ui->btn_freightOrder->isChecked()) {
+    if (page == ui->page_freightOrder) {
         if (print)
             printFreightOrders();
-    } else if (ui->btn_pickOrder->isChecked()) {
+    } else if (page == ui->page_pickOrder) {
         print ? printPickOrders() : previewPickingOrders();
-    } else if (ui->btn_outboundOrder->isChecked()) {
+    } else if (page == ui->page_outboundOrder) {
         print ? printOutboundHeads() : previewOutboundOrders();
-    } else if (ui->btn_putawayOrder->isChecked()) {
+    } else if (page == ui->page_putawayOrder) {
         if (print)
             printPutawayHeads();
     }

@@ -2,7 +2,8 @@
 // The print centre: the one window through which the print lists hand over
 // what the operator chose to print. Four tabs (freight orders, pick lists,
 // outbound orders, putaway orders), each a tree of read-only rows; print,
-// preview and merge act on every row of the tab whose button is checked.
+// preview and merge act on every row of the tab on screen; a tab button shows
+// its tab.
 //
 // Rows keep the record's JSON object in column 0 under Qt::UserRole + 1; rows
 // of the freight tab also keep the freight order's id under Qt::UserRole + 2,
@@ -87,7 +88,7 @@ private slots:
 
 private:
     enum class Action { Print, Preview, PreviewMerged };
-    // Runs one action on the checked tab behind a busy note, with the
+    // Runs one action on the tab on screen behind a busy note, with the
     // button's own click cut off meanwhile.
     void runBusy(QPushButton *button, const char *slot, const QString &note, Action action);
     void dispatch(Action action);

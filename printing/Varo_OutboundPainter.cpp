@@ -6,10 +6,12 @@
 
 #include <QDate>
 #include <QFont>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QtDebug>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -25,6 +27,8 @@ const int plain = 0;
 const int unlimitedHeight = 1410065407;
 // A continuous roll's page: long enough for any order.
 const double endlessPageMm = 99999;
+// Paper left below the last line of a measured page.
+const double tearOffMarginMm = 8;
 
 QString rule() { return QString(102, QLatin1Char('-')); }
 
@@ -67,12 +71,13 @@ struct Columns {
 // drawn, from which the next element is placed.
 class OrderPage {
 public:
-    OrderPage(QPainter &painter, QPrinter &printer, Roll roll, bool paged)
-        : m_painter(painter), m_printer(printer), m_roll(roll), m_paged(paged)
+    // paintSize is the printable area of the page, where painting starts;
+    // newPage (paged mode only) starts the next page.
+    OrderPage(QPainter &painter, const QSize &paintSize, Roll roll, bool paged,
+              std::function<bool()> newPage = {})
+        : m_painter(painter), m_newPage(std::move(newPage)), m_roll(roll), m_paged(paged)
     {
-        const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
-        // Painting starts at the printable area's top-left corner.
-        m_page = QRect(QPoint(0, 0), paint.size());
+        m_page = QRect(QPoint(0, 0), paintSize);
         m_width = m_page.width();
         m_height = roll == Roll::Wide ? unlimitedHeight : m_page.height();
         m_r = m_page;
@@ -111,6 +116,9 @@ public:
         draw(0, m_r.bottom() + 10, left, sum);
         return true;
     }
+
+    // The lowest device row that the order's texts reached.
+    int bottom() const { return m_r.bottom(); }
 
 private:
     void draw(int x, int y, int flags, const QString &text)
@@ -213,14 +221,14 @@ private:
 
     bool breakPage()
     {
-        if (!m_printer.newPage())
+        if (!m_newPage || !m_newPage())
             return false;
         m_r.setBottom(m_page.top());
         return true;
     }
 
     QPainter &m_painter;
-    QPrinter &m_printer;
+    std::function<bool()> m_newPage;
     Roll m_roll;
     bool m_paged;
     QRect m_page;
@@ -237,21 +245,45 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
+QSize paintSize(const QPrinter &printer)
+{
+    return printer.pageLayout().paintRectPixels(printer.resolution()).size();
+}
+
+// How far down the order's texts reach on a page of that printable width,
+// measured by painting them where nothing is printed: an image with the
+// printer's resolution, so fonts come out the same size.
+int measuredBottom(const OutboundHead &head, const QPrinter &printer, Roll roll)
+{
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = qRound(printer.resolution() / 0.0254);
+    probe.setDotsPerMeterX(dotsPerMeter);
+    probe.setDotsPerMeterY(dotsPerMeter);
+    QPainter painter(&probe);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    const QSize size(paintSize(printer).width(), unlimitedHeight);
+    OrderPage page(painter, size, roll, false);
+    page.paint(head);
+    return page.bottom();
+}
+
 // One print job per order, each on a printer opened for it (the print system
-// gets one job per order, a fake printer one file per order).
+// gets one job per order, a fake printer one file per order). setPage sizes
+// the page for the order before the job starts.
 bool printOrders(const QVector<OutboundHead> &heads, const QString &printerName, QString *error, Roll roll,
-                 bool paged, const std::function<void(QPrinter &)> &setPage)
+                 bool paged, const std::function<void(QPrinter &, const OutboundHead &)> &setPage)
 {
     for (const OutboundHead &head : heads) {
         std::unique_ptr<QPrinter> printer = PrinterPort::open(printerName, error, QPrinter::ScreenResolution);
         if (!printer)
             return false;
-        setPage(*printer);
+        setPage(*printer, head);
         QPainter painter;
         if (!painter.begin(printer.get()))
             return fail(error, QStringLiteral("打印机\"%1\"无法开始打印出库单\"%2\"!").arg(printerName, head.number()));
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        OrderPage page(painter, *printer, roll, paged);
+        QPrinter *job = printer.get();
+        OrderPage page(painter, paintSize(*printer), roll, paged, [job] { return job->newPage(); });
         const bool painted = page.paint(head);
         if (!painter.end() || !painted)
             return fail(error, QStringLiteral("打印机\"%1\"打印出库单\"%2\"失败!").arg(printerName, head.number()));
@@ -264,13 +296,18 @@ bool printOrders(const QVector<OutboundHead> &heads, const QString &printerName,
 bool Varo_OutboundPainter::printOutboundOrder_narrow(const QVector<OutboundHead> &heads, const QString &printerName,
                                                      int widthMm, QString *error)
 {
-    return printOrders(heads, printerName, error, Roll::Narrow, false, [widthMm](QPrinter &printer) {
-        // A roll without a page length; where the print system takes that as
-        // a page of no height, the page is made endless instead.
-        printer.setPageSize(QPageSize(QSizeF(widthMm, 0), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-        if (printer.pageLayout().paintRectPixels(printer.resolution()).height() <= 0)
+    return printOrders(heads, printerName, error, Roll::Narrow, false, [widthMm](QPrinter &printer, const OutboundHead &head) {
+        // A roll printer feeds as much paper as the page is long: the page
+        // is as long as the order's texts, measured first, plus a margin to
+        // tear off at.
+        const auto setLength = [&printer, widthMm](double lengthMm) {
             printer.setPageSize(
-                QPageSize(QSizeF(widthMm, endlessPageMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+                QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        };
+        setLength(endlessPageMm);
+        const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+        const double contentMm = (measuredBottom(head, printer, Roll::Narrow) + 1) * 25.4 / printer.resolution();
+        setLength(std::ceil(margins.top() + contentMm + tearOffMarginMm + margins.bottom()));
     });
 }
 
@@ -278,7 +315,7 @@ bool Varo_OutboundPainter::printOutboundOrder_102mm(const QVector<OutboundHead> 
                                                     bool pagedMode, QString *error)
 {
     const bool paged = pagedMode || printerName.toLower().contains(QStringLiteral("km-118"));
-    return printOrders(heads, printerName, error, Roll::Wide, paged, [paged](QPrinter &printer) {
+    return printOrders(heads, printerName, error, Roll::Wide, paged, [paged](QPrinter &printer, const OutboundHead &) {
         if (!paged)
             printer.setPageSize(
                 QPageSize(QSizeF(94, endlessPageMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));

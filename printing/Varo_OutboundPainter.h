@@ -16,10 +16,12 @@ public:
     Varo_OutboundPainter() = delete;
 
     // Paints every order of heads, one print job per order, on a page widthMm
-    // wide (47 on 58 mm paper, 72 on 80 mm paper). True when every order was
-    // printed (also for no orders); false when no printer is named, the
-    // printer is unknown or a page could not be painted, with the reason for
-    // the operator in *error. Orders before a failure stay printed.
+    // wide (47 on 58 mm paper, 72 on 80 mm paper) and as long as the order's
+    // texts plus a tear-off margin, so the roll feeds no more than the order
+    // needs. True when every order was printed (also for no orders); false
+    // when no printer is named, the printer is unknown or a page could not be
+    // painted, with the reason for the operator in *error. Orders before a
+    // failure stay printed.
     static bool printOutboundOrder_narrow(const QVector<OutboundHead> &heads, const QString &printerName, int widthMm,
                                           QString *error = nullptr);
 

@@ -59,8 +59,11 @@ public:
     // (the record types are declared by their elaborated names here). They
     // return true only when the page went to the printer; false when the
     // order's carrier is unknown, no printer is named or the printer is
-    // unknown, the layout cannot be read or has no items, or the page cannot
-    // be painted, with the reason in *error and in the log.
+    // unknown, the layout cannot be read or has no items, the waybill's
+    // barcode cannot be drawn (no or an unknown code set, or a number the set
+    // cannot encode), a server template has nothing to print, or the page
+    // cannot be painted, with the reason in *error and in the log. Everything
+    // that depends on the order alone is checked before the printer opens.
     static bool printFreightOrderByLayout(const class FreightOrder &order, const QString &printerName,
                                           const QString &layoutFile, QString *error = nullptr);
     // On a page of the template's size, each enabled field of its

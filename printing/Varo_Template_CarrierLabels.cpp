@@ -135,12 +135,15 @@ bool Varo_Template::printFreightOrder_SF(const FreightOrder &order, const QStrin
                                     .arg(copiesType, order.number());
     }
 
+    // A label without its barcode is refused before the printer is opened.
+    Code128Encoder encoder;
+    if (!waybill::encodeNumber(encoder, waybill::codeOrder(*carrier), order.number(), error))
+        return false;
+
     waybill::Page page;
     if (!page.begin(printerName, nullptr, error))
         return false;
 
-    Code128Encoder encoder;
-    waybill::encodeNumber(encoder, waybill::codeOrder(*carrier), order.number());
     if (!image.isEmpty())
         page.background(waybill::formImage(image), 100, pageHeight);
 
@@ -177,13 +180,15 @@ bool Varo_Template::printFreightOrder_JD(const FreightOrder &order, const QStrin
     Q_UNUSED(copiesType)
     qDebug().noquote() << order.text();
 
+    // JD numbers always start in code set A, whatever the carrier says.
+    Code128Encoder encoder;
+    if (!waybill::encodeNumber(encoder, QStringLiteral("128A"), order.number(), error))
+        return false;
+
     waybill::Page page;
     if (!page.begin(printerName, nullptr, error))
         return false;
 
-    // JD numbers always start in code set A, whatever the carrier says.
-    Code128Encoder encoder;
-    waybill::encodeNumber(encoder, QStringLiteral("128A"), order.number());
     page.background(waybill::formImage(QStringLiteral(":/Carrier/Resources/Carrier/carrier_KD.png")), 100, 113);
 
     const QString number = order.number();

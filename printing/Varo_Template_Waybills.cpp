@@ -16,6 +16,8 @@
 #include <QPageSize>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 
 // Decimal text of a whole number; anything else is 0.
@@ -144,26 +146,30 @@ bool Varo_Template::printFreightOrderByLayout(const FreightOrder &order, const Q
         return waybill::refuse(error, QStringLiteral("面单模板\"%1\"无法读取或没有内容,请检查程序目录下的template文件夹!")
                                           .arg(layoutFile));
 
+    const auto isBarcode = [](const LayoutItem &item) {
+        return item.itemName == QLatin1String("barcode") || item.itemName == QLatin1String("barcode2");
+    };
+    const QString number = order.number();
+    // A layout that shows the barcode is refused, before the printer is
+    // opened, when the barcode cannot be drawn.
+    Code128Encoder encoder;
+    if (std::any_of(items.cbegin(), items.cend(), isBarcode)
+        && !waybill::encodeNumber(encoder, waybill::codeOrder(*carrier), number, error))
+        return false;
+
     waybill::Page page;
     if (!page.begin(printerName, nullptr, error))
         return false;
     QPainter *painter = page.painter();
 
-    const QString number = order.number();
     QString spacedNumber;
     for (const QChar c : number)
         spacedNumber.append(c).append(QLatin1Char(' '));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    Code128Encoder encoder;
-    bool encoded = false;
 
     for (LayoutItem &item : items) {
         QString text;
-        if (item.itemName == QLatin1String("barcode") || item.itemName == QLatin1String("barcode2")) {
-            if (!encoded) {
-                waybill::encodeNumber(encoder, waybill::codeOrder(*carrier), number);
-                encoded = true;
-            }
+        if (isBarcode(item)) {
             waybill::paintBarcode(painter, encoder, QRect(item.x, item.y, item.width, item.height));
             item.y += 40;
             text = spacedNumber;
@@ -189,17 +195,26 @@ bool Varo_Template::printFreightOrderByServerTemplate(const FreightOrder &order,
                                     .arg(order.carrierId())
                                     .arg(printTemplate.sizeWidth())
                                     .arg(printTemplate.sizeHeight());
+    // The fields that show something; a template without any would print a
+    // blank form, so it is refused before the printer is opened.
+    QList<QPair<PrintTemplateItem, QString>> fields;
+    for (const PrintTemplateItem &item : printTemplate.itemConfig()) {
+        const QString text = item.state() ? templateText(item.value(), order, printTemplate) : QString();
+        if (!text.isEmpty())
+            fields.append({item, text});
+    }
+    if (fields.isEmpty())
+        return waybill::refuse(error, QStringLiteral("承运商%1没有可打印内容的纸质面单模板,请在系统里维护打印模板!")
+                                          .arg(order.carrierId()));
+
     waybill::Page page;
     if (!page.begin(printerName, pageSize.isValid() ? &pageSize : nullptr, error))
         return false;
     QPainter *painter = page.painter();
 
-    for (const PrintTemplateItem &item : printTemplate.itemConfig()) {
-        if (!item.state())
-            continue;
-        const QString text = templateText(item.value(), order, printTemplate);
-        if (text.isEmpty())
-            continue;
+    for (const auto &field : qAsConst(fields)) {
+        const PrintTemplateItem &item = field.first;
+        const QString &text = field.second;
         // The font carries over to the next field, as the template's editor shows it.
         QFont font = painter->font();
         if (item.fontSize() > 0)

@@ -57,7 +57,7 @@ QString codeOrder(const Carrier &carrier)
     return carrier.toJson().value(QStringLiteral("sysCarrier")).toObject().value(QStringLiteral("codeOrder")).toString();
 }
 
-void encodeNumber(Code128Encoder &encoder, const QString &codeSet, const QString &number)
+bool encodeNumber(Code128Encoder &encoder, const QString &codeSet, const QString &number, QString *error)
 {
     Code128Encoder::CodeSet set;
     if (codeSet == QLatin1String("128A"))
@@ -66,16 +66,14 @@ void encodeNumber(Code128Encoder &encoder, const QString &codeSet, const QString
         set = Code128Encoder::SetB;
     else if (codeSet == QLatin1String("128C"))
         set = Code128Encoder::SetC;
-    else {
-        qWarning().noquote() << QStringLiteral("Waybill %1: the carrier's code set \"%2\" is none of 128A, 128B, 128C; "
-                                               "printed without barcode")
-                                    .arg(number, codeSet);
-        return;
-    }
+    else
+        return refuse(error, codeSet.isEmpty()
+                                 ? QStringLiteral("承运商没有设置条码类型(128A/128B/128C),无法打印运单%1的条码!").arg(number)
+                                 : QStringLiteral("承运商的条码类型\"%1\"不是128A/128B/128C,无法打印运单%2的条码!")
+                                       .arg(codeSet, number));
     if (!encoder.encode(set, number.toUtf8().constData()))
-        qWarning().noquote() << QStringLiteral("Waybill %1 cannot be encoded as Code 128 starting in %2; "
-                                               "printed without barcode")
-                                    .arg(number, codeSet);
+        return refuse(error, QStringLiteral("运单号%1不能按条码类型%2编码,无法打印条码!").arg(number, codeSet));
+    return true;
 }
 
 void paintBarcode(QPainter *painter, const Code128Encoder &encoder, const QRect &box)

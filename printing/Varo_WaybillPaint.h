@@ -35,9 +35,10 @@ std::optional<Carrier> listedCarrier(const FreightOrder &order, QString *error);
 QString codeOrder(const Carrier &carrier);
 
 // Encodes the number starting in the code set "128A", "128B" or "128C".
-// Any other code set, or a number the set cannot encode exactly, leaves the
-// encoder empty, so the barcode boxes stay blank; that is logged.
-void encodeNumber(Code128Encoder &encoder, const QString &codeSet, const QString &number);
+// False, with the reason for the operator in *error and the log, when the
+// code set is none of them or the set cannot encode the number exactly: a
+// waybill whose barcode cannot be drawn is not printed at all.
+bool encodeNumber(Code128Encoder &encoder, const QString &codeSet, const QString &number, QString *error);
 
 // Bars opaque black, spaces opaque white, filling the box.
 void paintBarcode(QPainter *painter, const Code128Encoder &encoder, const QRect &box);

@@ -53,29 +53,68 @@ private:
     QPointer<QWidget> m_before;
 };
 
-QRect coveredGeometry(QWidget *parent)
+// Set up in the host window's children before the overlay joins them, so
+// it goes first when the host is destroyed: it takes the overlay out again,
+// which its owner (as a rule a local object) deletes itself.
+class HostGuard : public QObject
 {
-    // A child is placed in its parent's coordinates: cover it whole,
-    // wherever the parent's window sits on the screen.
-    if (parent)
-        return parent->rect();
+public:
+    HostGuard(QWidget *host, QWidget *overlay) : QObject(host), m_overlay(overlay) {}
+    ~HostGuard() override
+    {
+        if (m_overlay) {
+            m_overlay->hide();
+            m_overlay->setParent(nullptr);
+        }
+    }
+
+private:
+    QPointer<QWidget> m_overlay;
+};
+
+// The window an overlay without parent covers: the active window, else the
+// first top-level window on screen that is a widget of ours. A hidden window
+// would hide the overlay with it.
+QWidget *coveredWindow()
+{
     if (QWidget *active = QApplication::activeWindow())
-        return active->geometry();
+        return active;
     const QWindowList windows = QGuiApplication::topLevelWindows();
-    if (!windows.isEmpty())
-        return windows.first()->geometry();
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWindow *window : windows)
+        for (QWidget *widget : widgets)
+            if (widget->windowHandle() == window && widget->isVisible())
+                return widget;
+    return nullptr;
 }
 
 }  // namespace
 
 void setUpOverlay(QWidget *overlay, QWidget *parent)
 {
+    // The veil is the overlay's own translucent fill, painted as a child
+    // over the covered window's rendering: a window of its own would need a
+    // compositing window manager to be see-through, and without one a
+    // translucent window shows black. So an overlay without parent is laid
+    // inside the window it covers, too.
+    QWidget *host = parent ? parent : coveredWindow();
     overlay->setAttribute(Qt::WA_TranslucentBackground);
-    // Without the window bit: with a parent the overlay is laid inside the
-    // parent's window instead of opening a window of its own.
-    overlay->setWindowFlags(Qt::FramelessWindowHint | Qt::SubWindow);
-    overlay->setGeometry(coveredGeometry(parent));
+    if (host) {
+        if (host != parent)
+            new HostGuard(host, overlay);
+        // Without the window bit: laid inside the host's window instead of
+        // opening a window of its own.
+        overlay->setParent(host, Qt::FramelessWindowHint | Qt::SubWindow);
+        overlay->setGeometry(host->rect());
+    } else {
+        // Nothing to cover: an opaque frameless window of the panel's size,
+        // in the middle of the screen.
+        overlay->setAttribute(Qt::WA_TranslucentBackground, false);
+        overlay->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        QRect area(QPoint(0, 0), overlay->sizeHint());
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            area.moveCenter(screen->availableGeometry().center());
+        overlay->setGeometry(area);
+    }
     new OverlayFocus(overlay);
 }

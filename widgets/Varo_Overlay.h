@@ -4,8 +4,11 @@
 
 class QWidget;
 
-// Frameless, translucent, sub-window flags; geometry over the parent, else the
-// active window, else the first top-level window, else the primary screen.
+// Lays the overlay inside the window it covers, over all of it: the parent,
+// else the active window, else the first top-level window; the veil is the
+// overlay's own translucent fill over that window's rendering, so it needs no
+// compositing window manager. With no window at all, the overlay is a small
+// frameless window of its own in the middle of the screen.
 // While shown, the overlay keeps the keyboard, so that Return and scanner
 // text do not reach the covered window; when it hides, the widget that had
 // the keyboard gets it back.

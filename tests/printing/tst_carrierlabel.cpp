@@ -11,6 +11,7 @@
 #include "support/WaybillFixtures.h"
 
 #include <QDate>
+#include <QDir>
 #include <QtTest>
 
 using namespace varo::test;
@@ -37,9 +38,9 @@ bool darkAt(const QImage &page, const FakePrinter &printer, double xMm, double y
     return false;
 }
 
-BarcodeScan scanBarcode(const QImage &page, const FakePrinter &printer, const QRectF &boxMm)
+BarcodeScan scanBarcode(const QImage &page, const FakePrinter &printer, const QRectF &boxMm, int dpi = kDpi)
 {
-    return scanCode128(page, pagePixels(printer, boxMm));
+    return scanCode128(page, printer.pagePixels(boxMm, dpi));
 }
 
 } // namespace
@@ -196,15 +197,11 @@ void TestCarrierLabel::sfPaymentAndCodeSet_data()
     QTest::addColumn<QString>("carrier");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("payment");
-    QTest::addColumn<int>("set");  // -1: no bars
+    QTest::addColumn<int>("set");
 
     QTest::newRow("set C, receiver pays") << "SF-C" << "775012345678" << "收方付" << 2;
     QTest::newRow("set A, third party pays") << "SF-A" << "SF-77501" << "第三方付" << 0;
     QTest::newRow("set B, sender pays") << "SF-B" << "sf77501" << "寄方付" << 1;
-    QTest::newRow("code set 128c, payment send: neither known") << "SF-lower" << "775012345678" << "" << -1;
-    QTest::newRow("no sysCarrier") << "SF-none" << "775012345678" << "" << -1;
-    QTest::newRow("lower case in set A cannot be encoded") << "SF-A" << "sf77501" << "第三方付" << -1;
-    QTest::newRow("odd digits in set C cannot be encoded") << "SF-C" << "77501A" << "收方付" << -1;
 }
 
 void TestCarrierLabel::sfPaymentAndCodeSet()
@@ -218,13 +215,16 @@ void TestCarrierLabel::sfPaymentAndCodeSet()
     QVERIFY(Varo_Template::printFreightOrder_SF(waybillOrder(number, carrier), printer.name(), "", sfWaybillThreePart));
     QCOMPARE(printer.jobs().size(), 1);
     const QString pdf = printer.jobs().first();
-    const QImage page = pdfPageImage(pdf, 1, kDpi);
-    for (const QRectF &box : {QRectF(6, 12, 60, 10), QRectF(35, 95, 60, 18), QRectF(35, 155, 60, 18)}) {
-        const BarcodeScan scan = scanBarcode(page, printer, box);
-        QCOMPARE(scan.set, set);
-        QCOMPARE(scan.text, set < 0 ? QString() : number);
+    // Every copy's bars read back at a thermal printer's 203 dpi, at 300 and
+    // at 600 dpi: bars painted apart module by module used to break at some.
+    for (const int dpi : {kDpi, 300, 600}) {
+        const QImage page = pdfPageImage(pdf, 1, dpi);
+        for (const QRectF &box : {QRectF(6, 12, 60, 10), QRectF(35, 95, 60, 18), QRectF(35, 155, 60, 18)}) {
+            const BarcodeScan scan = scanBarcode(page, printer, box, dpi);
+            QCOMPARE(scan.set, set);
+            QCOMPARE(scan.text, number);
+        }
     }
-    // Without bars the rest of the label is printed all the same.
     const QString text = pdfText(pdf);
     QCOMPARE(text.count(number), 3);
     QVERIFY(text.contains("张三 13800138000"));
@@ -311,13 +311,17 @@ void TestCarrierLabel::jdLabel()
     QCOMPARE(text.count(number), 3);
     QVERIFY(!text.contains("保温杯"));
 
-    // Both barcodes in set A, whatever the carrier's code set.
-    const QImage page = pdfPageImage(pdf, 1, kDpi);
-    for (const QRectF &box : {QRectF(8, 5, 75, 10), QRectF(6, 74, 45, 7)}) {
-        const BarcodeScan scan = scanBarcode(page, printer, box);
-        QCOMPARE(scan.text, number);
-        QCOMPARE(scan.set, 0);
+    // Both barcodes in set A, whatever the carrier's code set, read back
+    // at 203, 300 and 600 dpi.
+    for (const int dpi : {kDpi, 300, 600}) {
+        const QImage rendered = pdfPageImage(pdf, 1, dpi);
+        for (const QRectF &box : {QRectF(8, 5, 75, 10), QRectF(6, 74, 45, 7)}) {
+            const BarcodeScan scan = scanBarcode(rendered, printer, box, dpi);
+            QCOMPARE(scan.text, number);
+            QCOMPARE(scan.set, 0);
+        }
     }
+    const QImage page = pdfPageImage(pdf, 1, kDpi);
     // The form picture spans 100 × 113 mm: its outer frame at both ends.
     QVERIFY(darkAt(page, printer, 50, 0.2));
     QVERIFY(darkAt(page, printer, 50, 112.7));
@@ -329,12 +333,20 @@ void TestCarrierLabel::refused_data()
     QTest::addColumn<bool>("jd");
     QTest::addColumn<QString>("printerName");
     QTest::addColumn<QString>("carrier");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("reason");  // part of the error text
 
-    QTest::newRow("SF: carrier not listed") << false << "顺丰" << "not listed";
-    QTest::newRow("SF: no printer set") << false << "" << "SF-B";
-    QTest::newRow("SF: unknown printer") << false << "不存在" << "SF-B";
-    QTest::newRow("JD: no printer set") << true << "" << "SF-B";
-    QTest::newRow("JD: unknown printer") << true << "不存在" << "SF-B";
+    QTest::newRow("SF: carrier not listed") << false << "顺丰" << "not listed" << kNumber << "不在承运商列表";
+    QTest::newRow("SF: no printer set") << false << "" << "SF-B" << kNumber << "没有配置打印机";
+    QTest::newRow("SF: unknown printer") << false << "不存在" << "SF-B" << kNumber << "找不到打印机";
+    QTest::newRow("JD: no printer set") << true << "" << "SF-B" << kNumber << "没有配置打印机";
+    QTest::newRow("JD: unknown printer") << true << "不存在" << "SF-B" << kNumber << "找不到打印机";
+    // A label whose barcode cannot be drawn is no label.
+    QTest::newRow("SF: no code set") << false << "顺丰" << "SF-none" << kNumber << "没有设置条码类型";
+    QTest::newRow("SF: code set 128c") << false << "顺丰" << "SF-lower" << kNumber << "\"128c\"不是128A/128B/128C";
+    QTest::newRow("SF: lower case in set A") << false << "顺丰" << "SF-A" << "sf77501" << "sf77501不能按条码类型128A";
+    QTest::newRow("SF: odd digits in set C") << false << "顺丰" << "SF-C" << "77501A" << "77501A不能按条码类型128C";
+    QTest::newRow("JD: lower case in set A") << true << "顺丰" << "SF-C" << "jd0001" << "jd0001不能按条码类型128A";
 }
 
 void TestCarrierLabel::refused()
@@ -342,15 +354,19 @@ void TestCarrierLabel::refused()
     QFETCH(bool, jd);
     QFETCH(QString, printerName);
     QFETCH(QString, carrier);
+    QFETCH(QString, number);
+    QFETCH(QString, reason);
 
     FakePrinter printer("顺丰");
-    const FreightOrder order = waybillOrder(kNumber, carrier);
+    const FreightOrder order = waybillOrder(number, carrier);
     QString error;
     const bool printed = jd ? Varo_Template::printFreightOrder_JD(order, printerName, "", sfWaybillTwoPart, &error)
                             : Varo_Template::printFreightOrder_SF(order, printerName, "", sfWaybillTwoPart, &error);
     QVERIFY(!printed);
-    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    // Refused before the printer was opened: not even an empty job.
     QVERIFY(printer.jobs().isEmpty());
+    QVERIFY(QDir(printer.dir()).entryList(QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(TestCarrierLabel)

@@ -481,9 +481,9 @@ void tst_DlgPrintWindow::fillSetsButtonsAndTab_data()
         << "freight:0" << "outbound:0" << false << false << "outbound" << QStringList{"outbound"};
     QTest::newRow("outbound after pick lists")
         << "pick:00" << "outbound:00" << true << false << "outbound" << QStringList{"outbound"};
-    // The putaway button is outside the group: the pick button stays checked.
+    // One tab at a time: the putaway button takes over from the pick button.
     QTest::newRow("putaway after pick lists")
-        << "pick:00" << "putaway:00" << false << false << "putaway" << QStringList{"pick", "putaway"};
+        << "pick:00" << "putaway:00" << false << false << "putaway" << QStringList{"putaway"};
 }
 
 void tst_DlgPrintWindow::fillSetsButtonsAndTab()
@@ -578,29 +578,33 @@ void tst_DlgPrintWindow::accessorsGiveRowsBack()
 
 void tst_DlgPrintWindow::tabButtonsChooseWhatIsActedOn()
 {
+    FakePrinter printers("Printer");
+    QVERIFY(printers.isValid());
+    setAllPrinters("Printer");
+    for (const QString &method : {kPickPrinted, QString("api.warehouse.printOutboundHead.batch"),
+                                  QString("api.warehouse.putawayHead.print")})
+        m_service->setReply(method, RouterReply::result({}));
+
     Varo_Dlg_Print dialog;
+    dialog.fillPutawayOrders({putaway("U1", "SJ-0001", "RECEIPT")});
     dialog.fillOutboundOrders({outbound("O1", "CK-0001", "F1")});
     dialog.fillPickingOrders({picking("R1", "JH-0001", "F1")});
     auto *pages = child<QStackedWidget>(dialog, "stackedWidget");
     QCOMPARE(pages->currentWidget()->objectName(), QString("page_pickOrder"));
 
-    // The outbound button takes over from the pick button; the pick rows stay
-    // on screen.
-    QTest::mouseClick(button(dialog, "btn_outboundOrder"), Qt::LeftButton);
-    QVERIFY(button(dialog, "btn_outboundOrder")->isChecked());
-    QVERIFY(!button(dialog, "btn_pickOrder")->isChecked());
-    QCOMPARE(pages->currentWidget()->objectName(), QString("page_pickOrder"));
+    // A tab button shows its own page and is the only one checked, the
+    // putaway button included.
+    const QStringList tabs{"freight", "pick", "outbound", "putaway"};
+    for (const QString &tab : {"outbound", "putaway", "freight", "pick", "outbound"}) {
+        QTest::mouseClick(button(dialog, qPrintable("btn_" + tab + "Order")), Qt::LeftButton);
+        QCOMPARE(pages->currentWidget()->objectName(), "page_" + tab + "Order");
+        for (const QString &other : tabs)
+            QCOMPARE(button(dialog, qPrintable("btn_" + other + "Order"))->isChecked(), other == tab);
+    }
 
-    // The putaway button is on its own and toggles.
-    QTest::mouseClick(button(dialog, "btn_putawayOrder"), Qt::LeftButton);
-    QVERIFY(button(dialog, "btn_putawayOrder")->isChecked());
-    QVERIFY(button(dialog, "btn_outboundOrder")->isChecked());
-    QTest::mouseClick(button(dialog, "btn_putawayOrder"), Qt::LeftButton);
-    QVERIFY(!button(dialog, "btn_putawayOrder")->isChecked());
-
-    // Preview now shows the outbound order, not the pick list on screen.
+    // Preview and print act on the outbound order on screen, not the pick list.
     ShownMessages messages;
-    DialogAnswerer answerer;
+    DialogAnswerer answerer;  // declines the offer of the next documents
     PreviewCloser closer;
     QTest::mouseClick(button(dialog, "btn_preview"), Qt::LeftButton);
     QCOMPARE(closer.previews.size(), 1);
@@ -608,6 +612,20 @@ void tst_DlgPrintWindow::tabButtonsChooseWhatIsActedOn()
     QVERIFY2(text.contains("CK-0001"), qPrintable(text));
     QVERIFY(!text.contains("JH-0001"));
     QCOMPARE(messages.others, QStringList{});
+
+    QTest::mouseClick(button(dialog, "btn_print"), Qt::LeftButton);
+    QCOMPARE(methodsCalled(*m_service), QStringList{"api.warehouse.printOutboundHead.batch"});
+    QCOMPARE(printers.jobs().size(), 1);
+    const QString printed = varo::test::pdfText(printers.jobs().first());
+    QVERIFY2(printed.contains("CK-0001"), qPrintable(printed));
+    QVERIFY(!printed.contains("JH-0001"));
+
+    // Back to the pick tab: its list is what is printed now.
+    QTest::mouseClick(button(dialog, "btn_pickOrder"), Qt::LeftButton);
+    QTest::mouseClick(button(dialog, "btn_print"), Qt::LeftButton);
+    QCOMPARE(methodsCalled(*m_service), QStringList({"api.warehouse.printOutboundHead.batch", kPickPrinted}));
+    QCOMPARE(printers.jobs().size(), 2);
+    QVERIFY(varo::test::pdfText(printers.jobs().at(1)).contains("JH-0001"));
 }
 
 void tst_DlgPrintWindow::previewDoesNothingOnFreightAndPutaway_data()
@@ -697,9 +715,10 @@ void tst_DlgPrintWindow::printActsOnCheckedTab_data()
     QTest::newRow("pick lists by Return") << "pick:0" << "return" << QStringList{kPickPrinted} << 1;
     QTest::newRow("outbound orders") << "outbound:0" << "" << QStringList{"api.warehouse.printOutboundHead.batch"} << 1;
     QTest::newRow("putaway orders") << "putaway:0" << "" << QStringList{"api.warehouse.putawayHead.print"} << 1;
-    QTest::newRow("pick rows shown, empty outbound tab checked")
+    QTest::newRow("pick rows filled, empty outbound tab clicked")
         << "pick:0" << "btn_outboundOrder" << QStringList{} << 0;
-    QTest::newRow("putaway rows shown, no tab checked") << "putaway:0" << "btn_putawayOrder" << QStringList{} << 0;
+    QTest::newRow("putaway button clicked again stays on its tab")
+        << "putaway:0" << "btn_putawayOrder" << QStringList{"api.warehouse.putawayHead.print"} << 1;
 }
 
 void tst_DlgPrintWindow::printActsOnCheckedTab()

@@ -159,6 +159,14 @@ void TestOutboundPainter::narrowRolls()
     const QList<QSizeF> sizes = pdfPageSizesMm(jobs.first());
     QCOMPARE(sizes.size(), 1);
     QCOMPARE(qRound(sizes.first().width()), widthMm);
+    // The roll feeds what the order needs: the page ends a tear-off margin
+    // below the last text, which it still holds whole.
+    double lowest = 0;
+    for (const varo::test::PdfWord &word : varo::test::pdfWords(jobs.first()))
+        lowest = qMax(lowest, word.box.bottom());
+    QVERIFY2(lowest > 30, qPrintable(QString::number(lowest)));
+    QVERIFY2(sizes.first().height() >= lowest + 5 && sizes.first().height() <= lowest + 20,
+             qPrintable(QString("page %1 mm, text down to %2 mm").arg(sizes.first().height()).arg(lowest)));
 
     const QString text = joined(pdfPageTexts(jobs.first()).value(0));
     QVERIFY(inOrder(text, {"出库单", "运单号: SFCK001", "收件人: 张三", "货号", "A-100", "B-200", "留言: 请尽快发货"}));

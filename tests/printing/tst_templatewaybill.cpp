@@ -183,13 +183,11 @@ void TestTemplateWaybill::shippedLayout_data()
 {
     QTest::addColumn<QString>("carrier");
     QTest::addColumn<QString>("number");
-    QTest::addColumn<int>("set");  // -1: no bars
+    QTest::addColumn<int>("set");
 
     QTest::newRow("set B") << "ZTO" << "ZT7700123456" << 1;
     QTest::newRow("set C") << "YTO" << kNumber << 2;
     QTest::newRow("set A") << "STO" << "ST-7700" << 0;
-    QTest::newRow("carrier without code set") << "BEST" << kNumber << -1;
-    QTest::newRow("number that set C cannot encode") << "YTO" << "77001A" << -1;
 }
 
 void TestTemplateWaybill::shippedLayout()
@@ -213,7 +211,7 @@ void TestTemplateWaybill::shippedLayout()
     for (const QRect &box : {QRect(30, 16, 300, 38), QRect(30, 300, 300, 38)}) {
         const BarcodeScan scan = scanBarcode(page, printer, box);
         QCOMPARE(scan.set, set);
-        QCOMPARE(scan.text, set < 0 ? QString() : number);
+        QCOMPARE(scan.text, number);
     }
     // The spaced number 40 units below each barcode's top: one word per
     // character, starting at the barcode's left edge.
@@ -320,14 +318,22 @@ void TestTemplateWaybill::layoutRefused_data()
     QTest::addColumn<QString>("carrier");
     QTest::addColumn<QString>("printerName");
     QTest::addColumn<QByteArray>("layout");  // empty: freight.xml; "-": no such file
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("reason");  // part of the error text
 
-    QTest::newRow("carrier not listed") << "not listed" << "电子面单" << QByteArray();
-    QTest::newRow("no printer set") << "ZTO" << "" << QByteArray();
-    QTest::newRow("unknown printer") << "ZTO" << "不存在" << QByteArray();
-    QTest::newRow("missing layout") << "ZTO" << "电子面单" << QByteArray("-");
+    QTest::newRow("carrier not listed") << "not listed" << "电子面单" << QByteArray() << kNumber << "不在承运商列表";
+    QTest::newRow("no printer set") << "ZTO" << "" << QByteArray() << kNumber << "没有配置打印机";
+    QTest::newRow("unknown printer") << "ZTO" << "不存在" << QByteArray() << kNumber << "找不到打印机";
+    QTest::newRow("missing layout") << "ZTO" << "电子面单" << QByteArray("-") << kNumber << "无法读取或没有内容";
     QTest::newRow("damaged layout") << "ZTO" << "电子面单"
-                                    << QByteArray("<template><item itemName=\"number\" x=\"1\"></templ");
-    QTest::newRow("layout without items") << "ZTO" << "电子面单" << QByteArray("<template/>");
+                                    << QByteArray("<template><item itemName=\"number\" x=\"1\"></templ") << kNumber
+                                    << "无法读取或没有内容";
+    QTest::newRow("layout without items") << "ZTO" << "电子面单" << QByteArray("<template/>") << kNumber
+                                          << "无法读取或没有内容";
+    // A label whose barcode cannot be drawn is no label.
+    QTest::newRow("carrier without code set") << "BEST" << "电子面单" << QByteArray() << kNumber << "没有设置条码类型";
+    QTest::newRow("number that set C cannot encode") << "YTO" << "电子面单" << QByteArray() << "77001A"
+                                                     << "77001A不能按条码类型128C";
 }
 
 void TestTemplateWaybill::layoutRefused()
@@ -335,6 +341,8 @@ void TestTemplateWaybill::layoutRefused()
     QFETCH(QString, carrier);
     QFETCH(QString, printerName);
     QFETCH(QByteArray, layout);
+    QFETCH(QString, number);
+    QFETCH(QString, reason);
 
     std::unique_ptr<LayoutFile> file;
     QString layoutName = "freight.xml";
@@ -346,8 +354,8 @@ void TestTemplateWaybill::layoutRefused()
     }
     FakePrinter printer("电子面单");
     QString error;
-    QVERIFY(!Varo_Template::printFreightOrderByLayout(waybillOrder(kNumber, carrier), printerName, layoutName, &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!Varo_Template::printFreightOrderByLayout(waybillOrder(number, carrier), printerName, layoutName, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
     // Nothing reaches the printer, not even a blank label.
     QVERIFY(printer.jobs().isEmpty());
 }
@@ -444,22 +452,26 @@ void TestTemplateWaybill::serverTemplateWithoutFields_data()
     QTest::newRow("missing") << QJsonValue();
     QTest::newRow("not a string") << QJsonValue(QJsonArray{QJsonObject{{"value", "订单编号"}, {"state", true}}});
     QTest::newRow("not a JSON array") << QJsonValue("{\"value\": \"订单编号\"}");
+    QTest::newRow("every field off") << QJsonValue(itemConfigText(
+        QJsonArray{QJsonObject{{"value", "订单编号"}, {"width", 100}, {"height", 20}},
+         QJsonObject{{"value", "收件人姓名"}, {"state", false}, {"width", 100}, {"height", 20}}}));
+    QTest::newRow("only fields without data") << QJsonValue(itemConfigText(
+        QJsonArray{QJsonObject{{"value", "发件人邮编"}, {"state", true}, {"width", 100}, {"height", 20}},
+         QJsonObject{{"value", "自定义3"}, {"state", true}, {"width", 100}, {"height", 20}}}));
 }
 
 void TestTemplateWaybill::serverTemplateWithoutFields()
 {
     QFETCH(QJsonValue, itemConfig);
-    if (!pdfToolsAvailable())
-        QSKIP("needs poppler-utils");
 
-    // A blank page of the template's size.
+    // A template that draws nothing would print a blank form: refused, and
+    // nothing reaches the printer.
     FakePrinter printer("纸质面单");
-    QVERIFY(Varo_Template::printFreightOrderByServerTemplate(waybillOrder(kNumber, "ZTO"), printer.name(),
-                                                             serverTemplate(itemConfig, 120, 80)));
-    QCOMPARE(printer.jobs().size(), 1);
-    const QSizeF size = pdfPageSizeMm(printer.jobs().first());
-    QVERIFY(qAbs(size.width() - 120) < 0.5 && qAbs(size.height() - 80) < 0.5);
-    QVERIFY(withoutBlanks(pdfText(printer.jobs().first())).isEmpty());
+    QString error;
+    QVERIFY(!Varo_Template::printFreightOrderByServerTemplate(waybillOrder(kNumber, "ZTO"), printer.name(),
+                                                              serverTemplate(itemConfig, 120, 80), &error));
+    QVERIFY2(error.contains("没有可打印内容"), qPrintable(error));
+    QVERIFY(printer.jobs().isEmpty());
 }
 
 void TestTemplateWaybill::serverTemplateRefused_data()

@@ -39,10 +39,14 @@ struct PrintCentreFixture {
     QStringList messages() const { return answerer.messageTexts(); }
 };
 
-// A carrier as login loads it, with its marketplace codes (empty ones left out).
-inline Carrier centreCarrier(const QString &id, const QString &taobaoCode, const QString &jdCode = QString())
+// A carrier as login loads it, with its marketplace codes and the code set
+// of its waybill barcodes (empty ones left out).
+inline Carrier centreCarrier(const QString &id, const QString &taobaoCode, const QString &jdCode = QString(),
+                             const QString &codeOrder = QStringLiteral("128B"))
 {
     QJsonObject codes;
+    if (!codeOrder.isEmpty())
+        codes.insert("codeOrder", codeOrder);
     if (!taobaoCode.isEmpty())
         codes.insert("taobaoCode", taobaoCode);
     if (!jdCode.isEmpty())

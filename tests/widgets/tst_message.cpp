@@ -176,11 +176,25 @@ void tst_Message::coversTheWindow()
     QVERIFY(!child.isWindow());
     QCOMPARE(child.geometry(), station.window.rect());
 
-    // Without one: a frameless window over the active window.
-    Varo_Dlg_Message own(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("x"), nullptr);
-    QVERIFY(own.isWindow());
-    QVERIFY(own.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(own.geometry(), station.window.geometry());
+    // Without one: laid inside the active window just the same, so the veil
+    // needs no compositing window manager.
+    {
+        Varo_Dlg_Message own(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("x"), nullptr);
+        QVERIFY(!own.isWindow());
+        QCOMPARE(own.window(), &station.window);
+        QCOMPARE(own.geometry(), station.window.rect());
+    }
+    QVERIFY(station.window.findChildren<Varo_Dlg_Message *>().size() == 1);
+
+    // The covered window going away first takes the overlay out instead of
+    // deleting it under its owner.
+    auto *host = new QWidget;
+    host->show();
+    QVERIFY(QTest::qWaitForWindowActive(host));
+    Varo_Dlg_Message orphan(Varo_Dlg_Message::TYPE_NOTE, QStringLiteral("x"), nullptr);
+    QCOMPARE(orphan.window(), host);
+    delete host;
+    QVERIFY(!orphan.parent());
 }
 
 void tst_Message::execPlaysTheChosenSound_data()
