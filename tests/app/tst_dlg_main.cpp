@@ -6,6 +6,7 @@
 
 #include "app/Varo_Dlg_Main.h"
 #include "app/Varo_Dlg_Placeholder.h"
+#include "widgets/Varo_Dlg_Http.h"
 #include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
 #include "tests/support/AppTestHelpers.h"
@@ -394,17 +395,21 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     QString openedClass;
     QString openedCount;
     bool wasModal = false;
-    int journalWhileOpen = -1;
+    QStringList sentWhileOpen{"<never opened>"};
     QTimer::singleShot(0, window.get(), [&] {
         QDialog *dialog = nullptr;
+        // A list may load its filters behind a busy dialog while it opens.
         if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) &&
-                                          dialog != window.get(); }, 3000))
+                                          dialog != window.get() && !qobject_cast<Varo_Dlg_Http *>(dialog); }, 3000))
             return;
         openedClass = dialog->metaObject()->className();
         wasModal = dialog->isModal();
         if (auto *placeholder = qobject_cast<Varo_Dlg_Placeholder *>(dialog))
             openedCount = placeholder->countText();
-        journalWhileOpen = service->journal().size();
+        sentWhileOpen.clear();
+        for (const varo::test::RouterCall &call : service->journal())
+            sentWhileOpen << call.method;
+        service->clearJournal();  // from here on: what is asked again after it closes
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QSignalSpy watchdog(window.get(), &QObject::destroyed);
@@ -417,7 +422,9 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     QCOMPARE(openedClass, dialogClass);
     QVERIFY(wasModal);
     QCOMPARE(openedCount, countText);
-    QCOMPARE(journalWhileOpen, 0);
+    // Nothing but the outbound list's batch filter is asked while a station is open.
+    sentWhileOpen.removeAll(QStringLiteral("api.warehouse.batch.find"));
+    QCOMPARE(sentWhileOpen, QStringList());
     QVERIFY(service->waitForCalls(askedAgain.size(), 5000));
     QTest::qWait(200);  // nothing more follows
     QStringList received = countMethodsReceived();
