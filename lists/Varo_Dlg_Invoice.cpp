@@ -3,13 +3,10 @@
 #include "lists/Varo_DocumentLists.h"
 #include "printing/Varo_Dlg_Print.h"
 #include "service/Varo_Helpers.h"
-#include "service/Varo_Session.h"
 #include "service/requests/OutboundInvoicingFindRequest.h"
 #include "ui_Varo_Dlg_Invoice.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_SearchKey.h"
-#include "widgets/Varo_Wg_Header.h"
-#include "widgets/Varo_WindowMode.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -29,13 +26,7 @@ Varo_Dlg_Invoice::Varo_Dlg_Invoice(QWidget *parent) : QDialog(parent), ui(new Ui
     initDocumentListResources();
     ui->setupUi(this);
 
-    showWindowByEdition(this, edition == 4);
-
-    m_header = new Varo_Wg_Header(this);
-    m_header->setCloseButtonVisible(false);
-    ui->vl_main->insertWidget(0, m_header);
-    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
-    keepButtonsFromDefault(this);
+    m_header = setUpListWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     ui->date_end->setDate(QDate::currentDate());
     ui->date_begin->setDate(QDate::currentDate().addDays(-30));

@@ -10,8 +10,6 @@
 #include "ui_Varo_Dlg_Print_Outbound.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_SearchKey.h"
-#include "widgets/Varo_Wg_Header.h"
-#include "widgets/Varo_WindowMode.h"
 
 #include <QCheckBox>
 #include <QRegularExpressionValidator>
@@ -41,13 +39,7 @@ Varo_Dlg_Print_Outbound::Varo_Dlg_Print_Outbound(QWidget *parent)
     initDocumentListResources();
     ui->setupUi(this);
 
-    showWindowByEdition(this, edition == 4);
-
-    m_header = new Varo_Wg_Header(this);
-    m_header->setCloseButtonVisible(false);
-    ui->vl_main->insertWidget(0, m_header);
-    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
-    keepButtonsFromDefault(this);
+    m_header = setUpListWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     ui->btn_preview->hide();
     ui->ledt_page_size->setValidator(

@@ -1,10 +1,15 @@
 #include "lists/Varo_DocumentLists.h"
 
 #include "lists/Varo_ListResources.h"
+#include "service/Varo_Session.h"
 #include "widgets/LabelClicked.h"
+#include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
+#include "widgets/Varo_WindowMode.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -28,6 +33,17 @@ void initDocumentListResources()
         return true;
     }();
     Q_UNUSED(registered);
+}
+
+Varo_Wg_Header *setUpListWindow(QDialog *dialog, QBoxLayout *top, const char *backSlot)
+{
+    showWindowByEdition(dialog, edition == 4);
+    auto *header = new Varo_Wg_Header(dialog);
+    header->setCloseButtonVisible(false);
+    top->insertWidget(0, header);
+    header->connectMainButton(dialog, backSlot);
+    keepButtonsFromDefault(dialog);
+    return header;
 }
 
 void keepButtonsFromDefault(QWidget *dialog)

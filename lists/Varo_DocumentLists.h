@@ -6,14 +6,23 @@
 #include <QList>
 #include <QString>
 
+class QBoxLayout;
 class QCheckBox;
+class QDialog;
 class QObject;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class Varo_Wg_Header;
 
 // Registers the pictures of both lists (shared list pictures and title icons).
 void initDocumentListResources();
+
+// Opens the list as the edition wants it (full screen in 4, else modal and
+// maximised), puts the title bar without its close button at the top of
+// `top` with its back button on `backSlot`, and keeps every button from
+// being the default. Call after setting up the form.
+Varo_Wg_Header *setUpListWindow(QDialog *dialog, QBoxLayout *top, const char *backSlot);
 
 // No push button of the dialog, the title bar's included, is ever the
 // default button: Return in a field never clicks anything.

@@ -94,8 +94,6 @@ private slots:
     void escapeCloses();
 
 private:
-    std::unique_ptr<Dialog> open();
-
     std::unique_ptr<PickingServiceFixture> fx;
 };
 
@@ -111,17 +109,10 @@ void tst_DlgInvoice::cleanup()
     fx.reset();
 }
 
-std::unique_ptr<Dialog> tst_DlgInvoice::open()
-{
-    auto dialog = std::make_unique<Dialog>();
-    if (!QTest::qWaitForWindowActive(dialog.get()))
-        qWarning("the list never became active");
-    return dialog;
-}
 
 void tst_DlgInvoice::opensEmptyWithoutAQuery()
 {
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     QCOMPARE(dialog->findChild<QDateEdit *>("date_end")->date(), QDate::currentDate());
     QCOMPARE(dialog->findChild<QDateEdit *>("date_begin")->date(), QDate::currentDate().addDays(-30));
     QCOMPARE(listTree(*dialog)->topLevelItemCount(), 0);
@@ -147,7 +138,7 @@ void tst_DlgInvoice::searchSendsTheFilters_data()
 void tst_DlgInvoice::searchSendsTheFilters()
 {
     QFETCH(QString, how);
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     dialog->findChild<QDateEdit *>("date_begin")->setDate(QDate(2026, 11, 2));
     dialog->findChild<QDateEdit *>("date_end")->setDate(QDate(2026, 12, 1));
     auto *invoiceField = dialog->findChild<QLineEdit *>("ledt_invoice_number");
@@ -184,7 +175,7 @@ void tst_DlgInvoice::rowsAndPaging()
     fx->service.script(kFind, page(1, 10, 25));
     QJsonArray odd;
     odd.append(QJsonObject{{"id", "V0"}, {"invoiceTime", 5}});  // amount and texts missing
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     click(*dialog, "btn_search");
 
     QTreeWidget *tree = listTree(*dialog);
@@ -261,7 +252,7 @@ void tst_DlgInvoice::pageSizes()
     QFETCH(QString, sentSize);
 
     fx->service.script(kFind, page(1, 10, 25));
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     click(*dialog, "btn_search");
     clickRows(*dialog, {2});
     fx->service.clearJournal();
@@ -297,7 +288,7 @@ void tst_DlgInvoice::pageSizes()
 void tst_DlgInvoice::failedQueryIsTold()
 {
     fx->service.script(kFind, page(1, 10, 25));
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     click(*dialog, "btn_search");
     clickRows(*dialog, {0});
 
@@ -324,7 +315,7 @@ void tst_DlgInvoice::marksCheckedInvoicesInRowOrder()
     twin.insert("id", "V2");
     rows[3] = twin;
     fx->service.script(kFind, RouterReply::result(rows, 6));
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     click(*dialog, "btn_print");
     QCOMPARE(fx->messages(), QStringList{"打印的发票不能为零个, 请选择需要打印的发票!"});
     QVERIFY(fx->service.journal().isEmpty());
@@ -356,7 +347,7 @@ void tst_DlgInvoice::marksCheckedInvoicesInRowOrder()
 void tst_DlgInvoice::switchEmptiesTheListWithoutAQuery()
 {
     fx->service.script(kFind, page(1, 10, 25));
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     click(*dialog, "btn_search");
     clickRows(*dialog, {1, 2});
     fx->service.clearJournal();

@@ -92,8 +92,6 @@ private slots:
     void printingHandsCheckedRowsInRowOrder();
 
 private:
-    std::unique_ptr<Dialog> open();
-
     std::unique_ptr<PickingServiceFixture> fx;
 };
 
@@ -114,19 +112,10 @@ void tst_DlgPrintOutbound::cleanup()
     edition = 1;
 }
 
-std::unique_ptr<Dialog> tst_DlgPrintOutbound::open()
-{
-    auto dialog = std::make_unique<Dialog>();
-    dialog->show();  // edition 4 leaves showing to exec
-    dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(dialog.get()))
-        qWarning("the list never became active");
-    return dialog;
-}
 
 void tst_DlgPrintOutbound::opensWithFiltersAndOnlyTheBatchQuery()
 {
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     const QList<RouterCall> calls = fx->service.journal();
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.first().method, kBatches);
@@ -153,7 +142,7 @@ void tst_DlgPrintOutbound::opensWithFiltersAndOnlyTheBatchQuery()
 
     // A failed batch query leaves the combo empty and says nothing.
     fx->service.script(kBatches, RouterReply::error("9", "批次服务不可用"));
-    auto second = open();
+    auto second = openList<Dialog>();
     QCOMPARE(combo(*second, "combx_batch_index")->count(), 0);
     QVERIFY(fx->answerer.shown().isEmpty());
 }
@@ -189,7 +178,7 @@ void tst_DlgPrintOutbound::filtersSendTheirParameters()
     QFETCH(QJsonObject, sent);
 
     edition = editionNumber;
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     fx->service.clearJournal();
     auto *outboundNumber = dialog->findChild<QLineEdit *>("ledt_outbound_number");
     auto *freightNumber = dialog->findChild<QLineEdit *>("ledt_freight_number");
@@ -226,7 +215,7 @@ void tst_DlgPrintOutbound::filtersSendTheirParameters()
 
 void tst_DlgPrintOutbound::checksSurviveANewSearch()
 {
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     fx->service.script(kFind, orders(1, 6, 6));
     click(*dialog, "btn_search");
     QTreeWidget *tree = listTree(*dialog);
@@ -268,7 +257,7 @@ void tst_DlgPrintOutbound::checksSurviveANewSearch()
 
 void tst_DlgPrintOutbound::pageBarStaysInRange()
 {
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     fx->service.script(kFind, orders(1, 10, 25));
     click(*dialog, "btn_search");
     QCOMPARE(bar(*dialog), QStringLiteral("1 页/3页 of 25"));
@@ -305,7 +294,7 @@ void tst_DlgPrintOutbound::pageBarStaysInRange()
 
 void tst_DlgPrintOutbound::failedQueryIsTold()
 {
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     fx->service.script(kFind, orders(1, 10, 25));
     click(*dialog, "btn_search");
     clickRows(*dialog, {0});
@@ -319,7 +308,7 @@ void tst_DlgPrintOutbound::failedQueryIsTold()
 
 void tst_DlgPrintOutbound::printingHandsCheckedRowsInRowOrder()
 {
-    auto dialog = open();
+    auto dialog = openList<Dialog>();
     click(*dialog, "btn_print");
     QCOMPARE(fx->messages(), QStringList{"打印的出库单不能为零个, 请选择需要打印的出库单!"});
 

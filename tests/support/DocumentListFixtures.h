@@ -13,8 +13,22 @@
 #include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
+#include <memory>
 
 namespace varo::test {
+
+// A list as the main window opens it, shown and active (edition 4 leaves
+// showing to exec).
+template <typename List>
+std::unique_ptr<List> openList()
+{
+    auto list = std::make_unique<List>();
+    list->show();
+    list->activateWindow();
+    if (!QTest::qWaitForWindowActive(list.get()))
+        qWarning("the list never became active");
+    return list;
+}
 
 // The parameters a list chose, without the common ones the client adds.
 inline QJsonObject ownParams(const RouterCall &call)
