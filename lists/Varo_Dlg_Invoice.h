@@ -1,15 +1,66 @@
 #pragma once
-// Not built yet: opens the placeholder.
+// The invoice list: invoice rows of outbound orders, a page at a time, found
+// by date range and numbers, switched between unprinted and printed ones.
+// The checked rows go to the print centre's invoice operation, which marks
+// them as printed on the service; nothing is printed on paper here.
 
-#include "widgets/Varo_Dlg_Placeholder.h"
+#include "service/records/OutboundInvoicing.h"
+#include "widgets/Varo_PagedList.h"
 
-class Varo_Dlg_Invoice : public Varo_Dlg_Placeholder
+#include <QDialog>
+#include <QMap>
+
+namespace Ui {
+class Varo_Dlg_Invoice_Class;
+}
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class Varo_Wg_Header;
+
+class Varo_Dlg_Invoice : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Varo_Dlg_Invoice(QWidget *parent = nullptr)
-        : Varo_Dlg_Placeholder(QStringLiteral("打印发票"), QString(), parent)
-    {
-    }
+    explicit Varo_Dlg_Invoice(QWidget *parent = nullptr);
+    ~Varo_Dlg_Invoice() override;
+
+    // Queries `page` (kept inside 1..last) with the current filters.
+    void findByPage(int page);
+    // Empties the list and the page bar without a query.
+    void resetList();
+    void fillInvoiceRow(QTreeWidget *tree, QTreeWidgetItem *item, const OutboundInvoicing &record);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+
+private slots:
+    void on_btn_search_clicked();
+    void on_btn_print_clicked();
+    void slot_btn_main_clicked();
+    void on_ledt_page_size_textChanged(const QString &text);
+    void on_btn_next_clicked();
+    void on_btn_pre_clicked();
+    void on_btn_first_clicked();
+    void on_btn_last_clicked();
+    void on_btn_switch_clicked();
+    void slot_labelClicked();
+    void on_ledt_page_number_returnPressed();
+
+private:
+    // One page: rows and record map replaced; the reply's total, or -1 after
+    // a failure the operator has been told.
+    int queryPage(int page, int pageSize);
+
+    Varo_Wg_Header *m_header = nullptr;  // child
+    // Id -> record of the rows on display; a later row with the same id wins.
+    QMap<QString, OutboundInvoicing> m_records;
+    Ui::Varo_Dlg_Invoice_Class *ui;  // owned
+    // The last size typed as a number: other text leaves it in force.
+    int m_pageSize = 10;
+    Varo_PagedList m_pages;
+    Varo_ListChecks *m_checks = nullptr;  // child
 };

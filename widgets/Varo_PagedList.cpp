@@ -33,6 +33,8 @@ int Varo_PagedList::fieldValue(const QString &text)
 
 int Varo_PagedList::pageSize() const
 {
+    if (m_sizeSource)
+        return m_sizeSource();
     return m_fields.pageSize ? fieldValue(m_fields.pageSize->text()) : 0;
 }
 
@@ -106,8 +108,7 @@ bool Varo_PagedList::goTo(int page)
         m_fields.pageNumber->setText(QString::number(page));
     if (m_fields.totalCount)
         m_fields.totalCount->setText(QString::number(total));
-    if (m_fields.pageCount)
-        m_fields.pageCount->setText(QString::number(totalPages(total, size)));
+    showPageCount(totalPages(total, size));
     return true;
 }
 
@@ -122,8 +123,13 @@ void Varo_PagedList::reset()
         m_fields.pageNumber->setText(QStringLiteral("1"));
     if (m_fields.totalCount)
         m_fields.totalCount->setText(QStringLiteral("0"));
+    showPageCount(1);
+}
+
+void Varo_PagedList::showPageCount(int pages)
+{
     if (m_fields.pageCount)
-        m_fields.pageCount->setText(QStringLiteral("1"));
+        m_fields.pageCount->setText(m_countText ? m_countText(pages) : QString::number(pages));
 }
 
 // ---------------------------------------------------------------------------

@@ -47,6 +47,11 @@ public:
     // The refusals; below 1 and above 200 with the print lists' texts by default.
     void setMinimumSizeMessage(const QString &text) { m_minMessage = text; }
     void setMaximumSize(int size, const QString &text);
+    // Where the page size comes from: the size field read as a number by
+    // default; a list that keeps its last valid size supplies its own.
+    void setPageSizeSource(std::function<int()> source) { m_sizeSource = std::move(source); }
+    // The page-count label's text for a count; the number alone by default.
+    void setPageCountText(std::function<QString(int)> text) { m_countText = std::move(text); }
 
     // A field's text as a base-10 integer; anything else reads as 0.
     static int fieldValue(const QString &text);
@@ -71,10 +76,13 @@ public:
 
 private:
     int run(int page, int size);
+    void showPageCount(int pages);
 
     Fields m_fields;
     Query m_query;
     std::function<void()> m_before;
+    std::function<int()> m_sizeSource;
+    std::function<QString(int)> m_countText;
     QString m_minMessage;
     QString m_maxMessage;
     int m_maxSize = 200;

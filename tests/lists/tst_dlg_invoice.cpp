@@ -1,0 +1,379 @@
+// The invoice list against the local router service: what opening shows and
+// sends, the query's parameters from the button and from F3 in a filter
+// field, rows and the page bar, refused and warned page sizes, a failed
+// query, marking the checked invoices as printed, and the printed switch.
+
+#include "lists/Varo_Dlg_Invoice.h"
+#include "service/Varo_Session.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
+#include "service/requests/PrintInvoicingBatchRequest.h"
+#include "tests/support/DocumentListFixtures.h"
+#include "tests/support/GuiTestHelpers.h"
+#include "tests/support/PickingFixtures.h"
+#include "widgets/LabelClicked.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using namespace varo::test;
+
+namespace {
+
+const QString kFind = OutboundInvoicingFindRequest::methodName();
+const QString kMark = PrintInvoicingBatchRequest::methodName();
+const QString kMinSize = QStringLiteral("每页单据数量最少为1张,请重新设置!");
+const QString kMaxSize = QStringLiteral("每页单据数量最多为200张,请重新设置!");
+
+using Dialog = Varo_Dlg_Invoice;
+
+// Invoice "INV-<n>", id "V<n>", of the outbound order "OB-<n>".
+QJsonObject invoice(int n)
+{
+    return QJsonObject{{"id", QStringLiteral("V%1").arg(n)},
+                       {"invoiceType", n % 2 ? "VAT" : "COMMON"},
+                       {"invoiceNumber", QStringLiteral("INV-%1").arg(n)},
+                       {"invoiceTitle", QStringLiteral("抬头%1").arg(n)},
+                       {"invoiceItem", "办公用品"},
+                       {"invoiceAmount", 10.5 * n},
+                       {"invoiceTime", "1765584000000"},
+                       {"feightOrderNumber", QStringLiteral("SF-%1").arg(n)},
+                       {"outboundNumber", QStringLiteral("OB-%1").arg(n)},
+                       {"customerName", "北岸家居"}};
+}
+
+// `count` invoices numbered from `first`, of a total of `total`.
+RouterReply page(int first, int count, int total)
+{
+    QJsonArray rows;
+    for (int n = first; n < first + count; ++n)
+        rows.append(invoice(n));
+    return RouterReply::result(rows, total);
+}
+
+QString cell(Dialog &dialog, int row, int column)
+{
+    QTreeWidget *tree = listTree(dialog);
+    auto *label = qobject_cast<LabelClicked *>(tree->itemWidget(tree->topLevelItem(row), column));
+    return label ? label->text() : QStringLiteral("<no label>");
+}
+
+QString bar(Dialog &dialog)
+{
+    return textOf(dialog, "ledt_page_number") + " " + textOf(dialog, "lbl_total_page") + " of " +
+           textOf(dialog, "lbl_totalCount");
+}
+
+void click(Dialog &dialog, const char *button)
+{
+    QTest::mouseClick(dialog.findChild<QPushButton *>(button), Qt::LeftButton);
+}
+
+}  // namespace
+
+class tst_DlgInvoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensEmptyWithoutAQuery();
+    void searchSendsTheFilters_data();
+    void searchSendsTheFilters();
+    void rowsAndPaging();
+    void pageSizes_data();
+    void pageSizes();
+    void failedQueryIsTold();
+    void marksCheckedInvoicesInRowOrder();
+    void switchEmptiesTheListWithoutAQuery();
+    void escapeCloses();
+
+private:
+    std::unique_ptr<PickingServiceFixture> fx;
+};
+
+void tst_DlgInvoice::init()
+{
+    fx = std::make_unique<PickingServiceFixture>();
+    loginAccount = QStringLiteral("zhang@1001");
+    passport = Passport(QJsonObject{{"id", "S1"}, {"createdBy", "user-7"}});
+}
+
+void tst_DlgInvoice::cleanup()
+{
+    fx.reset();
+}
+
+
+void tst_DlgInvoice::opensEmptyWithoutAQuery()
+{
+    auto dialog = openList<Dialog>();
+    QCOMPARE(dialog->findChild<QDateEdit *>("date_end")->date(), QDate::currentDate());
+    QCOMPARE(dialog->findChild<QDateEdit *>("date_begin")->date(), QDate::currentDate().addDays(-30));
+    QCOMPARE(listTree(*dialog)->topLevelItemCount(), 0);
+    QCOMPARE(textOf(*dialog, "ledt_page_size"), QStringLiteral("10"));
+    QCOMPARE(bar(*dialog), QStringLiteral("1 页/1页 of 0"));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("0"));
+    QCOMPARE(textOf(*dialog, "lbl_search_type"), QStringLiteral("查询未打印"));
+    QVERIFY(!dialog->findChild<QPushButton *>("btn_switch")->isChecked());
+    // No button is the default, the title bar's included.
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+    QVERIFY(fx->service.journal().isEmpty());
+}
+
+void tst_DlgInvoice::searchSendsTheFilters_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("search button") << "button";
+    QTest::newRow("F3 in the invoice number field") << "F3";
+    QTest::newRow("printed switch on") << "switch";
+}
+
+void tst_DlgInvoice::searchSendsTheFilters()
+{
+    QFETCH(QString, how);
+    auto dialog = openList<Dialog>();
+    dialog->findChild<QDateEdit *>("date_begin")->setDate(QDate(2026, 11, 2));
+    dialog->findChild<QDateEdit *>("date_end")->setDate(QDate(2026, 12, 1));
+    auto *invoiceField = dialog->findChild<QLineEdit *>("ledt_invoice_number");
+    invoiceField->setFocus();
+    QTest::keyClicks(invoiceField, " INV-7 ");
+    // Return in a filter field starts nothing and closes nothing.
+    QTest::keyClick(invoiceField, Qt::Key_Return);
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("ledt_freight_number"), "  ");
+    QVERIFY(dialog->isVisible());
+    QVERIFY(fx->service.journal().isEmpty());
+
+    if (how == "switch")
+        click(*dialog, "btn_switch");
+    if (how == "F3")
+        QTest::keyClick(invoiceField, Qt::Key_F3);
+    else
+        click(*dialog, "btn_search");
+
+    QCOMPARE(fx->service.calls(kFind).size(), 1);
+    const RouterCall call = fx->service.lastCall(kFind);
+    QVERIFY(call.signatureOk);
+    // The blank filters are empty texts, which the client never puts on the wire.
+    QCOMPARE(ownParams(call), (QJsonObject{{"startDate", "2026-11-02 00:00:00"},
+                                           {"endDate", "2026-12-01 00:00:00"},
+                                           {"pageSize", "10"},
+                                           {"pageNumber", "1"},
+                                           {"invoicingNumber", "INV-7"},
+                                           {"isInvoice", how == "switch" ? "true" : "false"}}));
+    QVERIFY(dialog->isVisible());
+}
+
+void tst_DlgInvoice::rowsAndPaging()
+{
+    fx->service.script(kFind, page(1, 10, 25));
+    QJsonArray odd;
+    odd.append(QJsonObject{{"id", "V0"}, {"invoiceTime", 5}});  // amount and texts missing
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_search");
+
+    QTreeWidget *tree = listTree(*dialog);
+    QCOMPARE(tree->topLevelItemCount(), 10);
+    QCOMPARE(bar(*dialog), QStringLiteral("1 页/3页 of 25"));
+    QCOMPARE(tree->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("V1"));
+    const QString time = QDateTime::fromMSecsSinceEpoch(1765584000000).toString("yyyy-MM-dd hh:mm");
+    const QStringList first = {time, "北岸家居", "SF-1", "OB-1", "增值税\nINV-1", "10.50", "抬头1", "办公用品"};
+    for (int column = 1; column <= 8; ++column)
+        QCOMPARE(cell(*dialog, 0, column), first.at(column - 1));
+    QCOMPARE(cell(*dialog, 1, 5), QStringLiteral("普通发票\nINV-2"));
+
+    // A cell click selects its row and leaves the box alone.
+    auto *label = tree->itemWidget(tree->topLevelItem(3), 2);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{tree->topLevelItem(3)});
+    QVERIFY(checkedRows(*dialog).isEmpty());
+
+    auto sentPages = [&] {
+        QStringList pages;
+        for (const RouterCall &call : fx->service.calls(kFind))
+            pages << call.params.value("pageNumber").toString();
+        return pages;
+    };
+    fx->service.script(kFind, page(11, 10, 25));
+    click(*dialog, "btn_next");
+    fx->service.script(kFind, page(21, 5, 25));
+    click(*dialog, "btn_last");
+    QCOMPARE(bar(*dialog), QStringLiteral("3 页/3页 of 25"));
+    click(*dialog, "btn_next");  // past the last page: nothing sent
+    click(*dialog, "btn_last");
+    fx->service.script(kFind, page(1, 10, 25));
+    click(*dialog, "btn_first");
+    click(*dialog, "btn_pre");  // before the first page: nothing sent
+    click(*dialog, "btn_first");
+    QCOMPARE(sentPages(), QStringList({"1", "2", "3", "1"}));
+
+    // A typed page past the end asks for the last one.
+    fx->service.script(kFind, page(21, 5, 25));
+    typeAndReturn(*dialog, "ledt_page_number", "7");
+    QCOMPARE(sentPages().last(), QStringLiteral("3"));
+    QCOMPARE(bar(*dialog), QStringLiteral("3 页/3页 of 25"));
+    QCOMPARE(tree->topLevelItemCount(), 5);
+
+    // Missing values give empty cells and "0.00"; a missing total gives one page.
+    fx->service.script(kFind, RouterReply::json(QJsonObject{{"result", odd}}));
+    click(*dialog, "btn_search");
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    const QStringList empty = {"", "", "", "", "\n", "0.00", "", ""};
+    for (int column = 1; column <= 8; ++column)
+        QCOMPARE(cell(*dialog, 0, column), empty.at(column - 1));
+    QCOMPARE(bar(*dialog), QStringLiteral("1 页/1页 of 0"));
+    QVERIFY(fx->answerer.shown().isEmpty());
+}
+
+void tst_DlgInvoice::pageSizes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: none
+    QTest::addColumn<QString>("sentSize");  // empty: nothing sent
+
+    QTest::newRow("zero refused") << "0" << kMinSize << "";
+    QTest::newRow("negative refused") << "-3" << kMinSize << "";
+    QTest::newRow("text keeps the last size") << "abc" << "" << "10";
+    QTest::newRow("empty keeps the last size") << "" << "" << "10";
+    QTest::newRow("five") << "5" << "" << "5";
+    QTest::newRow("above 200 warned, then sent") << "201" << kMaxSize << "201";
+}
+
+void tst_DlgInvoice::pageSizes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, sentSize);
+
+    fx->service.script(kFind, page(1, 10, 25));
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_search");
+    clickRows(*dialog, {2});
+    fx->service.clearJournal();
+
+    fx->service.script(kFind, page(1, 5, 25));
+    auto *size = dialog->findChild<QLineEdit *>("ledt_page_size");
+    size->clear();
+    QTest::keyClicks(size, typed);
+    click(*dialog, "btn_search");
+    click(*dialog, "btn_next");
+    click(*dialog, "btn_last");
+
+    const QStringList shown = fx->messages();
+    if (message.isEmpty())
+        QVERIFY(shown.isEmpty());
+    else
+        QVERIFY(!shown.isEmpty() && shown.first() == message);
+    QCOMPARE(size->text(), typed);  // the field keeps what was typed
+    if (sentSize.isEmpty()) {
+        // Refused before anything is cleared or sent.
+        QVERIFY(fx->service.journal().isEmpty());
+        QCOMPARE(listTree(*dialog)->topLevelItemCount(), 10);
+        QCOMPARE(checkedRows(*dialog), QList<int>{2});
+        QCOMPARE(bar(*dialog), QStringLiteral("1 页/3页 of 25"));
+    } else {
+        const QList<RouterCall> calls = fx->service.calls(kFind);
+        QVERIFY(!calls.isEmpty());
+        QCOMPARE(calls.first().params.value("pageSize").toString(), sentSize);
+        QCOMPARE(calls.first().params.value("pageNumber").toString(), QStringLiteral("1"));
+    }
+}
+
+void tst_DlgInvoice::failedQueryIsTold()
+{
+    fx->service.script(kFind, page(1, 10, 25));
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_search");
+    clickRows(*dialog, {0});
+
+    fx->service.script(kFind, RouterReply::error("31", "日期范围过大"));
+    click(*dialog, "btn_search");
+    QCOMPARE(fx->messages(), QStringList{"发票查询失败!\n日期范围过大"});
+    QCOMPARE(listTree(*dialog)->topLevelItemCount(), 0);
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("0"));
+    QCOMPARE(bar(*dialog), QStringLiteral("1 页/1页 of 0"));
+
+    // No service text: the step and the code.
+    fx->service.script(kFind, RouterReply::raw("<html>bad gateway</html>"));
+    click(*dialog, "btn_search");
+    QCOMPARE(fx->messages().last(), QStringLiteral("发票查询失败!（错误代码 -1）"));
+}
+
+void tst_DlgInvoice::marksCheckedInvoicesInRowOrder()
+{
+    // Rows 2 and 4 carry the same id: each contributes the record stored last.
+    QJsonArray rows;
+    for (int n = 1; n <= 6; ++n)
+        rows.append(invoice(n));
+    QJsonObject twin = invoice(9);
+    twin.insert("id", "V2");
+    rows[3] = twin;
+    fx->service.script(kFind, RouterReply::result(rows, 6));
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_print");
+    QCOMPARE(fx->messages(), QStringList{"打印的发票不能为零个, 请选择需要打印的发票!"});
+    QVERIFY(fx->service.journal().isEmpty());
+
+    click(*dialog, "btn_search");
+    clickRows(*dialog, {4, 0, 3});
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("3"));
+    click(*dialog, "btn_print");
+
+    QCOMPARE(fx->service.calls(kMark).size(), 1);
+    const QJsonObject sent = fx->service.lastCall(kMark).params;
+    QCOMPARE(sent.value("ids").toArray(), QJsonArray({"V1", "V2", "V5"}));
+    QCOMPARE(sent.value("isInvoiced").toString(), QStringLiteral("true"));
+    QCOMPARE(sent.value("invoiceUserId").toString(), QStringLiteral("user-7"));
+    QCOMPARE(sent.value("invoiceUserName").toString(), QStringLiteral("zhang"));
+    QCOMPARE(fx->messages().last(), QStringLiteral("发票已打印完成"));
+    // Not queried again: the rows and checks stay.
+    QCOMPARE(fx->service.calls(kFind).size(), 1);
+    QCOMPARE(checkedRows(*dialog), (QList<int>{0, 3, 4}));
+    QTRY_VERIFY(dialog->isActiveWindow());
+
+    // A refused marking is told; the checks stay for another try.
+    fx->service.script(kMark, RouterReply::error("93", "发票已作废"));
+    click(*dialog, "btn_print");
+    QCOMPARE(fx->messages().last(), QStringLiteral("发票打印出错,请重试\n发票已作废"));
+    QCOMPARE(checkedRows(*dialog), (QList<int>{0, 3, 4}));
+}
+
+void tst_DlgInvoice::switchEmptiesTheListWithoutAQuery()
+{
+    fx->service.script(kFind, page(1, 10, 25));
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_search");
+    clickRows(*dialog, {1, 2});
+    fx->service.clearJournal();
+
+    click(*dialog, "btn_switch");
+    QCOMPARE(textOf(*dialog, "lbl_search_type"), QStringLiteral("查询已打印"));
+    QCOMPARE(listTree(*dialog)->topLevelItemCount(), 0);
+    QCOMPARE(bar(*dialog), QStringLiteral("1 页/1页 of 0"));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("0"));
+    QVERIFY(fx->service.journal().isEmpty());
+    click(*dialog, "btn_switch");
+    QCOMPARE(textOf(*dialog, "lbl_search_type"), QStringLiteral("查询未打印"));
+    QVERIFY(fx->service.journal().isEmpty());
+}
+
+void tst_DlgInvoice::escapeCloses()
+{
+    Dialog dialog;
+    const int result = runWhileShown(dialog, [&] { return dialog.exec(); }, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(dialog.findChild<QLineEdit *>("ledt_outbound_number"), Qt::Key_Return);
+        QTest::keyClick(dialog.findChild<QLineEdit *>("ledt_outbound_number"), Qt::Key_Escape);
+    });
+    QCOMPARE(result, -1);
+    QVERIFY(fx->service.journal().isEmpty());
+}
+
+QTEST_MAIN(tst_DlgInvoice)
+#include "tst_dlg_invoice.moc"

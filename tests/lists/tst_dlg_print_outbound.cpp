@@ -1,0 +1,346 @@
+// The outbound-order print list against the local router service: the
+// filters filled from the login lists and the batch query, the parameters
+// each filter sends, checks kept across a new search, the page bar, a failed
+// query, and the checked orders handed to the print centre in row order.
+
+#include "lists/Varo_Dlg_Print_Outbound.h"
+#include "printing/Varo_Dlg_Print.h"
+#include "service/Varo_Session.h"
+#include "service/requests/BatchFindRequest.h"
+#include "service/requests/OutboundPickingFindRequest.h"
+#include "tests/support/DocumentListFixtures.h"
+#include "tests/support/GuiTestHelpers.h"
+#include "tests/support/PickingFixtures.h"
+#include "widgets/LabelClicked.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+using namespace varo::test;
+
+namespace {
+
+const QString kFind = OutboundPickingFindRequest::methodName();
+const QString kBatches = BatchFindRequest::methodName();
+
+using Dialog = Varo_Dlg_Print_Outbound;
+
+// Outbound order "OB-<n>", id "H<n>"; even ones have left the warehouse.
+QJsonObject order(int n)
+{
+    return QJsonObject{{"id", QStringLiteral("H%1").arg(n)},
+                       {"number", QStringLiteral("OB-%1").arg(n)},
+                       {"type", "EC_SHIPMENT"},
+                       {"freightOrderNumber", QStringLiteral("SF-%1").arg(n)},
+                       {"isShiped", n % 2 == 0},
+                       {"isPrinted", false},
+                       {"carrierName", "顺丰速运"},
+                       {"customerName", "北岸家居"}};
+}
+
+RouterReply orders(int first, int count, int total)
+{
+    QJsonArray rows;
+    for (int n = first; n < first + count; ++n)
+        rows.append(order(n));
+    return RouterReply::result(rows, total);
+}
+
+void click(Dialog &dialog, const char *button)
+{
+    QTest::mouseClick(dialog.findChild<QPushButton *>(button), Qt::LeftButton);
+}
+
+QComboBox *combo(Dialog &dialog, const char *name)
+{
+    return dialog.findChild<QComboBox *>(name);
+}
+
+QString bar(Dialog &dialog)
+{
+    return textOf(dialog, "ledt_page_number") + " " + textOf(dialog, "lbl_total_page") + " of " +
+           textOf(dialog, "lbl_totalCount");
+}
+
+QStringList sentPages(PickingServiceFixture &fx)
+{
+    QStringList pages;
+    for (const RouterCall &call : fx.service.calls(kFind))
+        pages << call.params.value("pageNumber").toString();
+    return pages;
+}
+
+}  // namespace
+
+class tst_DlgPrintOutbound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensWithFiltersAndOnlyTheBatchQuery();
+    void filtersSendTheirParameters_data();
+    void filtersSendTheirParameters();
+    void checksSurviveANewSearch();
+    void pageBarStaysInRange();
+    void failedQueryIsTold();
+    void printingHandsCheckedRowsInRowOrder();
+
+private:
+    std::unique_ptr<PickingServiceFixture> fx;
+};
+
+void tst_DlgPrintOutbound::init()
+{
+    fx = std::make_unique<PickingServiceFixture>();
+    edition = 1;
+    carrierList = {Carrier(QJsonObject{{"id", "C1"}, {"name", "顺丰速运"}}),
+                   Carrier(QJsonObject{{"id", "C2"}, {"name", "中通快递"}})};
+    customerList = {Customer(QJsonObject{{"id", "8101"}, {"name", "北岸家居"}}),
+                    Customer(QJsonObject{{"id", "8102"}, {"name", "青禾食品"}})};
+    storeList = {EcommerceStore(QJsonObject{{"id", "S1"}, {"name", "天猫旗舰店"}})};
+}
+
+void tst_DlgPrintOutbound::cleanup()
+{
+    fx.reset();
+    edition = 1;
+}
+
+
+void tst_DlgPrintOutbound::opensWithFiltersAndOnlyTheBatchQuery()
+{
+    auto dialog = openList<Dialog>();
+    const QList<RouterCall> calls = fx->service.journal();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().method, kBatches);
+    QCOMPARE(ownParams(calls.first()), (QJsonObject{{"isPrintFreihgtorder", "true"}}));
+
+    auto items = [&](const char *name) {
+        QStringList texts;
+        for (int i = 0; i < combo(*dialog, name)->count(); ++i)
+            texts << combo(*dialog, name)->itemText(i);
+        return texts;
+    };
+    QCOMPARE(items("combx_batch_index"), QStringList({"B2026121301", "B2026121302", "B2026121303"}));
+    QCOMPARE(combo(*dialog, "combx_batch_index")->currentText(), QString());
+    QCOMPARE(items("combx_carrier"), QStringList({"所有", "顺丰速运", "中通快递"}));
+    QCOMPARE(items("combx_customer"), QStringList({"所有", "北岸家居", "青禾食品"}));
+    QCOMPARE(items("combx_store"), QStringList({"不可用"}));
+    QVERIFY(!combo(*dialog, "combx_store")->isEnabled());
+    QCOMPARE(combo(*dialog, "combx_outboundState")->currentText(), QStringLiteral("未出库"));
+    QVERIFY(!dialog->findChild<QPushButton *>("btn_preview")->isVisible());
+    QCOMPARE(listTree(*dialog)->topLevelItemCount(), 0);
+    QCOMPARE(bar(*dialog), QStringLiteral("1 页/1页 of 0"));
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+
+    // A failed batch query leaves the combo empty and says nothing.
+    fx->service.script(kBatches, RouterReply::error("9", "批次服务不可用"));
+    auto second = openList<Dialog>();
+    QCOMPARE(combo(*second, "combx_batch_index")->count(), 0);
+    QVERIFY(fx->answerer.shown().isEmpty());
+}
+
+void tst_DlgPrintOutbound::filtersSendTheirParameters_data()
+{
+    QTest::addColumn<int>("editionNumber");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QJsonObject>("sent");
+
+    const QJsonObject paging{{"isPrint", "false"}, {"pageSize", "10"}, {"pageNumber", "1"}};
+    auto with = [&](const QJsonObject &more) {
+        QJsonObject all = paging;
+        for (auto it = more.begin(); it != more.end(); ++it)
+            all.insert(it.key(), it.value());
+        return all;
+    };
+    QTest::newRow("defaults") << 1 << "" << with({{"isOut", "false"}});
+    QTest::newRow("blank numbers") << 1 << "blanks" << with({{"isOut", "false"}});
+    QTest::newRow("every filter")
+        << 1 << "all"
+        << with({{"number", "OB-1"}, {"feightOrderNumber", "SF-1"}, {"customerId", "8102"}, {"carrierId", "C1"},
+                 {"batchNumber", "B2026121302"}, {"isOut", "true"}});
+    QTest::newRow("state all, printed") << 1 << "printed" << QJsonObject{{"isPrint", "true"}, {"pageSize", "10"}, {"pageNumber", "1"}};
+    QTest::newRow("store in edition 3") << 3 << "store" << with({{"isOut", "false"}, {"storeId", "S1"}});
+    QTest::newRow("typed batch in edition 4") << 4 << "typed batch" << with({{"isOut", "false"}, {"batchNumber", " B9 "}});
+}
+
+void tst_DlgPrintOutbound::filtersSendTheirParameters()
+{
+    QFETCH(int, editionNumber);
+    QFETCH(QString, setup);
+    QFETCH(QJsonObject, sent);
+
+    edition = editionNumber;
+    auto dialog = openList<Dialog>();
+    fx->service.clearJournal();
+    auto *outboundNumber = dialog->findChild<QLineEdit *>("ledt_outbound_number");
+    auto *freightNumber = dialog->findChild<QLineEdit *>("ledt_freight_number");
+    if (setup == "blanks") {
+        QTest::keyClicks(outboundNumber, "   ");
+    } else if (setup == "all") {
+        QTest::keyClicks(outboundNumber, " OB-1 ");
+        QTest::keyClicks(freightNumber, "SF-1");
+        combo(*dialog, "combx_customer")->setCurrentIndex(2);
+        combo(*dialog, "combx_carrier")->setCurrentIndex(1);
+        combo(*dialog, "combx_batch_index")->setCurrentIndex(1);
+        combo(*dialog, "combx_outboundState")->setCurrentText("已出库");
+    } else if (setup == "printed") {
+        combo(*dialog, "combx_outboundState")->setCurrentText("所有");
+        click(*dialog, "btn_switch");
+    } else if (setup == "store") {
+        QVERIFY(combo(*dialog, "combx_store")->isEnabled());
+        combo(*dialog, "combx_store")->setCurrentIndex(1);
+    } else if (setup == "typed batch") {
+        QVERIFY(!dialog->findChild<QComboBox *>("combx_batch_index") ||
+                !dialog->findChild<QComboBox *>("combx_batch_index")->isVisible());
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("lineEdit_batch"), " B9 ");
+    }
+    // Return in a filter field starts nothing; F3 there searches.
+    freightNumber->setFocus();
+    QTest::keyClick(freightNumber, Qt::Key_Return);
+    QVERIFY(fx->service.journal().isEmpty());
+    QTest::keyClick(freightNumber, Qt::Key_F3);
+
+    QCOMPARE(fx->service.calls(kFind).size(), 1);
+    QCOMPARE(ownParams(fx->service.lastCall(kFind)), sent);
+    QVERIFY(dialog->isVisible());
+}
+
+void tst_DlgPrintOutbound::checksSurviveANewSearch()
+{
+    auto dialog = openList<Dialog>();
+    fx->service.script(kFind, orders(1, 6, 6));
+    click(*dialog, "btn_search");
+    QTreeWidget *tree = listTree(*dialog);
+    QCOMPARE(tree->topLevelItemCount(), 6);
+    QTreeWidgetItem *first = tree->topLevelItem(0);
+    QCOMPARE(first->data(0, Qt::UserRole).toString(), QStringLiteral("H1"));
+    QCOMPARE(first->data(0, Qt::UserRole + 1).toJsonObject(), order(1));
+    QStringList cells;
+    for (int column = 1; column <= 6; ++column)
+        cells << qobject_cast<LabelClicked *>(tree->itemWidget(tree->topLevelItem(1), column))->text();
+    QCOMPARE(cells, QStringList({"OB-2", "电商发货", "SF-2", "已出库", "顺丰速运", "北岸家居"}));
+
+    clickRows(*dialog, {4, 1});
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("2"));
+    // The service now returns the rows in another order, one of them gone.
+    QJsonArray again{order(5), order(3), order(2), order(6), order(1)};
+    fx->service.script(kFind, RouterReply::result(again, 5));
+    click(*dialog, "btn_search");
+    QCOMPARE(checkedRows(*dialog), (QList<int>{0, 2}));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("2"));
+
+    // Select all, then a row by hand.
+    auto *all = dialog->findChild<QCheckBox *>("cb_select_all");
+    QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(30, all->height() / 2));
+    QCOMPARE(checkedRows(*dialog).size(), 5);
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("5"));
+    clickRows(*dialog, {3});
+    QVERIFY(!all->isChecked());
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("4"));
+
+    // The switch empties the list without a query; nothing is remembered past it.
+    const int before = fx->service.journal().size();
+    click(*dialog, "btn_switch");
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(textOf(*dialog, "lbl_search_type"), QStringLiteral("查询已打印"));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("0"));
+    QCOMPARE(fx->service.journal().size(), before);
+}
+
+void tst_DlgPrintOutbound::pageBarStaysInRange()
+{
+    auto dialog = openList<Dialog>();
+    fx->service.script(kFind, orders(1, 10, 25));
+    click(*dialog, "btn_search");
+    QCOMPARE(bar(*dialog), QStringLiteral("1 页/3页 of 25"));
+    click(*dialog, "btn_pre");  // page 0 is never asked for
+    fx->service.script(kFind, orders(21, 5, 25));
+    click(*dialog, "btn_last");
+    click(*dialog, "btn_next");  // nor page 4
+    QCOMPARE(sentPages(*fx), QStringList({"1", "3"}));
+    QCOMPARE(bar(*dialog), QStringLiteral("3 页/3页 of 25"));
+
+    // A single digit is unfinished input for the size field: Return does
+    // nothing, the search button queries with it.
+    auto *size = dialog->findChild<QLineEdit *>("ledt_page_size");
+    size->clear();
+    typeAndReturn(*dialog, "ledt_page_size", "5");
+    QCOMPARE(size->text(), QStringLiteral("5"));
+    QCOMPARE(sentPages(*fx).size(), 2);
+    fx->service.script(kFind, orders(11, 5, 25));
+    click(*dialog, "btn_search");
+    QCOMPARE(fx->service.lastCall(kFind).params.value("pageSize").toString(), QStringLiteral("5"));
+    QCOMPARE(fx->service.lastCall(kFind).params.value("pageNumber").toString(), QStringLiteral("3"));
+    QCOMPARE(bar(*dialog), QStringLiteral("3 页/5页 of 25"));
+
+    // An empty size is refused before anything is cleared or sent.
+    size->clear();
+    click(*dialog, "btn_search");
+    QCOMPARE(fx->messages(), QStringList{"每页单据数量最少为1张,请重新设置!"});
+    QCOMPARE(sentPages(*fx).size(), 3);
+    QCOMPARE(listTree(*dialog)->topLevelItemCount(), 5);
+    typeAndReturn(*dialog, "ledt_page_size", "201");
+    QCOMPARE(fx->messages().last(), QStringLiteral("每页单据数量最多为200张,请重新设置!"));
+    QCOMPARE(sentPages(*fx).size(), 3);
+}
+
+void tst_DlgPrintOutbound::failedQueryIsTold()
+{
+    auto dialog = openList<Dialog>();
+    fx->service.script(kFind, orders(1, 10, 25));
+    click(*dialog, "btn_search");
+    clickRows(*dialog, {0});
+    fx->service.script(kFind, RouterReply::error("17", "客户不存在"));
+    click(*dialog, "btn_search");
+    QCOMPARE(fx->messages(), QStringList{"出库单查询失败!\n客户不存在"});
+    QCOMPARE(listTree(*dialog)->topLevelItemCount(), 0);
+    QCOMPARE(bar(*dialog), QStringLiteral("1 页/1页 of 0"));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("0"));
+}
+
+void tst_DlgPrintOutbound::printingHandsCheckedRowsInRowOrder()
+{
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_print");
+    QCOMPARE(fx->messages(), QStringList{"打印的出库单不能为零个, 请选择需要打印的出库单!"});
+
+    fx->service.script(kFind, orders(1, 6, 6));
+    click(*dialog, "btn_search");
+    clickRows(*dialog, {4, 1});
+    const int calls = fx->service.journal().size();
+
+    QStringList handed;
+    QTimer::singleShot(0, [&] {
+        Varo_Dlg_Print *centre = nullptr;
+        QTest::qWaitFor([&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<Varo_Dlg_Print *>(top); found && found->isVisible())
+                    centre = found;
+            }
+            return centre != nullptr;
+        });
+        if (!centre)
+            return;
+        for (const OutboundHead &head : centre->outboundRecords())
+            handed << head.id();
+        centre->reject();
+    });
+    click(*dialog, "btn_print");
+
+    QCOMPARE(handed, QStringList({"H2", "H5"}));
+    // Not queried again: the rows and checks stay.
+    QCOMPARE(fx->service.journal().size(), calls);
+    QCOMPARE(checkedRows(*dialog), (QList<int>{1, 4}));
+    QTRY_VERIFY(dialog->isActiveWindow());
+}
+
+QTEST_MAIN(tst_DlgPrintOutbound)
+#include "tst_dlg_print_outbound.moc"
