@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -22,6 +23,17 @@ void Varo_PagedList::setMaximumSize(int size, const QString &text)
 {
     m_maxSize = size;
     m_maxMessage = text;
+}
+
+void Varo_PagedList::installValidators()
+{
+    if (!m_fields.pageSize)
+        return;
+    auto *validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]*")),
+                                                      m_fields.pageSize);
+    m_fields.pageSize->setValidator(validator);
+    if (m_fields.pageNumber)
+        m_fields.pageNumber->setValidator(validator);
 }
 
 int Varo_PagedList::fieldValue(const QString &text)
@@ -106,8 +118,7 @@ bool Varo_PagedList::goTo(int page)
         m_fields.pageNumber->setText(QString::number(page));
     if (m_fields.totalCount)
         m_fields.totalCount->setText(QString::number(total));
-    if (m_fields.pageCount)
-        m_fields.pageCount->setText(QString::number(totalPages(total, size)));
+    showPageCount(totalPages(total, size));
     return true;
 }
 
@@ -122,8 +133,13 @@ void Varo_PagedList::reset()
         m_fields.pageNumber->setText(QStringLiteral("1"));
     if (m_fields.totalCount)
         m_fields.totalCount->setText(QStringLiteral("0"));
+    showPageCount(1);
+}
+
+void Varo_PagedList::showPageCount(int pages)
+{
     if (m_fields.pageCount)
-        m_fields.pageCount->setText(QStringLiteral("1"));
+        m_fields.pageCount->setText(m_fields.pageCountText.arg(pages));
 }
 
 // ---------------------------------------------------------------------------

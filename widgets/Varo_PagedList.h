@@ -35,6 +35,7 @@ public:
         QLineEdit *pageNumber = nullptr; // the current page (free text)
         QLabel *totalCount = nullptr;    // matching rows, from the reply
         QLabel *pageCount = nullptr;     // number of pages
+        QString pageCountText = QStringLiteral("%1");  // how pageCount shows the number
     };
     using Query = std::function<int(int page, int pageSize)>;
 
@@ -47,6 +48,10 @@ public:
     // The refusals; below 1 and above 200 with the print lists' texts by default.
     void setMinimumSizeMessage(const QString &text) { m_minMessage = text; }
     void setMaximumSize(int size, const QString &text);
+
+    // Both page fields take only digits without a leading zero (one digit
+    // is a whole entry); the size's range is still checked on every action.
+    void installValidators();
 
     // A field's text as a base-10 integer; anything else reads as 0.
     static int fieldValue(const QString &text);
@@ -71,6 +76,7 @@ public:
 
 private:
     int run(int page, int size);
+    void showPageCount(int pages);
 
     Fields m_fields;
     Query m_query;

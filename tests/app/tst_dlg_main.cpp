@@ -108,6 +108,8 @@ QStringList queriesOnOpen(const QString &dialogClass)
 {
     static const QHash<QString, QStringList> queries = {
         {QStringLiteral("Varo_Dlg_Search"), {QStringLiteral("api.warehouse.batch.find")}},
+        {QStringLiteral("Varo_Dlg_Print_Picking"), {QStringLiteral("api.warehouse.batch.find")}},
+        {QStringLiteral("Varo_Dlg_Print_Putaway"), {QStringLiteral("api.inventory.storeUser.find")}},
     };
     return queries.value(dialogClass);
 }
