@@ -12,6 +12,7 @@
 
 #include "service/Varo_Session.h"
 #include "widgets/LabelClicked.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_SearchKey.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -67,6 +68,23 @@ void Varo_Dlg_PrintList::setUpList(const Widgets &widgets)
 
     m_widgets.lbl_check_count->setText(QStringLiteral("0"));
     m_widgets.lbl_totalCount->setText(QStringLiteral("0"));
+}
+
+Varo_CallResult Varo_Dlg_PrintList::runPageQuery(const ApiRequest &request, const QString &busyText,
+                                                 const QString &failureText)
+{
+    beginRows();
+    const Varo_CallResult result = Varo_Call::run(request, busyText, failureText);
+    if (!result.ok()) {
+        endRows();
+        activateWindow();
+    }
+    return result;
+}
+
+int Varo_Dlg_PrintList::totalCount(const Varo_CallResult &result)
+{
+    return result.reply.value(QStringLiteral("totalCount")).toVariant().toInt();
 }
 
 void Varo_Dlg_PrintList::beginRows()

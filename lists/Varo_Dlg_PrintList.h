@@ -16,6 +16,8 @@
 
 #include "widgets/Varo_PagedList.h"
 
+struct Varo_CallResult;
+class ApiRequest;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +65,13 @@ protected:
     // Filters that cannot be sent as typed are refused here (told to the
     // operator); nothing is queried then.
     virtual bool filtersAccepted() { return true; }
+
+    // Empties the rows and runs one page's query. A failure is told, the rows
+    // stay empty and this window comes back to the front; on success the
+    // caller adds the rows (addRow) and ends with endRows.
+    Varo_CallResult runPageQuery(const ApiRequest &request, const QString &busyText, const QString &failureText);
+    // The reply's "totalCount" (0 when absent).
+    static int totalCount(const Varo_CallResult &result);
 
     // The rows are replaced: call beginRows, addRow per row, endRows.
     void beginRows();

@@ -97,14 +97,10 @@ int Varo_Dlg_Print_Picking::queryPage(int page, int pageSize)
     request.setPageSize(QString::number(pageSize));
     request.setPageNumber(QString::number(page));
 
-    beginRows();
     const Varo_CallResult result =
-        Varo_Call::run(request, QStringLiteral("拣货单查询中..."), QStringLiteral("拣货单查询失败!"));
-    if (!result.ok()) {
-        endRows();
-        activateWindow();
+        runPageQuery(request, QStringLiteral("拣货单查询中..."), QStringLiteral("拣货单查询失败!"));
+    if (!result.ok())
         return -1;
-    }
     for (const PickingOutboundRow &row : jsonArrayToRecords<PickingOutboundRow>(result.result)) {
         addRow(row.toJson(), row.id(),
                {row.number(), row.ownerUserName(), row.isPosted() ? kPicked : kNotPicked, row.carrierName(),
@@ -112,7 +108,7 @@ int Varo_Dlg_Print_Picking::queryPage(int page, int pageSize)
             ->setData(0, IdRole, row.id());
     }
     endRows();
-    return result.reply.value(QStringLiteral("totalCount")).toVariant().toInt();
+    return totalCount(result);
 }
 
 void Varo_Dlg_Print_Picking::on_btn_print_clicked()

@@ -114,14 +114,10 @@ int Varo_Dlg_Print_Putaway::queryPage(int page, int pageSize)
     request.setPageSize(QString::number(pageSize));
     request.setPageNumber(QString::number(page));
 
-    beginRows();
     const Varo_CallResult result =
-        Varo_Call::run(request, QStringLiteral("上架单查询中..."), QStringLiteral("上架单查询失败!"));
-    if (!result.ok()) {
-        endRows();
-        activateWindow();
+        runPageQuery(request, QStringLiteral("上架单查询中..."), QStringLiteral("上架单查询失败!"));
+    if (!result.ok())
         return -1;
-    }
     for (const QJsonValue &element : result.result) {
         const QJsonObject order = element.toObject();
         PutawayHead head(order.value(QStringLiteral("putawayHead")).toObject());
@@ -134,7 +130,7 @@ int Varo_Dlg_Print_Putaway::queryPage(int page, int pageSize)
         item->setText(5, typeDisplayName(head.type()));
     }
     endRows();
-    return result.reply.value(QStringLiteral("totalCount")).toVariant().toInt();
+    return totalCount(result);
 }
 
 void Varo_Dlg_Print_Putaway::on_btn_print_clicked()

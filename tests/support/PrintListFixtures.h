@@ -4,9 +4,7 @@
 // the print centre caught while it runs so a test reads what it was handed.
 
 #include "printing/Varo_Dlg_Print.h"
-#include "tests/support/AppTestHelpers.h"
-#include "tests/support/DialogAnswerer.h"
-#include "tests/support/TestRouterService.h"
+#include "tests/support/PickingFixtures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,26 +21,8 @@
 
 namespace varo::test {
 
-struct PrintListFixture {
-    TestRouterService service;
-    DialogAnswerer answerer;
-
-    PrintListFixture()
-    {
-        if (!service.start())
-            qWarning("the test service did not start");
-        useTestService(service);
-        service.addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
-    }
-
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const DialogAnswerer::Shown &shown : answerer.shown())
-            texts.append(shown.text);
-        return texts;
-    }
-
+// The picking dialogs' fixture: the sample replies, the answered messages.
+struct PrintListFixture : PickingServiceFixture {
     // The parameters of the calls of `method`, without the router's own.
     QList<QJsonObject> sent(const QString &method) const
     {
