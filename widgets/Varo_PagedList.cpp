@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -22,6 +23,17 @@ void Varo_PagedList::setMaximumSize(int size, const QString &text)
 {
     m_maxSize = size;
     m_maxMessage = text;
+}
+
+void Varo_PagedList::installValidators()
+{
+    if (!m_fields.pageSize)
+        return;
+    auto *validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]*")),
+                                                      m_fields.pageSize);
+    m_fields.pageSize->setValidator(validator);
+    if (m_fields.pageNumber)
+        m_fields.pageNumber->setValidator(validator);
 }
 
 int Varo_PagedList::fieldValue(const QString &text)
@@ -129,7 +141,7 @@ void Varo_PagedList::reset()
 void Varo_PagedList::showPageCount(int pages)
 {
     if (m_fields.pageCount)
-        m_fields.pageCount->setText(m_countText ? m_countText(pages) : QString::number(pages));
+        m_fields.pageCount->setText(m_countText ? m_countText(pages) : m_fields.pageCountText.arg(pages));
 }
 
 // ---------------------------------------------------------------------------

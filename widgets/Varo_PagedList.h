@@ -35,6 +35,7 @@ public:
         QLineEdit *pageNumber = nullptr; // the current page (free text)
         QLabel *totalCount = nullptr;    // matching rows, from the reply
         QLabel *pageCount = nullptr;     // number of pages
+        QString pageCountText = QStringLiteral("%1");  // how pageCount shows the number
     };
     using Query = std::function<int(int page, int pageSize)>;
 
@@ -52,6 +53,10 @@ public:
     void setPageSizeSource(std::function<int()> source) { m_sizeSource = std::move(source); }
     // The page-count label's text for a count; the number alone by default.
     void setPageCountText(std::function<QString(int)> text) { m_countText = std::move(text); }
+
+    // Both page fields take only digits without a leading zero (one digit
+    // is a whole entry); the size's range is still checked on every action.
+    void installValidators();
 
     // A field's text as a base-10 integer; anything else reads as 0.
     static int fieldValue(const QString &text);

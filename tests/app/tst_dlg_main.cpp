@@ -119,6 +119,8 @@ QStringList queriesOnOpen(const QString &dialogClass)
         {QStringLiteral("Varo_Dlg_Search"), {QStringLiteral("api.warehouse.batch.find")}},
         {QStringLiteral("Varo_Dlg_Print_Freight"), {QStringLiteral("api.warehouse.batch.find")}},
         {QStringLiteral("Varo_Dlg_Print_Outbound"), {QStringLiteral("api.warehouse.batch.find")}},
+        {QStringLiteral("Varo_Dlg_Print_Picking"), {QStringLiteral("api.warehouse.batch.find")}},
+        {QStringLiteral("Varo_Dlg_Print_Putaway"), {QStringLiteral("api.inventory.storeUser.find")}},
     };
     return queries.value(dialogClass);
 }

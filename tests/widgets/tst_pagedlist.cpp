@@ -75,6 +75,7 @@ private slots:
     void refusedSizeLeavesEverything();
     void checksSurviveRequeryAndSelectAllFollows();
     void searchKeyWorksFromFocusedField();
+    void validatorsAndPageCountWords();
 };
 
 void tst_PagedList::navigationNeverSendsOutsideRange_data()
@@ -244,6 +245,34 @@ void tst_PagedList::searchKeyWorksFromFocusedField()
     search->blockSignals(true);  // a search already running starts nothing
     QTest::keyClick(field, Qt::Key_F3);
     QCOMPARE(clicks.count(), 1);
+}
+
+void tst_PagedList::validatorsAndPageCountWords()
+{
+    Bench b;
+    b.list.setFields({&b.size, &b.number, &b.total, &b.pages, QStringLiteral("页/%1页")});
+    b.list.installValidators();
+    b.serviceTotal = 35;
+    b.list.search();
+    QCOMPARE(b.pages.text(), QString("页/4页"));
+    b.list.reset();
+    QCOMPARE(b.pages.text(), QString("页/1页"));
+
+    // Typed as the operator would: a leading zero, a sign or a letter is
+    // never taken; one digit is a whole entry.
+    for (QLineEdit *field : {&b.size, &b.number}) {
+        field->clear();
+        QTest::keyClicks(field, "0-x5");
+        QCOMPARE(field->text(), QString("5"));
+        QVERIFY(field->hasAcceptableInput());
+        QTest::keyClicks(field, "07");
+        QCOMPARE(field->text(), QString("507"));
+    }
+    b.size.setText("507");  // the range is still checked on every action
+    DialogAnswerer answerer;
+    QVERIFY(!b.list.search());
+    QVERIFY(answerer.waitForShown(1));
+    QCOMPARE(answerer.shown().first().text, kMax);
 }
 
 QTEST_MAIN(tst_PagedList)

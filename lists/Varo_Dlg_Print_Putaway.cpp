@@ -1,0 +1,151 @@
+#include "lists/Varo_Dlg_Print_Putaway.h"
+
+#include <QCompleter>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "printing/Varo_Dlg_Print.h"
+#include "service/Varo_Helpers.h"
+#include "service/records/PutawayHead.h"
+#include "service/records/StoreUser.h"
+#include "service/requests/PutawayHeadFindRequest.h"
+#include "service/requests/StoreUserFindRequest.h"
+#include "ui_Varo_Dlg_Print_Putaway.h"
+#include "widgets/Varo_Call.h"
+
+namespace {
+
+const QString kAll = QStringLiteral("所有");
+
+// The inbound types offered, with the code each sends.
+const QList<QPair<QString, QString>> kInboundTypes = {
+    {QStringLiteral("采购收货"), QStringLiteral("RECEIPT")},
+    {QStringLiteral("采购退货"), QStringLiteral("PUR_RETURN")},
+    {QStringLiteral("销售退货"), QStringLiteral("SALES_RETURN")},
+    {QStringLiteral("电商退货"), QStringLiteral("EC_RETURN")},
+    {QStringLiteral("调拨入库"), QStringLiteral("INV_SHIFT_ACCEPT")},
+    {QStringLiteral("调拨取消出库"), QStringLiteral("INV_SHIFT_CANCEL")},
+};
+
+} // namespace
+
+Varo_Dlg_Print_Putaway::Varo_Dlg_Print_Putaway(QWidget *parent)
+    : Varo_Dlg_PrintList(parent), ui(new Ui::Varo_Dlg_Print_Putaway_Class)
+{
+    ui->setupUi(this);
+    setUpList({ui->vl_main, ui->treeWidget,
+               {ui->cb_select_all, ui->lbl_shelves_number, ui->lbl_shelves_staff, ui->lbl_state,
+                ui->lbl_inbound_number, ui->lbl_inbound_type},
+               ui->cb_select_all, ui->lbl_check_count, ui->lbl_totalCount, ui->lbl_total_page, ui->ledt_page_size,
+               ui->ledt_page_number, ui->btn_switch, ui->lbl_search_type, ui->btn_search, ui->btn_preview});
+    pages.installValidators();
+
+    loadStaff();
+
+    ui->combx_inbound_type->clear();
+    ui->combx_inbound_type->addItem(kAll);
+    for (const auto &type : kInboundTypes)
+        ui->combx_inbound_type->addItem(type.first, type.second);
+    ui->combx_inbound_type->setCurrentIndex(0);
+    activateWindow();
+}
+
+Varo_Dlg_Print_Putaway::~Varo_Dlg_Print_Putaway()
+{
+    delete ui;
+}
+
+// The staff filter: "所有", then the store users; their names complete what
+// is typed. Typing never adds an entry. A failure leaves "所有" alone, unsaid.
+void Varo_Dlg_Print_Putaway::loadStaff()
+{
+    QComboBox *staff = ui->combx_putaway_user;
+    staff->setInsertPolicy(QComboBox::NoInsert);
+    staff->addItem(kAll);
+    Varo_Call::Options options;
+    options.tellFailure = false;
+    const Varo_CallResult result = Varo_Call::run(StoreUserFindRequest(), QStringLiteral("上架员查询中..."),
+                                                  QStringLiteral("上架员查询失败"), options);
+    QStringList names;
+    if (result.ok()) {
+        for (const StoreUser &user : jsonArrayToRecords<StoreUser>(result.result)) {
+            names.append(user.name());
+            staff->addItem(user.name(), user.id());
+        }
+    }
+    staffCompleter = new QCompleter(names, this);
+    staff->setCompleter(staffCompleter);
+    staff->setCurrentIndex(0);
+}
+
+int Varo_Dlg_Print_Putaway::staffIndex() const
+{
+    const QString typed = ui->combx_putaway_user->currentText();
+    if (typed.isEmpty() || typed == kAll)
+        return 0;
+    for (int i = 1; i < ui->combx_putaway_user->count(); ++i) {
+        if (ui->combx_putaway_user->itemText(i) == typed)
+            return i;
+    }
+    return -1;
+}
+
+bool Varo_Dlg_Print_Putaway::filtersAccepted()
+{
+    if (staffIndex() >= 0)
+        return true;
+    Varo_Call::showInfo(QStringLiteral("没有这个上架员: ") + ui->combx_putaway_user->currentText()
+                        + QStringLiteral("\n请从列表中选择上架员!"));
+    activateWindow();
+    return false;
+}
+
+int Varo_Dlg_Print_Putaway::queryPage(int page, int pageSize)
+{
+    PutawayHeadFindRequest request;
+    if (!ui->ledt_putaway_number->text().isEmpty())
+        request.setNumber(ui->ledt_putaway_number->text().trimmed());
+    const int staff = staffIndex();
+    if (staff > 0)
+        request.setOwnerUserId(ui->combx_putaway_user->itemData(staff).toString());
+    if (ui->combx_inbound_type->currentIndex() > 0)
+        request.setType(ui->combx_inbound_type->currentData().toString());
+    request.setIsPrinted(printedMode());
+    request.setPageSize(QString::number(pageSize));
+    request.setPageNumber(QString::number(page));
+
+    const Varo_CallResult result =
+        runPageQuery(request, QStringLiteral("上架单查询中..."), QStringLiteral("上架单查询失败!"));
+    if (!result.ok())
+        return -1;
+    for (const QJsonValue &element : result.result) {
+        const QJsonObject order = element.toObject();
+        PutawayHead head(order.value(QStringLiteral("putawayHead")).toObject());
+        head.set(QStringLiteral("putawayLineList"), order.value(QStringLiteral("putawayLineList")));
+        QTreeWidgetItem *item =
+            addRow(head.toJson(), head.id(),
+                   {head.number(), head.ownerUserName(),
+                    head.isPosted() ? QStringLiteral("已上架") : QStringLiteral("未上架"), head.inboundOrderNumber()});
+        // Plain text in the tree's font; a click here selects no row by label.
+        item->setText(5, typeDisplayName(head.type()));
+    }
+    endRows();
+    return totalCount(result);
+}
+
+void Varo_Dlg_Print_Putaway::on_btn_print_clicked()
+{
+    QVector<PutawayHead> heads;
+    for (const QJsonObject &record : checkedRecords())
+        heads.append(PutawayHead(record));
+    if (heads.isEmpty()) {
+        Varo_Call::showInfo(QStringLiteral("打印的上架单不能为零个, 请选择需要打印的上架单!"));
+        return;
+    }
+    {
+        Varo_Dlg_Print printCentre;
+        printCentre.fillPutawayOrders(heads);
+        printCentre.exec();
+    }
+    activateWindow();
+}

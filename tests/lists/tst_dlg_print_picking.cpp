@@ -1,0 +1,369 @@
+// The picking print list against the local router service over real HTTP:
+// what opening asks, the filters a search sends (F3 from a filter field
+// too), the page bar over a 35-row result, checks kept across queries with
+// select-all, failures told, and the checked rows handed to the print centre.
+
+#include "lists/Varo_Dlg_Print_Picking.h"
+#include "service/Varo_Session.h"
+#include "tests/support/PrintListFixtures.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <memory>
+
+using namespace varo::test;
+
+namespace {
+
+const QString kMethod = QStringLiteral("api.warehouse.pickingHeadAssociateOutboundHead.find");
+const QString kBatchMethod = QStringLiteral("api.warehouse.batch.find");
+
+// Pick list i: freight order F<i / 2> (two pick lists per freight order).
+QJsonObject pickRow(int i)
+{
+    const QString n = QString::number(i);
+    return QJsonObject{{"id", "P" + n},
+                       {"number", "PK-" + n},
+                       {"ownerUserName", "王芳"},
+                       {"isPosted", i % 3 == 0},
+                       {"isPrinted", false},
+                       {"carrierName", "顺丰速运"},
+                       {"freightOrderId", "F" + QString::number(i / 2)},
+                       {"freightOrderNumber", "SF-" + QString::number(i / 2)},
+                       {"outboundType", i % 2 ? "SM_SHIPMENT" : "NEW_CODE"},
+                       {"outNumber", "OB-" + n}};
+}
+
+} // namespace
+
+class tst_DlgPrintPicking : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensWithFiltersAndNoQuery();
+    void searchSendsTheFilters_data();
+    void searchSendsTheFilters();
+    void rowsShowTheirRecords();
+    void pagesOfThirtyFiveRows();
+    void checksKeptAcrossQueries();
+    void switchEmptiesTheList();
+    void failedQueryIsTold_data();
+    void failedQueryIsTold();
+    void printHandsCheckedRowsInRowOrder();
+    void printWithNothingCheckedIsRefused();
+
+private:
+    void open();
+    template <class T>
+    T *child(const QString &name) const { return dialog->findChild<T *>(name); }
+    QTreeWidget *tree() const { return child<QTreeWidget>("treeWidget"); }
+    void click(const QString &button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    QString bar() const
+    {
+        return child<QLineEdit>("ledt_page_number")->text() + " " + child<QLabel>("lbl_total_page")->text() + " "
+               + child<QLabel>("lbl_totalCount")->text();
+    }
+
+    std::unique_ptr<PrintListFixture> f;
+    std::unique_ptr<Varo_Dlg_Print_Picking> dialog;
+};
+
+void tst_DlgPrintPicking::init()
+{
+    edition = 1;
+    carrierList = {Carrier(QJsonObject{{"id", "C1"}, {"name", "顺丰速运"}}),
+                   Carrier(QJsonObject{{"id", "C2"}, {"name", "中通快递"}})};
+    f = std::make_unique<PrintListFixture>();
+}
+
+void tst_DlgPrintPicking::cleanup()
+{
+    dialog.reset();
+    f.reset();
+    edition = 1;
+}
+
+void tst_DlgPrintPicking::open()
+{
+    dialog = std::make_unique<Varo_Dlg_Print_Picking>();
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+}
+
+void tst_DlgPrintPicking::opensWithFiltersAndNoQuery()
+{
+    open();
+    QCOMPARE(f->service.journal().size(), 1);
+    QCOMPARE(f->sent(kBatchMethod), (QList<QJsonObject>{QJsonObject{{"isPrintFreihgtorder", "true"}}}));
+    auto *carriers = child<QComboBox>("combx_carrier");
+    QCOMPARE(carriers->count(), 3);
+    QCOMPARE(carriers->currentText(), QString("所有"));
+    QCOMPARE(carriers->itemData(2).toString(), QString("C2"));
+    QCOMPARE(child<QComboBox>("combx_outboundState")->currentText(), QString("未拣货"));
+    auto *batches = child<QComboBox>("combx_batch_index");
+    QCOMPARE(batches->count(), 2);
+    QCOMPARE(batches->itemText(1), QString("B20261213-02"));
+    QCOMPARE(batches->currentText(), QString());
+    QVERIFY(child<QLineEdit>("lineEdit_batch")->isHidden());
+    QVERIFY(child<QPushButton>("btn_preview")->isHidden());
+    QCOMPARE(tree()->topLevelItemCount(), 0);
+    QCOMPARE(bar(), QString("1 页/1页 0"));
+    QCOMPARE(child<QLabel>("lbl_check_count")->text(), QString("0"));
+}
+
+void tst_DlgPrintPicking::searchSendsTheFilters_data()
+{
+    QTest::addColumn<int>("editionValue");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QJsonObject>("params");
+
+    const QJsonObject always{{"isPrinted", "false"}, {"pageSize", "10"}, {"pageNumber", "1"}};
+    const auto with = [&](const QJsonObject &more) {
+        QJsonObject p = always;
+        for (auto it = more.begin(); it != more.end(); ++it)
+            p.insert(it.key(), it.value());
+        return p;
+    };
+    QTest::newRow("as opened") << 1 << "" << with({{"isPosted", "false"}});
+    QTest::newRow("all filters") << 1 << "carrier state numbers batch"
+                                 << with({{"carrierId", "C2"}, {"isPosted", "true"}, {"outNumber", "OB-9"},
+                                          {"number", "PK-9"}, {"batchNumber", "B20261213-02"}});
+    // The client leaves empty texts off the wire.
+    QTest::newRow("state all, blank numbers") << 1 << "all blanks" << always;
+    QTest::newRow("printed switch") << 1 << "switch" << with({{"isPosted", "false"}, {"isPrinted", "true"}});
+    QTest::newRow("edition 4, blank batch") << 4 << "" << with({{"isPosted", "false"}});
+    QTest::newRow("edition 4 batch typed") << 4 << "batch text"
+                                           << with({{"isPosted", "false"}, {"batchNumber", " B7 "}});
+}
+
+void tst_DlgPrintPicking::searchSendsTheFilters()
+{
+    QFETCH(int, editionValue);
+    QFETCH(QString, setup);
+    QFETCH(QJsonObject, params);
+    edition = editionValue;
+    open();
+    if (editionValue == 4) {
+        QTRY_VERIFY(!child<QComboBox>("combx_batch_index"));
+        QVERIFY(child<QLineEdit>("lineEdit_batch")->isVisible());
+        QCOMPARE(f->service.journal().size(), 0);  // no batch list to offer
+    }
+    if (setup.contains("carrier"))
+        child<QComboBox>("combx_carrier")->setCurrentIndex(2);
+    if (setup.contains("state"))
+        child<QComboBox>("combx_outboundState")->setCurrentIndex(2);
+    if (setup.contains("all"))
+        child<QComboBox>("combx_outboundState")->setCurrentIndex(0);
+    if (setup.contains("numbers")) {
+        typeInto(child<QLineEdit>("ledt_outbound_number"), "  OB-9 ");
+        typeInto(child<QLineEdit>("ledt_picking_number"), "PK-9  ");
+    }
+    if (setup.contains("blanks")) {
+        typeInto(child<QLineEdit>("ledt_outbound_number"), "   ");
+        typeInto(child<QLineEdit>("ledt_picking_number"), " ");
+    }
+    if (setup.contains("batch text"))
+        typeInto(child<QLineEdit>("lineEdit_batch"), " B7 ");
+    else if (setup.contains("batch"))
+        child<QComboBox>("combx_batch_index")->setCurrentIndex(1);
+    if (setup.contains("switch"))
+        click("btn_switch");
+
+    // F3 with the focus in a filter field.
+    auto *field = child<QLineEdit>("ledt_picking_number");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F3);
+    QTRY_COMPARE(f->sent(kMethod).size(), 1);
+    QCOMPARE(jsonText(f->sent(kMethod).first()), jsonText(params));
+    QTRY_COMPARE(tree()->topLevelItemCount(), 2);  // the sample reply
+}
+
+void tst_DlgPrintPicking::rowsShowTheirRecords()
+{
+    f->servePages(kMethod, 4, pickRow);
+    open();
+    click("btn_search");
+    QCOMPARE(tree()->topLevelItemCount(), 4);
+    QCOMPARE(rowCells(tree(), 0),
+             (QStringList{"PK-0", "王芳", "已拣货", "顺丰速运", "SF-0", "NEW_CODE", "OB-0"}));
+    QCOMPARE(rowCells(tree(), 1),
+             (QStringList{"PK-1", "王芳", "未拣货", "顺丰速运", "SF-0", "销售发货", "OB-1"}));
+    QTreeWidgetItem *second = tree()->topLevelItem(1);
+    QCOMPARE(second->data(0, Qt::UserRole).toString(), QString("P1"));
+    QCOMPARE(second->data(0, Qt::UserRole + 1).toJsonObject(), pickRow(1));
+
+    // A click on any cell selects that row alone.
+    tree()->topLevelItem(0)->setSelected(true);
+    QTest::mouseClick(tree()->itemWidget(second, 4), Qt::LeftButton);
+    QCOMPARE(tree()->selectedItems(), QList<QTreeWidgetItem *>{second});
+}
+
+void tst_DlgPrintPicking::pagesOfThirtyFiveRows()
+{
+    f->servePages(kMethod, 35, pickRow);
+    open();
+    const auto pagesSent = [&] {
+        QStringList list;
+        for (const QJsonObject &p : f->sent(kMethod))
+            list << p.value("pageNumber").toString();
+        return list;
+    };
+    click("btn_search");
+    QCOMPARE(bar(), QString("1 页/4页 35"));
+    QCOMPARE(tree()->topLevelItemCount(), 10);
+
+    click("btn_pre");  // page 1: nothing asked
+    QCOMPARE(pagesSent(), QStringList{"1"});
+    QCOMPARE(bar(), QString("1 页/4页 35"));
+    QCOMPARE(tree()->topLevelItemCount(), 10);
+
+    click("btn_next");
+    click("btn_last");
+    QCOMPARE(rowCells(tree(), 0).first(), QString("PK-30"));
+    QCOMPARE(tree()->topLevelItemCount(), 5);
+    click("btn_next");  // last page: nothing asked
+    QCOMPARE(pagesSent(), (QStringList{"1", "2", "4"}));
+    QCOMPARE(bar(), QString("4 页/4页 35"));
+
+    // A typed page past the end is clamped; Enter in either field queries.
+    auto *number = child<QLineEdit>("ledt_page_number");
+    number->setText("9");
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(pagesSent().last(), QString("4"));
+    auto *size = child<QLineEdit>("ledt_page_size");
+    size->setText("20");
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(pagesSent().last(), QString("2"));
+    QCOMPARE(bar(), QString("2 页/2页 35"));
+    QCOMPARE(tree()->topLevelItemCount(), 15);
+    click("btn_first");
+    QCOMPARE(pagesSent().last(), QString("1"));
+
+    // A refused size leaves the rows, and nothing is asked.
+    const int asked = pagesSent().size();
+    size->setText("201");
+    click("btn_search");
+    QCOMPARE(f->messages(), QStringList{"每页单据数量最多为200张,请重新设置!"});
+    QCOMPARE(pagesSent().size(), asked);
+    QCOMPARE(tree()->topLevelItemCount(), 20);
+}
+
+void tst_DlgPrintPicking::checksKeptAcrossQueries()
+{
+    f->servePages(kMethod, 3, pickRow);
+    open();
+    click("btn_search");
+    auto *selectAll = child<QCheckBox>("cb_select_all");
+    auto *count = child<QLabel>("lbl_check_count");
+
+    // Row 1 comes back checked among unchecked rows: select-all stays off.
+    QTest::mouseClick(rowBox(tree(), 0), Qt::LeftButton);
+    click("btn_search");
+    QCOMPARE(checkMarks(tree()), QString("x--"));
+    QCOMPARE(count->text(), QString("1"));
+    QVERIFY(!selectAll->isChecked());
+
+    // Every row checked by hand: select-all follows and survives a query.
+    QTest::mouseClick(rowBox(tree(), 1), Qt::LeftButton);
+    QTest::mouseClick(rowBox(tree(), 2), Qt::LeftButton);
+    QVERIFY(selectAll->isChecked());
+    click("btn_search");
+    QCOMPARE(checkMarks(tree()), QString("xxx"));
+    QCOMPARE(count->text(), QString("3"));
+    QVERIFY(selectAll->isChecked());
+
+    QTest::mouseClick(rowBox(tree(), 1), Qt::LeftButton);
+    QVERIFY(!selectAll->isChecked());
+    QCOMPARE(count->text(), QString("2"));
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QCOMPARE(checkMarks(tree()), QString("xxx"));
+    QCOMPARE(count->text(), QString("3"));
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QCOMPARE(checkMarks(tree()), QString("---"));
+    QCOMPARE(count->text(), QString("0"));
+}
+
+void tst_DlgPrintPicking::switchEmptiesTheList()
+{
+    f->servePages(kMethod, 25, pickRow);
+    open();
+    click("btn_last");  // before any reply only page 1 is known
+    click("btn_last");
+    QTest::mouseClick(rowBox(tree(), 0), Qt::LeftButton);
+    const int asked = f->sent(kMethod).size();
+    click("btn_switch");
+    QCOMPARE(f->sent(kMethod).size(), asked);
+    QCOMPARE(tree()->topLevelItemCount(), 0);
+    QCOMPARE(bar(), QString("1 页/1页 0"));
+    QCOMPARE(child<QLabel>("lbl_check_count")->text(), QString("0"));
+    QCOMPARE(child<QLabel>("lbl_search_type")->text(), QString("查询已打印"));
+    click("btn_switch");
+    QCOMPARE(child<QLabel>("lbl_search_type")->text(), QString("查询未打印"));
+}
+
+void tst_DlgPrintPicking::failedQueryIsTold_data()
+{
+    QTest::addColumn<bool>("notJson");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("service refuses") << false << "拣货单查询失败!\n账号没有权限";
+    QTest::newRow("reply is not JSON") << true << "拣货单查询失败!（错误代码 -1）";
+}
+
+void tst_DlgPrintPicking::failedQueryIsTold()
+{
+    QFETCH(bool, notJson);
+    QFETCH(QString, message);
+    f->servePages(kMethod, 35, pickRow);
+    open();
+    click("btn_last");
+    click("btn_last");
+    f->service.script(kMethod, notJson ? RouterReply::raw("<html>bad gateway</html>")
+                                       : RouterReply::error("1", "账号没有权限"));
+    click("btn_search");
+    QCOMPARE(f->messages(), QStringList{message});
+    QCOMPARE(tree()->topLevelItemCount(), 0);
+    QCOMPARE(bar(), QString("1 页/1页 0"));
+}
+
+void tst_DlgPrintPicking::printHandsCheckedRowsInRowOrder()
+{
+    f->servePages(kMethod, 6, pickRow);
+    open();
+    click("btn_search");
+    // Checked out of row order; rows 2 and 3 share freight order F1.
+    for (int row : {5, 2, 3, 0})
+        QTest::mouseClick(rowBox(tree(), row), Qt::LeftButton);
+
+    QStringList handed;
+    QString caption;
+    const bool opened = catchPrintCentre([&] { click("btn_print"); }, [&](Varo_Dlg_Print &centre) {
+        for (const Picking &picking : centre.pickingRecords())
+            handed << picking.number() + "/" + picking.freightOrderId() + "/" + picking.outboundNumber();
+        caption = centre.findChild<QPushButton *>("btn_print")->text();
+    });
+    QVERIFY(opened);
+    QCOMPARE(handed, (QStringList{"PK-0/F0/OB-0", "PK-2/F1/OB-2", "PK-3/F1/OB-3", "PK-5/F2/OB-5"}));
+    QCOMPARE(caption, QString("确认打印"));
+    QVERIFY(f->messages().isEmpty());
+    // Nothing asked again; the checks stay.
+    QCOMPARE(f->sent(kMethod).size(), 1);
+    QCOMPARE(checkMarks(tree()), QString("x-xx-x"));
+}
+
+void tst_DlgPrintPicking::printWithNothingCheckedIsRefused()
+{
+    open();
+    click("btn_search");
+    const bool opened = catchPrintCentre([&] { click("btn_print"); }, [](Varo_Dlg_Print &) {});
+    QVERIFY(!opened);
+    QCOMPARE(f->messages(), QStringList{"打印的拣货单不能为零个, 请选择需要打印的拣货单!"});
+}
+
+QTEST_MAIN(tst_DlgPrintPicking)
+#include "tst_dlg_print_picking.moc"
