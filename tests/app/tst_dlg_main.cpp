@@ -11,10 +11,12 @@
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestRouterService.h"
+#include "widgets/Varo_Dlg_Http.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -99,6 +101,25 @@ struct EditionScope {
     explicit EditionScope(int value) { edition = value; }
     ~EditionScope() { edition = saved; }
 };
+
+// What a station asks the service for while it is built, before the operator
+// does anything; the count queries come only after it closes.
+QStringList queriesOnOpen(const QString &dialogClass)
+{
+    static const QHash<QString, QStringList> queries = {
+        {QStringLiteral("Varo_Dlg_Search"), {QStringLiteral("api.warehouse.batch.find")}},
+    };
+    return queries.value(dialogClass);
+}
+
+bool busyOverlayOpen()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (qobject_cast<Varo_Dlg_Http *>(widget))
+            return true;
+    }
+    return false;
+}
 
 QJsonObject countReply(const QString &count)
 {
@@ -391,22 +412,28 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     service->clearJournal();
 
     // Closed from inside its own modal run, as the operator would leave it.
+    // Polled without blocking: a station that queries while it is built runs
+    // a busy overlay first, and only once that is gone does its own run start.
     QString openedClass;
     QString openedCount;
     bool wasModal = false;
-    int journalWhileOpen = -1;
-    QTimer::singleShot(0, window.get(), [&] {
-        QDialog *dialog = nullptr;
-        if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) &&
-                                          dialog != window.get(); }, 3000))
+    QStringList sentWhileOpen{QStringLiteral("<never open>")};
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, window.get(), [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == window.get() || busyOverlayOpen())
             return;
+        poll.stop();
         openedClass = dialog->metaObject()->className();
         wasModal = dialog->isModal();
         if (auto *placeholder = qobject_cast<Varo_Dlg_Placeholder *>(dialog))
             openedCount = placeholder->countText();
-        journalWhileOpen = service->journal().size();
+        sentWhileOpen = countMethodsReceived();
+        service->clearJournal();
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
+    poll.start();
     QSignalSpy watchdog(window.get(), &QObject::destroyed);
     QTimer::singleShot(8000, window.get(), [] {
         if (auto *open = QApplication::activeModalWidget())
@@ -417,7 +444,7 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     QCOMPARE(openedClass, dialogClass);
     QVERIFY(wasModal);
     QCOMPARE(openedCount, countText);
-    QCOMPARE(journalWhileOpen, 0);
+    QCOMPARE(sentWhileOpen, queriesOnOpen(dialogClass));
     QVERIFY(service->waitForCalls(askedAgain.size(), 5000));
     QTest::qWait(200);  // nothing more follows
     QStringList received = countMethodsReceived();

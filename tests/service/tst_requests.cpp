@@ -38,6 +38,7 @@
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "service/requests/PickingHeadFindRequest.h"
 #include "service/requests/PickingMergeRequest.h"
+#include "service/requests/PostedPickingHeadBatchRequest.h"
 #include "service/requests/PrintFeightBatchRequest.h"
 #include "service/requests/PrintInvoicingBatchRequest.h"
 #include "service/requests/PrintOutboundHeadBatchRequest.h"
@@ -288,6 +289,8 @@ void TestRequests::catalogue_data()
     // Pick lists, putaway, inbound orders, batches, store users, locators, items.
     ROWS(PickingByNumbersConfirmRequest, "api.warehouse.pickingByNumbers.confirm")
         .textList("numbers", &PickingByNumbersConfirmRequest::setNumbers);
+    ROWS(PostedPickingHeadBatchRequest, "api.warehouse.postedPickingHead.batch")
+        .valueList("ids", &PostedPickingHeadBatchRequest::setIds);
     using Assoc = PickingHeadAssociateOutboundHeadFindRequest;
     ROWS(PickingHeadAssociateOutboundHeadFindRequest, "api.warehouse.pickingHeadAssociateOutboundHead.find")
         .text("freightOrderNumber", &Assoc::setFreightOrderNumber)

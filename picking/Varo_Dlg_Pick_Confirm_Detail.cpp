@@ -1,0 +1,178 @@
+#include "picking/Varo_Dlg_Pick_Confirm_Detail.h"
+
+#include "picking/Varo_PickingConfirm.h"
+#include "picking/Varo_PickingResources.h"
+#include "service/Varo_Session.h"
+#include "service/requests/PostedPickingHeadBatchRequest.h"
+#include "ui_Varo_Dlg_Pick_Confirm_Detail.h"
+#include "widgets/Varo_Call.h"
+#include "widgets/Varo_Wg_Header.h"
+#include "widgets/Varo_WindowMode.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+
+enum Column { RowNumber, ItemInfo, Barcode, SpecCode, SpecName, Quantity, Scanned, ColumnCount };
+
+// Quantities are whole pieces on the screen and in the total.
+QString wholeNumber(double quantity)
+{
+    return QString::number(quantity, 'f', 0);
+}
+
+// The counts are read back from the texts; a text that is no number reads 0.
+int countIn(const QString &text)
+{
+    return text.toInt();
+}
+
+} // namespace
+
+Varo_Dlg_Pick_Confirm_Detail::Varo_Dlg_Pick_Confirm_Detail(QString number, PickingHead head, QWidget *parent)
+    : QDialog(parent), ui(new Ui::Varo_Dlg_Pick_Confirm_Detail_Class), m_head(std::move(head))
+{
+    initPickingResources();
+    ui->setupUi(this);
+
+    showWindowByEdition(this, edition == 4);
+
+    m_header = new Varo_Wg_Header(this);
+    m_header->setCloseButtonVisible(false);
+    ui->vl_main->insertWidget(0, m_header);
+    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+
+    for (int column = ItemInfo; column < ColumnCount; ++column)
+        ui->treeWidget->header()->setSectionResizeMode(column, QHeaderView::Stretch);
+    ui->treeWidget->clear();
+
+    ui->lbl_picking_number->setText(number);
+    fillLines();
+}
+
+Varo_Dlg_Pick_Confirm_Detail::~Varo_Dlg_Pick_Confirm_Detail()
+{
+    delete ui;
+}
+
+void Varo_Dlg_Pick_Confirm_Detail::fillLines()
+{
+    QTreeWidget *tree = ui->treeWidget;
+    int total = 0;
+    for (const PickingLine &line : m_head.pickingLineList()) {
+        auto *item = new QTreeWidgetItem();
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        item->setData(RowNumber, LineJsonRole, line.toJson());
+        item->setText(ItemInfo, line.itemNumber() + QLatin1Char('\n') + line.itemName());
+        item->setTextAlignment(ItemInfo, Qt::AlignLeft | Qt::AlignVCenter);
+        item->setText(Barcode, line.itemBarcode());
+        item->setText(SpecCode, line.itemSpecCode());
+        item->setText(SpecName, line.itemSpecName());
+        const QString quantity = wholeNumber(line.quantity());
+        item->setText(Quantity, quantity);
+        item->setForeground(Quantity, QColor(0, 0, 255));
+        item->setTextAlignment(Quantity, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(Scanned, QStringLiteral("0"));
+        item->setForeground(Scanned, QColor(255, 0, 0));
+        item->setTextAlignment(Scanned, Qt::AlignRight | Qt::AlignVCenter);
+        tree->addTopLevelItem(item);
+        item->setText(RowNumber, QString::number(tree->topLevelItemCount()));
+        total += countIn(quantity);
+    }
+
+    ui->lbl_scan_count->setText(QString::number(total));
+    ui->lbl_scan_count2->setText(QString::number(total));
+    setCurrentCount(0);
+}
+
+// The bottom bar repeats the current count beside the total.
+void Varo_Dlg_Pick_Confirm_Detail::setCurrentCount(int count)
+{
+    ui->lbl_scan_current_count->setText(QString::number(count));
+    ui->lbl_scan_current_count2->setText(QString::number(count));
+}
+
+bool Varo_Dlg_Pick_Confirm_Detail::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        grabKeyboard();
+        break;
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+        // A hidden dialog must not keep the keyboard from the window below.
+        releaseKeyboard();
+        break;
+    default:
+        break;
+    }
+    return QDialog::event(event);
+}
+
+void Varo_Dlg_Pick_Confirm_Detail::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        done(-1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        scan();
+        return;
+    default:
+        if (!event->text().isEmpty())
+            m_scanBuffer += event->text().trimmed();
+        return;
+    }
+}
+
+void Varo_Dlg_Pick_Confirm_Detail::scan()
+{
+    // A Return with nothing scanned is no piece: without this it would count
+    // on the first line that has no barcode.
+    if (m_scanBuffer.isEmpty())
+        return;
+    const QString scanned = m_scanBuffer;
+    m_scanBuffer.clear();
+
+    QTreeWidget *tree = ui->treeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        const PickingLine line(item->data(RowNumber, LineJsonRole).toJsonObject());
+        if (line.itemBarcode() != scanned)
+            continue;
+        item->setText(Scanned, QString::number(countIn(item->text(Scanned)) + 1));
+        setCurrentCount(countIn(ui->lbl_scan_current_count->text()) + 1);
+        if (countIn(ui->lbl_scan_current_count->text()) > countIn(ui->lbl_scan_count->text())) {
+            QPointer<Varo_Dlg_Pick_Confirm_Detail> self(this);
+            Varo_Call::showInfo(QStringLiteral("扫描确认数量有误,请重置后重新扫描！"));
+            if (self)
+                activateWindow();
+        }
+        return;
+    }
+}
+
+void Varo_Dlg_Pick_Confirm_Detail::on_btn_reset_clicked()
+{
+    QTreeWidget *tree = ui->treeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        tree->topLevelItem(i)->setText(Scanned, QStringLiteral("0"));
+    setCurrentCount(0);
+}
+
+void Varo_Dlg_Pick_Confirm_Detail::on_btn_confirm_clicked()
+{
+    PostedPickingHeadBatchRequest request;
+    request.setIds({QJsonValue(m_head.id())});
+    if (runPickingConfirmation(this, request, QStringLiteral("拣货单确认中..."), QStringLiteral("拣货单确认失败!"),
+                               QStringLiteral("拣货单确认完成!")))
+        done(1);
+}
+
+void Varo_Dlg_Pick_Confirm_Detail::slot_btn_main_clicked()
+{
+    done(-1);
+}

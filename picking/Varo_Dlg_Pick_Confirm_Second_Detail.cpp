@@ -1,0 +1,179 @@
+#include "picking/Varo_Dlg_Pick_Confirm_Second_Detail.h"
+
+#include "picking/Varo_PickingConfirm.h"
+#include "picking/Varo_PickingResources.h"
+#include "service/Varo_Session.h"
+#include "service/requests/OrderSecondConfirmFreightRequest.h"
+#include "ui_Varo_Dlg_Pick_Confirm_Second_Detail.h"
+#include "widgets/LabelClicked.h"
+#include "widgets/Varo_Wg_Header.h"
+#include "widgets/Varo_WidgetHelpers.h"
+#include "widgets/Varo_WindowMode.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace {
+
+const QString kDone = QStringLiteral("是");
+const QString kNotDone = QStringLiteral("否");
+const QColor kDoneColour(120, 230, 150);
+const QColor kNotDoneColour(255, 200, 200);
+const int kStateColumn = 3;
+const int kColumnCount = 4;
+
+// Shown after a scan that marked nothing, so the operator sees what was read.
+const QString kUnmatchedNote = QStringLiteral("  （未匹配）");
+
+const QString kCellStyle = QStringLiteral("QLabel { font: 12pt \"微软雅黑\"; color: rgb(0, 0, 0);\n}");
+
+} // namespace
+
+Varo_Dlg_Pick_Confirm_Second_Detail::Varo_Dlg_Pick_Confirm_Second_Detail(QVector<PickingOutboundRow> rows,
+                                                                         QWidget *parent)
+    : QDialog(parent), ui(new Ui::Varo_Dlg_Pick_Confirm_Second_Detail_Class), m_rows(std::move(rows))
+{
+    initPickingResources();
+    ui->setupUi(this);
+
+    showWindowByEdition(this, edition == 4);
+
+    m_header = new Varo_Wg_Header(this);
+    m_header->setCloseButtonVisible(false);
+    ui->vl_main->insertWidget(0, m_header);
+    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+
+    QHeaderView *header = ui->treeWidget->header();
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->resizeSection(0, 50);
+    for (int column = 1; column < kColumnCount; ++column)
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
+
+    fillRows();
+
+    ui->label_input->clear();
+    ui->label_input->show();
+    ui->lbl_scan_count->setText(QString::number(m_rows.size()));
+    ui->lbl_scan_current_count->setText(QStringLiteral("0"));
+    ui->lbl_picking_number->setText(m_rows.isEmpty() ? QString() : m_rows.first().freightOrderNumber());
+
+    ui->wg_main->setFocus(Qt::OtherFocusReason);
+}
+
+Varo_Dlg_Pick_Confirm_Second_Detail::~Varo_Dlg_Pick_Confirm_Second_Detail()
+{
+    delete ui;
+}
+
+void Varo_Dlg_Pick_Confirm_Second_Detail::fillRows()
+{
+    QTreeWidget *tree = ui->treeWidget;
+    tree->clear();
+    for (const PickingOutboundRow &row : qAsConst(m_rows)) {
+        auto *item = new QTreeWidgetItem(tree);
+        item->setData(0, RowJsonRole, row.toJson());
+        item->setData(0, ScanKeyRole, row.number());
+        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+        tree->setItemWidget(item, 1, makeCellLabelCut(item, row.number(), left, kCellStyle, this, nullptr, 0, QString()));
+        tree->setItemWidget(item, 2,
+                            makeCellLabelCut(item, row.pickingBoxLabel(), left, kCellStyle, this, nullptr, 0, QString()));
+        paintRow(item, row.isPickDone());
+    }
+}
+
+void Varo_Dlg_Pick_Confirm_Second_Detail::paintRow(QTreeWidgetItem *item, bool done)
+{
+    item->setText(kStateColumn, done ? kDone : kNotDone);
+    const QColor colour = done ? kDoneColour : kNotDoneColour;
+    for (int column = 0; column < kColumnCount; ++column)
+        item->setBackground(column, colour);
+}
+
+void Varo_Dlg_Pick_Confirm_Second_Detail::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        done(-1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        scan();
+        return;
+    case Qt::Key_Backspace:
+        removeLastInput();
+        return;
+    default:
+        if (!event->text().isEmpty())
+            appendInput(event->text());
+        return;
+    }
+}
+
+void Varo_Dlg_Pick_Confirm_Second_Detail::appendInput(const QString &text)
+{
+    if (m_showingUnmatched) {
+        ui->label_input->clear();
+        m_showingUnmatched = false;
+    }
+    ui->label_input->setText(ui->label_input->text() + text);
+    ui->label_input->show();
+}
+
+void Varo_Dlg_Pick_Confirm_Second_Detail::removeLastInput()
+{
+    if (m_showingUnmatched) {
+        m_showingUnmatched = false;
+        ui->label_input->clear();
+        ui->label_input->hide();
+        return;
+    }
+    QString text = ui->label_input->text();
+    if (text.size() == 1)
+        ui->label_input->hide();
+    text.chop(1);
+    ui->label_input->setText(text);
+}
+
+void Varo_Dlg_Pick_Confirm_Second_Detail::scan()
+{
+    // A shown unmatched scan is not collected text: Enter on it scans nothing.
+    const QString typed = m_showingUnmatched ? QString() : ui->label_input->text();
+    const QString scanned = typed.toUpper();
+    m_showingUnmatched = false;
+    ui->label_input->clear();
+    ui->label_input->hide();
+
+    QTreeWidget *tree = ui->treeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        if (item->data(0, ScanKeyRole).toString().toUpper() != scanned || item->text(kStateColumn) != kNotDone)
+            continue;
+        paintRow(item, true);
+        ui->lbl_scan_current_count->setText(QString::number(ui->lbl_scan_current_count->text().toInt() + 1));
+        return;
+    }
+
+    // Not in the list, or marked before: the bottom bar keeps what was read
+    // until the next key, so a scan is never wiped away unseen.
+    if (!typed.isEmpty()) {
+        ui->label_input->setText(typed + kUnmatchedNote);
+        ui->label_input->show();
+        m_showingUnmatched = true;
+    }
+}
+
+void Varo_Dlg_Pick_Confirm_Second_Detail::on_btn_confirm_clicked()
+{
+    // The scan marks are the operator's aid only: the order is confirmed
+    // whatever they show.
+    OrderSecondConfirmFreightRequest request;
+    request.setIds({QJsonValue(m_rows.isEmpty() ? QString() : m_rows.first().freightOrderId())});
+    if (runPickingConfirmation(this, request, QString(), QStringLiteral("二次分拣确认失败"),
+                               QStringLiteral("二次分拣确认完成")))
+        done(1);
+}
+
+void Varo_Dlg_Pick_Confirm_Second_Detail::slot_btn_main_clicked()
+{
+    done(-1);
+}

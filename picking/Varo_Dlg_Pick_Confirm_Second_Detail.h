@@ -1,0 +1,60 @@
+#pragma once
+// The second sort of one freight order at the sorting wall: the pick lists
+// the service ties to the order, each marked once its number is scanned, and
+// the confirmation of the whole order. The second-sort station opens it with
+// the rows of its query and reads one result: 1 means the service accepted
+// the second sort; -1 (Escape, back button) and 0 (window closed) mean it was
+// not confirmed.
+//
+// The scan marks help the operator only; the confirmation sends neither them
+// nor the counts. No widget takes text input: the scanner's keystrokes reach
+// the dialog's key handler and collect in the bottom bar's label.
+
+#include <QDialog>
+#include <QVector>
+
+#include "service/records/PickingOutboundRow.h"
+
+namespace Ui {
+class Varo_Dlg_Pick_Confirm_Second_Detail_Class;
+}
+
+class QTreeWidgetItem;
+class Varo_Wg_Header;
+
+class Varo_Dlg_Pick_Confirm_Second_Detail : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Item data of column 0: the row's JSON object and its pick-list number,
+    // the key a scan is matched against.
+    static constexpr int RowJsonRole = Qt::UserRole + 1;
+    static constexpr int ScanKeyRole = Qt::UserRole + 4;
+
+    // The first row stands for the freight order: its number is shown and its
+    // id confirmed. The station passes at least one row.
+    explicit Varo_Dlg_Pick_Confirm_Second_Detail(QVector<PickingOutboundRow> rows, QWidget *parent = nullptr);
+    ~Varo_Dlg_Pick_Confirm_Second_Detail() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private slots:
+    void slot_btn_main_clicked();
+    void on_btn_confirm_clicked();
+
+private:
+    void fillRows();
+    void scan();
+    void appendInput(const QString &text);
+    void removeLastInput();
+    static void paintRow(QTreeWidgetItem *item, bool done);
+
+    Ui::Varo_Dlg_Pick_Confirm_Second_Detail_Class *ui;  // owned
+    Varo_Wg_Header *m_header = nullptr;                  // child
+    QVector<PickingOutboundRow> m_rows;
+    // The bottom bar still shows a scan that matched no open row; the next
+    // key starts a new scan.
+    bool m_showingUnmatched = false;
+};

@@ -1,0 +1,21 @@
+#include "picking/Varo_PickingConfirm.h"
+
+#include "service/ApiRequest.h"
+#include "widgets/Varo_Call.h"
+
+#include <QPointer>
+#include <QWidget>
+
+bool runPickingConfirmation(QWidget *window, const ApiRequest &request, const QString &busyText,
+                            const QString &failureText, const QString &successText)
+{
+    // The window may go while the call or a message waits in its own loop.
+    QPointer<QWidget> guard(window);
+    const Varo_CallResult call = Varo_Call::run(request, busyText, failureText);
+    if (call.ok() && guard)
+        Varo_Call::showInfo(successText);
+    if (!guard)
+        return false;
+    guard->activateWindow();
+    return call.ok();
+}

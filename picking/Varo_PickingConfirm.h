@@ -1,0 +1,13 @@
+#pragma once
+// The confirmation step the pick-list dialogs share: the request runs behind
+// the busy cover, its outcome is told in a message, and the dialog gets its
+// window (and with it the keyboard) back once the message closes.
+
+#include <QString>
+
+class ApiRequest;
+class QWidget;
+
+// True when the service accepted the request and `window` still exists.
+bool runPickingConfirmation(QWidget *window, const ApiRequest &request, const QString &busyText,
+                            const QString &failureText, const QString &successText);

@@ -1,0 +1,129 @@
+#include "putaway/PutawayDistribution.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+#include "putaway/PutawayTexts.h"
+#include "service/requests/PutawayDistLinesUpdateRequest.h"
+#include "service/requests/PutawayDistLocatorsUpdateRequest.h"
+#include "service/requests/PutawayDistUpdateRequest.h"
+#include "service/requests/UpdatePutAwayDistBatchRequest.h"
+
+namespace PutawayDistribution {
+
+int countOf(const QString &countText)
+{
+    bool ok = false;
+    const int count = countText.trimmed().toInt(&ok);
+    return ok ? count : 0;
+}
+
+QString check(const QList<PutawayLineEntry> &lines)
+{
+    for (const PutawayLineEntry &entry : lines) {
+        qint64 total = 0;
+        QStringList seen;
+        for (const PutawayAssignment &row : entry.rows) {
+            if (seen.contains(row.locator))
+                return PutawayText::duplicateLocator();
+            seen.append(row.locator);
+            const int count = countOf(row.count);
+            if (count < 1)
+                return PutawayText::countBelowOne();
+            total += count;
+        }
+        if (!entry.pending.locator.isEmpty() && seen.contains(entry.pending.locator))
+            return PutawayText::duplicateLocator();
+        if (!entry.pending.count.isEmpty()) {
+            const int count = countOf(entry.pending.count);
+            if (count < 1)
+                return PutawayText::countBelowOne();
+            total += count;
+        }
+        if (total > entry.quantity)
+            return PutawayText::aboveQuantity();
+    }
+    return QString();
+}
+
+QString locatorId(const QList<Locator> &locators, const QString &name)
+{
+    QString id;
+    bool found = false;
+    for (const Locator &locator : locators) {
+        if (locator.name() == name) {
+            id = locator.id();
+            found = true;
+        }
+    }
+    if (!found || id.isEmpty())
+        return QString();
+    for (const QChar c : id) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return QString();
+    }
+    bool ok = false;
+    const qulonglong value = id.toULongLong(&ok, 10);
+    return ok && value > 0 ? id : QString();
+}
+
+namespace {
+
+// One assignment's object; false when its locator is unknown. A count is
+// written only when there is one: a sent assignment always has one (checked
+// before), a draft may keep a locator without.
+bool assignment(const PutawayLineEntry &entry, const PutawayAssignment &given, const QList<Locator> &locators,
+                bool editing, QList<QJsonValue> *into, QString *refusal)
+{
+    const QString id = locatorId(locators, given.locator);
+    if (id.isEmpty()) {
+        *refusal = PutawayText::unknownLocator(entry.line.itemName(), given.locator);
+        return false;
+    }
+    PutawayDistLocatorsUpdateRequest request;
+    request.setLocatorId(id);
+    // The count field takes whole numbers only, so the float reading gives
+    // the value the checks counted.
+    if (!given.count.isEmpty())
+        request.setQuantity(double(given.count.trimmed().toFloat()));
+    if (editing)
+        request.set(QStringLiteral("isEditing"), true);
+    into->append(request.params());
+    return true;
+}
+
+}  // namespace
+
+bool build(const PutawayHead &head, const QList<PutawayLineEntry> &lines, const QList<Locator> &locators,
+           Purpose purpose, QJsonObject *params, QString *refusal)
+{
+    QList<QJsonValue> lineObjects;
+    for (const PutawayLineEntry &entry : lines) {
+        QList<QJsonValue> assignments;
+        for (const PutawayAssignment &row : entry.rows) {
+            if (!assignment(entry, row, locators, false, &assignments, refusal))
+                return false;
+        }
+        const bool pendingGoes = !entry.pending.locator.isEmpty()
+                                 && (purpose == Draft || !entry.pending.count.isEmpty());
+        if (pendingGoes && !assignment(entry, entry.pending, locators, purpose == Draft, &assignments, refusal))
+            return false;
+
+        PutawayDistLinesUpdateRequest line;
+        line.setPutawayLineId(entry.line.id());
+        line.setPutawayDistLocatorsUpdateRequestList(assignments);
+        lineObjects.append(line.params());
+    }
+
+    PutawayDistUpdateRequest order;
+    order.setPutawayHeadId(head.id());
+    order.setRowVersion(head.rowVersion());
+    order.setPutawayDistLinesUpdateRequestList(lineObjects);
+
+    UpdatePutAwayDistBatchRequest batch;
+    batch.setPutawayDistUpdateRequestList({order.params()});
+    *params = batch.params();
+    return true;
+}
+
+}  // namespace PutawayDistribution

@@ -1,0 +1,128 @@
+#pragma once
+// Pick lists and sorting-wall rows for the picking dialogs' tests, and the
+// scanner: key presses delivered to a window the way the platform delivers
+// them, so they reach its focus widget or whoever holds the keyboard.
+
+#include "service/records/PickingHead.h"
+#include "service/records/PickingOutboundRow.h"
+#include "tests/support/AppTestHelpers.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/TestRouterService.h"
+#include "widgets/Varo_Wg_Header.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace varo::test {
+
+// A pick list of the freight order "SF1300000001" (id "7100001") in box
+// A-<label>, as the pick-list/outbound association query returns it.
+inline PickingOutboundRow sortingRow(const QString &number, bool pickDone, const QString &boxLabel = QStringLiteral("A-01"),
+                                     const QString &freightOrderId = QStringLiteral("7100001"),
+                                     const QString &freightOrderNumber = QStringLiteral("SF1300000001"))
+{
+    return PickingOutboundRow(QJsonObject{
+        {"id", "91" + number},
+        {"number", number},
+        {"outNumber", "OB-" + number},
+        {"freightOrderId", freightOrderId},
+        {"freightOrderNumber", freightOrderNumber},
+        {"isPickDone", pickDone},
+        {"isPosted", false},
+        {"pickingBoxLabel", boxLabel},
+        {"pickingBox", QJsonObject{{"id", "B-" + boxLabel}, {"name", boxLabel}}},
+    });
+}
+
+// One line of a pick list; an empty barcode leaves the key out.
+inline QJsonObject pickLine(const QString &itemNumber, const QString &barcode, double quantity)
+{
+    QJsonObject line{{"id", "L-" + itemNumber},
+                     {"itemNumber", itemNumber},
+                     {"itemName", "商品" + itemNumber},
+                     {"itemSpecCode", itemNumber + "-BL"},
+                     {"itemSpecName", "蓝色"},
+                     {"fromLocatorName", "A-01-02"},
+                     {"quantity", quantity}};
+    if (!barcode.isEmpty())
+        line.insert("itemBarcode", barcode);
+    return line;
+}
+
+inline PickingHead pickList(const QString &id, const QJsonArray &lines)
+{
+    return PickingHead(QJsonObject{{"id", id}, {"number", "PK-" + id}, {"pickingLineList", lines}});
+}
+
+// Types the text, then Return unless told not to, into the window of
+// `widget` as a scanner does. Only characters with a key of their own.
+inline void scanInto(QWidget *widget, const QString &text, bool withReturn = true)
+{
+    QWindow *window = widget->window()->windowHandle();
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+    if (withReturn)
+        QTest::keyClick(window, Qt::Key_Return);
+}
+
+// The local service with the sample replies of scripts/run, the client
+// pointed at it, and the message dialogs answered and recorded.
+struct PickingServiceFixture {
+    TestRouterService service;
+    DialogAnswerer answerer;
+
+    PickingServiceFixture()
+    {
+        if (!service.start())
+            qWarning("the test service did not start");
+        useTestService(service);
+        service.addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    }
+
+    // The texts of the messages shown, in order.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const DialogAnswerer::Shown &shown : answerer.shown())
+            texts.append(shown.text);
+        return texts;
+    }
+};
+
+// The two ways a confirmation fails: the service refuses with a text, or its
+// reply is no JSON and there is no text, so the message names the step and
+// the result code. Columns "notJson" and "message".
+inline void addRefusalRows(const QString &step, const QString &serviceText)
+{
+    QTest::addColumn<bool>("notJson");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("service refuses") << false << step + "\n" + serviceText;
+    QTest::newRow("reply is not JSON") << true << step + QStringLiteral("（错误代码 -1）");
+}
+
+inline RouterReply refusal(bool notJson, const QString &serviceText)
+{
+    return notJson ? RouterReply::raw("<html>bad gateway</html>") : RouterReply::error("1", serviceText);
+}
+
+// Leaving a dialog by Escape or by the title bar's back button; column "backButton".
+inline void addLeavingRows()
+{
+    QTest::addColumn<bool>("backButton");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("back button") << true;
+}
+
+inline void leave(QDialog &dialog, bool backButton)
+{
+    if (backButton)
+        dialog.findChild<Varo_Wg_Header *>()->clickMainButton();
+    else
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+}
+
+}  // namespace varo::test
