@@ -102,7 +102,7 @@ Varo_Dlg_ChangeCarrier::Varo_Dlg_ChangeCarrier(const QList<FreightOrder> &record
         ui->comboBox_carrier->setItemData(ui->comboBox_carrier->count() - 1, carrier.toJson(), Qt::UserRole);
     }
     const FreightOrder first = records.value(0);
-    const int match = ui->comboBox_carrier->findText(first.carrierName(), Qt::MatchExactly);
+    const int match = ui->comboBox_carrier->findText(first.carrierName());
     if (match >= 0)
         ui->comboBox_carrier->setCurrentIndex(match);
     ui->ledt_order_number->setText(first.number());

@@ -13,6 +13,7 @@
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/RouterParams.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
@@ -38,6 +39,7 @@
 #include <memory>
 
 using varo::test::DialogAnswerer;
+using varo::test::ownParams;
 using varo::test::RouterCall;
 using varo::test::RouterReply;
 using varo::test::TestRouterService;
@@ -60,15 +62,6 @@ QJsonObject order(int i, const QString &carrierId = QStringLiteral("C1"))
     };
 }
 
-// The parameters a call carries besides the client's common ones.
-QJsonObject ownParams(const RouterCall &call)
-{
-    QJsonObject params = call.params;
-    for (const char *common : {"method", "app_key", "format", "sign_method", "v", "timestamp", "session"})
-        params.remove(QLatin1String(common));
-    return params;
-}
-
 template <typename T> T *visibleTopLevel()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -78,20 +71,24 @@ template <typename T> T *visibleTopLevel()
     return nullptr;
 }
 
-// A message is up, as a window or laid over one.
-bool messageShown()
+// Notes what `probe` gives at the moment the first message shows.
+class FirstMessage : public QObject
 {
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        QList<Varo_Dlg_Message *> messages = top->findChildren<Varo_Dlg_Message *>();
-        if (auto *own = qobject_cast<Varo_Dlg_Message *>(top))
-            messages << own;
-        for (Varo_Dlg_Message *m : messages) {
-            if (m->isVisible())
-                return true;
-        }
+public:
+    explicit FirstMessage(std::function<int()> probe) : m_probe(std::move(probe)) { qApp->installEventFilter(this); }
+    int value = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (value < 0 && event->type() == QEvent::Show && qobject_cast<Varo_Dlg_Message *>(watched))
+            value = m_probe();
+        return false;
     }
-    return false;
-}
+
+private:
+    std::function<int()> m_probe;
+};
 
 // Runs `act` on the modal dialog of type T once it shows; a dialog still open
 // ten seconds later is closed so that a failing test cannot hang.
@@ -505,21 +502,14 @@ void tst_PrintFreightActions::electronicFillStopsAtAFailureAndRequeries()
     m_refuseBillAt = 3;
     const QString failure = "获取物流单号失败!\n原因: 电子面单余额不足";
     m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, failure, DialogAnswerer::Right);
-    int findsWhenShown = -1;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        if (findsWhenShown < 0 && messageShown())
-            findsWhenShown = m_service.calls(kFind).size();
-    });
-    watch.start(5);
+    FirstMessage findsWhenShown([this] { return m_service.calls(kFind).size(); });
     button->click();
-    watch.stop();
 
     QStringList methods;
     for (const RouterCall &call : m_service.journal())
         methods << call.method;
     QCOMPARE(methods, (QStringList{kBill, kUpdate, kBill, kUpdate, kBill, kFind}));
-    QCOMPARE(findsWhenShown, 1);  // the list was asked again before the message
+    QCOMPARE(findsWhenShown.value, 1);  // the list was asked again before the message
     QCOMPARE(sent(kBill).at(1), (QJsonObject{{"carrierId", "C2"}}));
     QCOMPARE(sent(kUpdate).at(0), (QJsonObject{{"id", "F1"}, {"number", "EB1"}, {"rowVersion", "v1"},
                                                {"type", "ELECTRONIC"}, {"carrierId", "C1"}, {"carrierName", "顺丰速运"}}));
@@ -736,13 +726,7 @@ void tst_PrintFreightActions::holdWithAReason()
         m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
     if (way == "blank")
         m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "请输入拦截原因", DialogAnswerer::Right);
-    int findsWhenShown = -1;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        if (findsWhenShown < 0 && messageShown())
-            findsWhenShown = m_service.calls(kFind).size();
-    });
-    watch.start(5);
+    FirstMessage findsWhenShown([this] { return m_service.calls(kFind).size(); });
     bool dialogOpened = false;
     if (checked.size() == 1) whenShown<Varo_Dlg_Input>([&](Varo_Dlg_Input *d) {
         dialogOpened = true;
@@ -770,7 +754,6 @@ void tst_PrintFreightActions::holdWithAReason()
         QTest::mouseClick(d->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
     });
     QTest::mouseClick(list->findChild<QPushButton *>("btn_hold"), Qt::LeftButton);
-    watch.stop();
 
     QCOMPARE(dialogOpened, checked.size() == 1);
     if (way == "confirm") {
@@ -783,7 +766,7 @@ void tst_PrintFreightActions::holdWithAReason()
         QVERIFY(m_answerer->waitForShown(1));
         QCOMPARE(m_answerer->shown().last().text, message);
         if (refused)
-            QCOMPARE(findsWhenShown, 1);
+            QCOMPARE(findsWhenShown.value, 1);
     }
 }
 
