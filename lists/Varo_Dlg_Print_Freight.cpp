@@ -665,13 +665,12 @@ void Varo_Dlg_Print_Freight::slot_contextMenu(const QPoint &)
     menu.exec(QCursor::pos());
 }
 
-namespace {
-QLabel *menuLabel(QObject *action)
+// The cell label a context-menu action was opened on.
+QLabel *Varo_Dlg_Print_Freight::menuLabel(QObject *action)
 {
     auto *a = qobject_cast<QAction *>(action);
     return a ? qobject_cast<QLabel *>(a->data().value<QObject *>()) : nullptr;
 }
-} // namespace
 
 void Varo_Dlg_Print_Freight::slot_menuCopy()
 {
@@ -687,19 +686,6 @@ void Varo_Dlg_Print_Freight::slot_menuSelectAll()
     if (auto *cell = qobject_cast<LabelClicked *>(label))
         cell->makeSelectable();
     label->setSelection(0, label->text().size());
-}
-
-void Varo_Dlg_Print_Freight::slot_menuEdit()
-{
-    QLabel *label = menuLabel(sender());
-    QTreeWidget *tree = resultsList->treeWidget();
-    auto *item = label ? label->property("item").value<QTreeWidgetItem *>() : nullptr;
-    if (!item || item->treeWidget() != tree) {
-        Varo_Call::showInfo(QStringLiteral("请先选择需要修改的物流单!"));
-        activateWindow();
-        return;
-    }
-    // Changing the order's carrier and number arrives with the carrier dialog.
 }
 
 // ------------------------------------------------------------------ keys ---

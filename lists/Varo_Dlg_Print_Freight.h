@@ -94,4 +94,26 @@ private:
     QString sortType = QStringLiteral("DESC");
     Varo_PagedList m_pages;
     Varo_ListChecks *m_checks = nullptr;
+
+    // ---- Actions on the checked orders: paper and electronic numbers,
+    // change of carrier, hold (Varo_Dlg_Print_Freight_Actions.cpp).
+public:
+    // Draws an electronic number of the order's carrier and stores it; the
+    // failure text, empty on success.
+    static QString fillElectronicNumber(const FreightOrder &order);
+    static QString updateFreightNumber(const FreightOrder &order, const QString &number, const QString &type);
+
+private slots:
+    void on_btn_hold_clicked();
+    void on_btn_changeCarrier_clicked();
+    void on_btn_fillNumber_clicked();
+    void on_btn_fillElectronic_clicked();
+
+private:
+    static QLabel *menuLabel(QObject *action);
+    // The results tree column under a named header cell ("物流公司"...).
+    int columnOf(const QString &caption) const;
+    void setCellText(QTreeWidgetItem *item, const QString &caption, const QString &text);
+    // The row takes the record: stored object, carrier and number cells.
+    void showRecord(QTreeWidgetItem *item, const FreightOrder &order);
 };

@@ -96,6 +96,7 @@ private slots:
     void servesSampleAndLogsWithoutSecrets();
     void sampleLoginChecksTheAccount_data();
     void sampleLoginChecksTheAccount();
+    void sampleFreightOrdersByIdsAndTheirActions();
     void dataFolderAndKeyOptions_data();
     void dataFolderAndKeyOptions();
     void refusesBadArguments_data();
@@ -153,6 +154,33 @@ void TestServiceProgramTest::servesSampleAndLogsWithoutSecrets()
     const QString sign = QString::fromLatin1(body.mid(5, 32));
     for (const QString &secret : {QString(kSampleSecret), session, password, sign})
         QVERIFY2(!log.contains(secret), qPrintable(secret + " in the log:\n" + log));
+}
+
+// The waybill print list's actions read back their orders by "ids" and
+// read the drawn electronic number from the sample replies.
+void TestServiceProgramTest::sampleFreightOrdersByIdsAndTheirActions()
+{
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    auto call = [&](const QString &method, const QList<RouterField> &own) {
+        return replyObject(RouterTestClient::post(
+            url, RouterTestClient::signedBody(RouterTestClient::callFields(kSampleAppKey, method, own), kSampleSecret)));
+    };
+    const QString ids = QStringLiteral("[\"7100005\",\"7100002\"]");
+    const QJsonObject found = call("api.transpation.freightOrder.find",
+                                   {RouterField{"ids", ids.toUtf8(), ids}, RouterField::plain("pageSize", "0")});
+    QStringList foundIds;
+    for (const QJsonValue &row : found.value("result").toArray())
+        foundIds << row.toObject().value("id").toString();
+    QCOMPARE(foundIds, (QStringList{"7100002", "7100005"}));
+
+    const QJsonObject bill = call("api.transpation.electronicBill.print", {RouterField::plain("carrierId", "3004")});
+    QVERIFY(!bill.value("printDetailList").toArray().first().toObject().value("mailNo").toString().isEmpty());
+    for (const QString &method : {"api.transpation.freightOrder.update", "api.warehouse.outboundHeadByFreightOrder.hold"}) {
+        const QJsonObject reply = call(method, {RouterField::plain("id", "7100001")});
+        QVERIFY2(reply.value("errors").toArray().isEmpty() && !reply.contains("code"), qPrintable(method));
+    }
 }
 
 void TestServiceProgramTest::sampleLoginChecksTheAccount_data()

@@ -1,0 +1,52 @@
+#pragma once
+// Moves freight orders to another carrier: one update per order that
+// actually changes, in order, stopping at the first failure. With the number
+// shown (one order, from a cell's context menu) the waybill number can be
+// changed as well; an existing number is never cleared.
+
+#include "service/records/FreightOrder.h"
+
+#include <QDialog>
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+struct Varo_Form_ChangeCarrier {
+    QLabel *label = nullptr, *lbl_carrier = nullptr;
+    QComboBox *comboBox_carrier = nullptr;
+    QLineEdit *ledt_order_number = nullptr;
+    QPushButton *btn_change = nullptr, *btn_cancel = nullptr;
+
+    void setupUi(QDialog *dialog);
+};
+
+class Varo_Dlg_ChangeCarrier : public QDialog
+{
+    Q_OBJECT
+
+public:
+    Varo_Dlg_ChangeCarrier(const QList<FreightOrder> &records, bool showNumber, QWidget *parent = nullptr);
+    ~Varo_Dlg_ChangeCarrier() override;
+
+    // The chosen carrier's whole object (current combo item, role 256).
+    QJsonObject chosenCarrier() const;
+    // The number field, trimmed.
+    QString number() const;
+    // Ids of the orders whose update the service accepted in this run.
+    QStringList updatedIds() const { return m_updated; }
+
+private slots:
+    void on_btn_change_clicked();
+    void on_btn_cancel_clicked();
+
+private:
+    QList<FreightOrder> records;
+    bool showNumber;
+    Varo_Form_ChangeCarrier *ui;
+    QStringList m_updated;
+};

@@ -1,0 +1,476 @@
+#include "lists/Varo_Dlg_Fill_FreightNumber.h"
+
+#include "lists/Varo_FreightActions.h"
+#include "widgets/Varo_Call.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QSpacerItem>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace {
+
+constexpr int kNumberColumn = 1;
+constexpr int kButtonColumn = 4;
+const QString kSkipError = QStringLiteral("自动填充失败, 跳号设置错误!");
+
+QString buttonStyle(const char *back, const char *pressed)
+{
+    return QStringLiteral("QPushButton {\n\tborder: none;\n\tfont: bold 12pt \"微软雅黑\";\n\tcolor: rgb(255, 255, 255);\n"
+                          "\tbackground-color: rgb(%1);\n}\nQPushButton::pressed {\n\tbackground-color: rgb(%2);\n}\n")
+        .arg(QLatin1String(back), QLatin1String(pressed));
+}
+
+QLabel *countLabel(QWidget *parent, const char *name, const char *colour)
+{
+    auto *label = new QLabel(QStringLiteral("0"), parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("QLabel {\n\tcolor: rgb(%1);\n\tfont: 20pt \"微软雅黑\";\n}").arg(QLatin1String(colour)));
+    return label;
+}
+
+QLabel *caption(QWidget *parent, const char *name, const QString &text, int points)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("font: %1pt \"微软雅黑\";\ncolor: rgb(50, 50, 50);").arg(points));
+    return label;
+}
+
+QPushButton *bottomButton(QWidget *parent, const char *name, const QString &text, const char *back, const char *pressed,
+                          bool pointing)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFixedSize(200, 40);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    if (pointing)
+        button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(buttonStyle(back, pressed));
+    return button;
+}
+
+// A signed 64-bit decimal number; anything else reads as 0.
+qint64 readNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+// Where the digits of a number start, -1 when no tail is one.
+int digitsStart(const QString &number)
+{
+    for (int p = 0; p < number.size(); ++p) {
+        const QStringRef tail = number.midRef(p);
+        bool digitsOnly = true;
+        for (QChar c : tail)
+            digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        bool fits = false;
+        if (digitsOnly)
+            tail.toULongLong(&fits);
+        if (digitsOnly && fits)
+            return p;
+    }
+    return -1;
+}
+
+} // namespace
+
+void Varo_Form_Fill_FreightNumber::setupUi(QDialog *dialog)
+{
+    if (dialog->objectName().isEmpty())
+        dialog->setObjectName(QStringLiteral("Varo_Dlg_Fill_FreightNumber"));
+    dialog->resize(1024, 768);
+    dialog->setStyleSheet(QStringLiteral("QDialog {\n\tbackground-color: rgb(255, 255, 255);\n\tborder:1px solid black;\n}"));
+    auto *main = new QVBoxLayout(dialog);
+
+    wg_count = new QWidget(dialog);
+    wg_count->setObjectName(QStringLiteral("wg_count"));
+    wg_count->setFixedWidth(300);
+    wg_count->setStyleSheet(QStringLiteral(
+        "QWidget#wg_count\n{\n\tborder:1px solid rgb(208, 208, 208);\n\tbackground-color: rgb(255, 255, 255);\n}"));
+    wg_count->setAttribute(Qt::WA_StyledBackground);
+    auto *counts = new QHBoxLayout(wg_count);
+    auto *totalColumn = new QVBoxLayout;
+    label_totalCount = countLabel(wg_count, "label_totalCount", "0, 0, 255");
+    label_17 = caption(wg_count, "label_17", QStringLiteral("总数"), 16);
+    totalColumn->addWidget(label_totalCount);
+    totalColumn->addWidget(label_17);
+    label_6 = new QLabel(wg_count);
+    label_6->setObjectName(QStringLiteral("label_6"));
+    label_6->setFixedWidth(1);
+    label_6->setStyleSheet(QStringLiteral("background-color: rgb(205, 205, 205);"));
+    auto *scanColumn = new QVBoxLayout;
+    label_scanCount = countLabel(wg_count, "label_scanCount", "255, 0, 0");
+    label_18 = caption(wg_count, "label_18", QStringLiteral("已扫描"), 16);
+    scanColumn->addWidget(label_scanCount);
+    scanColumn->addWidget(label_18);
+    counts->addLayout(totalColumn);
+    counts->addWidget(label_6);
+    counts->addLayout(scanColumn);
+    auto *countRow = new QHBoxLayout;
+    countRow->addStretch();
+    countRow->addWidget(wg_count);
+    countRow->addStretch();
+    main->addLayout(countRow);
+
+    auto *editRow = new QHBoxLayout;
+    label = caption(dialog, "label", QStringLiteral("物流单号："), 12);
+    lineEdit_number = new QLineEdit(dialog);
+    lineEdit_number->setObjectName(QStringLiteral("lineEdit_number"));
+    lineEdit_number->setPlaceholderText(QStringLiteral("填充单号"));
+    lineEdit_number->setMinimumSize(240, 40);
+    label_2 = caption(dialog, "label_2", QStringLiteral("跳号设置："), 12);
+    lineEdit_skipNumber = new QLineEdit(dialog);
+    lineEdit_skipNumber->setObjectName(QStringLiteral("lineEdit_skipNumber"));
+    lineEdit_skipNumber->setPlaceholderText(QStringLiteral("跳号"));
+    lineEdit_skipNumber->setFixedWidth(160);
+    lineEdit_skipNumber->setMinimumHeight(40);
+    lineEdit_skipNumber->setAlignment(Qt::AlignCenter);
+    lineEdit_skipNumber->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    editRow->addStretch();
+    editRow->addWidget(label);
+    editRow->addWidget(lineEdit_number);
+    editRow->addWidget(label_2);
+    editRow->addWidget(lineEdit_skipNumber);
+    editRow->addStretch();
+    main->addLayout(editRow);
+
+    treeWidget = new QTreeWidget(dialog);
+    treeWidget->setObjectName(QStringLiteral("treeWidget"));
+    treeWidget->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("新单号"), QStringLiteral("原单号"),
+                                 QStringLiteral("收货人"), QStringLiteral("操作")});
+    treeWidget->header()->setDefaultAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPointSize(12);
+    treeWidget->setFont(font);
+    treeWidget->setFocusPolicy(Qt::NoFocus);
+    treeWidget->setSelectionMode(QAbstractItemView::NoSelection);
+    treeWidget->setAlternatingRowColors(true);
+    treeWidget->setRootIsDecorated(false);
+    treeWidget->setStyleSheet(QStringLiteral("QTreeWidget { alternate-background-color: rgb(238, 238, 238); }\n"
+                                             "QHeaderView::section { height: 50px; }\nQTreeWidget::item { height: 50px; }"));
+    main->addWidget(treeWidget);
+
+    auto *buttons = new QHBoxLayout;
+    btn_confirm = bottomButton(dialog, "btn_confirm", QStringLiteral("检查"), "241, 157, 82", "220, 153, 58", false);
+    btn_fill = bottomButton(dialog, "btn_fill", QStringLiteral("填充"), "56, 173, 255", "26, 140, 220", true);
+    btn_cancel = bottomButton(dialog, "btn_cancel", QStringLiteral("取消"), "220, 69, 0", "200, 38, 38", true);
+    buttons->addStretch();
+    buttons->addWidget(btn_confirm);
+    buttons->addStretch();
+    buttons->addWidget(btn_fill);
+    buttons->addStretch();
+    buttons->addWidget(btn_cancel);
+    buttons->addStretch();
+    main->addLayout(buttons);
+
+    QMetaObject::connectSlotsByName(dialog);
+}
+
+Varo_Dlg_Fill_FreightNumber::Varo_Dlg_Fill_FreightNumber(QWidget *parent)
+    : QDialog(parent), ui(new Varo_Form_Fill_FreightNumber)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::SubWindow);
+    ui->label_totalCount->setText(QStringLiteral("0"));
+    ui->label_scanCount->setText(QStringLiteral("0"));
+    ui->lineEdit_skipNumber->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), this));
+    ui->lineEdit_skipNumber->setMaxLength(16);
+    ui->lineEdit_skipNumber->setText(QStringLiteral("1"));
+    ui->lineEdit_number->setMaxLength(16);
+    ui->treeWidget->clear();
+    ui->treeWidget->setAutoScroll(true);
+    ui->treeWidget->setColumnWidth(0, 80);
+    ui->treeWidget->setColumnWidth(2, 150);
+    ui->treeWidget->setColumnWidth(3, 150);
+    QHeaderView *header = ui->treeWidget->header();
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(4, QHeaderView::Stretch);
+    header->setStretchLastSection(false);
+}
+
+Varo_Dlg_Fill_FreightNumber::~Varo_Dlg_Fill_FreightNumber()
+{
+    delete ui;
+}
+
+void Varo_Dlg_Fill_FreightNumber::setFreightOrders(const QList<FreightOrder> &orders)
+{
+    freightOrders = orders;
+    m_filled = 0;
+    ui->label_totalCount->setText(QString::number(orders.size()));
+}
+
+bool Varo_Dlg_Fill_FreightNumber::refuse(const QString &text)
+{
+    Varo_Call::showInfo(text);
+    activateWindow();
+    return false;
+}
+
+bool Varo_Dlg_Fill_FreightNumber::addNewNumber(const QString &number)
+{
+    QTreeWidget *tree = ui->treeWidget;
+    if (tree->topLevelItemCount() >= freightOrders.size())
+        return refuse(QStringLiteral("添加失败, 新的填充单号数量已经等于待填充物流单数量!"));
+    if (number.isEmpty())
+        return refuse(QStringLiteral("添加失败, 请先输入新的物流单号!"));
+    if (indexOfNumber(number) >= 0)
+        return refuse(QStringLiteral("添加失败, 该单号 [") + number + QStringLiteral("] 已存在!"));
+    if (tree->topLevelItemCount() > 0) {
+        const QString last = tree->topLevelItem(tree->topLevelItemCount() - 1)->text(kNumberColumn);
+        qint64 skip = 0;
+        if (!__builtin_sub_overflow(readNumber(number), readNumber(last), &skip))
+            ui->lineEdit_skipNumber->setText(QString::number(skip));
+    }
+    auto *item = new QTreeWidgetItem;
+    tree->addTopLevelItem(item);
+    buildNumberRow(item, number);
+    refreshRows();
+    tree->scrollToBottom();
+    return true;
+}
+
+void Varo_Dlg_Fill_FreightNumber::on_lineEdit_number_returnPressed()
+{
+    if (addNewNumber(ui->lineEdit_number->text().trimmed()))
+        ui->lineEdit_number->clear();
+    else
+        ui->lineEdit_number->selectAll();
+}
+
+QString Varo_Dlg_Fill_FreightNumber::numberPrefix(const QString &number)
+{
+    const int p = digitsStart(number);
+    return p < 0 ? QString() : number.left(p);
+}
+
+QString Varo_Dlg_Fill_FreightNumber::numberDigits(const QString &number)
+{
+    const int p = digitsStart(number);
+    return p < 0 ? QString() : number.mid(p);
+}
+
+bool Varo_Dlg_Fill_FreightNumber::autoFill()
+{
+    QTreeWidget *tree = ui->treeWidget;
+    const qint64 missing = ui->label_totalCount->text().toLongLong() - ui->label_scanCount->text().toLongLong();
+    if (tree->topLevelItemCount() == 0)
+        return refuse(QStringLiteral("自动填充失败, 请先添加添加一个物流单号!"));
+    const QString last = tree->topLevelItem(tree->topLevelItemCount() - 1)->text(kNumberColumn);
+    QString skipText = ui->lineEdit_skipNumber->text();
+    if (skipText.isEmpty())
+        skipText = QStringLiteral("1");
+    if (skipText == QLatin1String("0"))
+        return refuse(QStringLiteral("自动填充失败, 跳号不能为0!"));
+    bool skipOk = false;
+    const qint64 skip = skipText.toLongLong(&skipOk);
+    qint64 span = 0;
+    qint64 end = 0;
+    if (!skipOk || __builtin_mul_overflow(skip, missing, &span) || __builtin_add_overflow(readNumber(last), span, &end))
+        return refuse(kSkipError);
+    if (end < 0)
+        return refuse(QStringLiteral("自动填充失败, 跳号设置错误, 将会导致出现小于0的物流单号!"));
+
+    const QString prefix = numberPrefix(last);
+    const QString digits = numberDigits(last);
+    bool digitsOk = digits.isEmpty();
+    const qint64 base = digits.isEmpty() ? 0 : digits.toLongLong(&digitsOk);
+    // The numbers run one way, so the last one bounds them all.
+    qint64 furthest = 0;
+    if (!digitsOk || __builtin_add_overflow(base, span, &furthest) || furthest < 0 || base + (missing > 0 ? skip : 0) < 0)
+        return refuse(kSkipError);
+
+    for (qint64 k = 1; k <= missing; ++k) {
+        const QString s = QString::number(base + k * skip);
+        const QString candidate = prefix + QString(qMax(0, digits.size() - s.size()), QLatin1Char('0')) + s;
+        if (!addNewNumber(candidate))
+            return false;
+    }
+    return true;
+}
+
+void Varo_Dlg_Fill_FreightNumber::buildNumberRow(QTreeWidgetItem *item, const QString &number)
+{
+    QTreeWidget *tree = ui->treeWidget;
+    for (int c = 0; c <= kButtonColumn; ++c)
+        item->setTextAlignment(c, Qt::AlignCenter);
+    item->setText(0, QString::number(tree->topLevelItemCount()));
+    item->setText(kNumberColumn, number);
+    item->setForeground(kNumberColumn, QColor(255, 20, 20));
+
+    auto *cell = new QWidget(tree);
+    auto *row = new QHBoxLayout(cell);
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(10);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    const struct {
+        QString text;
+        const char *back;
+        const char *pressed;
+        void (Varo_Dlg_Fill_FreightNumber::*slot)();
+    } buttons[] = {
+        {QStringLiteral("上移"), "56, 173, 255", "26, 140, 220", &Varo_Dlg_Fill_FreightNumber::slot_btn_moveUp_clicked},
+        {QStringLiteral("下移"), "56, 173, 255", "26, 140, 220", &Varo_Dlg_Fill_FreightNumber::slot_btn_moveDown_clicked},
+        {QStringLiteral("删除"), "220, 69, 0", "200, 38, 38", &Varo_Dlg_Fill_FreightNumber::slot_btn_delete_clicked},
+    };
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(b.text, cell);
+        button->setFixedSize(100, 35);
+        // The scan entry keeps the keyboard: a scanner's Enter never lands
+        // on a row button the mouse pressed before.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+        button->setStyleSheet(buttonStyle(b.back, b.pressed));
+        connect(button, &QPushButton::clicked, this, b.slot);
+        row->addWidget(button);
+    }
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    tree->setItemWidget(item, kButtonColumn, cell);
+}
+
+int Varo_Dlg_Fill_FreightNumber::indexOfNumber(const QString &number) const
+{
+    for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
+        if (ui->treeWidget->topLevelItem(i)->text(kNumberColumn) == number)
+            return i;
+    }
+    return -1;
+}
+
+void Varo_Dlg_Fill_FreightNumber::refreshRows()
+{
+    QTreeWidget *tree = ui->treeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        item->setText(0, QString::number(i + 1));
+        const FreightOrder order = i < freightOrders.size() ? freightOrders.at(i) : FreightOrder();
+        item->setText(2, order.number());
+        item->setText(3, order.shipToContactName());
+        // A stored pair stays as it is: its number can be neither moved nor
+        // deleted, and nothing moves into its place.
+        const bool done = i < m_filled;
+        item->setForeground(kNumberColumn, done ? QColor(47, 163, 105) : QColor(255, 20, 20));
+        item->setToolTip(kNumberColumn, done ? QStringLiteral("已填充") : QString());
+        if (QWidget *cell = tree->itemWidget(item, kButtonColumn)) {
+            for (QPushButton *button : cell->findChildren<QPushButton *>())
+                button->setEnabled(!done);
+        }
+    }
+    ui->label_scanCount->setText(QString::number(tree->topLevelItemCount()));
+}
+
+int Varo_Dlg_Fill_FreightNumber::rowOfButton(QObject *button) const
+{
+    auto *widget = qobject_cast<QWidget *>(button);
+    if (!widget)
+        return -1;
+    for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
+        if (ui->treeWidget->itemWidget(ui->treeWidget->topLevelItem(i), kButtonColumn) == widget->parentWidget())
+            return i;
+    }
+    return -1;
+}
+
+void Varo_Dlg_Fill_FreightNumber::swapNumbers(int row, int other)
+{
+    QTreeWidgetItem *a = ui->treeWidget->topLevelItem(row);
+    QTreeWidgetItem *b = ui->treeWidget->topLevelItem(other);
+    const QString number = a->text(kNumberColumn);
+    a->setText(kNumberColumn, b->text(kNumberColumn));
+    b->setText(kNumberColumn, number);
+    refreshRows();
+}
+
+void Varo_Dlg_Fill_FreightNumber::slot_btn_delete_clicked()
+{
+    const int row = rowOfButton(sender());
+    if (row < m_filled)
+        return;
+    delete ui->treeWidget->takeTopLevelItem(row);
+    refreshRows();
+}
+
+void Varo_Dlg_Fill_FreightNumber::slot_btn_moveUp_clicked()
+{
+    const int row = rowOfButton(sender());
+    if (row < 1 || row - 1 < m_filled)
+        return;
+    swapNumbers(row, row - 1);
+}
+
+void Varo_Dlg_Fill_FreightNumber::slot_btn_moveDown_clicked()
+{
+    const int row = rowOfButton(sender());
+    if (row < m_filled || row < 0 || row + 1 >= ui->treeWidget->topLevelItemCount())
+        return;
+    swapNumbers(row, row + 1);
+}
+
+void Varo_Dlg_Fill_FreightNumber::on_btn_cancel_clicked()
+{
+    done(0);
+}
+
+void Varo_Dlg_Fill_FreightNumber::on_btn_confirm_clicked()
+{
+    const qint64 scanned = ui->label_scanCount->text().toLongLong();
+    const qint64 total = ui->label_totalCount->text().toLongLong();
+    if (scanned > total) {
+        refuse(QStringLiteral("检查错误, 已扫描数量过多, 请删除后重试!"));
+        return;
+    }
+    if (scanned < total) {
+        if (!Varo_Call::ask(QStringLiteral("已扫描数量小于总数,是否要自动填充物流单号?"))) {
+            activateWindow();
+            return;
+        }
+        if (!autoFill())
+            return;
+    }
+    if (Varo_Call::ask(QStringLiteral("新的物流单号设置已完成, 是否开始填充?")))
+        ui->btn_fill->click();
+}
+
+void Varo_Dlg_Fill_FreightNumber::on_btn_fill_clicked()
+{
+    if (ui->label_scanCount->text() != ui->label_totalCount->text()) {
+        refuse(QStringLiteral("填充失败, 新的物流单号数量不匹配, 请检查后重试!"));
+        return;
+    }
+    // Orders stored by an earlier try are not sent again: their row version
+    // changed on the service with that update.
+    for (int i = m_filled; i < freightOrders.size(); ++i) {
+        const QString error = fillPaperNumber(freightOrders.at(i), ui->treeWidget->topLevelItem(i)->text(kNumberColumn));
+        if (!error.isEmpty()) {
+            refreshRows();
+            refuse(error);
+            return;
+        }
+        m_filled = i + 1;
+    }
+    refreshRows();
+    ui->btn_cancel->click();
+}
+
+QString Varo_Dlg_Fill_FreightNumber::fillPaperNumber(const FreightOrder &order, const QString &number)
+{
+    const Varo_CallResult result = Varo_FreightActions::updateNumber(order, number, QStringLiteral("PAPER"));
+    if (result.ok())
+        return QString();
+    return Varo_FreightActions::reasonText(QStringLiteral("填充物流单[") + number + QStringLiteral("]失败!"),
+                                           QStringLiteral("更新物流单号"), result);
+}

@@ -1,0 +1,774 @@
+// The waybill print list's actions on checked orders, against the local
+// router service over real HTTP: paper numbers typed, counted on and stored
+// (also when the service refuses one part way), electronic numbers drawn and
+// stored, the change of carrier by button and by context menu, and the hold
+// with a reason. The service keeps its orders and row versions, so a stale
+// version is refused as the real one refuses it.
+
+#include "lists/Varo_Dlg_ChangeCarrier.h"
+#include "lists/Varo_Dlg_Fill_FreightNumber.h"
+#include "lists/Varo_Dlg_Input.h"
+#include "lists/Varo_Dlg_Print_Freight.h"
+#include "printing/Varo_PrintConfig.h"
+#include "service/Varo_Session.h"
+#include "tests/support/AppTestHelpers.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/RouterParams.h"
+#include "tests/support/TestRouterService.h"
+#include "widgets/MoveHeader.h"
+#include "widgets/MoveHeaderTreeWidget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+using varo::test::DialogAnswerer;
+using varo::test::ownParams;
+using varo::test::RouterCall;
+using varo::test::RouterReply;
+using varo::test::TestRouterService;
+
+namespace {
+
+const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
+const QString kUpdate = QStringLiteral("api.transpation.freightOrder.update");
+const QString kBill = QStringLiteral("api.transpation.electronicBill.print");
+const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
+constexpr int kRecordRole = Qt::UserRole + 1;
+
+// Order i of carrier C1, paper, no number yet, at row version "v<i>".
+QJsonObject order(int i, const QString &carrierId = QStringLiteral("C1"))
+{
+    return QJsonObject{
+        {"id", QString("F%1").arg(i)}, {"number", ""}, {"rowVersion", QString("v%1").arg(i)},
+        {"carrierId", carrierId}, {"carrierName", carrierId == "C2" ? "中通快递" : "顺丰速运"}, {"type", "PAPER"},
+        {"isScaned", false}, {"shipToContactName", QString("收货人%1").arg(i)},
+    };
+}
+
+template <typename T> T *visibleTopLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+// Notes what `probe` gives at the moment the first message shows.
+class FirstMessage : public QObject
+{
+public:
+    explicit FirstMessage(std::function<int()> probe) : m_probe(std::move(probe)) { qApp->installEventFilter(this); }
+    int value = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (value < 0 && event->type() == QEvent::Show && qobject_cast<Varo_Dlg_Message *>(watched))
+            value = m_probe();
+        return false;
+    }
+
+private:
+    std::function<int()> m_probe;
+};
+
+// Runs `act` on the modal dialog of type T once it shows; a dialog still open
+// ten seconds later is closed so that a failing test cannot hang.
+template <typename T> void whenShown(std::function<void(T *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        if (!QTest::qWaitFor([] { return visibleTopLevel<T>() != nullptr; }, 5000))
+            return;
+        QPointer<T> dialog = visibleTopLevel<T>();
+        QTimer::singleShot(10000, dialog, [dialog] { dialog->done(-99); });
+        act(dialog);
+    });
+}
+
+void typeNumber(Varo_Dlg_Fill_FreightNumber *dialog, const QString &number)
+{
+    auto *edit = dialog->findChild<QLineEdit *>("lineEdit_number");
+    edit->setText(number);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QStringList newNumbers(Varo_Dlg_Fill_FreightNumber *dialog)
+{
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        out << tree->topLevelItem(i)->text(1);
+    return out;
+}
+
+} // namespace
+
+class tst_PrintFreightActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fillPaperFromTheList();
+    void fillPaperRefusesTheSelection_data();
+    void fillPaperRefusesTheSelection();
+    void numbersCountOnWithTheSkip_data();
+    void numbersCountOnWithTheSkip();
+    void rowButtonsMoveAndDeleteNumbers();
+    void fillStoppedPartWaySendsOnlyTheRest();
+    void electronicFillStopsAtAFailureAndRequeries();
+    void electronicFillRefusesTheSelection_data();
+    void electronicFillRefusesTheSelection();
+    void changeCarrierByButton();
+    void changeCarrierRefusals_data();
+    void changeCarrierRefusals();
+    void changeNumberByContextMenu();
+    void holdWithAReason_data();
+    void holdWithAReason();
+
+private:
+    std::unique_ptr<Varo_Dlg_Print_Freight> openWithChecked(const QList<int> &rows);
+    QTreeWidget *tree(Varo_Dlg_Print_Freight &dialog);
+    QLabel *cell(Varo_Dlg_Print_Freight &dialog, int row, const QString &caption);
+    QJsonObject stored(int index) const { return m_orders.at(index); }
+    QList<QJsonObject> sent(const QString &method) const;
+
+    TestRouterService m_service;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialogAnswerer> m_answerer;
+    QList<QJsonObject> m_orders;       // what the service holds
+    QSet<QString> m_refuseUpdate;      // ids whose update the service refuses
+    int m_refuseBillAt = 0;            // the number request (1-based) that fails
+    int m_bills = 0;
+};
+
+void tst_PrintFreightActions::initTestCase()
+{
+    QVERIFY(m_service.start());
+    varo::test::useTestService(m_service);
+    m_service.setReply(QStringLiteral("api.warehouse.batch.find"), RouterReply::result({}));
+    m_service.setHandler(kFind, [this](const RouterCall &call) {
+        QJsonArray rows;
+        const QJsonValue ids = call.params.value("ids");
+        for (const QJsonObject &o : qAsConst(m_orders)) {
+            if (!ids.isArray() || ids.toArray().contains(o.value("id")))
+                rows.append(o);
+        }
+        return RouterReply::result(rows, rows.size());
+    });
+    // Stores what it is given, refuses a stale row version, and gives the
+    // order a new version with every change.
+    m_service.setHandler(kUpdate, [this](const RouterCall &call) {
+        const QString id = call.params.value("id").toString();
+        if (m_refuseUpdate.contains(id))
+            return RouterReply::error("500", "运单号已被占用");
+        for (QJsonObject &o : m_orders) {
+            if (o.value("id").toString() != id)
+                continue;
+            if (o.value("rowVersion") != call.params.value("rowVersion"))
+                return RouterReply::error("409", "数据已被他人修改, 请刷新后重试");
+            for (const char *key : {"number", "type", "carrierId", "carrierName"}) {
+                if (call.params.contains(key))
+                    o.insert(key, call.params.value(key));
+            }
+            o.insert("rowVersion", o.value("rowVersion").toString() + "+");
+            return RouterReply::result({o});
+        }
+        return RouterReply::error("404", "物流单不存在");
+    });
+    m_service.setHandler(kBill, [this](const RouterCall &call) {
+        if (++m_bills == m_refuseBillAt)
+            return RouterReply::error("500", "电子面单余额不足");
+        return RouterReply::json(QJsonObject{
+            {"errors", QJsonArray()},
+            {"printDetailList", QJsonArray{QJsonObject{{"mailNo", QString("EB%1").arg(m_bills)},
+                                                       {"carrierId", call.params.value("carrierId")}},
+                                           QJsonObject{{"mailNo", "EB-second-entry"}}}}});
+    });
+    m_service.setReply(kHold, RouterReply::result({}));
+}
+
+void tst_PrintFreightActions::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    loadPrintConfig();
+    edition = 1;
+    carrierList = {Carrier(QJsonObject{{"id", "C1"}, {"name", "顺丰速运"}}),
+                   Carrier(QJsonObject{{"id", "C2"}, {"name", "中通快递"}})};
+    m_orders = {order(1), order(2), order(3)};
+    m_refuseUpdate.clear();
+    m_refuseBillAt = 0;
+    m_bills = 0;
+    m_service.clearJournal();
+    m_answerer = std::make_unique<DialogAnswerer>();
+}
+
+void tst_PrintFreightActions::cleanup()
+{
+    QVERIFY2(m_answerer->unexpected().isEmpty(),
+             qPrintable(m_answerer->unexpected().isEmpty() ? QString() : m_answerer->unexpected().first().text));
+    QCOMPARE(m_answerer->pendingExpectations(), 0);
+    m_answerer.reset();
+    QDir::setCurrent(QDir::tempPath());
+    m_dir.reset();
+}
+
+std::unique_ptr<Varo_Dlg_Print_Freight> tst_PrintFreightActions::openWithChecked(const QList<int> &rows)
+{
+    auto dialog = std::make_unique<Varo_Dlg_Print_Freight>();
+    (void)QTest::qWaitForWindowExposed(dialog.get());
+    QTest::mouseClick(dialog->findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+    QTreeWidget *t = tree(*dialog);
+    for (int row : rows)
+        qobject_cast<QCheckBox *>(t->itemWidget(t->topLevelItem(row), 0))->setChecked(true);
+    m_service.clearJournal();
+    return dialog;
+}
+
+QTreeWidget *tst_PrintFreightActions::tree(Varo_Dlg_Print_Freight &dialog)
+{
+    return dialog.findChild<MoveHeaderTreeWidget *>()->treeWidget();
+}
+
+QLabel *tst_PrintFreightActions::cell(Varo_Dlg_Print_Freight &dialog, int row, const QString &caption)
+{
+    const int column = dialog.findChild<MoveHeader *>()->findChild<QLabel *>(caption)->property("oldIndex").toInt();
+    QTreeWidget *t = tree(dialog);
+    return qobject_cast<QLabel *>(t->itemWidget(t->topLevelItem(row), column));
+}
+
+QList<QJsonObject> tst_PrintFreightActions::sent(const QString &method) const
+{
+    QList<QJsonObject> out;
+    for (const RouterCall &call : m_service.calls(method))
+        out << ownParams(call);
+    return out;
+}
+
+// ------------------------------------------------------- paper numbers ---
+
+void tst_PrintFreightActions::fillPaperFromTheList()
+{
+    auto list = openWithChecked({0, 1, 2});
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否要自动填充物流单号", DialogAnswerer::Left);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否开始填充", DialogAnswerer::Left);
+    QStringList shownBeforeCheck;
+    whenShown<Varo_Dlg_Fill_FreightNumber>([&](Varo_Dlg_Fill_FreightNumber *d) {
+        QCOMPARE(d->findChild<QLabel *>("label_totalCount")->text(), QString("3"));
+        QCOMPARE(d->windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
+        QTest::keyClicks(d->findChild<QLineEdit *>("lineEdit_number"), "000123");
+        QTest::keyClick(d->findChild<QLineEdit *>("lineEdit_number"), Qt::Key_Return);
+        shownBeforeCheck = newNumbers(d);
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->findChild<QPushButton *>("btn_fillNumber"), Qt::LeftButton);
+
+    QCOMPARE(shownBeforeCheck, QStringList{"000123"});
+    const QList<QJsonObject> updates = sent(kUpdate);
+    QCOMPARE(updates.size(), 3);
+    const QStringList numbers{"000123", "000124", "000125"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(updates.at(i), (QJsonObject{{"id", QString("F%1").arg(i + 1)}, {"number", numbers.at(i)},
+                                             {"rowVersion", QString("v%1").arg(i + 1)}, {"type", "PAPER"},
+                                             {"carrierId", "C1"}, {"carrierName", "顺丰速运"}}));
+    }
+    // The list asked again and shows the stored numbers.
+    QCOMPARE(m_service.journal().last().method, kFind);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(cell(*list, i, "物流单号")->text(), numbers.at(i));
+}
+
+void tst_PrintFreightActions::fillPaperRefusesTheSelection_data()
+{
+    QTest::addColumn<QList<QJsonObject>>("orders");
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<QString>("message");
+
+    QJsonObject scanned = order(2);
+    scanned["isScaned"] = true;
+    scanned["number"] = "ZT9";
+    QJsonObject noCarrier = order(2, "");
+    QTest::newRow("nothing checked") << QList<QJsonObject>{order(1)} << QList<int>{} << "请先选择需要填充的物流单!";
+    QTest::newRow("mixed carriers") << QList<QJsonObject>{order(1), order(2, "C2")} << QList<int>{0, 1}
+                                    << "物流公司不一致, 不能填充物流单号, 请重新选择!";
+    QTest::newRow("no carrier") << QList<QJsonObject>{order(1), noCarrier} << QList<int>{0, 1}
+                                << "物流公司不能为空, 请检查后重试!";
+    QTest::newRow("scanned") << QList<QJsonObject>{order(1), scanned} << QList<int>{0, 1}
+                             << "第[2]个物流单[ZT9]已通过扫描, 不能填充物流单号, 请重新选择!";
+}
+
+void tst_PrintFreightActions::fillPaperRefusesTheSelection()
+{
+    QFETCH(QList<QJsonObject>, orders);
+    QFETCH(QList<int>, checked);
+    QFETCH(QString, message);
+    m_orders = orders;
+    auto list = openWithChecked(checked);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+    QTest::mouseClick(list->findChild<QPushButton *>("btn_fillNumber"), Qt::LeftButton);
+    QVERIFY(m_answerer->waitForShown(1));
+    QCOMPARE(m_answerer->shown().first().text, message);
+    QVERIFY(!visibleTopLevel<Varo_Dlg_Fill_FreightNumber>());
+    QVERIFY(m_service.journal().isEmpty());
+}
+
+void tst_PrintFreightActions::numbersCountOnWithTheSkip_data()
+{
+    QTest::addColumn<int>("orders");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("skip");      // typed into the skip field; "-" leaves it
+    QTest::addColumn<QString>("skipShown"); // the skip field before the check
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("message");   // empty: the fill question comes
+
+    QTest::newRow("typed numbers set the skip") << 4 << QStringList{"1000", "1005"} << "-" << "5"
+                                                << QStringList{"1000", "1005", "1010", "1015"} << "";
+    QTest::newRow("leading zeros keep their width") << 3 << QStringList{"000123"} << "-" << "1"
+                                                    << QStringList{"000123", "000124", "000125"} << "";
+    QTest::newRow("digits grow") << 2 << QStringList{"SF0099"} << "-" << "1" << QStringList{"SF0099", "SF0100"} << "";
+    QTest::newRow("empty skip counts as one") << 2 << QStringList{"99"} << "" << "" << QStringList{"99", "100"} << "";
+    QTest::newRow("counting down") << 4 << QStringList{"7", "5"} << "-" << "-2" << QStringList{"7", "5", "3", "1"} << "";
+    QTest::newRow("below zero refused") << 5 << QStringList{"7", "5"} << "-" << "-2" << QStringList{"7", "5"}
+                                        << "自动填充失败, 跳号设置错误, 将会导致出现小于0的物流单号!";
+    QTest::newRow("skip zero refused") << 2 << QStringList{"5"} << "0" << "0" << QStringList{"5"}
+                                       << "自动填充失败, 跳号不能为0!";
+    QTest::newRow("skip 00 meets the last number") << 2 << QStringList{"5"} << "00" << "00" << QStringList{"5"}
+                                                   << "添加失败, 该单号 [5] 已存在!";
+    // 1000 orders a skip of 9999999999999999 apart pass the 64-bit range.
+    QTest::newRow("overflowing skip refused") << 1000 << QStringList{"1"} << "9999999999999999" << "9999999999999999"
+                                              << QStringList{"1"} << "自动填充失败, 跳号设置错误!";
+    QTest::newRow("overflowing digits refused") << 3 << QStringList{"SF9223372036854775806"} << "-" << "1"
+                                                << QStringList{"SF9223372036854775806"} << "自动填充失败, 跳号设置错误!";
+}
+
+void tst_PrintFreightActions::numbersCountOnWithTheSkip()
+{
+    QFETCH(int, orders);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, skip);
+    QFETCH(QString, skipShown);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, message);
+
+    Varo_Dlg_Fill_FreightNumber dialog;
+    QList<FreightOrder> records;
+    for (int i = 1; i <= orders; ++i)
+        records << FreightOrder(order(i));
+    dialog.setFreightOrders(records);
+    dialog.show();
+    auto *number = dialog.findChild<QLineEdit *>("lineEdit_number");
+    if (typed.first().size() > 16) {
+        // Longer than a scan can be: only the counting itself reaches it.
+        number->setMaxLength(32);
+    }
+    for (const QString &t : typed)
+        typeNumber(&dialog, t);
+    QCOMPARE(newNumbers(&dialog), typed);
+    QCOMPARE(number->text(), QString());
+    auto *skipEdit = dialog.findChild<QLineEdit *>("lineEdit_skipNumber");
+    if (skip != "-")
+        skipEdit->setText(skip);
+    QCOMPARE(skipEdit->text(), skipShown);
+
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否要自动填充物流单号", DialogAnswerer::Left);
+    if (message.isEmpty())
+        m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否开始填充", DialogAnswerer::Right);
+    else
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    QVERIFY(m_answerer->waitForShown(2));
+    QCOMPARE(m_answerer->shown().last().text, message.isEmpty() ? QString("新的物流单号设置已完成, 是否开始填充?") : message);
+    QCOMPARE(newNumbers(&dialog), rows);
+    QCOMPARE(dialog.findChild<QLabel *>("label_scanCount")->text(), QString::number(rows.size()));
+    QVERIFY(m_service.journal().isEmpty());
+}
+
+void tst_PrintFreightActions::rowButtonsMoveAndDeleteNumbers()
+{
+    Varo_Dlg_Fill_FreightNumber dialog;
+    dialog.setFreightOrders({FreightOrder(order(1)), FreightOrder(order(2)), FreightOrder(order(3))});
+    dialog.show();
+    for (const QString &n : {"A1", "A2", "A3"})
+        typeNumber(&dialog, n);
+    auto *t = dialog.findChild<QTreeWidget *>("treeWidget");
+    auto button = [&](int row, const QString &text) {
+        for (QPushButton *b : t->itemWidget(t->topLevelItem(row), 4)->findChildren<QPushButton *>()) {
+            if (b->text() == text)
+                return b;
+        }
+        return static_cast<QPushButton *>(nullptr);
+    };
+    QTest::mouseClick(button(0, "上移"), Qt::LeftButton);  // first row: nothing
+    QTest::mouseClick(button(2, "下移"), Qt::LeftButton);  // last row: nothing
+    QCOMPARE(newNumbers(&dialog), (QStringList{"A1", "A2", "A3"}));
+    QTest::mouseClick(button(2, "上移"), Qt::LeftButton);
+    QCOMPARE(newNumbers(&dialog), (QStringList{"A1", "A3", "A2"}));
+    QTest::mouseClick(button(0, "下移"), Qt::LeftButton);
+    QCOMPARE(newNumbers(&dialog), (QStringList{"A3", "A1", "A2"}));
+    QTest::mouseClick(button(1, "删除"), Qt::LeftButton);
+    QCOMPARE(newNumbers(&dialog), (QStringList{"A3", "A2"}));
+    // The position keeps its order: row 2 now pairs A2 with the second order.
+    QCOMPARE(t->topLevelItem(1)->text(0), QString("2"));
+    QCOMPARE(t->topLevelItem(1)->text(3), QString("收货人2"));
+    QCOMPARE(dialog.findChild<QLabel *>("label_scanCount")->text(), QString("2"));
+
+    // Refusals leave the rows and select the scan for the next one.
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "已存在", DialogAnswerer::Right);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "数量已经等于", DialogAnswerer::Right);
+    typeNumber(&dialog, "A3");
+    typeNumber(&dialog, "  A4 ");
+    typeNumber(&dialog, "A5");
+    QVERIFY(m_answerer->waitForShown(2));
+    QCOMPARE(m_answerer->shown().at(0).text, QString("添加失败, 该单号 [A3] 已存在!"));
+    QCOMPARE(m_answerer->shown().at(1).text, QString("添加失败, 新的填充单号数量已经等于待填充物流单数量!"));
+    QCOMPARE(newNumbers(&dialog), (QStringList{"A3", "A2", "A4"}));
+    QCOMPARE(dialog.findChild<QLineEdit *>("lineEdit_number")->selectedText(), QString("A5"));
+}
+
+void tst_PrintFreightActions::fillStoppedPartWaySendsOnlyTheRest()
+{
+    Varo_Dlg_Fill_FreightNumber dialog;
+    QList<FreightOrder> records;
+    for (const QJsonObject &o : qAsConst(m_orders))
+        records << FreightOrder(o);
+    dialog.setFreightOrders(records);
+    dialog.show();
+    for (const QString &n : {"P1", "P2", "P3"})
+        typeNumber(&dialog, n);
+
+    m_refuseUpdate = {"F2"};
+    const QString failure = "填充物流单[P2]失败!\n原因: 运单号已被占用";
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, failure, DialogAnswerer::Right);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_fill"), Qt::LeftButton);
+    QVERIFY(m_answerer->waitForShown(1));
+    QCOMPARE(m_answerer->shown().first().text, failure);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.filledCount(), 1);
+    auto *t = dialog.findChild<QTreeWidget *>("treeWidget");
+    for (QPushButton *b : t->itemWidget(t->topLevelItem(0), 4)->findChildren<QPushButton *>())
+        QVERIFY(!b->isEnabled());  // the stored pair cannot be moved or deleted
+
+    m_refuseUpdate.clear();
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_fill"), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QStringList sentIds;
+    for (const QJsonObject &p : sent(kUpdate))
+        sentIds << p.value("id").toString() + "@" + p.value("rowVersion").toString();
+    QCOMPARE(sentIds, (QStringList{"F1@v1", "F2@v2", "F2@v2", "F3@v3"}));
+    QCOMPARE(stored(0).value("number").toString(), QString("P1"));
+    QCOMPARE(stored(1).value("number").toString(), QString("P2"));
+    QCOMPARE(stored(2).value("number").toString(), QString("P3"));
+
+    // A call that ends without a service text still says which step failed.
+    m_service.script(kUpdate, RouterReply::raw("<html>502</html>"));
+    const QString error = Varo_Dlg_Fill_FreightNumber::fillPaperNumber(FreightOrder(order(9)), "P9");
+    QVERIFY2(error.startsWith("填充物流单[P9]失败!\n原因: 更新物流单号"), qPrintable(error));
+    QVERIFY(error.contains("-1"));
+}
+
+// -------------------------------------------------- electronic numbers ---
+
+void tst_PrintFreightActions::electronicFillStopsAtAFailureAndRequeries()
+{
+    m_orders.clear();
+    for (int i = 1; i <= 5; ++i)
+        m_orders << order(i, i % 2 ? "C1" : "C2");
+    m_orders[0]["number"] = "ZT-OLD";  // a paper order with a number is filled all the same
+    auto list = openWithChecked({0, 1, 2, 3, 4});
+    auto *button = list->findChild<QPushButton *>("btn_fillElectronic");
+    QVERIFY(!button->isVisible());
+    m_refuseBillAt = 3;
+    const QString failure = "获取物流单号失败!\n原因: 电子面单余额不足";
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, failure, DialogAnswerer::Right);
+    FirstMessage findsWhenShown([this] { return m_service.calls(kFind).size(); });
+    button->click();
+
+    QStringList methods;
+    for (const RouterCall &call : m_service.journal())
+        methods << call.method;
+    QCOMPARE(methods, (QStringList{kBill, kUpdate, kBill, kUpdate, kBill, kFind}));
+    QCOMPARE(findsWhenShown.value, 1);  // the list was asked again before the message
+    QCOMPARE(sent(kBill).at(1), (QJsonObject{{"carrierId", "C2"}}));
+    QCOMPARE(sent(kUpdate).at(0), (QJsonObject{{"id", "F1"}, {"number", "EB1"}, {"rowVersion", "v1"},
+                                               {"type", "ELECTRONIC"}, {"carrierId", "C1"}, {"carrierName", "顺丰速运"}}));
+    QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("EB1"));
+    QCOMPARE(cell(*list, 1, "物流单号")->text(), QString("EB2"));
+    QCOMPARE(cell(*list, 2, "物流单号")->text(), QString());
+    QCOMPARE(stored(1).value("type").toString(), QString("ELECTRONIC"));
+
+    // All five through: the list is asked again and nothing is said.
+    m_service.clearJournal();
+    m_refuseBillAt = 0;
+    m_orders = {order(6), order(7)};
+    list = openWithChecked({0, 1});
+    list->findChild<QPushButton *>("btn_fillElectronic")->click();
+    QCOMPARE(sent(kUpdate).size(), 2);
+    QCOMPARE(m_service.journal().last().method, kFind);
+    QCOMPARE(cell(*list, 1, "物流单号")->text(), QString("EB5"));
+}
+
+void tst_PrintFreightActions::electronicFillRefusesTheSelection_data()
+{
+    QTest::addColumn<QList<QJsonObject>>("orders");
+    QTest::addColumn<QString>("message");
+    QJsonObject electronic = order(2);
+    electronic["type"] = "ELECTRONIC";
+    electronic["number"] = "EB77";
+    QJsonObject scanned = order(2);
+    scanned["isScaned"] = true;
+    QTest::newRow("electronic with a number") << QList<QJsonObject>{order(1), electronic}
+                                              << "第[2]个物流单[EB77]已有物流单号, 不能填充物流单号, 请重新选择!";
+    QTest::newRow("no carrier") << QList<QJsonObject>{order(1, "")} << "物流公司不能为空, 请检查后重试!";
+    QTest::newRow("scanned") << QList<QJsonObject>{scanned} << "第[1]个物流单[]已通过扫描, 不能填充物流单号, 请重新选择!";
+    QTest::newRow("nothing checked") << QList<QJsonObject>{} << "请先选择需要填充的物流单!";
+}
+
+void tst_PrintFreightActions::electronicFillRefusesTheSelection()
+{
+    QFETCH(QList<QJsonObject>, orders);
+    QFETCH(QString, message);
+    m_orders = orders;
+    QList<int> rows;
+    for (int i = 0; i < orders.size(); ++i)
+        rows << i;
+    auto list = openWithChecked(rows);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+    list->findChild<QPushButton *>("btn_fillElectronic")->click();
+    QVERIFY(m_answerer->waitForShown(1));
+    QCOMPARE(m_answerer->shown().first().text, message);
+    QVERIFY(m_service.journal().isEmpty());
+}
+
+// --------------------------------------------------- change of carrier ---
+
+void tst_PrintFreightActions::changeCarrierByButton()
+{
+    m_orders = {order(1, "C1"), order(2, "C2"), order(3, "C1")};
+    m_orders[0]["number"] = "SF1";
+    m_orders[1]["number"] = "ZT2";
+    auto list = openWithChecked({0, 1});
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否确认修改？", DialogAnswerer::Left);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "物流数据更新成功!", DialogAnswerer::Right);
+    whenShown<Varo_Dlg_ChangeCarrier>([](Varo_Dlg_ChangeCarrier *d) {
+        QVERIFY(!d->findChild<QLineEdit *>("ledt_order_number")->isVisible());
+        auto *combo = d->findChild<QComboBox *>("comboBox_carrier");
+        QCOMPARE(combo->currentText(), QString("顺丰速运"));  // the first order's carrier
+        combo->setCurrentIndex(combo->findText("中通快递"));
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_change"), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->findChild<QPushButton *>("btn_changeCarrier"), Qt::LeftButton);
+
+    // Only the order whose carrier differs is sent, never with "number".
+    QCOMPARE(sent(kUpdate), (QList<QJsonObject>{QJsonObject{
+                                {"id", "F1"}, {"rowVersion", "v1"}, {"carrierId", "C2"}, {"carrierName", "中通快递"}}}));
+    QCOMPARE(m_service.journal().last().method, kFind);
+    QCOMPARE(sent(kFind).last(), (QJsonObject{{"ids", QJsonArray{"F1", "F2"}}, {"pageSize", "0"}}));
+    QCOMPARE(cell(*list, 0, "物流公司")->text(), QString("中通快递"));
+    QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("SF1"));  // what the service keeps
+    QCOMPARE(cell(*list, 2, "物流公司")->text(), QString("顺丰速运"));
+    QCOMPARE(tree(*list)->topLevelItem(0)->data(0, kRecordRole).toJsonObject().value("rowVersion").toString(),
+             QString("v1+"));
+
+    // The service refuses the second of two: the first was changed, and the
+    // operator gives up; that row is read back all the same.
+    m_orders = {order(1, "C1"), order(2, "C1")};
+    list = openWithChecked({0, 1});
+    m_refuseUpdate = {"F2"};
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否确认修改？", DialogAnswerer::Left);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "物流数据更新失败!\n原因: 运单号已被占用", DialogAnswerer::Right);
+    whenShown<Varo_Dlg_ChangeCarrier>([this](Varo_Dlg_ChangeCarrier *d) {
+        auto *combo = d->findChild<QComboBox *>("comboBox_carrier");
+        combo->setCurrentIndex(combo->findText("中通快递"));
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_change"), Qt::LeftButton);
+        QVERIFY(m_answerer->waitForShown(4));
+        QVERIFY(d->isVisible());
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->findChild<QPushButton *>("btn_changeCarrier"), Qt::LeftButton);
+    QCOMPARE(sent(kFind).last(), (QJsonObject{{"ids", QJsonArray{"F1"}}, {"pageSize", "0"}}));
+    QCOMPARE(cell(*list, 0, "物流公司")->text(), QString("中通快递"));
+    QCOMPARE(cell(*list, 1, "物流公司")->text(), QString("顺丰速运"));
+}
+
+void tst_PrintFreightActions::changeCarrierRefusals_data()
+{
+    QTest::addColumn<bool>("noCarriers");
+    QTest::addColumn<QString>("typed");  // number field on the menu road
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no carrier to choose") << true << "SF1" << "请先选择物流公司!";
+    QTest::newRow("number emptied") << false << "   " << "物流单号不能为空, 请重新输入!";
+}
+
+void tst_PrintFreightActions::changeCarrierRefusals()
+{
+    QFETCH(bool, noCarriers);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    if (noCarriers)
+        carrierList.clear();
+    QJsonObject o = order(1);
+    o["number"] = "SF1";
+    Varo_Dlg_ChangeCarrier dialog({FreightOrder(o)}, true);
+    dialog.show();
+    dialog.findChild<QLineEdit *>("ledt_order_number")->setText(typed);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_change"), Qt::LeftButton);
+    QVERIFY(m_answerer->waitForShown(1));
+    QCOMPARE(m_answerer->shown().first().text, message);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(m_service.journal().isEmpty());
+}
+
+void tst_PrintFreightActions::changeNumberByContextMenu()
+{
+    m_orders[0]["number"] = "SF1";
+    auto list = openWithChecked({});
+    auto edit = [&](int row, const std::function<void(Varo_Dlg_ChangeCarrier *)> &act) {
+        // The dialog is awaited only once "修改" runs, inside the menu's loop.
+        QTimer::singleShot(0, [act] {
+            QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *change = menu->actions().at(2);
+            QCOMPARE(change->text(), QString("修改"));
+            menu->close();
+            whenShown<Varo_Dlg_ChangeCarrier>(act);
+            change->trigger();
+        });
+        emit cell(*list, row, "店铺")->customContextMenuRequested(QPoint(1, 1));
+    };
+
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否确认修改？", DialogAnswerer::Left);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "物流数据更新成功!", DialogAnswerer::Right);
+    edit(0, [](Varo_Dlg_ChangeCarrier *d) {
+        auto *number = d->findChild<QLineEdit *>("ledt_order_number");
+        QVERIFY(number->isVisible());
+        QCOMPARE(number->text(), QString("SF1"));
+        number->setText("  SF2002 ");
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_change"), Qt::LeftButton);
+    });
+    QCOMPARE(sent(kUpdate), (QList<QJsonObject>{QJsonObject{{"id", "F1"}, {"rowVersion", "v1"}, {"carrierId", "C1"},
+                                                             {"carrierName", "顺丰速运"}, {"number", "SF2002"}}}));
+    QCOMPARE(sent(kFind).last(), (QJsonObject{{"ids", QJsonArray{"F1"}}, {"pageSize", "0"}}));
+    QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("SF2002"));
+
+    // A second change of the row sends the version the first one left.
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否确认修改？", DialogAnswerer::Left);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "物流数据更新成功!", DialogAnswerer::Right);
+    edit(0, [](Varo_Dlg_ChangeCarrier *d) {
+        auto *combo = d->findChild<QComboBox *>("comboBox_carrier");
+        combo->setCurrentIndex(combo->findText("中通快递"));
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_change"), Qt::LeftButton);
+    });
+    QCOMPARE(sent(kUpdate).last(), (QJsonObject{{"id", "F1"}, {"rowVersion", "v1+"}, {"carrierId", "C2"},
+                                                {"carrierName", "中通快递"}}));
+    QCOMPARE(cell(*list, 0, "物流公司")->text(), QString("中通快递"));
+    QCOMPARE(stored(0).value("carrierId").toString(), QString("C2"));
+
+    // Cancelled: nothing sent, the row as it was.
+    const int updates = sent(kUpdate).size();
+    edit(0, [](Varo_Dlg_ChangeCarrier *d) {
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+    });
+    QCOMPARE(sent(kUpdate).size(), updates);
+    QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("SF2002"));
+}
+
+// ---------------------------------------------------------------- hold ---
+
+void tst_PrintFreightActions::holdWithAReason_data()
+{
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<QString>("way");       // how the reason dialog ends
+    QTest::addColumn<bool>("refused");      // the service refuses the hold
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("reason sent as typed") << QList<int>{1} << "confirm" << false << "";
+    QTest::newRow("refused after the list was asked again")
+        << QList<int>{1} << "confirm" << true << "拦截失败, 请稍后再试!\n订单已出库, 不能拦截";
+    QTest::newRow("blank reason, then cancel") << QList<int>{1} << "blank" << false << "";
+    QTest::newRow("escape") << QList<int>{1} << "escape" << false << "";
+    QTest::newRow("two rows") << QList<int>{0, 1} << "" << false << "不能拦截多条物流单号, 请重新选择!";
+    QTest::newRow("no row") << QList<int>{} << "" << false << "请先选择需要拦截的物流单!";
+}
+
+void tst_PrintFreightActions::holdWithAReason()
+{
+    QFETCH(QList<int>, checked);
+    QFETCH(QString, way);
+    QFETCH(bool, refused);
+    QFETCH(QString, message);
+    auto list = openWithChecked(checked);
+    if (refused)
+        m_service.script(kHold, RouterReply::error("500", "订单已出库, 不能拦截"));
+    if (!message.isEmpty())
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+    if (way == "blank")
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "请输入拦截原因", DialogAnswerer::Right);
+    FirstMessage findsWhenShown([this] { return m_service.calls(kFind).size(); });
+    bool dialogOpened = false;
+    if (checked.size() == 1) whenShown<Varo_Dlg_Input>([&](Varo_Dlg_Input *d) {
+        dialogOpened = true;
+        QCOMPARE(d->windowTitle(), QString("拦截原因"));
+        auto *text = d->findChild<QTextEdit *>("textEdit");
+        text->setFocus();
+        if (way == "escape") {
+            QTest::keyClick(d, Qt::Key_Escape);
+            return;
+        }
+        if (way == "blank") {
+            QTest::keyClicks(text, "   ");
+            QTest::keyClick(text, Qt::Key_Return);
+            QTest::mouseClick(d->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+            QVERIFY(m_answerer->waitForShown(1));
+            QVERIFY(d->isVisible());
+            QTest::mouseClick(d->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+            return;
+        }
+        QTest::keyClicks(text, "  ");
+        QInputMethodEvent typed;  // Chinese arrives from the input method
+        typed.setCommitString(QStringLiteral("地址错误"));
+        QCoreApplication::sendEvent(text, &typed);
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->findChild<QPushButton *>("btn_hold"), Qt::LeftButton);
+
+    QCOMPARE(dialogOpened, checked.size() == 1);
+    if (way == "confirm") {
+        QCOMPARE(sent(kHold), (QList<QJsonObject>{QJsonObject{{"holdDescription", "  地址错误\n"}, {"freightOrderId", "F2"}}}));
+        QCOMPARE(m_service.journal().last().method, kFind);
+    } else {
+        QVERIFY(m_service.journal().isEmpty());  // nothing sent, not asked again
+    }
+    if (!message.isEmpty()) {
+        QVERIFY(m_answerer->waitForShown(1));
+        QCOMPARE(m_answerer->shown().last().text, message);
+        if (refused)
+            QCOMPARE(findsWhenShown.value, 1);
+    }
+}
+
+QTEST_MAIN(tst_PrintFreightActions)
+#include "tst_print_freight_actions.moc"
