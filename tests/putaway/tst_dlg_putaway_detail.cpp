@@ -63,7 +63,8 @@ void PutawayDetailTest::opensWithTheStoreroomLocatorsAndOneRowPerLine()
     QStringList progress;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
+        // The cover may sit inside the active window rather than on top of it.
+        for (QWidget *top : QApplication::allWidgets()) {
             const auto *text = top->isVisible() && top->inherits("Varo_Dlg_Http")
                                    ? top->findChild<QLabel *>("lbl_msg") : nullptr;
             if (text && (progress.isEmpty() || progress.last() != text->text()))
