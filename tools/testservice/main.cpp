@@ -94,7 +94,8 @@ bool checkLogins(TestRouterService &service, const QDir &data)
 }
 
 // The freight-order list pages its fixture as the service does: only the
-// asked printed state, then the asked page ("pageSize" 0 or absent: all).
+// asked printed state and, when one is asked for, the one waybill (as the
+// packing station asks), then the asked page ("pageSize" 0 or absent: all).
 void servePages(TestRouterService &service, const QDir &data, const QString &method)
 {
     const QString fixture = data.filePath(method + QStringLiteral(".json"));
@@ -106,8 +107,11 @@ void servePages(TestRouterService &service, const QDir &data, const QString &met
             return RouterReply::error(QStringLiteral("22"), QStringLiteral("cannot read the fixture"));
         const QJsonArray all = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray();
         const QString printed = call.params.value(QStringLiteral("isPrinted")).toString();
+        const QString waybill = call.params.value(QStringLiteral("freightOrderNumber")).toString();
         QJsonArray rows;
         for (const QJsonValue &row : all) {
+            if (!waybill.isEmpty() && row.toObject().value(QStringLiteral("number")).toString() != waybill)
+                continue;
             if (printed.isEmpty() || row.toObject().value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
                 rows.append(row);
         }
