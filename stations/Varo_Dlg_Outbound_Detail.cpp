@@ -39,7 +39,7 @@ Varo_Dlg_Outbound_Detail::Varo_Dlg_Outbound_Detail(const QString &freightNumber,
     const int total = OutboundLineRows::addRows(ui->treeWidget, this->heads);
     ui->lbl_scan_count2->setText(QString::number(total));
     ui->lbl_scan_current_count2->setText(QStringLiteral("0"));
-    setTyped(QString());
+    OutboundLineRows::setEcho(ui->label_input, m_typed, QString());
     findInvoice();
     setFocus();
 }
@@ -66,13 +66,6 @@ bool Varo_Dlg_Outbound_Detail::eventFilter(QObject *, QEvent *)
     return false;
 }
 
-void Varo_Dlg_Outbound_Detail::setTyped(const QString &text)
-{
-    m_typed = text;
-    ui->label_input->setText(text);
-    ui->label_input->setVisible(!text.isEmpty());
-}
-
 void Varo_Dlg_Outbound_Detail::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
@@ -85,12 +78,8 @@ void Varo_Dlg_Outbound_Detail::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return;
-    case Qt::Key_Backspace:
-        setTyped(m_typed.left(m_typed.size() - 1));
-        return;
     default:
-        if (!event->text().isEmpty())
-            setTyped(m_typed + event->text());
+        OutboundLineRows::echoKey(event, ui->label_input, m_typed);
         return;
     }
 }

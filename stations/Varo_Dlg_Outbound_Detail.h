@@ -44,7 +44,6 @@ private slots:
 
 private:
     void findInvoice();
-    void setTyped(const QString &text);
 
     Ui::Varo_Dlg_Outbound_Detail_Class *ui;
     Varo_StationFrame *m_frame;

@@ -142,9 +142,7 @@ void Varo_Dlg_Scan_Detail::showCurrent(int current)
 
 void Varo_Dlg_Scan_Detail::setCollected(const QString &text)
 {
-    m_collected = text;
-    ui->label_input->setText(text);
-    ui->label_input->setVisible(!text.isEmpty());
+    OutboundLineRows::setEcho(ui->label_input, m_collected, text);
 }
 
 void Varo_Dlg_Scan_Detail::updateRowColor(int row)
@@ -189,12 +187,8 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
         scanCollected();
         setCollected(QString());
         return;
-    case Qt::Key_Backspace:
-        setCollected(m_collected.left(m_collected.size() - 1));
-        return;
     default:
-        if (!event->text().isEmpty())
-            setCollected(m_collected + event->text());
+        OutboundLineRows::echoKey(event, ui->label_input, m_collected);
         return;
     }
 }
