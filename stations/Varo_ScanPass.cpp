@@ -8,21 +8,6 @@
 
 #include <QJsonValue>
 
-namespace {
-
-// Held or not, the step that asked for the hold ends without a pass.
-void holdRefunded(const QString &waybillNumber)
-{
-    OutboundHeadByFreightOrderHoldRequest request;
-    request.setFreightOrderNumber(waybillNumber);
-    const Varo_CallResult call =
-        Varo_Call::run(request, QStringLiteral("正在拦截......"), QStringLiteral("拦截失败! "));
-    if (call.ok())
-        Varo_Call::showInfo(QStringLiteral("拦截成功!"));
-}
-
-}  // namespace
-
 QVector<OutboundHead> queryScan(const QString &waybillNumber)
 {
     GetScanRequest request;
@@ -60,16 +45,30 @@ bool scanPass(const QStringList &freightOrderIds)
     return true;
 }
 
+RefundHold offerRefundHold(const QString &waybillNumber, const QString &question)
+{
+    if (!Varo_Call::ask(question))
+        return RefundHold::Declined;
+    OutboundHeadByFreightOrderHoldRequest request;
+    request.setFreightOrderNumber(waybillNumber);
+    const Varo_CallResult call =
+        Varo_Call::run(request, QStringLiteral("正在拦截......"), QStringLiteral("拦截失败! "));
+    if (!call.ok())
+        return RefundHold::HoldFailed;
+    Varo_Call::showInfo(QStringLiteral("拦截成功!"));
+    return RefundHold::Held;
+}
+
 bool passOrHold(const QString &waybillNumber, QVector<OutboundHead> orders)
 {
     if (orders.isEmpty()) {
         Varo_Call::showInfo(checkScan(orders));
         return false;
     }
-    if (orders.first().isReturnChanged() && Varo_Call::ask(QStringLiteral("该单为退款单, 是否拦截?"))) {
-        holdRefunded(waybillNumber);
+    // Held or not, a waybill offered for the hold is not passed.
+    if (orders.first().isReturnChanged()
+        && offerRefundHold(waybillNumber, QStringLiteral("该单为退款单, 是否拦截?")) != RefundHold::Declined)
         return false;
-    }
     const QString refusal = checkScan(orders);
     if (!refusal.isEmpty()) {
         Varo_Call::showInfo(refusal);

@@ -21,6 +21,11 @@ QString checkScan(const QVector<OutboundHead> &orders);
 // service accepted, else tells the failure. True when accepted.
 bool scanPass(const QStringList &freightOrderIds);
 
+// The refund hold: asks `question`; on "是" holds the waybill and tells how
+// it went. Declined leaves the caller to go on with its own step.
+enum class RefundHold { Declined, Held, HoldFailed };
+RefundHold offerRefundHold(const QString &waybillNumber, const QString &question);
+
 // The whole pass step of one waybill (orders not empty): a refunded waybill
 // is offered for a hold first ("是" holds it and ends the step), then the
 // refusals, then the pass. True only when the waybill was passed.

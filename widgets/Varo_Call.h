@@ -20,6 +20,7 @@ struct Varo_CallResult {
     // The window given as Options::parent was destroyed while the call
     // waited: the caller must not touch it (code is then -1).
     bool windowClosed = false;
+    QString allErrors;      // every "errors" message, each with a line break
     bool ok() const { return code == 0; }
 };
 

@@ -30,6 +30,7 @@ inline QJsonObject outboundLine(const QString &id, const QString &barcode, doubl
 struct OrderFlags {
     bool scanned = false;
     bool refunded = false;
+    bool packed = false;
 };
 
 // An outbound order of the freight order "FO-<waybill>" with its receiver.
@@ -64,6 +65,20 @@ inline RouterReply scanReplyFor(const QString &waybill, OrderFlags flags = {})
 {
     return RouterReply::result(
         {outboundOrder("OB-ID-" + waybill, "CK-" + waybill, waybill, {outboundLine("L1", "6901234567892", 1)}, flags)});
+}
+
+// A freight order as freightOrder.find returns it for one waybill.
+inline QJsonObject freightOrderRow(const QString &waybill, OrderFlags flags = {})
+{
+    return QJsonObject{{"id", "FO-" + waybill},
+                       {"number", waybill},
+                       {"carrierId", "3001"},
+                       {"shipToContactName", "张三"},
+                       {"shipToAddress", "古墩路88号"},
+                       {"totalCount", 1},
+                       {"isScaned", flags.scanned},
+                       {"isPacked", flags.packed},
+                       {"isReturnChanged", flags.refunded}};
 }
 
 // n rows of the pending list, numbered from first.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -97,6 +98,8 @@ private slots:
     void sampleLoginChecksTheAccount_data();
     void sampleLoginChecksTheAccount();
     void sampleFreightOrdersByIdsAndTheirActions();
+    void sampleWaybillLookUp_data();
+    void sampleWaybillLookUp();
     void dataFolderAndKeyOptions_data();
     void dataFolderAndKeyOptions();
     void refusesBadArguments_data();
@@ -217,6 +220,39 @@ void TestServiceProgramTest::sampleLoginChecksTheAccount()
     const QString session = reply.value("passport").toObject().value("id").toString();
     QCOMPARE(!session.isEmpty(), accepted);
     QCOMPARE(reply.value("code").toString(), accepted ? QString() : QStringLiteral("40"));
+}
+
+void TestServiceProgramTest::sampleWaybillLookUp_data()
+{
+    QTest::addColumn<QString>("waybill");
+    QTest::addColumn<QStringList>("found");  // the numbers returned
+
+    QTest::newRow("one waybill, ready to pack") << "SF7300000004" << QStringList{"SF7300000004"};
+    QTest::newRow("unknown waybill") << "SF-NONE" << QStringList{};
+}
+
+// The packing station asks for one waybill; the sample answers with it alone.
+void TestServiceProgramTest::sampleWaybillLookUp()
+{
+    QFETCH(QString, waybill);
+    QFETCH(QStringList, found);
+
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    const QByteArray body = RouterTestClient::signedBody(
+        RouterTestClient::callFields(kSampleAppKey, "api.transpation.freightOrder.find",
+                                     {RouterField::plain("freightOrderNumber", waybill)}),
+        kSampleSecret);
+    const QJsonArray rows = replyObject(RouterTestClient::post(url, body)).value("result").toArray();
+    QStringList numbers;
+    for (const QJsonValue &row : rows)
+        numbers.append(row.toObject().value("number").toString());
+    QCOMPARE(numbers, found);
+    if (!rows.isEmpty()) {
+        QVERIFY(rows.first().toObject().value("isScaned").toBool());
+        QVERIFY(!rows.first().toObject().value("isPacked").toBool());
+    }
 }
 
 void TestServiceProgramTest::dataFolderAndKeyOptions_data()

@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from gen_widget_resources import Canvas, write_png  # noqa: E402
+from gen_widget_resources import Canvas, cross, write_png  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "resources", "stations")
@@ -87,6 +87,8 @@ def main():
         "Other/box.png": box_icon(),
         "Other/search.png": search_icon(),
         "Other/scanning.png": scanner(160),
+        # The delete button of a packing accessory row.
+        "Other/close2.png": cross(20, WHITE, 2.0, 6, ((220, 69, 0), 1.0)),
         "Scan/scanning.png": scanner(32),
         "Logistics/front-01.png": arrow(True, False),
         "Logistics/front.png": arrow(False, False),

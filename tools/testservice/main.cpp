@@ -94,7 +94,8 @@ bool checkLogins(TestRouterService &service, const QDir &data)
 }
 
 // The freight-order list pages its fixture as the service does: only the
-// asked ids and printed state, then the asked page ("pageSize" 0 or absent:
+// asked ids, printed state and, when one is asked for, the one waybill (as
+// the packing station asks), then the asked page ("pageSize" 0 or absent:
 // all).
 void servePages(TestRouterService &service, const QDir &data, const QString &method)
 {
@@ -108,9 +109,12 @@ void servePages(TestRouterService &service, const QDir &data, const QString &met
         const QJsonArray all = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray();
         const QString printed = call.params.value(QStringLiteral("isPrinted")).toString();
         const QJsonValue ids = call.params.value(QStringLiteral("ids"));
+        const QString waybill = call.params.value(QStringLiteral("freightOrderNumber")).toString();
         QJsonArray rows;
         for (const QJsonValue &row : all) {
             if (ids.isArray() && !ids.toArray().contains(row.toObject().value(QStringLiteral("id"))))
+                continue;
+            if (!waybill.isEmpty() && row.toObject().value(QStringLiteral("number")).toString() != waybill)
                 continue;
             if (printed.isEmpty() || row.toObject().value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
                 rows.append(row);

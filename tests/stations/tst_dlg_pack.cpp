@@ -1,0 +1,451 @@
+// The packing station against the local test service: packing a scanned
+// waybill and refreshing the count, the refusals and failures, the refund
+// hold with its own question, accessories counted and sent with the pack,
+// batch commits that stop and go on, and the two switches that exclude each
+// other.
+
+#include "stations/Varo_Dlg_Pack.h"
+#include "tests/support/OutboundFixtures.h"
+#include "tests/support/StationTestHelpers.h"
+#include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_StationFrame.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace varo::test;
+
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
+namespace {
+
+const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
+const QString kPack = QStringLiteral("api.warehouse.outboundPass.pack");
+const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
+const QString kItem = QStringLiteral("api.master.inventory.item.find");
+const QString kCount = QStringLiteral("api.warehouse.notPackCount.outbound");
+
+const RouterReply kOk = RouterReply::json({{"errors", QJsonArray()}});
+
+QLineEdit *field(const Varo_Dlg_Pack &station)
+{
+    return station.findChild<QLineEdit *>(QStringLiteral("ledt_freight_number"));
+}
+
+QString badge(const Varo_Dlg_Pack &station)
+{
+    return station.findChild<QLabel *>(QStringLiteral("lbl_count"))->text();
+}
+
+QPushButton *button(const Varo_Dlg_Pack &station, const char *name)
+{
+    return station.findChild<QPushButton *>(QLatin1String(name));
+}
+
+QWidget *accessoryPanel(const Varo_Dlg_Pack &station)
+{
+    return station.findChild<QWidget *>(QStringLiteral("widget_accesory"));
+}
+
+// The panel's table (the batch list has a tree of its own).
+QTreeWidget *accessories(const Varo_Dlg_Pack &station)
+{
+    return accessoryPanel(station)->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+}
+
+QStringList quantities(const Varo_Dlg_Pack &station)
+{
+    QTreeWidget *tree = accessories(station);
+    QStringList texts;
+    for (int row = 0; row < tree->topLevelItemCount(); ++row)
+        texts.append(qobject_cast<QLineEdit *>(tree->itemWidget(tree->topLevelItem(row), 6))->text());
+    return texts;
+}
+
+// freightOrder.find answers per waybill: scanned and not packed, unless the
+// waybill is listed as failing (refused by the service).
+void answerWaybills(TestRouterService &service, const QStringList &failing = {})
+{
+    service.setHandler(kFind, [failing](const RouterCall &call) {
+        const QString number = call.params.value("freightOrderNumber").toString();
+        if (failing.contains(number))
+            return RouterReply::error("500", "物流单" + number + "不存在");
+        return RouterReply::result({freightOrderRow(number, {true, false, false})});
+    });
+}
+
+// inventory.item.find: the barcodes "B1" and "B2" are items i1 and i2.
+void answerItems(TestRouterService &service)
+{
+    service.setHandler(kItem, [](const RouterCall &call) {
+        const QString barcode = call.params.value("barcodes").toArray().at(0).toString();
+        if (barcode != "B1" && barcode != "B2")
+            return RouterReply::result({});
+        const QString id = barcode == "B1" ? "i1" : "i2";
+        return RouterReply::result({QJsonObject{{"id", id},
+                                                {"name", "纸箱" + id},
+                                                {"number", "FL-" + id},
+                                                {"specCode", "S" + id},
+                                                {"specName", "规格" + id},
+                                                {"uom", "个"},
+                                                {"barcode", barcode}}});
+    });
+}
+
+QStringList packedNumbers(const TestRouterService &service)
+{
+    QStringList numbers;
+    for (const RouterCall &call : service.calls(kPack))
+        numbers.append(call.params.value("feightOrderNumber").toString());
+    return numbers;
+}
+
+}  // namespace
+
+class TestDlgPack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void enterPacksAndRefreshesTheCount();
+    void refusalsAndFailures_data();
+    void refusalsAndFailures();
+    void refundedOrder_data();
+    void refundedOrder();
+    void accessoriesAreCountedAndSent();
+    void accessoryRowsEditedAndDeleted();
+    void batchCommitGoesOnWhereItStopped();
+    void switchesExcludeEachOther();
+};
+
+void TestDlgPack::enterPacksAndRefreshesTheCount()
+{
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerWaybills(fx.service);
+    fx.service.setReply(kPack, kOk);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "17"}}));
+
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("18"));
+    QCOMPARE(badge(*station), QStringLiteral("18"));
+    QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
+    QVERIFY(!accessoryPanel(*station)->isVisible());
+    QVERIFY(fx.service.journal().isEmpty());  // nothing asked at opening
+
+    typeScan(QStringLiteral(""));  // Enter on an empty field: nothing
+    typeScan(QStringLiteral(" FO1 "));
+    QVERIFY(fx.service.waitForCalls(3));
+    QCOMPARE(fx.methods(), (QStringList{kFind, kPack, kCount}));
+    const RouterCall find = fx.service.lastCall(kFind);
+    QCOMPARE(find.params.value("freightOrderNumber").toString(), QStringLiteral("FO1"));
+    QCOMPARE(find.params.value("isNeedAllOutbound").toString(), QStringLiteral("false"));
+    QCOMPARE(find.params.value("isNeedAllPicking").toString(), QStringLiteral("false"));
+    const RouterCall pack = fx.service.lastCall(kPack);
+    QCOMPARE(pack.params.value("feightOrderNumber").toString(), QStringLiteral("FO1"));
+    QVERIFY(!pack.params.contains("accessoryList"));  // only in accessory mode
+    QTRY_COMPARE(badge(*station), QStringLiteral("17"));
+    QCOMPARE(fx.successTones(), 1);
+    QVERIFY(field(*station)->text().isEmpty());
+    QVERIFY(fx.messages().isEmpty());
+
+    // The confirm key packs what the field holds and leaves the count alone.
+    fx.service.clearJournal();
+    fx.service.setReply(kCount, RouterReply::json({{"count", "16"}}));
+    QTest::keyClicks(field(*station), QStringLiteral("FO2"));
+    QTest::keyClick(field(*station), Qt::Key_F5);
+    QTRY_COMPARE(fx.methods(), (QStringList{kFind, kPack}));
+    QCOMPARE(packedNumbers(fx.service), QStringList{"FO2"});
+    QTest::qWait(100);
+    QCOMPARE(fx.methods(), (QStringList{kFind, kPack}));
+    QCOMPARE(badge(*station), QStringLiteral("17"));
+}
+
+void TestDlgPack::refusalsAndFailures_data()
+{
+    QTest::addColumn<RouterReply>("findReply");
+    QTest::addColumn<RouterReply>("packReply");
+    QTest::addColumn<QString>("message");   // the start of the one message shown
+    QTest::addColumn<bool>("packSent");
+    QTest::addColumn<bool>("fieldKept");    // the number stays in the field
+
+    const auto one = [](const QJsonObject &row) { return RouterReply::result({row}); };
+    QJsonObject noScanKey = freightOrderRow("FO1");
+    noScanKey.remove("isScaned");
+    QJsonObject nullScan = freightOrderRow("FO1");
+    nullScan.insert("isScaned", QJsonValue::Null);
+
+    QTest::newRow("not scanned") << one(freightOrderRow("FO1")) << kOk << "打包失败, 物流单[FO1]未扫描!" << false
+                                 << true;
+    QTest::newRow("scan state absent") << one(noScanKey) << kOk << "打包失败, 物流单[FO1]未扫描!" << false << true;
+    QTest::newRow("scan state null") << one(nullScan) << kOk << "打包失败, 物流单[FO1]未扫描!" << false << true;
+    // Refused before any hold question.
+    QTest::newRow("not scanned, refunded") << one(freightOrderRow("FO1", {false, true, false})) << kOk
+                                           << "打包失败, 物流单[FO1]未扫描!" << false << true;
+    QTest::newRow("already packed, refunded") << one(freightOrderRow("FO1", {true, true, true})) << kOk
+                                              << "打包失败, 物流单[FO1]已打包!" << false << true;
+    // Several freight orders: the first decides.
+    QTest::newRow("first of two not scanned")
+        << RouterReply::result({freightOrderRow("FO1"), freightOrderRow("FO1", {true, false, false})}) << kOk
+        << "打包失败, 物流单[FO1]未扫描!" << false << true;
+    QTest::newRow("query refused") << RouterReply::error("404", "物流单不存在") << kOk
+                                   << "查询物流单[FO1]失败! \n物流单不存在" << false << false;
+    QTest::newRow("query without text") << RouterReply::httpStatus(502) << kOk << "查询物流单[FO1]失败! （错误代码 "
+                                        << false << false;
+    QTest::newRow("nothing found") << RouterReply::result({}) << kOk << "查询物流单[FO1]失败! \n" << false << false;
+    QTest::newRow("pack refused") << one(freightOrderRow("FO1", {true, false, false}))
+                                  << RouterReply::error("7", "库位不足") << "打包确认失败!\n库位不足" << true << false;
+    QTest::newRow("pack without text") << one(freightOrderRow("FO1", {true, false, false}))
+                                       << RouterReply::httpStatus(500) << "打包确认失败!（错误代码 " << true << false;
+}
+
+void TestDlgPack::refusalsAndFailures()
+{
+    QFETCH(RouterReply, findReply);
+    QFETCH(RouterReply, packReply);
+    QFETCH(QString, message);
+    QFETCH(bool, packSent);
+    QFETCH(bool, fieldKept);
+    StationFixture fx;
+    setPackBatchCommit(false);
+    fx.service.setReply(kFind, findReply);
+    fx.service.setReply(kPack, packReply);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "1"}}));
+
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("5"));
+    typeScan(QStringLiteral("FO1"));
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QVERIFY2(fx.messages().first().startsWith(message), qPrintable(fx.messages().first()));
+    QCOMPARE(fx.service.calls(kPack).size(), packSent ? 1 : 0);
+    QTRY_COMPARE(field(*station)->text(), fieldKept ? QStringLiteral("FO1") : QString());
+    QTest::qWait(50);
+    QVERIFY(!fx.methods().contains(kCount));
+    QVERIFY(!fx.methods().contains(kHold));
+    QCOMPARE(badge(*station), QStringLiteral("5"));
+    QCOMPARE(fx.successTones(), 0);
+}
+
+void TestDlgPack::refundedOrder_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<RouterReply>("holdReply");
+    QTest::addColumn<QStringList>("methods");
+    QTest::addColumn<QString>("message");  // after the question; empty: none
+    QTest::addColumn<bool>("fieldKept");
+
+    QTest::newRow("held") << int(DialogAnswerer::Left) << kOk << QStringList{kFind, kHold} << "拦截成功!" << false;
+    QTest::newRow("hold refused") << int(DialogAnswerer::Left) << RouterReply::error("9", "已出库")
+                                  << QStringList{kFind, kHold} << "拦截失败! \n已出库" << true;
+    QTest::newRow("declined: packed") << int(DialogAnswerer::Right) << kOk << QStringList{kFind, kPack, kCount}
+                                      << "" << false;
+}
+
+void TestDlgPack::refundedOrder()
+{
+    QFETCH(int, answer);
+    QFETCH(RouterReply, holdReply);
+    QFETCH(QStringList, methods);
+    QFETCH(QString, message);
+    QFETCH(bool, fieldKept);
+    StationFixture fx;
+    setPackBatchCommit(false);
+    fx.service.setReply(kFind, RouterReply::result({freightOrderRow("FO1", {true, true, false})}));
+    fx.service.setReply(kHold, holdReply);
+    fx.service.setReply(kPack, kOk);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "2"}}));
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "该单为退款单,是否拦截?", DialogAnswerer::Answer(answer));
+
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    typeScan(QStringLiteral("FO1"));
+    QVERIFY(fx.service.waitForCalls(methods.size()));
+    QStringList shown{"该单为退款单,是否拦截?"};
+    if (!message.isEmpty())
+        shown << message;
+    QTRY_COMPARE(fx.messages(), shown);
+    QTRY_COMPARE(field(*station)->text(), fieldKept ? QStringLiteral("FO1") : QString());
+    QCOMPARE(fx.methods(), methods);
+    if (methods.contains(kHold))
+        QCOMPARE(fx.service.lastCall(kHold).params.value("freightOrderNumber").toString(), QStringLiteral("FO1"));
+    QCOMPARE(fx.successTones(), methods.contains(kPack) ? 1 : 0);
+}
+
+void TestDlgPack::accessoriesAreCountedAndSent()
+{
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerWaybills(fx.service);
+    answerItems(fx.service);
+    fx.service.script(kPack, RouterReply::error("7", "包材库存不足"));
+    fx.service.setReply(kPack, kOk);
+
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    QVERIFY(button(*station, "btn_accesory")->isChecked());
+
+    // Enter opens the panel and sends nothing, whatever the field holds.
+    typeScan(QStringLiteral("FO1"));
+    QVERIFY(accessoryPanel(*station)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), station->findChild<QLineEdit *>("ledt_accesory"));
+    QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+    QVERIFY(fx.service.journal().isEmpty());
+
+    // Scanned into the accessory field (which now has the keyboard).
+    typeScan(QStringLiteral("B1"));
+    typeScan(QStringLiteral("B1"));
+    typeScan(QStringLiteral("NOPE"));  // not an item: nothing, no message
+    QTRY_COMPARE(fx.service.calls(kItem).size(), 3);
+    QTRY_COMPARE(quantities(*station), QStringList{"2"});
+    QCOMPARE(fx.service.calls(kItem).first().params.value("barcodes").toArray(), QJsonArray{"B1"});
+    QTreeWidgetItem *row = accessories(*station)->topLevelItem(0);
+    QCOMPARE(row->text(0), QStringLiteral("纸箱i1"));
+    QCOMPARE(row->text(1), QStringLiteral("FL-i1Si1"));
+    QCOMPARE(row->text(5), QStringLiteral("个"));
+    QVERIFY(fx.messages().isEmpty());
+
+    // F5 packs with the accessories; a failure keeps them for another try.
+    const QJsonArray sent{QJsonObject{{"itemId", "i1"}, {"quantity", 2}}};
+    pressKey(Qt::Key_F5);
+    QTRY_COMPARE(fx.messages(), QStringList{"打包确认失败!\n包材库存不足"});
+    QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(), sent);
+    QCOMPARE(quantities(*station), QStringList{"2"});
+    QVERIFY(accessoryPanel(*station)->isVisible());
+    QVERIFY(field(*station)->text().isEmpty());
+
+    QTest::keyClicks(field(*station), QStringLiteral("FO1"));
+    pressKey(Qt::Key_F5);
+    QTRY_COMPARE(fx.service.calls(kPack).size(), 2);
+    QCOMPARE(fx.service.lastCall(kPack).params.value("feightOrderNumber").toString(), QStringLiteral("FO1"));
+    QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(), sent);
+    QTRY_VERIFY(!accessoryPanel(*station)->isVisible());
+    QCOMPARE(accessories(*station)->topLevelItemCount(), 0);
+    QCOMPARE(fx.successTones(), 1);
+    QVERIFY(!fx.methods().contains(kCount));  // F5 leaves the count alone
+}
+
+void TestDlgPack::accessoryRowsEditedAndDeleted()
+{
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerWaybills(fx.service);
+    answerItems(fx.service);
+    fx.service.setReply(kPack, kOk);
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    typeScan(QString());
+    for (const QString &barcode : {"B1", "B2", "B1"})
+        typeScan(barcode);
+    QTRY_COMPARE(quantities(*station), (QStringList{"2", "1"}));
+
+    // An emptied quantity becomes 1 on the next scan of that barcode.
+    QTreeWidget *tree = accessories(*station);
+    qobject_cast<QLineEdit *>(tree->itemWidget(tree->topLevelItem(0), 6))->clear();
+    typeScan(QStringLiteral("B1"));
+    QTRY_COMPARE(quantities(*station), (QStringList{"1", "1"}));
+
+    // Delete asks first: "否" keeps the row, "是" removes it.
+    const auto deleteButton = [&](int row) {
+        return tree->itemWidget(tree->topLevelItem(row), 7)->findChild<QPushButton *>();
+    };
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "是否删除本行辅料信息？", DialogAnswerer::Right);
+    QTest::mouseClick(deleteButton(0), Qt::LeftButton);
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "是否删除本行辅料信息？", DialogAnswerer::Left);
+    QTest::mouseClick(deleteButton(0), Qt::LeftButton);
+    QCOMPARE(quantities(*station), QStringList{"1"});
+
+    // An emptied field is sent as 0.
+    qobject_cast<QLineEdit *>(tree->itemWidget(tree->topLevelItem(0), 6))->clear();
+    QTest::keyClicks(field(*station), QStringLiteral("FO9"));
+    pressKey(Qt::Key_F5);
+    QTRY_COMPARE(fx.service.calls(kPack).size(), 1);
+    QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
+             (QJsonArray{QJsonObject{{"itemId", "i2"}, {"quantity", 0}}}));
+}
+
+void TestDlgPack::batchCommitGoesOnWhereItStopped()
+{
+    StationFixture fx;
+    setPackBatchCommit(true);
+    answerWaybills(fx.service, {"N2"});
+    fx.service.setReply(kPack, kOk);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "6"}}));
+
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("8"));
+    QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 1);
+    auto *list = station->findChild<BatchCommitWidget *>();
+
+    // An empty batch is refused and sends nothing.
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages(), QStringList{"请先添加要打包的物流单!"});
+    QTest::qWait(50);
+    QVERIFY(fx.service.journal().isEmpty());
+
+    for (const QString &number : {"N1", "N2", "N3"})
+        typeScan(number);
+    QCOMPARE(list->numberList(), (QStringList{"N1", "N2", "N3"}));
+    QVERIFY(fx.service.journal().isEmpty());  // collecting sends nothing
+
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QCOMPARE(fx.messages().last(), QStringLiteral("查询物流单[N2]失败! \n物流单N2不存在"));
+    QTRY_VERIFY(fx.methods().contains(kCount));  // refreshed after a stop too
+    QCOMPARE(packedNumbers(fx.service), QStringList{"N1"});
+    QCOMPARE(list->numberList(), (QStringList{"N2", "N3"}));
+    QTRY_COMPARE(badge(*station), QStringLiteral("6"));
+
+    // The next commit sends exactly the numbers not done.
+    fx.service.clearJournal();
+    answerWaybills(fx.service);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(badge(*station), QStringLiteral("4"));
+    QCOMPARE(packedNumbers(fx.service), (QStringList{"N2", "N3"}));
+    QVERIFY(list->numberList().isEmpty());
+    QCOMPARE(fx.successTones(), 3);
+}
+
+void TestDlgPack::switchesExcludeEachOther()
+{
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerItems(fx.service);
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QPushButton *batch = button(*station, "btn_batchCommit");
+    QPushButton *accessory = button(*station, "btn_accesory");
+    auto *pages = station->findChild<QStackedWidget *>("stackedWidget");
+
+    // Accessory mode with a row on the open panel; batch on turns it off.
+    QTest::mouseClick(accessory, Qt::LeftButton);
+    typeScan(QString());
+    typeScan(QStringLiteral("B1"));
+    QTRY_COMPARE(quantities(*station), QStringList{"1"});
+    QTest::mouseClick(batch, Qt::LeftButton);
+    QVERIFY(batch->isChecked());
+    QVERIFY(!accessory->isChecked());
+    QVERIFY(!accessoryPanel(*station)->isVisible());
+    QCOMPARE(accessories(*station)->topLevelItemCount(), 0);
+    QCOMPARE(pages->currentIndex(), 1);
+    QVERIFY(isPackBatchCommit());
+
+    // Accessory on turns batch mode off, and that is stored.
+    QTest::mouseClick(accessory, Qt::LeftButton);
+    QVERIFY(accessory->isChecked());
+    QVERIFY(!batch->isChecked());
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(!isPackBatchCommit());
+
+    // Accessory mode always starts off; batch mode as stored.
+    accessory->click();
+    batch->click();
+    station.reset();
+    auto again = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QVERIFY(button(*again, "btn_batchCommit")->isChecked());
+    QVERIFY(!button(*again, "btn_accesory")->isChecked());
+    QVERIFY(fx.service.calls(kPack).isEmpty());
+}
+
+QTEST_MAIN(TestDlgPack)
+#include "tst_dlg_pack.moc"
