@@ -345,9 +345,17 @@ void Varo_StationFrame::setCommit(std::function<bool(const QString &)> passOne, 
     m_afterCommit = std::move(after);
 }
 
+void Varo_StationFrame::setCommitAll(std::function<bool(const QStringList &)> passAll, const QString &emptyText,
+                                     std::function<void(bool)> after)
+{
+    m_passAll = std::move(passAll);
+    m_emptyCommitText = emptyText;
+    m_afterCommit = std::move(after);
+}
+
 void Varo_StationFrame::commit()
 {
-    if (!m_batch || !m_passOne || isWorking())
+    if (!m_batch || (!m_passOne && !m_passAll) || isWorking())
         return;
     const QStringList numbers = m_batch->numberList();
     if (numbers.isEmpty()) {
@@ -359,14 +367,23 @@ void Varo_StationFrame::commit()
     {
         Work work(this);
         QPointer<BatchCommitWidget> list(m_batch);
-        for (const QString &number : numbers) {
-            if (!m_passOne(number)) {
-                allPassed = false;
-                break;
+        if (m_passAll) {
+            // One request for all: the list leaves whole or stays whole.
+            allPassed = m_passAll(numbers);
+            if (allPassed && list) {
+                for (const QString &number : numbers)
+                    list->removeNumber(number);
             }
-            // Done: off the list at once, so a stopped commit goes on from here.
-            if (list)
-                list->removeNumber(number);
+        } else {
+            for (const QString &number : numbers) {
+                if (!m_passOne(number)) {
+                    allPassed = false;
+                    break;
+                }
+                // Done: off the list at once, so a stopped commit goes on from here.
+                if (list)
+                    list->removeNumber(number);
+            }
         }
     }
     if (m_afterCommit)
