@@ -398,10 +398,13 @@ void Varo_StationFrame::styleSwitch(QAbstractButton *button)
     button->setCheckable(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(52, 26);
+    // The picture is the background: an "image" would be drawn in the
+    // content box, which the padding pushes out of sight with the caption.
     button->setStyleSheet(QStringLiteral(
-        "QPushButton{border:none;padding-top:130px;background:transparent;"
-        "image:url(:/Other/Resources/Other/close.png);}"
-        "QPushButton:checked{image:url(:/Other/Resources/Other/open.png);}"));
+        "QPushButton{border:none;padding-top:130px;background-color:transparent;"
+        "background-repeat:no-repeat;background-position:center;"
+        "background-image:url(:/Other/Resources/Other/close.png);}"
+        "QPushButton:checked{background-image:url(:/Other/Resources/Other/open.png);}"));
 }
 
 // No tone object is kept per sound: the player lives by itself until its

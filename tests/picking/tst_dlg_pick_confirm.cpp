@@ -106,7 +106,14 @@ void tst_DlgPickConfirm::opensInStoredMode()
     writeMode(inFile);
 
     auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("18"));
-    QCOMPARE(station->findChild<QPushButton *>("btn_batchCommit")->isChecked(), batch);
+    auto *toggle = station->findChild<QPushButton *>("btn_batchCommit");
+    QCOMPARE(toggle->isChecked(), batch);
+    // The switch is seen as its picture: green track when on, grey when off.
+    const QColor track = toggle->grab().toImage().pixelColor(toggle->width() / 2, 3);
+    if (batch)
+        QVERIFY2(track.green() > track.red() + 60, qPrintable(track.name()));
+    else
+        QVERIFY2(qAbs(track.red() - track.green()) < 20 && track.red() > 150 && track.red() < 235, qPrintable(track.name()));
     QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), batch ? 1 : 0);
     QCOMPARE(badge(*station), QStringLiteral("18"));
     // Every opening stores the mode as a bool.
