@@ -345,9 +345,17 @@ void Varo_StationFrame::setCommit(std::function<bool(const QString &)> passOne, 
     m_afterCommit = std::move(after);
 }
 
+void Varo_StationFrame::setCommitAll(std::function<bool(const QStringList &)> passAll, const QString &emptyText,
+                                     std::function<void(bool)> after)
+{
+    m_passAll = std::move(passAll);
+    m_emptyCommitText = emptyText;
+    m_afterCommit = std::move(after);
+}
+
 void Varo_StationFrame::commit()
 {
-    if (!m_batch || !m_passOne || isWorking())
+    if (!m_batch || (!m_passOne && !m_passAll) || isWorking())
         return;
     const QStringList numbers = m_batch->numberList();
     if (numbers.isEmpty()) {
@@ -359,14 +367,23 @@ void Varo_StationFrame::commit()
     {
         Work work(this);
         QPointer<BatchCommitWidget> list(m_batch);
-        for (const QString &number : numbers) {
-            if (!m_passOne(number)) {
-                allPassed = false;
-                break;
+        if (m_passAll) {
+            // One request for all: the list leaves whole or stays whole.
+            allPassed = m_passAll(numbers);
+            if (allPassed && list) {
+                for (const QString &number : numbers)
+                    list->removeNumber(number);
             }
-            // Done: off the list at once, so a stopped commit goes on from here.
-            if (list)
-                list->removeNumber(number);
+        } else {
+            for (const QString &number : numbers) {
+                if (!m_passOne(number)) {
+                    allPassed = false;
+                    break;
+                }
+                // Done: off the list at once, so a stopped commit goes on from here.
+                if (list)
+                    list->removeNumber(number);
+            }
         }
     }
     if (m_afterCommit)
@@ -381,10 +398,13 @@ void Varo_StationFrame::styleSwitch(QAbstractButton *button)
     button->setCheckable(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(52, 26);
+    // The picture is the background: an "image" would be drawn in the
+    // content box, which the padding pushes out of sight with the caption.
     button->setStyleSheet(QStringLiteral(
-        "QPushButton{border:none;padding-top:130px;background:transparent;"
-        "image:url(:/Other/Resources/Other/close.png);}"
-        "QPushButton:checked{image:url(:/Other/Resources/Other/open.png);}"));
+        "QPushButton{border:none;padding-top:130px;background-color:transparent;"
+        "background-repeat:no-repeat;background-position:center;"
+        "background-image:url(:/Other/Resources/Other/close.png);}"
+        "QPushButton:checked{background-image:url(:/Other/Resources/Other/open.png);}"));
 }
 
 // No tone object is kept per sound: the player lives by itself until its

@@ -113,6 +113,11 @@ public:
     // keeps exactly the numbers not done. after(allPassed) runs at the end.
     void setCommit(std::function<bool(const QString &)> passOne, const QString &emptyText,
                    std::function<void(bool)> after);
+    // The same for a service that takes the whole list in one request:
+    // passAll gets every number in order; true empties them from the list,
+    // false keeps the list whole for the next commit.
+    void setCommitAll(std::function<bool(const QStringList &)> passAll, const QString &emptyText,
+                      std::function<void(bool)> after);
     void commit();
 
     // ---- Pictures and tones ----
@@ -165,6 +170,7 @@ private:
     std::function<bool()> m_isBatch;
     std::function<bool(bool)> m_storeBatch;
     std::function<bool(const QString &)> m_passOne;
+    std::function<bool(const QStringList &)> m_passAll;
     QString m_emptyCommitText;
     std::function<void(bool)> m_afterCommit;
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Paints the pictures of the pick-list dialogs: the scanning icon of their
-title and the on/off switch.
+title, the picking icon of the picking stations' titles and the on/off switch.
 
 Standard library only; shares the drawing helpers of the shared dialogs. The
 generated files are committed under resources/picking/, so a build never
@@ -35,6 +35,27 @@ def scanning_icon(size=36):
     return c
 
 
+def picking_icon(size=40):
+    """A hand-cart basket holding two boxes: the picking stations' title icon."""
+    c = Canvas(size, size)
+    s = size / 40.0
+    w = 2.8 * s
+    # boxes in the basket
+    c.rounded_rect(10 * s, 9 * s, 20 * s, 19 * s, 1.5 * s, SCAN_RED)
+    c.rounded_rect(21 * s, 5 * s, 32 * s, 19 * s, 1.5 * s, TITLE_BLUE)
+    c.line(26.5 * s, 5 * s, 26.5 * s, 10 * s, 1.4 * s, WHITE)
+    # basket and handle
+    c.line(3 * s, 6 * s, 7 * s, 6 * s, w, TITLE_BLUE)
+    c.line(7 * s, 6 * s, 10 * s, 26 * s, w, TITLE_BLUE)
+    c.line(8 * s, 20 * s, 35 * s, 20 * s, w, TITLE_BLUE)
+    c.line(35 * s, 20 * s, 33 * s, 26 * s, w, TITLE_BLUE)
+    c.line(10 * s, 26 * s, 33 * s, 26 * s, w, TITLE_BLUE)
+    # wheels
+    c.circle(13 * s, 32 * s, 3.2 * s, TITLE_BLUE)
+    c.circle(30 * s, 32 * s, 3.2 * s, TITLE_BLUE)
+    return c
+
+
 def switch(on, w=52, h=26):
     """A rounded track with its knob at the right (on) or the left (off)."""
     c = Canvas(w, h)
@@ -49,6 +70,7 @@ def switch(on, w=52, h=26):
 
 def main():
     write_png(os.path.join(OUT, "Scan", "scanning.png"), scanning_icon())
+    write_png(os.path.join(OUT, "Other", "picking.png"), picking_icon())
     write_png(os.path.join(OUT, "Other", "open.png"), switch(True))
     write_png(os.path.join(OUT, "Other", "close.png"), switch(False))
 

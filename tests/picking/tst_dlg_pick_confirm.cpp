@@ -1,0 +1,287 @@
+// The pick-list confirmation station against the local test service: the
+// mode switch and its setting, a single confirmation with the badge refresh,
+// failures, and batch commits sent as one request that either empties the
+// list or keeps it whole.
+
+#include "picking/Varo_Dlg_Pick_Confirm.h"
+#include "tests/support/PickingFixtures.h"
+#include "tests/support/StationTestHelpers.h"
+#include "widgets/BatchCommitWidget.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+using namespace varo::test;
+
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
+namespace {
+
+const QString kConfirm = QStringLiteral("api.warehouse.pickingByNumbers.confirm");
+const QString kCount = QStringLiteral("api.warehouse.notApproveCount.picking");
+const QString kDone = QStringLiteral("拣货单确认完成!");
+const QString kDuplicate = QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!");
+
+const RouterReply kAccepted = RouterReply::json({{"errors", QJsonArray()}, {"result", QJsonArray()}});
+
+QLineEdit *field(const Varo_Dlg_Pick_Confirm &station)
+{
+    return station.findChild<QLineEdit *>(QStringLiteral("ledt_picking_number"));
+}
+
+QString badge(const Varo_Dlg_Pick_Confirm &station)
+{
+    return station.findChild<QLabel *>(QStringLiteral("lbl_count"))->text();
+}
+
+QList<QStringList> sentBatches(const TestRouterService &service)
+{
+    QList<QStringList> batches;
+    for (const RouterCall &call : service.calls(kConfirm))
+        batches.append(textsOf(call.params.value("numbers")));
+    return batches;
+}
+
+// What print.config holds on disk; an absent key reads as undefined.
+QJsonValue storedMode()
+{
+    QFile file(QStringLiteral("print.config"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonValue(QJsonValue::Undefined);
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("PICK_IS_BATCH_COMMIT"));
+}
+
+void writeMode(const QJsonValue &mode)
+{
+    QJsonObject config;
+    if (!mode.isUndefined())
+        config.insert(QStringLiteral("PICK_IS_BATCH_COMMIT"), mode);
+    QFile file(QStringLiteral("print.config"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(config).toJson());
+    file.close();
+    loadPrintConfig();
+}
+
+}  // namespace
+
+class tst_DlgPickConfirm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensInStoredMode_data();
+    void opensInStoredMode();
+    void switchKeepsTheCollectedNumbers();
+    void singleScanConfirmsAndCounts();
+    void countReply_data();
+    void countReply();
+    void refusedConfirmation_data();
+    void refusedConfirmation();
+    void batchIsOneRequestKeptWholeOnFailure();
+    void emptyCommitSendsNothing();
+    void scanWhileCountIsAskedIsConfirmed();
+};
+
+void tst_DlgPickConfirm::opensInStoredMode_data()
+{
+    QTest::addColumn<QJsonValue>("inFile");
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("no key: single") << QJsonValue(QJsonValue::Undefined) << false;
+    QTest::newRow("not a bool: single") << QJsonValue(QStringLiteral("true")) << false;
+    QTest::newRow("false: single") << QJsonValue(false) << false;
+    QTest::newRow("true: batch") << QJsonValue(true) << true;
+}
+
+void tst_DlgPickConfirm::opensInStoredMode()
+{
+    QFETCH(QJsonValue, inFile);
+    QFETCH(bool, batch);
+    StationFixture fx;
+    writeMode(inFile);
+
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("18"));
+    auto *toggle = station->findChild<QPushButton *>("btn_batchCommit");
+    QCOMPARE(toggle->isChecked(), batch);
+    // The switch is seen as its picture: green track when on, grey when off.
+    const QColor track = toggle->grab().toImage().pixelColor(toggle->width() / 2, 3);
+    if (batch)
+        QVERIFY2(track.green() > track.red() + 60, qPrintable(track.name()));
+    else
+        QVERIFY2(qAbs(track.red() - track.green()) < 20 && track.red() > 150 && track.red() < 235, qPrintable(track.name()));
+    QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), batch ? 1 : 0);
+    QCOMPARE(badge(*station), QStringLiteral("18"));
+    // Every opening stores the mode as a bool.
+    QCOMPARE(storedMode(), QJsonValue(batch));
+    QVERIFY(fx.service.journal().isEmpty());
+}
+
+void tst_DlgPickConfirm::switchKeepsTheCollectedNumbers()
+{
+    StationFixture fx;
+    writeMode(true);
+    fx.service.setReply(kConfirm, kAccepted);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "3"}}));
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("4"));
+    auto *list = station->findChild<BatchCommitWidget *>();
+    auto *toggle = station->findChild<QPushButton *>("btn_batchCommit");
+    auto *pages = station->findChild<QStackedWidget *>("stackedWidget");
+
+    typeScan(QStringLiteral("PK-A"));
+    QTRY_COMPARE(list->numberList(), QStringList{"PK-A"});
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(storedMode(), QJsonValue(false));
+    // Single mode confirms the scanned number alone, the hidden list untouched.
+    typeScan(QStringLiteral("PK-S"));
+    QVERIFY(fx.service.waitForCalls(1));
+    QCOMPARE(sentBatches(fx.service), (QList<QStringList>{{"PK-S"}}));
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(pages->currentIndex(), 1);
+    QCOMPARE(storedMode(), QJsonValue(true));
+    QCOMPARE(list->numberList(), QStringList{"PK-A"});
+}
+
+void tst_DlgPickConfirm::singleScanConfirmsAndCounts()
+{
+    StationFixture fx;
+    writeMode(QJsonValue(QJsonValue::Undefined));
+    fx.service.setReply(kConfirm, kAccepted);
+    fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "17"}}));
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("18"));
+
+    typeScan(QStringLiteral("  PK001 "));
+    QTRY_COMPARE(badge(*station), QStringLiteral("17"));
+    QCOMPARE(fx.methods(), (QStringList{kConfirm, kCount}));
+    QCOMPARE(fx.service.lastCall(kConfirm).params.value("numbers"), QJsonValue(QJsonArray{"PK001"}));
+    QCOMPARE(fx.messages(), QStringList{kDone});
+    QVERIFY(field(*station)->text().isEmpty());
+    QVERIFY(field(*station)->hasFocus());
+}
+
+void tst_DlgPickConfirm::countReply_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("count as text") << RouterReply::json({{"count", "0"}}) << "0";
+    QTest::newRow("count as number: empty") << RouterReply::json({{"count", 5}}) << "";
+    QTest::newRow("no count: kept") << RouterReply::json({{"errors", QJsonArray()}}) << "9";
+    QTest::newRow("null count: kept") << RouterReply::json({{"count", QJsonValue()}}) << "9";
+    QTest::newRow("refused: kept") << RouterReply::error("5", "busy") << "9";
+}
+
+void tst_DlgPickConfirm::countReply()
+{
+    QFETCH(RouterReply, reply);
+    QFETCH(QString, shown);
+    StationFixture fx;
+    writeMode(false);
+    fx.service.setReply(kConfirm, kAccepted);
+    fx.service.setReply(kCount, reply);
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("9"));
+    // The second scan's count query leaves only once the first one was
+    // answered, so when it is out the reply under test has been handled.
+    typeScan(QStringLiteral("PK7"));
+    QVERIFY(fx.service.waitForCalls(2));
+    typeScan(QStringLiteral("PK8"));
+    QVERIFY(fx.service.waitForCalls(4));
+    QTRY_COMPARE(badge(*station), shown);
+    QCOMPARE(fx.messages(), (QStringList{kDone, kDone}));  // the count never speaks
+}
+
+void tst_DlgPickConfirm::refusedConfirmation_data()
+{
+    addRefusalRows(QStringLiteral("拣货单确认失败!"), QStringLiteral("拣货单PK404不存在"));
+}
+
+void tst_DlgPickConfirm::refusedConfirmation()
+{
+    QFETCH(bool, notJson);
+    QFETCH(QString, message);
+    StationFixture fx;
+    writeMode(false);
+    fx.service.script(kConfirm, refusal(notJson, QStringLiteral("拣货单PK404不存在")));
+    fx.service.script(kConfirm, kAccepted);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "2"}}));
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("3"));
+
+    typeScan(QStringLiteral("PK404"));
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QCOMPARE(fx.messages().first(), message);
+    QTRY_VERIFY(field(*station)->text().isEmpty());
+    QCOMPARE(badge(*station), QStringLiteral("3"));
+    // The next one goes through: only its success asked for the count.
+    typeScan(QStringLiteral("PK405"));
+    QTRY_COMPARE(badge(*station), QStringLiteral("2"));
+    QCOMPARE(fx.methods(), (QStringList{kConfirm, kConfirm, kCount}));
+}
+
+void tst_DlgPickConfirm::batchIsOneRequestKeptWholeOnFailure()
+{
+    StationFixture fx;
+    writeMode(true);
+    fx.service.script(kConfirm, RouterReply::error("30", "拣货单PK2未完成拣货"));
+    fx.service.script(kConfirm, kAccepted);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "1"}}));
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("3"));
+    auto *list = station->findChild<BatchCommitWidget *>();
+
+    typeScan(QStringLiteral("PK1"));
+    typeScan(QStringLiteral("PK2"));
+    typeScan(QStringLiteral("PK1"));
+    QTRY_COMPARE(fx.messages(), QStringList{kDuplicate});
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("PK1"));
+    QCOMPARE(list->numberList(), (QStringList{"PK1", "PK2"}));
+    QVERIFY(fx.service.journal().isEmpty());
+
+    // Refused: one request for all, the list stays whole for the next try.
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QCOMPARE(fx.messages().at(1), QStringLiteral("拣货单确认失败!\n拣货单PK2未完成拣货"));
+    QCOMPARE(list->numberList(), (QStringList{"PK1", "PK2"}));
+
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(badge(*station), QStringLiteral("1"));
+    QCOMPARE(fx.messages().at(2), kDone);
+    QCOMPARE(sentBatches(fx.service), (QList<QStringList>{{"PK1", "PK2"}, {"PK1", "PK2"}}));
+    QCOMPARE(fx.methods(), (QStringList{kConfirm, kConfirm, kCount}));
+    QVERIFY(list->numberList().isEmpty());
+}
+
+void tst_DlgPickConfirm::emptyCommitSendsNothing()
+{
+    StationFixture fx;
+    writeMode(true);
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("3"));
+    QTest::mouseClick(station->findChild<BatchCommitWidget *>()->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages(), QStringList{"请先添加要拣货的物流单!"});
+    QVERIFY(fx.service.journal().isEmpty());
+}
+
+void tst_DlgPickConfirm::scanWhileCountIsAskedIsConfirmed()
+{
+    StationFixture fx;
+    writeMode(false);
+    fx.service.setReply(kConfirm, kAccepted);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "6"}}).delayed(800));
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("8"));
+
+    typeScan(QStringLiteral("PK-1"));
+    QVERIFY(fx.service.waitForCalls(2));  // the count query is out and waits
+    typeScan(QStringLiteral("PK-2"));
+    QVERIFY(fx.service.waitForCalls(3));
+    QTRY_COMPARE(badge(*station), QStringLiteral("6"));
+    QCOMPARE(sentBatches(fx.service), (QList<QStringList>{{"PK-1"}, {"PK-2"}}));
+    QCOMPARE(fx.messages(), (QStringList{kDone, kDone}));
+    QVERIFY(field(*station)->text().isEmpty());
+}
+
+QTEST_MAIN(tst_DlgPickConfirm)
+#include "tst_dlg_pick_confirm.moc"

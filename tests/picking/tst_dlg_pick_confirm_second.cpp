@@ -1,0 +1,217 @@
+// The second-sort station against the local test service and two sorting-wall
+// panels on loopback addresses: a scanned freight order lights its boxes'
+// panels before the detail dialog shows and clears them on every way out;
+// unknown orders, failed queries and blank scans.
+
+#include "picking/Varo_Dlg_Pick_Confirm_Second.h"
+#include "picking/Varo_Dlg_Pick_Confirm_Second_Detail.h"
+#include "picking/Varo_LedConfig.h"
+#include "tests/support/LedPanelListener.h"
+#include "tests/support/PickingFixtures.h"
+#include "tests/support/StationTestHelpers.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace varo::test;
+
+namespace {
+
+const QString kFind = QStringLiteral("api.warehouse.pickingHeadAssociateOutboundHead.find");
+const QString kSecondConfirm = QStringLiteral("api.transpation.orderSecondConfirm.freight");
+const QString kPad = QStringLiteral("        ");
+
+// A pick list of freight order SF1 (id "FO-SF1") in the box boxId; an empty
+// boxId leaves the row without a box.
+QJsonObject row(const QString &number, const QString &boxId)
+{
+    QJsonObject object{{"id", "91" + number},
+                       {"number", number},
+                       {"freightOrderId", "FO-SF1"},
+                       {"freightOrderNumber", "SF1"},
+                       {"isPickDone", false},
+                       {"pickingBoxLabel", boxId.isEmpty() ? QString() : "L-" + boxId}};
+    if (!boxId.isEmpty())
+        object.insert("pickingBox", QJsonObject{{"id", boxId}, {"name", boxId}});
+    return object;
+}
+
+QLineEdit *field(const Varo_Dlg_Pick_Confirm_Second &station)
+{
+    return station.findChild<QLineEdit *>(QStringLiteral("ledt_number"));
+}
+
+}  // namespace
+
+class tst_DlgPickConfirmSecond : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void lightsBoxesAroundTheDetail_data();
+    void lightsBoxesAroundTheDetail();
+    void sharedAndMissingBoxes();
+    void unknownFreightOrder();
+    void failedQuery_data();
+    void failedQuery();
+    void blankScanSendsNothing();
+
+private:
+    QTemporaryDir workDir;
+    QString savedDir;
+    LedPanelListener panel2{QStringLiteral("127.0.0.2")};
+    LedPanelListener panel3{QStringLiteral("127.0.0.3")};
+};
+
+void tst_DlgPickConfirmSecond::initTestCase()
+{
+    QVERIFY(workDir.isValid());
+    savedDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir.path()));
+    QVERIFY(LedPanelListener::startAll({&panel2, &panel3}));
+}
+
+void tst_DlgPickConfirmSecond::init()
+{
+    // The bindings as the LED settings save them, read as at start-up.
+    QFile file(QStringLiteral("led.config"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\n    \"B1\": {\n        \"ip\": \"127.0.0.2\"\n    },\n"
+               "    \"B2\": {\n        \"ip\": \"127.0.0.3\"\n    }\n}\n");
+    file.close();
+    loadLedConfig();
+    panel2.clear();
+    panel3.clear();
+}
+
+void tst_DlgPickConfirmSecond::cleanupTestCase()
+{
+    QDir::setCurrent(savedDir);
+}
+
+void tst_DlgPickConfirmSecond::lightsBoxesAroundTheDetail_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("entryAfter");
+    QTest::newRow("confirmed: entry emptied") << true << "";
+    QTest::newRow("left with Escape: number kept as typed") << false << " SF1  ";
+}
+
+void tst_DlgPickConfirmSecond::lightsBoxesAroundTheDetail()
+{
+    QFETCH(bool, confirm);
+    QFETCH(QString, entryAfter);
+    StationFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1"), row("PK2", "B2")}, 2));
+    fx.service.setReply(kSecondConfirm, RouterReply::json({{"errors", QJsonArray()}}));
+    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("6"));
+    QCOMPARE(station->findChild<QLabel *>("lbl_count")->text(), QStringLiteral("6"));
+
+    QStringList litOnOpen2, litOnOpen3;
+    int rowsShown = -1;
+    bool opened = false;
+    whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(), [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
+        opened = true;
+        litOnOpen2 = panel2.texts();
+        litOnOpen3 = panel3.texts();
+        rowsShown = detail->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount();
+        if (confirm)
+            QTest::mouseClick(detail->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+        else
+            QTest::keyClick(detail, Qt::Key_Escape);
+    });
+    typeScan(QStringLiteral(" SF1  "));
+    QTRY_VERIFY(opened);
+    // Every panel had its box's name before the dialog showed.
+    QCOMPARE(litOnOpen2, QStringList{"B1" + kPad});
+    QCOMPARE(litOnOpen3, QStringList{"B2" + kPad});
+    QCOMPARE(rowsShown, 2);
+    // And is blank again once it closed, whichever way.
+    QTRY_COMPARE(panel2.texts(), (QStringList{"B1" + kPad, kPad}));
+    QTRY_COMPARE(panel3.texts(), (QStringList{"B2" + kPad, kPad}));
+    QTRY_COMPARE(field(*station)->text(), entryAfter);
+
+    const RouterCall query = fx.service.lastCall(kFind);
+    QCOMPARE(query.params.value("freightOrderNumber").toString(), QStringLiteral("SF1"));
+    QCOMPARE(query.params.value("isOwnerUser").toString(), QStringLiteral("false"));
+    if (confirm)
+        QCOMPARE(textsOf(fx.service.lastCall(kSecondConfirm).params.value("ids")), QStringList{"FO-SF1"});
+    else
+        QVERIFY(fx.service.calls(kSecondConfirm).isEmpty());
+    QCOMPARE(station->findChild<QLabel *>("lbl_count")->text(), QStringLiteral("6"));
+}
+
+void tst_DlgPickConfirmSecond::sharedAndMissingBoxes()
+{
+    StationFixture fx;
+    // Two lists in B1, one in a box without a panel, one without a box.
+    fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1"), row("PK2", "B9"), row("PK3", "B1"),
+                                                    row("PK4", QString())}));
+    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+    int rowsShown = -1;
+    whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(), [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
+        rowsShown = detail->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount();
+        QTest::keyClick(detail, Qt::Key_Escape);
+    });
+    typeScan(QStringLiteral("SF1"));
+    QTRY_COMPARE(rowsShown, 4);
+    QTRY_COMPARE(panel2.texts(), (QStringList{"B1" + kPad, "B1" + kPad, kPad, kPad}));
+    QVERIFY(panel3.texts().isEmpty());
+    // The unbound boxes were looked up, so they are known as unbound now.
+    QVERIFY(ledConfig.contains("B9") && ledConfig.value("B9").isNull());
+}
+
+void tst_DlgPickConfirmSecond::unknownFreightOrder()
+{
+    StationFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({}, 0));
+    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+    typeScan(QStringLiteral("SF404"));
+    QTRY_COMPARE(fx.messages(), QStringList{"没有查询到这个拣货单!\n"});
+    QTRY_VERIFY(field(*station)->text().isEmpty());
+    QVERIFY(panel2.texts().isEmpty());
+}
+
+void tst_DlgPickConfirmSecond::failedQuery_data()
+{
+    addRefusalRows(QStringLiteral("拣货单查询失败!"), QStringLiteral("物流单SF1已作废"));
+}
+
+void tst_DlgPickConfirmSecond::failedQuery()
+{
+    QFETCH(bool, notJson);
+    QFETCH(QString, message);
+    StationFixture fx;
+    fx.service.setReply(kFind, refusal(notJson, QStringLiteral("物流单SF1已作废")));
+    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+    typeScan(QStringLiteral("SF1"));
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QCOMPARE(fx.messages().first(), message);
+    // Kept and selected: Enter asks again, the next scan replaces it.
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF1"));
+    QVERIFY(panel2.texts().isEmpty());
+    QVERIFY(panel3.texts().isEmpty());
+}
+
+void tst_DlgPickConfirmSecond::blankScanSendsNothing()
+{
+    StationFixture fx;
+    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+    typeScan(QStringLiteral("   "));
+    QTest::mouseClick(station->findChild<QPushButton *>("btn_search_logistics"), Qt::LeftButton);
+    station->confirmPicking(QStringLiteral("  "));
+    // A query would have run behind its busy overlay before these returned.
+    QVERIFY(fx.service.journal().isEmpty());
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(field(*station)->text(), QStringLiteral("   "));
+}
+
+QTEST_MAIN(tst_DlgPickConfirmSecond)
+#include "tst_dlg_pick_confirm_second.moc"
