@@ -8,20 +8,15 @@
 
 #include <QJsonValue>
 
-namespace {
-
-// Held or not, the step that asked for the hold ends without a pass.
-void holdRefunded(const QString &waybillNumber)
+bool holdWaybill(const QString &waybillNumber, const QString &busyText)
 {
     OutboundHeadByFreightOrderHoldRequest request;
     request.setFreightOrderNumber(waybillNumber);
-    const Varo_CallResult call =
-        Varo_Call::run(request, QStringLiteral("正在拦截......"), QStringLiteral("拦截失败! "));
+    const Varo_CallResult call = Varo_Call::run(request, busyText, QStringLiteral("拦截失败! "));
     if (call.ok())
         Varo_Call::showInfo(QStringLiteral("拦截成功!"));
+    return call.ok();
 }
-
-}  // namespace
 
 QVector<OutboundHead> queryScan(const QString &waybillNumber)
 {
@@ -67,7 +62,8 @@ bool passOrHold(const QString &waybillNumber, QVector<OutboundHead> orders)
         return false;
     }
     if (orders.first().isReturnChanged() && Varo_Call::ask(QStringLiteral("该单为退款单, 是否拦截?"))) {
-        holdRefunded(waybillNumber);
+        // Held or not, the step that asked for the hold ends without a pass.
+        holdWaybill(waybillNumber, QStringLiteral("正在拦截......"));
         return false;
     }
     const QString refusal = checkScan(orders);

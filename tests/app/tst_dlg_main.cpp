@@ -111,6 +111,7 @@ QStringList queriesOnOpen(const QString &dialogClass)
     static const QHash<QString, QStringList> queries = {
         {QStringLiteral("Varo_Dlg_Search"), {QStringLiteral("api.warehouse.batch.find")}},
         {QStringLiteral("Varo_Dlg_Print_Freight"), {QStringLiteral("api.warehouse.batch.find")}},
+        {QStringLiteral("Varo_Dlg_Weigh"), {QStringLiteral("api.warehouse.customerSet.find")}},
     };
     return queries.value(dialogClass);
 }

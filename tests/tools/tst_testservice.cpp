@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -96,6 +97,8 @@ private slots:
     void servesSampleAndLogsWithoutSecrets();
     void sampleLoginChecksTheAccount_data();
     void sampleLoginChecksTheAccount();
+    void sampleAnswersTheAskedRecord_data();
+    void sampleAnswersTheAskedRecord();
     void dataFolderAndKeyOptions_data();
     void dataFolderAndKeyOptions();
     void refusesBadArguments_data();
@@ -189,6 +192,47 @@ void TestServiceProgramTest::sampleLoginChecksTheAccount()
     const QString session = reply.value("passport").toObject().value("id").toString();
     QCOMPARE(!session.isEmpty(), accepted);
     QCOMPARE(reply.value("code").toString(), accepted ? QString() : QStringLiteral("40"));
+}
+
+void TestServiceProgramTest::sampleAnswersTheAskedRecord_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");  // the first row as compact JSON, in part
+
+    const QString find = "api.transpation.freightOrder.find";
+    const QString setting = "api.warehouse.customerSet.find";
+    QTest::newRow("weighing looks a packed waybill up")
+        << find << "number" << "SF7300000004" << R"("isPacked":true)";
+    QTest::newRow("shipping looks a weighed waybill up")
+        << find << "freightOrderNumber" << "SF7300000008" << R"("isWeighted":true)";
+    QTest::newRow("unknown waybill") << find << "number" << "NO-SUCH" << "";
+    QTest::newRow("weighing tolerance") << setting << "code" << "weight" << R"("value":"50")";
+    QTest::newRow("scan setting") << setting << "code" << "scan" << R"("value":"TRUE")";
+}
+
+void TestServiceProgramTest::sampleAnswersTheAskedRecord()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    const QByteArray body = RouterTestClient::signedBody(
+        RouterTestClient::callFields(kSampleAppKey, method, {RouterField::plain(key, value)}), kSampleSecret);
+    const QJsonArray rows = replyObject(RouterTestClient::post(url, body)).value("result").toArray();
+    if (expected.isEmpty()) {
+        QVERIFY(rows.isEmpty());
+        return;
+    }
+    QCOMPARE(rows.size(), 1);
+    const QString row = QString::fromUtf8(QJsonDocument(rows.first().toObject()).toJson(QJsonDocument::Compact));
+    QVERIFY2(row.contains(expected), qPrintable(row));
+    QVERIFY2(row.contains(value), qPrintable(row));
 }
 
 void TestServiceProgramTest::dataFolderAndKeyOptions_data()

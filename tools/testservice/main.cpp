@@ -94,7 +94,9 @@ bool checkLogins(TestRouterService &service, const QDir &data)
 }
 
 // The freight-order list pages its fixture as the service does: only the
-// asked printed state, then the asked page ("pageSize" 0 or absent: all).
+// asked waybill number ("number" or "freightOrderNumber", as the stations
+// look one up) and printed state, then the asked page ("pageSize" 0 or
+// absent: all).
 void servePages(TestRouterService &service, const QDir &data, const QString &method)
 {
     const QString fixture = data.filePath(method + QStringLiteral(".json"));
@@ -106,9 +108,15 @@ void servePages(TestRouterService &service, const QDir &data, const QString &met
             return RouterReply::error(QStringLiteral("22"), QStringLiteral("cannot read the fixture"));
         const QJsonArray all = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray();
         const QString printed = call.params.value(QStringLiteral("isPrinted")).toString();
+        QString number = call.params.value(QStringLiteral("number")).toString();
+        if (number.isEmpty())
+            number = call.params.value(QStringLiteral("freightOrderNumber")).toString();
         QJsonArray rows;
         for (const QJsonValue &row : all) {
-            if (printed.isEmpty() || row.toObject().value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
+            const QJsonObject order = row.toObject();
+            if (!number.isEmpty() && order.value(QStringLiteral("number")).toString() != number)
+                continue;
+            if (printed.isEmpty() || order.value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
                 rows.append(row);
         }
         const int size = call.params.value(QStringLiteral("pageSize")).toString().toInt();
@@ -119,6 +127,31 @@ void servePages(TestRouterService &service, const QDir &data, const QString &met
         for (int i = (page - 1) * size; i < qMin(rows.size(), page * size); ++i)
             slice.append(rows.at(i));
         return RouterReply::result(slice, rows.size());
+    });
+}
+
+// The warehouse settings answer by "code": the matching row, and its value
+// also as the reply's own "value".
+void serveSettings(TestRouterService &service, const QDir &data)
+{
+    const QString method = QStringLiteral("api.warehouse.customerSet.find");
+    const QString fixture = data.filePath(method + QStringLiteral(".json"));
+    if (!QFile::exists(fixture))
+        return;
+    service.setHandler(method, [fixture](const RouterCall &call) {
+        QFile file(fixture);
+        if (!file.open(QIODevice::ReadOnly))
+            return RouterReply::error(QStringLiteral("22"), QStringLiteral("cannot read the fixture"));
+        const QJsonArray all = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray();
+        const QString code = call.params.value(QStringLiteral("code")).toString();
+        for (const QJsonValue &row : all) {
+            if (row.toObject().value(QStringLiteral("code")).toString() == code) {
+                return RouterReply::json(QJsonObject{{QStringLiteral("errors"), QJsonArray()},
+                                                     {QStringLiteral("value"), row.toObject().value(QStringLiteral("value"))},
+                                                     {QStringLiteral("result"), QJsonArray{row}}});
+            }
+        }
+        return RouterReply::result(QJsonArray());
     });
 }
 
@@ -170,6 +203,7 @@ int main(int argc, char *argv[])
         }
         service.addFixtureDir(data.absolutePath());
         servePages(service, data, QStringLiteral("api.transpation.freightOrder.find"));
+        serveSettings(service, data);
         if (!checkLogins(service, data))
             return fail(QStringLiteral("%1 wants an object of \"user@tenant\": password hash")
                             .arg(data.filePath(QStringLiteral("accounts.json"))));
