@@ -6,17 +6,13 @@
 #include "printing/Varo_Template.h"
 #include "service/Varo_Helpers.h"
 #include "service/records/CustomerSet.h"
-#include "service/records/OutboundInvoicing.h"
 #include "service/requests/CustomerSetFindRequest.h"
-#include "service/requests/OutboundInvoicingFindRequest.h"
 #include "service/requests/PrintOutboundHeadBatchRequest.h"
+#include "stations/Varo_OutboundLineRows.h"
 #include "stations/Varo_ScanPass.h"
-#include "widgets/LabelClicked.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_StationFrame.h"
-#include "widgets/Varo_WidgetHelpers.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -29,12 +25,6 @@ const QString kConfirmCode = QStringLiteral("KOLVEX");
 const QColor kComplete(120, 230, 150);
 const QColor kTooMany(255, 200, 200);
 const QColor kIncomplete(255, 255, 255);
-
-bool isServiceLine(const OutboundLine &line)
-{
-    const QString type = line.itemType();
-    return type == QLatin1String("STANDARD_SERVICE") || type == QLatin1String("SERVICE");
-}
 
 // Decimal integers only; anything else counts as 0.
 int intIn(const QString &text)
@@ -60,12 +50,7 @@ Varo_Dlg_Scan_Detail::Varo_Dlg_Scan_Detail(const QString &waybillNumber, const Q
     Varo_StationFrame::styleSwitch(ui->btn_auto);
     ui->btn_auto->setChecked(true);
 
-    QHeaderView *header = ui->treeWidget->header();
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
-    header->resizeSection(0, 50);
-    for (int column = 1; column <= kCountColumn; ++column)
-        header->setSectionResizeMode(column, QHeaderView::Stretch);
-    ui->treeWidget->clear();
+    OutboundLineRows::setUpColumns(ui->treeWidget, kCountColumn);
 
     ui->lbl_freight_number->setText(waybillNumber);
     setCollected(QString());
@@ -82,42 +67,20 @@ Varo_Dlg_Scan_Detail::~Varo_Dlg_Scan_Detail()
 
 void Varo_Dlg_Scan_Detail::addRows()
 {
-    const QString textStyle = QStringLiteral("QLabel { font: 12pt \"微软雅黑\"; color: rgb(0, 0, 0);\n}");
-    const QString quantityStyle = QStringLiteral("QLabel { font: 12pt \"微软雅黑\"; color: rgb(0, 0, 255);\n}");
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    int total = 0;
-    for (const OutboundHead &order : qAsConst(orders)) {
-        for (const OutboundLine &line : order.outboundLineList()) {
-            if (isServiceLine(line))
-                continue;
-            total += int(line.quantity());
-            auto *item = new QTreeWidgetItem;
-            ui->treeWidget->addTopLevelItem(item);
-            const int row = ui->treeWidget->indexOfTopLevelItem(item);
-            item->setData(0, LineIdRole, line.id());
-            item->setData(0, LineJsonRole, line.toJson());
-            item->setData(0, QuantityRole, line.quantity());
-            const QStringList texts{line.itemNumber() + QLatin1Char('\n') + line.itemName(), line.itemBarcode(),
-                                    line.itemSpecCode(), line.itemSpecName()};
-            for (int column = 1; column <= 4; ++column)
-                ui->treeWidget->setItemWidget(
-                    item, column, makeCellLabelCut(item, texts.at(column - 1), left, textStyle, nullptr, nullptr, 0, QString()));
-            ui->treeWidget->setItemWidget(item, 5,
-                                         makeCellLabelCut(item, QString::number(int(line.quantity())), Qt::AlignCenter,
-                                                          quantityStyle, nullptr, nullptr, 0, QString()));
-            auto *edit = new QLineEdit;
-            edit->setProperty("itemIndex", row);
-            edit->setStyleSheet(QStringLiteral("QLineEdit { border:none; background-color:transparent; "
-                                               "padding-right:30px; font: 12pt \"微软雅黑\";}"));
-            edit->installEventFilter(this);
-            connect(edit, &QLineEdit::textChanged, this, &Varo_Dlg_Scan_Detail::slot_lineEdit_changed);
-            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            item->setForeground(kCountColumn, Qt::red);
-            item->setTextAlignment(kCountColumn, Qt::AlignRight | Qt::AlignVCenter);
-            ui->treeWidget->setItemWidget(item, kCountColumn, edit);
-            edit->setText(QStringLiteral("0"));
-        }
-    }
+    const int total = OutboundLineRows::addRows(ui->treeWidget, orders, [this](QTreeWidgetItem *item, const OutboundLine &) {
+        const int row = ui->treeWidget->indexOfTopLevelItem(item);
+        auto *edit = new QLineEdit;
+        edit->setProperty("itemIndex", row);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { border:none; background-color:transparent; "
+                                           "padding-right:30px; font: 12pt \"微软雅黑\";}"));
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, &Varo_Dlg_Scan_Detail::slot_lineEdit_changed);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        item->setForeground(kCountColumn, Qt::red);
+        item->setTextAlignment(kCountColumn, Qt::AlignRight | Qt::AlignVCenter);
+        ui->treeWidget->setItemWidget(item, kCountColumn, edit);
+        edit->setText(QStringLiteral("0"));
+    });
     ui->lbl_scan_count->setText(QString::number(total));
     ui->lbl_scan_count2->setText(QString::number(total));
     showCurrent(0);
@@ -127,19 +90,12 @@ void Varo_Dlg_Scan_Detail::findInvoice()
 {
     ui->lbl_invoice->hide();
     ui->lbl_invoice_value->hide();
-    OutboundInvoicingFindRequest request;
-    request.setOutboundNumber(orders.first().number());
-    Varo_Call::Options quiet;
-    quiet.tellFailure = false;
-    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("发票查询中..."), QString(), quiet);
-    if (!call.ok())
-        return;
-    const QVector<OutboundInvoicing> invoices = jsonArrayToRecords<OutboundInvoicing>(call.result);
-    if (invoices.size() != 1)
+    QString invoiceNumber;
+    if (!OutboundLineRows::findSingleInvoice(orders.first().number(), &invoiceNumber))
         return;
     ui->lbl_invoice->show();
     ui->lbl_invoice_value->show();
-    ui->lbl_invoice_value->setText(invoices.first().invoiceNumber());
+    ui->lbl_invoice_value->setText(invoiceNumber);
 }
 
 void Varo_Dlg_Scan_Detail::findAutoPrint()

@@ -6,6 +6,7 @@
 // outbound order with its label and reports the printed orders.
 
 #include "service/records/OutboundHead.h"
+#include "stations/Varo_OutboundLineRows.h"
 
 #include <QDialog>
 #include <QString>
@@ -24,7 +25,11 @@ class Varo_Dlg_Scan_Detail : public QDialog
 
 public:
     // Item data roles of column 0.
-    enum Role { LineIdRole = Qt::UserRole, LineJsonRole = Qt::UserRole + 1, QuantityRole = Qt::UserRole + 3 };
+    enum Role {
+        LineIdRole = OutboundLineRows::LineIdRole,
+        LineJsonRole = OutboundLineRows::LineJsonRole,
+        QuantityRole = OutboundLineRows::QuantityRole
+    };
 
     // orders must not be empty.
     Varo_Dlg_Scan_Detail(const QString &waybillNumber, const QVector<OutboundHead> &orders, QWidget *parent = nullptr);

@@ -48,6 +48,7 @@ Varo_CallResult run(const QString &method, const QJsonObject &params, const QStr
             out.reply = http->replyObject();
             out.result = http->result();
             out.error = http->errorMessage();
+            out.allErrors = http->allErrorMessages();
         }
     }
     if (out.code != 0) {

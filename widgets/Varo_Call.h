@@ -17,6 +17,7 @@ struct Varo_CallResult {
     QJsonObject reply;      // the whole reply object
     QJsonArray result;      // its "result" array
     QString error;          // the service's error text, possibly empty
+    QString allErrors;      // every "errors" message, each with a line break
     bool ok() const { return code == 0; }
 };
 

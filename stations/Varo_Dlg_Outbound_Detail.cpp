@@ -1,0 +1,141 @@
+#include "stations/Varo_Dlg_Outbound_Detail.h"
+
+#include "ui_Varo_Dlg_Outbound_Detail.h"
+
+#include "service/requests/OutboundHeadFindRequest.h"
+#include "service/requests/PassOutboundShipRequest.h"
+#include "stations/Varo_OutboundLineRows.h"
+#include "widgets/Varo_Call.h"
+#include "widgets/Varo_StationFrame.h"
+
+#include <QJsonValue>
+#include <QKeyEvent>
+
+namespace {
+const int kQuantityColumn = 5;
+}  // namespace
+
+QVector<OutboundHead> Varo_Dlg_Outbound_Detail::findOutboundByFreightNumber(const QString &freightNumber)
+{
+    OutboundHeadFindRequest request;
+    request.setFeightOrderNumber(freightNumber);
+    request.setPageSize(QJsonValue(QStringLiteral("0")));
+    // The number is outside text: joined, never used as a format.
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("正在查询物流单信息..."),
+                                                QStringLiteral("查询[") + freightNumber + QStringLiteral("]失败!"));
+    if (!call.ok())
+        return {};
+    return jsonArrayToRecords<OutboundHead>(call.result);
+}
+
+Varo_Dlg_Outbound_Detail::Varo_Dlg_Outbound_Detail(const QString &freightNumber, const QVector<OutboundHead> &heads,
+                                                   QWidget *parent)
+    : QDialog(parent), ui(new Ui::Varo_Dlg_Outbound_Detail_Class), heads(heads)
+{
+    ui->setupUi(this);
+    m_frame = new Varo_StationFrame(this, ui->vl_main);
+    OutboundLineRows::setUpColumns(ui->treeWidget, kQuantityColumn);
+    ui->lbl_freight_number->setText(freightNumber);
+    const int total = OutboundLineRows::addRows(ui->treeWidget, this->heads);
+    ui->lbl_scan_count2->setText(QString::number(total));
+    ui->lbl_scan_current_count2->setText(QStringLiteral("0"));
+    setTyped(QString());
+    findInvoice();
+    setFocus();
+}
+
+Varo_Dlg_Outbound_Detail::~Varo_Dlg_Outbound_Detail()
+{
+    delete ui;
+}
+
+void Varo_Dlg_Outbound_Detail::findInvoice()
+{
+    ui->lbl_invoice->hide();
+    ui->lbl_invoice_value->hide();
+    QString invoiceNumber;
+    if (heads.isEmpty() || !OutboundLineRows::findSingleInvoice(heads.first().number(), &invoiceNumber))
+        return;
+    ui->lbl_invoice->show();
+    ui->lbl_invoice_value->show();
+    ui->lbl_invoice_value->setText(invoiceNumber);
+}
+
+bool Varo_Dlg_Outbound_Detail::eventFilter(QObject *, QEvent *)
+{
+    return false;
+}
+
+void Varo_Dlg_Outbound_Detail::setTyped(const QString &text)
+{
+    m_typed = text;
+    ui->label_input->setText(text);
+    ui->label_input->setVisible(!text.isEmpty());
+}
+
+void Varo_Dlg_Outbound_Detail::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        done(-1);
+        return;
+    case Qt::Key_F5:
+        ui->btn_confirm->click();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return;
+    case Qt::Key_Backspace:
+        setTyped(m_typed.left(m_typed.size() - 1));
+        return;
+    default:
+        if (!event->text().isEmpty())
+            setTyped(m_typed + event->text());
+        return;
+    }
+}
+
+void Varo_Dlg_Outbound_Detail::slot_btn_main_clicked()
+{
+    done(-1);
+}
+
+void Varo_Dlg_Outbound_Detail::slot_lineEdit_changed(const QString &)
+{
+}
+
+void Varo_Dlg_Outbound_Detail::on_btn_reset_clicked()
+{
+}
+
+void Varo_Dlg_Outbound_Detail::on_btn_confirm_clicked()
+{
+    // A second F5 while the shipment is still being sent starts nothing.
+    if (m_frame->isWorking())
+        return;
+    bool shipped = false;
+    {
+        Varo_StationFrame::Work work(m_frame);
+        if (!Varo_Call::ask(QStringLiteral("确认出库？")))
+            return;
+        PassOutboundShipRequest request;
+        request.setFeightOrderNumber(ui->lbl_freight_number->text().trimmed());
+        Varo_Call::Options quiet;
+        quiet.tellFailure = false;
+        const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("发货中..."), QString(), quiet);
+        shipped = call.ok();
+        if (!shipped) {
+            // Every message the service sent, one per line; without any, the
+            // step and the code.
+            QString text = call.allErrors;
+            if (text.trimmed().isEmpty())
+                text = Varo_Call::errorText(QStringLiteral("发货失败"), call.code, call.error);
+            Varo_Call::showInfo(text);
+        } else {
+            m_frame->playSuccess();
+        }
+    }
+    if (shipped)
+        done(1);
+    activateWindow();
+}
