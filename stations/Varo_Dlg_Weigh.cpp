@@ -165,6 +165,11 @@ void Varo_Dlg_Weigh::on_ledt_freight_number_textChanged(const QString &)
     // shown, and that order may not be weighed under the new number.
     m_order = FreightOrder();
     m_orderNumber.clear();
+    clearShown();
+}
+
+void Varo_Dlg_Weigh::clearShown()
+{
     ui->ledt_package_weight->clear();  // first: it writes the difference
     ui->ledt_diff_wight->clear();
     ui->ledt_std_diff_weight->clear();
@@ -269,16 +274,9 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::weigh(const QString &number, double weig
 
 void Varo_Dlg_Weigh::clearFields(const QString &number)
 {
-    // A number scanned meanwhile stays; clearing the field clears the rest.
+    // A number scanned meanwhile stays in the field.
     m_frame->clearScan(number);
-    ui->ledt_package_weight->clear();
-    ui->ledt_diff_wight->clear();
-    ui->ledt_std_diff_weight->clear();
-    ui->lbl_carrier_name->clear();
-    ui->lbl_freight_number->clear();
-    ui->lbl_outbound_number->clear();
-    ui->lbl_receiver_name->clear();
-    ui->lbl_receiver_address->clear();
+    clearShown();
 }
 
 void Varo_Dlg_Weigh::on_btn_count_clicked()

@@ -49,6 +49,7 @@ private:
     Outcome confirmWeight(const QString &number, const QString &typedWeight);
     Outcome weigh(const QString &number, double weight);
     void clearFields(const QString &number);
+    void clearShown();
 
     Ui::Varo_Dlg_Weigh_Class *ui;
     Varo_StationFrame *m_frame;

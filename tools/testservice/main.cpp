@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <cstdio>
+#include <functional>
 
 using varo::test::RouterCall;
 using varo::test::RouterReply;
@@ -93,20 +94,29 @@ bool checkLogins(TestRouterService &service, const QDir &data)
     return true;
 }
 
+// Answers method from the rows ("result") of its fixture, read at each call,
+// through answer; nothing when the data folder has no such fixture.
+void serveRows(TestRouterService &service, const QDir &data, const QString &method,
+               std::function<RouterReply(const QJsonArray &, const RouterCall &)> answer)
+{
+    const QString fixture = data.filePath(method + QStringLiteral(".json"));
+    if (!QFile::exists(fixture))
+        return;
+    service.setHandler(method, [fixture, answer](const RouterCall &call) {
+        QFile file(fixture);
+        if (!file.open(QIODevice::ReadOnly))
+            return RouterReply::error(QStringLiteral("22"), QStringLiteral("cannot read the fixture"));
+        return answer(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray(), call);
+    });
+}
+
 // The freight-order list pages its fixture as the service does: only the
 // asked waybill number ("number" or "freightOrderNumber", as the stations
 // look one up) and printed state, then the asked page ("pageSize" 0 or
 // absent: all).
 void servePages(TestRouterService &service, const QDir &data, const QString &method)
 {
-    const QString fixture = data.filePath(method + QStringLiteral(".json"));
-    if (!QFile::exists(fixture))
-        return;
-    service.setHandler(method, [fixture](const RouterCall &call) {
-        QFile file(fixture);
-        if (!file.open(QIODevice::ReadOnly))
-            return RouterReply::error(QStringLiteral("22"), QStringLiteral("cannot read the fixture"));
-        const QJsonArray all = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray();
+    serveRows(service, data, method, [](const QJsonArray &all, const RouterCall &call) {
         const QString printed = call.params.value(QStringLiteral("isPrinted")).toString();
         QString number = call.params.value(QStringLiteral("number")).toString();
         if (number.isEmpty())
@@ -135,14 +145,7 @@ void servePages(TestRouterService &service, const QDir &data, const QString &met
 void serveSettings(TestRouterService &service, const QDir &data)
 {
     const QString method = QStringLiteral("api.warehouse.customerSet.find");
-    const QString fixture = data.filePath(method + QStringLiteral(".json"));
-    if (!QFile::exists(fixture))
-        return;
-    service.setHandler(method, [fixture](const RouterCall &call) {
-        QFile file(fixture);
-        if (!file.open(QIODevice::ReadOnly))
-            return RouterReply::error(QStringLiteral("22"), QStringLiteral("cannot read the fixture"));
-        const QJsonArray all = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray();
+    serveRows(service, data, method, [](const QJsonArray &all, const RouterCall &call) {
         const QString code = call.params.value(QStringLiteral("code")).toString();
         for (const QJsonValue &row : all) {
             if (row.toObject().value(QStringLiteral("code")).toString() == code) {
