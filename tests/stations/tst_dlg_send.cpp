@@ -30,11 +30,6 @@ const QString kCount = QStringLiteral("api.warehouse.notShipCount.outbound");
 const QString kOutbound = QStringLiteral("api.warehouse.outboundHead.find");
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
 
-RouterReply ok()
-{
-    return RouterReply::json({{"errors", QJsonArray()}, {"result", QJsonArray()}});
-}
-
 // Every number is found weighed, unless listed as not weighed.
 void serveShift(StationFixture &fx, const QStringList &notWeighed = {})
 {
@@ -44,8 +39,8 @@ void serveShift(StationFixture &fx, const QStringList &notWeighed = {})
         flags.weighed = !notWeighed.contains(number);
         return RouterReply::result({freightOrderRecord(number, 350, flags)});
     });
-    fx.service.setReply(kShip, ok());
-    fx.service.setReply(kHold, ok());
+    fx.service.setReply(kShip, acceptedReply());
+    fx.service.setReply(kHold, acceptedReply());
     fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "30"}}));
 }
 
@@ -126,13 +121,13 @@ void TestDlgSend::singleRefusals_data()
     FreightFlags refund;
     refund.weighed = true;
     refund.refunded = true;
-    QTest::newRow("not weighed") << notWeighed << no << ok() << QStringList{"发货失败, 物流单[SF2001]未称重!"}
+    QTest::newRow("not weighed") << notWeighed << no << acceptedReply() << QStringList{"发货失败, 物流单[SF2001]未称重!"}
                                  << QStringList{kFind} << true;
-    QTest::newRow("already shipped") << shipped << no << ok() << QStringList{"发货失败, 物流单[SF2001]已发货!"}
+    QTest::newRow("already shipped") << shipped << no << acceptedReply() << QStringList{"发货失败, 物流单[SF2001]已发货!"}
                                      << QStringList{kFind} << true;
-    QTest::newRow("refund held") << refund << yes << ok() << QStringList{kRefund, "拦截成功!"}
+    QTest::newRow("refund held") << refund << yes << acceptedReply() << QStringList{kRefund, "拦截成功!"}
                                  << QStringList{kFind, kHold} << false;
-    QTest::newRow("refund not held: shipped") << refund << no << ok() << QStringList{kRefund}
+    QTest::newRow("refund not held: shipped") << refund << no << acceptedReply() << QStringList{kRefund}
                                               << QStringList{kFind, kShip, kCount} << false;
     QTest::newRow("shipment refused") << FreightFlags{true, true} << no << RouterReply::error("3", "库存不足")
                                       << QStringList{"库存不足"} << QStringList{kFind, kShip} << false;

@@ -36,11 +36,6 @@ RouterReply toleranceReply(const QString &value)
     return RouterReply::result({QJsonObject{{"code", "weight"}, {"value", value}}});
 }
 
-RouterReply ok()
-{
-    return RouterReply::json({{"errors", QJsonArray()}, {"result", QJsonArray()}});
-}
-
 RouterReply outboundReply(int n)
 {
     QJsonArray rows;
@@ -58,8 +53,8 @@ void serveShift(StationFixture &fx, FreightFlags flags = {})
         return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), 350, flags)});
     });
     fx.service.setReply(kOutbound, outboundReply(1));
-    fx.service.setReply(kWeigh, ok());
-    fx.service.setReply(kHold, ok());
+    fx.service.setReply(kWeigh, acceptedReply());
+    fx.service.setReply(kHold, acceptedReply());
     fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "17"}}));
 }
 
@@ -245,19 +240,19 @@ void TestDlgWeigh::confirmOutcomes_data()
 
     const int yes = DialogAnswerer::Left;
     const int no = DialogAnswerer::Right;
-    QTest::newRow("not packed") << false << false << no << ok() << ok() << QStringList{"称重失败, 该单未打包!"}
+    QTest::newRow("not packed") << false << false << no << acceptedReply() << acceptedReply() << QStringList{"称重失败, 该单未打包!"}
                                 << QStringList{} << true;
-    QTest::newRow("refund held") << true << true << yes << ok() << ok() << QStringList{kRefund, "拦截成功!"}
+    QTest::newRow("refund held") << true << true << yes << acceptedReply() << acceptedReply() << QStringList{kRefund, "拦截成功!"}
                                  << QStringList{kHold} << true;
-    QTest::newRow("refund hold refused") << true << true << yes << RouterReply::error("9", "已发货, 不能拦截") << ok()
+    QTest::newRow("refund hold refused") << true << true << yes << RouterReply::error("9", "已发货, 不能拦截") << acceptedReply()
                                          << QStringList{kRefund, "拦截失败! \n已发货, 不能拦截"} << QStringList{kHold}
                                          << false;
-    QTest::newRow("refund not held: weighed") << true << true << no << ok() << ok() << QStringList{kRefund}
+    QTest::newRow("refund not held: weighed") << true << true << no << acceptedReply() << acceptedReply() << QStringList{kRefund}
                                               << QStringList{kWeigh, kCount} << true;
     QTest::newRow("weighing refused: the service's text alone")
-        << true << false << no << ok() << RouterReply::error("7", "该单已称重") << QStringList{"该单已称重"}
+        << true << false << no << acceptedReply() << RouterReply::error("7", "该单已称重") << QStringList{"该单已称重"}
         << QStringList{kWeigh} << true;
-    QTest::newRow("weighing refused without a text") << true << false << no << ok() << RouterReply::httpStatus(502)
+    QTest::newRow("weighing refused without a text") << true << false << no << acceptedReply() << RouterReply::httpStatus(502)
                                                      << QStringList{"称重失败!（错误代码"} << QStringList{kWeigh} << true;
 }
 

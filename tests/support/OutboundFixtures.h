@@ -66,6 +66,12 @@ inline RouterReply scanReplyFor(const QString &waybill, OrderFlags flags = {})
         {outboundOrder("OB-ID-" + waybill, "CK-" + waybill, waybill, {outboundLine("L1", "6901234567892", 1)}, flags)});
 }
 
+// A confirmation the service accepted (ship, weigh, hold).
+inline RouterReply acceptedReply()
+{
+    return RouterReply::json({{"errors", QJsonArray()}, {"result", QJsonArray()}});
+}
+
 struct FreightFlags {
     bool packed = true;
     bool weighed = false;
