@@ -8,6 +8,16 @@
 
 #include <QJsonValue>
 
+bool holdWaybill(const QString &waybillNumber, const QString &busyText)
+{
+    OutboundHeadByFreightOrderHoldRequest request;
+    request.setFreightOrderNumber(waybillNumber);
+    const Varo_CallResult call = Varo_Call::run(request, busyText, QStringLiteral("拦截失败! "));
+    if (call.ok())
+        Varo_Call::showInfo(QStringLiteral("拦截成功!"));
+    return call.ok();
+}
+
 QVector<OutboundHead> queryScan(const QString &waybillNumber)
 {
     GetScanRequest request;
@@ -49,14 +59,7 @@ RefundHold offerRefundHold(const QString &waybillNumber, const QString &question
 {
     if (!Varo_Call::ask(question))
         return RefundHold::Declined;
-    OutboundHeadByFreightOrderHoldRequest request;
-    request.setFreightOrderNumber(waybillNumber);
-    const Varo_CallResult call =
-        Varo_Call::run(request, QStringLiteral("正在拦截......"), QStringLiteral("拦截失败! "));
-    if (!call.ok())
-        return RefundHold::HoldFailed;
-    Varo_Call::showInfo(QStringLiteral("拦截成功!"));
-    return RefundHold::Held;
+    return holdWaybill(waybillNumber, QStringLiteral("正在拦截......")) ? RefundHold::Held : RefundHold::HoldFailed;
 }
 
 bool passOrHold(const QString &waybillNumber, QVector<OutboundHead> orders)

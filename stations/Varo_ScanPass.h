@@ -1,6 +1,7 @@
 #pragma once
 // The pass step of the scan line: fetch a waybill's outbound orders, refuse
 // what may not pass, offer a refunded waybill for a hold, and pass the rest.
+// The hold is shared with the weighing and shipping stations.
 // Each call runs behind the busy overlay; every message covers the active
 // window. The waybill number is always sent as the operator entered it.
 
@@ -25,6 +26,10 @@ bool scanPass(const QStringList &freightOrderIds);
 // it went. Declined leaves the caller to go on with its own step.
 enum class RefundHold { Declined, Held, HoldFailed };
 RefundHold offerRefundHold(const QString &waybillNumber, const QString &question);
+
+// Holds the waybill at the service behind busyText and says "拦截成功!", or
+// tells the refusal. True when it was held.
+bool holdWaybill(const QString &waybillNumber, const QString &busyText);
 
 // The whole pass step of one waybill (orders not empty): a refunded waybill
 // is offered for a hold first ("是" holds it and ends the step), then the

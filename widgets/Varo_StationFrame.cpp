@@ -108,11 +108,8 @@ void Varo_StationFrame::acceptScan(const QString &number)
     }
     if (!m_handler)
         return;
-    Work work(this);
-    const QString previous = m_current;
-    m_current = number;
+    Work work(this, number);
     m_handler(number);
-    m_current = previous;
 }
 
 void Varo_StationFrame::addToBatch(const QString &number)
@@ -152,17 +149,26 @@ void Varo_StationFrame::keepScan()
 
 // ---- Work guard ----
 
-Varo_StationFrame::Work::Work(Varo_StationFrame *frame)
-    : m_frame(frame)
+Varo_StationFrame::Work::Work(Varo_StationFrame *frame, const QString &number)
+    : m_frame(frame), m_onNumber(frame && !number.isEmpty())
 {
-    if (frame && frame->m_workDepth++ == 0)
+    if (!frame)
+        return;
+    if (m_onNumber) {
+        m_previous = frame->m_current;
+        frame->m_current = number;
+    }
+    if (frame->m_workDepth++ == 0)
         qApp->installEventFilter(frame);
 }
 
 Varo_StationFrame::Work::~Work()
 {
-    if (m_frame)
-        m_frame->endWork();
+    if (!m_frame)
+        return;
+    if (m_onNumber)
+        m_frame->m_current = m_previous;
+    m_frame->endWork();
 }
 
 void Varo_StationFrame::endWork()

@@ -76,16 +76,20 @@ public:
     // busy overlay holds the keyboard, are collected; when the last Work
     // ends they are added to the batch list in batch mode, else shown in a
     // message and the first is put back into the field, selected.
+    // A Work on `number` (the number still in the field) lets the next scan
+    // typed into the field start afresh instead of being glued to it.
     class Work
     {
     public:
-        explicit Work(Varo_StationFrame *frame);
+        explicit Work(Varo_StationFrame *frame, const QString &number = QString());
         ~Work();
         Work(const Work &) = delete;
         Work &operator=(const Work &) = delete;
 
     private:
         QPointer<Varo_StationFrame> m_frame;
+        QString m_previous;
+        bool m_onNumber;
     };
     bool isWorking() const { return m_workDepth > 0; }
 

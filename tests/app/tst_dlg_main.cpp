@@ -121,6 +121,7 @@ QStringList queriesOnOpen(const QString &dialogClass)
         {QStringLiteral("Varo_Dlg_Print_Outbound"), {QStringLiteral("api.warehouse.batch.find")}},
         {QStringLiteral("Varo_Dlg_Print_Picking"), {QStringLiteral("api.warehouse.batch.find")}},
         {QStringLiteral("Varo_Dlg_Print_Putaway"), {QStringLiteral("api.inventory.storeUser.find")}},
+        {QStringLiteral("Varo_Dlg_Weigh"), {QStringLiteral("api.warehouse.customerSet.find")}},
     };
     return queries.value(dialogClass);
 }

@@ -34,6 +34,7 @@
 #include "service/requests/OutboundPassPackRequest.h"
 #include "service/requests/OutboundPickingFindRequest.h"
 #include "service/requests/PassOutboundShipRequest.h"
+#include "service/requests/PassOutboundWeightRequest.h"
 #include "service/requests/PickingByNumbersConfirmRequest.h"
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "service/requests/PickingHeadFindRequest.h"
@@ -237,6 +238,9 @@ void TestRequests::catalogue_data()
         .text("feightOrderNumber", &OutboundPassPackRequest::setFeightOrderNumber);
     ROWS(PassOutboundShipRequest, "api.warehouse.passOutbound.ship")
         .text("feightOrderNumber", &PassOutboundShipRequest::setFeightOrderNumber);
+    ROWS(PassOutboundWeightRequest, "api.warehouse.passOutbound.weight")
+        .text("feightOrderNumber", &PassOutboundWeightRequest::setFeightOrderNumber)
+        .number("actualWeight", &PassOutboundWeightRequest::setActualWeight);
     ROWS(OrderSecondConfirmFreightRequest, "api.transpation.orderSecondConfirm.freight")
         .valueList("ids", &OrderSecondConfirmFreightRequest::setIds);
     ROWS(FreightOrderUseBoxBatchRequest, "api.transpation.freightOrderUseBox.batch")

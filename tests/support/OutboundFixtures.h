@@ -1,6 +1,6 @@
 #pragma once
-// Outbound orders as the scan line's methods return them, and the rows of the
-// pending-waybill list.
+// Outbound orders and freight orders as the outbound stations' methods return
+// them, and the rows of the pending-waybill list.
 
 #include "tests/support/TestRouterService.h"
 
@@ -79,6 +79,44 @@ inline QJsonObject freightOrderRow(const QString &waybill, OrderFlags flags = {}
                        {"isScaned", flags.scanned},
                        {"isPacked", flags.packed},
                        {"isReturnChanged", flags.refunded}};
+
+// A confirmation the service accepted (ship, weigh, hold).
+inline RouterReply acceptedReply()
+{
+    return RouterReply::json({{"errors", QJsonArray()}, {"result", QJsonArray()}});
+}
+
+struct FreightFlags {
+    bool packed = true;
+    bool weighed = false;
+    bool shipped = false;
+    bool refunded = false;
+};
+
+// A freight order as "api.transpation.freightOrder.find" returns it, with id
+// "FO-<number>", its receiver and its station states.
+inline QJsonObject freightOrderRecord(const QString &number, double standardWeight, FreightFlags flags = {})
+{
+    return QJsonObject{{"id", "FO-" + number},
+                       {"number", number},
+                       {"type", "ELECTRONIC"},
+                       {"carrierId", "3001"},
+                       {"carrierName", "顺丰速运"},
+                       {"shipToContactName", "李四"},
+                       {"shipToContactPhone", "13900000002"},
+                       {"shipToCountryName", "中国"},
+                       {"shipToProvinceName", "广东省"},
+                       {"shipToCityName", "深圳市"},
+                       {"shipToDistrictName", "南山区"},
+                       {"shipToTownName", "粤海街道"},
+                       {"shipToAddress", "科技园路1号"},
+                       {"isPrinted", true},
+                       {"isScaned", true},
+                       {"isPacked", flags.packed},
+                       {"isWeighted", flags.weighed},
+                       {"isShipped", flags.shipped},
+                       {"isReturnChanged", flags.refunded},
+                       {"standardWeight", standardWeight}};
 }
 
 // n rows of the pending list, numbered from first.

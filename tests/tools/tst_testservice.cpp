@@ -98,8 +98,8 @@ private slots:
     void sampleLoginChecksTheAccount_data();
     void sampleLoginChecksTheAccount();
     void sampleFreightOrdersByIdsAndTheirActions();
-    void sampleWaybillLookUp_data();
-    void sampleWaybillLookUp();
+    void sampleAnswersTheAskedRecord_data();
+    void sampleAnswersTheAskedRecord();
     void dataFolderAndKeyOptions_data();
     void dataFolderAndKeyOptions();
     void refusesBadArguments_data();
@@ -222,37 +222,47 @@ void TestServiceProgramTest::sampleLoginChecksTheAccount()
     QCOMPARE(reply.value("code").toString(), accepted ? QString() : QStringLiteral("40"));
 }
 
-void TestServiceProgramTest::sampleWaybillLookUp_data()
+void TestServiceProgramTest::sampleAnswersTheAskedRecord_data()
 {
-    QTest::addColumn<QString>("waybill");
-    QTest::addColumn<QStringList>("found");  // the numbers returned
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");  // the first row as compact JSON, in part
 
-    QTest::newRow("one waybill, ready to pack") << "SF7300000004" << QStringList{"SF7300000004"};
-    QTest::newRow("unknown waybill") << "SF-NONE" << QStringList{};
+    const QString find = "api.transpation.freightOrder.find";
+    const QString setting = "api.warehouse.customerSet.find";
+    QTest::newRow("weighing looks a packed waybill up")
+        << find << "number" << "SF7300000004" << R"("isPacked":true)";
+    QTest::newRow("shipping looks a weighed waybill up")
+        << find << "freightOrderNumber" << "SF7300000008" << R"("isWeighted":true)";
+    QTest::newRow("packing looks a scanned waybill up")
+        << find << "freightOrderNumber" << "ZT7300000005" << R"("isPacked":false)";
+    QTest::newRow("unknown waybill") << find << "number" << "NO-SUCH" << "";
+    QTest::newRow("weighing tolerance") << setting << "code" << "weight" << R"("value":"50")";
+    QTest::newRow("scan setting") << setting << "code" << "scan" << R"("value":"TRUE")";
 }
 
-// The packing station asks for one waybill; the sample answers with it alone.
-void TestServiceProgramTest::sampleWaybillLookUp()
+void TestServiceProgramTest::sampleAnswersTheAskedRecord()
 {
-    QFETCH(QString, waybill);
-    QFETCH(QStringList, found);
+    QFETCH(QString, method);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
 
     Program program({"--data", sampleDir()});
     const QString url = program.url();
     QVERIFY(!url.isEmpty());
     const QByteArray body = RouterTestClient::signedBody(
-        RouterTestClient::callFields(kSampleAppKey, "api.transpation.freightOrder.find",
-                                     {RouterField::plain("freightOrderNumber", waybill)}),
-        kSampleSecret);
+        RouterTestClient::callFields(kSampleAppKey, method, {RouterField::plain(key, value)}), kSampleSecret);
     const QJsonArray rows = replyObject(RouterTestClient::post(url, body)).value("result").toArray();
-    QStringList numbers;
-    for (const QJsonValue &row : rows)
-        numbers.append(row.toObject().value("number").toString());
-    QCOMPARE(numbers, found);
-    if (!rows.isEmpty()) {
-        QVERIFY(rows.first().toObject().value("isScaned").toBool());
-        QVERIFY(!rows.first().toObject().value("isPacked").toBool());
+    if (expected.isEmpty()) {
+        QVERIFY(rows.isEmpty());
+        return;
     }
+    QCOMPARE(rows.size(), 1);
+    const QString row = QString::fromUtf8(QJsonDocument(rows.first().toObject()).toJson(QJsonDocument::Compact));
+    QVERIFY2(row.contains(expected), qPrintable(row));
+    QVERIFY2(row.contains(value), qPrintable(row));
 }
 
 void TestServiceProgramTest::dataFolderAndKeyOptions_data()

@@ -68,6 +68,29 @@ def scanner(size):
     return c
 
 
+def scale_icon():
+    """The weighing station's title picture: a parcel on a scale."""
+    c = Canvas(36, 36)
+    c.rounded_rect(11, 5, 25, 17, 2, ORANGE)
+    c.line(18, 5, 18, 17, 1.5, WHITE)
+    c.rounded_rect(5, 19, 31, 23, 2, BLUE)
+    c.rounded_rect(9, 23, 27, 32, 3, BLUE)
+    c.circle(18, 27.5, 2.5, WHITE)
+    return c
+
+
+def truck_icon():
+    """The shipping station's title picture: a delivery truck."""
+    c = Canvas(36, 36)
+    c.rounded_rect(3, 9, 22, 25, 2, BLUE)
+    c.rounded_rect(22, 14, 33, 25, 3, BLUE)
+    c.rounded_rect(25, 16, 31, 20, 1, WHITE)
+    for x in (10, 27):
+        c.circle(x, 27, 4, DARK)
+        c.circle(x, 27, 1.5, WHITE)
+    return c
+
+
 def arrow(double, right):
     """Paging buttons: one or two chevrons."""
     c = Canvas(24, 24)
@@ -86,6 +109,8 @@ def main():
         "Other/picture.png": count_panel(),
         "Other/box.png": box_icon(),
         "Other/search.png": search_icon(),
+        "Other/chengzhong.png": scale_icon(),
+        "Other/fahuo.png": truck_icon(),
         "Other/scanning.png": scanner(160),
         # The delete button of a packing accessory row.
         "Other/close2.png": cross(20, WHITE, 2.0, 6, ((220, 69, 0), 1.0)),

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <cstdio>
+#include <functional>
 
 using varo::test::RouterCall;
 using varo::test::RouterReply;
@@ -93,30 +94,42 @@ bool checkLogins(TestRouterService &service, const QDir &data)
     return true;
 }
 
-// The freight-order list pages its fixture as the service does: only the
-// asked ids, printed state and, when one is asked for, the one waybill (as
-// the packing station asks), then the asked page ("pageSize" 0 or absent:
-// all).
-void servePages(TestRouterService &service, const QDir &data, const QString &method)
+// Answers method from the rows ("result") of its fixture, read at each call,
+// through answer; nothing when the data folder has no such fixture.
+void serveRows(TestRouterService &service, const QDir &data, const QString &method,
+               std::function<RouterReply(const QJsonArray &, const RouterCall &)> answer)
 {
     const QString fixture = data.filePath(method + QStringLiteral(".json"));
     if (!QFile::exists(fixture))
         return;
-    service.setHandler(method, [fixture](const RouterCall &call) {
+    service.setHandler(method, [fixture, answer](const RouterCall &call) {
         QFile file(fixture);
         if (!file.open(QIODevice::ReadOnly))
             return RouterReply::error(QStringLiteral("22"), QStringLiteral("cannot read the fixture"));
-        const QJsonArray all = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray();
+        return answer(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray(), call);
+    });
+}
+
+// The freight-order list pages its fixture as the service does: only the
+// asked ids, the asked waybill number ("number" or "freightOrderNumber", as the stations
+// look one up) and printed state, then the asked page ("pageSize" 0 or
+// absent: all).
+void servePages(TestRouterService &service, const QDir &data, const QString &method)
+{
+    serveRows(service, data, method, [](const QJsonArray &all, const RouterCall &call) {
         const QString printed = call.params.value(QStringLiteral("isPrinted")).toString();
         const QJsonValue ids = call.params.value(QStringLiteral("ids"));
-        const QString waybill = call.params.value(QStringLiteral("freightOrderNumber")).toString();
+        QString number = call.params.value(QStringLiteral("number")).toString();
+        if (number.isEmpty())
+            number = call.params.value(QStringLiteral("freightOrderNumber")).toString();
         QJsonArray rows;
         for (const QJsonValue &row : all) {
-            if (ids.isArray() && !ids.toArray().contains(row.toObject().value(QStringLiteral("id"))))
+            const QJsonObject order = row.toObject();
+            if (ids.isArray() && !ids.toArray().contains(order.value(QStringLiteral("id"))))
                 continue;
-            if (!waybill.isEmpty() && row.toObject().value(QStringLiteral("number")).toString() != waybill)
+            if (!number.isEmpty() && order.value(QStringLiteral("number")).toString() != number)
                 continue;
-            if (printed.isEmpty() || row.toObject().value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
+            if (printed.isEmpty() || order.value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
                 rows.append(row);
         }
         const int size = call.params.value(QStringLiteral("pageSize")).toString().toInt();
@@ -127,6 +140,24 @@ void servePages(TestRouterService &service, const QDir &data, const QString &met
         for (int i = (page - 1) * size; i < qMin(rows.size(), page * size); ++i)
             slice.append(rows.at(i));
         return RouterReply::result(slice, rows.size());
+    });
+}
+
+// The warehouse settings answer by "code": the matching row, and its value
+// also as the reply's own "value".
+void serveSettings(TestRouterService &service, const QDir &data)
+{
+    const QString method = QStringLiteral("api.warehouse.customerSet.find");
+    serveRows(service, data, method, [](const QJsonArray &all, const RouterCall &call) {
+        const QString code = call.params.value(QStringLiteral("code")).toString();
+        for (const QJsonValue &row : all) {
+            if (row.toObject().value(QStringLiteral("code")).toString() == code) {
+                return RouterReply::json(QJsonObject{{QStringLiteral("errors"), QJsonArray()},
+                                                     {QStringLiteral("value"), row.toObject().value(QStringLiteral("value"))},
+                                                     {QStringLiteral("result"), QJsonArray{row}}});
+            }
+        }
+        return RouterReply::result(QJsonArray());
     });
 }
 
@@ -178,6 +209,7 @@ int main(int argc, char *argv[])
         }
         service.addFixtureDir(data.absolutePath());
         servePages(service, data, QStringLiteral("api.transpation.freightOrder.find"));
+        serveSettings(service, data);
         if (!checkLogins(service, data))
             return fail(QStringLiteral("%1 wants an object of \"user@tenant\": password hash")
                             .arg(data.filePath(QStringLiteral("accounts.json"))));

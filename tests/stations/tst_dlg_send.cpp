@@ -1,0 +1,306 @@
+// The shipping station against the local test service: single mode and its
+// checks, the refund hold, batch commits that stop and go on, numbers scanned
+// while the count query waits, the actual-quantity mode and the mode switches.
+
+#include "stations/Varo_Dlg_Outbound_Detail.h"
+#include "stations/Varo_Dlg_Scan_Info.h"
+#include "stations/Varo_Dlg_Send.h"
+#include "tests/support/OutboundFixtures.h"
+#include "tests/support/StationTestHelpers.h"
+#include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_StationFrame.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+using namespace varo::test;
+
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+Q_DECLARE_METATYPE(varo::test::FreightFlags)
+
+namespace {
+
+const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
+const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
+const QString kShip = QStringLiteral("api.warehouse.passOutbound.ship");
+const QString kCount = QStringLiteral("api.warehouse.notShipCount.outbound");
+const QString kOutbound = QStringLiteral("api.warehouse.outboundHead.find");
+const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
+
+// Every number is found weighed, unless listed as not weighed.
+void serveShift(StationFixture &fx, const QStringList &notWeighed = {})
+{
+    fx.service.setHandler(kFind, [notWeighed](const RouterCall &call) {
+        const QString number = call.params.value("freightOrderNumber").toString();
+        FreightFlags flags;
+        flags.weighed = !notWeighed.contains(number);
+        return RouterReply::result({freightOrderRecord(number, 350, flags)});
+    });
+    fx.service.setReply(kShip, acceptedReply());
+    fx.service.setReply(kHold, acceptedReply());
+    fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "30"}}));
+}
+
+QLineEdit *field(const Varo_Dlg_Send &station)
+{
+    return station.findChild<QLineEdit *>(QStringLiteral("ledt_freight_number"));
+}
+
+QPushButton *button(const Varo_Dlg_Send &station, const char *name)
+{
+    return station.findChild<QPushButton *>(QLatin1String(name));
+}
+
+QStringList shippedNumbers(const TestRouterService &service)
+{
+    QStringList numbers;
+    for (const RouterCall &call : service.calls(kShip))
+        numbers.append(call.params.value("feightOrderNumber").toString());
+    return numbers;
+}
+
+}  // namespace
+
+class TestDlgSend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void singleShipsAndCounts();
+    void singleRefusals_data();
+    void singleRefusals();
+    void batchCommitGoesOnWhereItStopped();
+    void actualQuantityOpensConfirmation();
+    void modesExcludeEachOther();
+    void countButtonOpensPendingList();
+};
+
+void TestDlgSend::singleShipsAndCounts()
+{
+    StationFixture fx;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("31"));
+    QCOMPARE(button(*station, "btn_count")->text(), QStringLiteral("31"));
+    QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
+    QVERIFY(!button(*station, "btn_is_actualOutbound")->isChecked());
+    QVERIFY(fx.service.journal().isEmpty());  // nothing asked at opening
+
+    typeScan(QStringLiteral("  SF2000 "));
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QCOMPARE(fx.methods(), (QStringList{kFind, kShip, kCount}));
+    const RouterCall find = fx.service.lastCall(kFind);
+    QCOMPARE(find.params.value("freightOrderNumber").toString(), QStringLiteral("SF2000"));
+    QCOMPARE(find.params.value("isNeedAllOutbound").toString(), QStringLiteral("false"));
+    QCOMPARE(find.params.value("isNeedAllPicking").toString(), QStringLiteral("false"));
+    QCOMPARE(shippedNumbers(fx.service), QStringList{"SF2000"});
+    QTRY_COMPARE(button(*station, "btn_count")->text(), QStringLiteral("30"));
+    QCOMPARE(fx.successTones(), 1);
+    QVERIFY(fx.messages().isEmpty());
+    QVERIFY(field(*station)->text().isEmpty());
+}
+
+void TestDlgSend::singleRefusals_data()
+{
+    QTest::addColumn<FreightFlags>("flags");
+    QTest::addColumn<int>("holdAnswer");
+    QTest::addColumn<RouterReply>("shipReply");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("fieldKept");
+
+    const int yes = DialogAnswerer::Left;
+    const int no = DialogAnswerer::Right;
+    FreightFlags notWeighed;
+    FreightFlags shipped;
+    shipped.weighed = true;
+    shipped.shipped = true;
+    FreightFlags refund;
+    refund.weighed = true;
+    refund.refunded = true;
+    QTest::newRow("not weighed") << notWeighed << no << acceptedReply() << QStringList{"发货失败, 物流单[SF2001]未称重!"}
+                                 << QStringList{kFind} << true;
+    QTest::newRow("already shipped") << shipped << no << acceptedReply() << QStringList{"发货失败, 物流单[SF2001]已发货!"}
+                                     << QStringList{kFind} << true;
+    QTest::newRow("refund held") << refund << yes << acceptedReply() << QStringList{kRefund, "拦截成功!"}
+                                 << QStringList{kFind, kHold} << false;
+    QTest::newRow("refund not held: shipped") << refund << no << acceptedReply() << QStringList{kRefund}
+                                              << QStringList{kFind, kShip, kCount} << false;
+    QTest::newRow("shipment refused") << FreightFlags{true, true} << no << RouterReply::error("3", "库存不足")
+                                      << QStringList{"库存不足"} << QStringList{kFind, kShip} << false;
+    QTest::newRow("shipment refused without a text") << FreightFlags{true, true} << no << RouterReply::httpStatus(502)
+                                                     << QStringList{"发货失败!（错误代码"} << QStringList{kFind, kShip}
+                                                     << false;
+}
+
+void TestDlgSend::singleRefusals()
+{
+    QFETCH(FreightFlags, flags);
+    QFETCH(int, holdAnswer);
+    QFETCH(RouterReply, shipReply);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, fieldKept);
+    StationFixture fx;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    fx.service.setHandler(kFind, [flags](const RouterCall &call) {
+        return RouterReply::result({freightOrderRecord(call.params.value("freightOrderNumber").toString(), 350, flags)});
+    });
+    fx.service.setReply(kShip, shipReply);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Answer(holdAnswer));
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
+
+    typeScan(QStringLiteral("SF2001"));
+    QTRY_COMPARE(fx.messages().size(), messages.size());
+    if (sent.contains(kCount))
+        QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QTest::qWait(100);
+    for (int i = 0; i < messages.size(); ++i)
+        QVERIFY2(fx.messages().at(i).startsWith(messages.at(i)), qPrintable(fx.messages().at(i)));
+    QCOMPARE(fx.methods(), sent);
+    QCOMPARE(fx.successTones(), sent.contains(kCount) ? 1 : 0);
+    QCOMPARE(field(*station)->text(), fieldKept ? QStringLiteral("SF2001") : QString());
+}
+
+void TestDlgSend::batchCommitGoesOnWhereItStopped()
+{
+    StationFixture fx;
+    setSendBatchCommit(true);
+    serveShift(fx, {"SF-2"});
+    // Slow enough for the next parcel to be scanned while the count is asked for.
+    fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "12"}}).delayed(600));
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("15"));
+    QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 1);
+    QVERIFY(button(*station, "btn_batchCommit")->isChecked());
+    auto *list = station->findChild<BatchCommitWidget *>();
+
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages(), QStringList{"请先添加要发货的物流单!"});
+
+    for (const QString &number : {"SF-1", "SF-2", "SF-3"})
+        typeScan(number);
+    QCOMPARE(list->numberList(), (QStringList{"SF-1", "SF-2", "SF-3"}));
+    QVERIFY(fx.service.journal().isEmpty());  // collecting sends nothing
+
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QCOMPARE(fx.messages().last(), QStringLiteral("发货失败, 物流单[SF-2]未称重!"));
+    QCOMPARE(shippedNumbers(fx.service), QStringList{"SF-1"});
+    QCOMPARE(list->numberList(), (QStringList{"SF-2", "SF-3"}));
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    typeScan(QStringLiteral("SF-4"));  // while the count is on its way
+    QTRY_COMPARE(button(*station, "btn_count")->text(), QStringLiteral("12"));
+    QCOMPARE(list->numberList(), (QStringList{"SF-2", "SF-3", "SF-4"}));
+
+    // SF-2 weighed now: the next commit ships exactly what is listed.
+    serveShift(fx);
+    fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "9"}}).delayed(600));
+    fx.service.clearJournal();
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QCOMPARE(shippedNumbers(fx.service), (QStringList{"SF-2", "SF-3", "SF-4"}));
+    QVERIFY(list->numberList().isEmpty());
+    typeScan(QStringLiteral("SF-5"));  // the count still waits: the list keeps it
+    QTRY_COMPARE(button(*station, "btn_count")->text(), QStringLiteral("9"));
+    QCOMPARE(list->numberList(), QStringList{"SF-5"});
+    QCOMPARE(fx.successTones(), 4);
+}
+
+void TestDlgSend::actualQuantityOpensConfirmation()
+{
+    StationFixture fx;
+    setSendBatchCommit(true);
+    serveShift(fx);
+    fx.service.setHandler(kOutbound, [](const RouterCall &call) {
+        const QString waybill = call.params.value("feightOrderNumber").toString();
+        if (waybill == QLatin1String("SF-NONE"))
+            return RouterReply::result({});
+        return RouterReply::result({outboundOrder("OB-" + waybill, "CK-" + waybill, waybill,
+                                                  {outboundLine("L1", "6901234567892", 1)})});
+    });
+    fx.service.setReply("api.warehouse.outboundInvoicing.find", RouterReply::result({}));
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
+
+    QTest::mouseClick(button(*station, "btn_is_actualOutbound"), Qt::LeftButton);
+    QVERIFY(button(*station, "btn_is_actualOutbound")->isChecked());
+    QVERIFY(!button(*station, "btn_batchCommit")->isChecked());
+    QVERIFY(!isSendBatchCommit());
+    QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
+
+    QString shownNumber;
+    whenShown<Varo_Dlg_Outbound_Detail>(station.get(), [&](Varo_Dlg_Outbound_Detail *detail) {
+        shownNumber = detail->findChild<QLabel *>("lbl_freight_number")->text();
+        QTest::keyClick(detail, Qt::Key_Escape);
+    });
+    typeScan(QStringLiteral("SF-Q1"));
+    QCOMPARE(shownNumber, QStringLiteral("SF-Q1"));
+    QCOMPARE(fx.service.lastCall(kOutbound).params.value("feightOrderNumber").toString(), QStringLiteral("SF-Q1"));
+    // Left without confirming: nothing shipped, the count asked all the same.
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QVERIFY(!fx.methods().contains(kShip));
+    QVERIFY(!fx.methods().contains(kFind));
+    QTRY_VERIFY(field(*station)->text().isEmpty());
+
+    // Nothing found: the field is cleared, no dialog, no message.
+    fx.service.clearJournal();
+    typeScan(QStringLiteral("SF-NONE"));
+    QTRY_VERIFY(field(*station)->text().isEmpty());
+    QCOMPARE(fx.methods(), QStringList{kOutbound});
+    QVERIFY(fx.messages().isEmpty());
+}
+
+void TestDlgSend::modesExcludeEachOther()
+{
+    StationFixture fx;
+    setSendBatchCommit(false);
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
+    QPushButton *batch = button(*station, "btn_batchCommit");
+    QPushButton *actual = button(*station, "btn_is_actualOutbound");
+    QCOMPARE(batch->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(actual->focusPolicy(), Qt::NoFocus);
+
+    QTest::mouseClick(actual, Qt::LeftButton);
+    QTest::mouseClick(batch, Qt::LeftButton);
+    QVERIFY(batch->isChecked());
+    QVERIFY(!actual->isChecked());
+    QVERIFY(isSendBatchCommit());
+    QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 1);
+    station.reset();
+
+    // Stored: the next station opens in batch mode, actual quantity off.
+    loadPrintConfig();
+    auto again = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
+    QVERIFY(button(*again, "btn_batchCommit")->isChecked());
+    QVERIFY(!button(*again, "btn_is_actualOutbound")->isChecked());
+    QVERIFY(fx.service.journal().isEmpty());
+}
+
+void TestDlgSend::countButtonOpensPendingList()
+{
+    StationFixture fx;
+    fx.service.setReply("api.transpation.orderByCondition.find", RouterReply::result(pendingRows(1, 2), 2));
+    auto zero = openStation<Varo_Dlg_Send>(QStringLiteral("0"));
+    QTest::mouseClick(button(*zero, "btn_count"), Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(fx.service.journal().isEmpty());
+    zero.reset();
+
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("7"));
+    bool opened = false;
+    whenShown<Varo_Dlg_Scan_Info>(station.get(), [&](Varo_Dlg_Scan_Info *list) {
+        opened = true;
+        list->done(0);
+    });
+    QTest::mouseClick(button(*station, "btn_count"), Qt::LeftButton);
+    QVERIFY(opened);
+    QCOMPARE(fx.service.lastCall("api.transpation.orderByCondition.find").params.value("flowType").toString(),
+             QStringLiteral("SHIPPING"));
+    QCOMPARE(button(*station, "btn_count")->text(), QStringLiteral("7"));
+}
+
+QTEST_MAIN(TestDlgSend)
+#include "tst_dlg_send.moc"

@@ -1,0 +1,472 @@
+// The weighing station against the local test service: the tolerance asked
+// at opening, the lookup and what it shows, the tolerance question, the
+// refusals and the refund hold, a number changed after its lookup, and the
+// count badge.
+
+#include "stations/Varo_Dlg_Scan_Info.h"
+#include "stations/Varo_Dlg_Weigh.h"
+#include "tests/support/OutboundFixtures.h"
+#include "tests/support/StationTestHelpers.h"
+#include "widgets/Varo_StationFrame.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <climits>
+
+using namespace varo::test;
+
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
+namespace {
+
+const QString kSetting = QStringLiteral("api.warehouse.customerSet.find");
+const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
+const QString kOutbound = QStringLiteral("api.warehouse.outboundHead.find");
+const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
+const QString kWeigh = QStringLiteral("api.warehouse.passOutbound.weight");
+const QString kCount = QStringLiteral("api.warehouse.notWeightCount.outbound");
+const QString kTooFar = QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?");
+const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
+
+RouterReply toleranceReply(const QString &value)
+{
+    return RouterReply::result({QJsonObject{{"code", "weight"}, {"value", value}}});
+}
+
+RouterReply outboundReply(int n)
+{
+    QJsonArray rows;
+    for (int i = 1; i <= n; ++i)
+        rows.append(QJsonObject{{"id", QString::number(8000 + i)}, {"number", QStringLiteral("OB2026121300%1").arg(i, 2, 10, QLatin1Char('0'))}});
+    return RouterReply::result(rows);
+}
+
+// The service of a working shift: tolerance 50, every number found with the
+// given states and a standard weight of 350 g, one outbound order each.
+void serveShift(StationFixture &fx, FreightFlags flags = {})
+{
+    fx.service.setReply(kSetting, toleranceReply("50"));
+    fx.service.setHandler(kFind, [flags](const RouterCall &call) {
+        return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), 350, flags)});
+    });
+    fx.service.setReply(kOutbound, outboundReply(1));
+    fx.service.setReply(kWeigh, acceptedReply());
+    fx.service.setReply(kHold, acceptedReply());
+    fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "17"}}));
+}
+
+QLineEdit *edit(const QDialog &station, const char *name)
+{
+    return station.findChild<QLineEdit *>(QLatin1String(name));
+}
+
+QString label(const QDialog &station, const char *name)
+{
+    return station.findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+QString badge(const QDialog &station)
+{
+    return station.findChild<QPushButton *>(QStringLiteral("btn_count"))->text();
+}
+
+// What the operator sees of the looked-up order and the three weights.
+QStringList shown(const QDialog &station)
+{
+    return {label(station, "lbl_carrier_name"),     label(station, "lbl_freight_number"),
+            label(station, "lbl_outbound_number"),  label(station, "lbl_receiver_name"),
+            label(station, "lbl_receiver_address"), edit(station, "ledt_package_weight")->text(),
+            edit(station, "ledt_diff_wight")->text(), edit(station, "ledt_std_diff_weight")->text()};
+}
+
+bool allEmpty(const QStringList &texts)
+{
+    for (const QString &text : texts) {
+        if (!text.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// Scans the number and waits until its lookup has been shown.
+void lookUp(StationFixture &fx, const Varo_Dlg_Weigh &station, const QString &number)
+{
+    const int before = fx.service.calls(kOutbound).size();
+    typeScan(number);
+    QTRY_COMPARE(fx.service.calls(kOutbound).size(), before + 1);
+    QTRY_COMPARE(QApplication::focusWidget(), edit(station, "ledt_package_weight"));
+}
+
+}  // namespace
+
+class TestDlgWeigh : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lookUpAndWeigh();
+    void toleranceQuestion_data();
+    void toleranceQuestion();
+    void toleranceAtOpening_data();
+    void toleranceAtOpening();
+    void confirmOutcomes_data();
+    void confirmOutcomes();
+    void changedNumberIsNotWeighed();
+    void failedLookups_data();
+    void failedLookups();
+    void weightField();
+    void manyOutboundOrdersAreCounted();
+    void countButtonOpensPendingList();
+    void escapeCloses();
+};
+
+void TestDlgWeigh::lookUpAndWeigh()
+{
+    StationFixture fx;
+    serveShift(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("18"));
+    QCOMPARE(fx.methods(), QStringList{kSetting});
+    QCOMPARE(fx.service.lastCall(kSetting).params.value("code").toString(), QStringLiteral("weight"));
+    QCOMPARE(station->weightTolerance(), 50);
+    QCOMPARE(badge(*station), QStringLiteral("18"));
+    QCOMPARE(QApplication::focusWidget(), edit(*station, "ledt_freight_number"));
+
+    fx.service.clearJournal();
+    lookUp(fx, *station, QStringLiteral("  SF1001  "));
+    QCOMPARE(fx.methods(), (QStringList{kFind, kOutbound}));
+    QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("SF1001"));
+    QCOMPARE(fx.service.lastCall(kOutbound).params.value("feightOrderId").toString(), QStringLiteral("FO-SF1001"));
+    QCOMPARE(shown(*station), (QStringList{"顺丰速运", "SF1001", "OB202612130001", "李四",
+                                            "中国广东省深圳市南山区粤海街道科技园路1号", "", "-350.000", "350.000"}));
+
+    // 400.9 g is 50 g off: within the tolerance, no question.
+    typeScan(QStringLiteral("400.9"));
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QCOMPARE(fx.methods(), (QStringList{kFind, kOutbound, kWeigh, kCount}));
+    const RouterCall weighed = fx.service.lastCall(kWeigh);
+    QCOMPARE(weighed.params.value("feightOrderNumber").toString(), QStringLiteral("SF1001"));
+    QCOMPARE(weighed.params.value("actualWeight").toString().toDouble(), 400.9);
+    QTRY_COMPARE(badge(*station), QStringLiteral("17"));
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.successTones(), 1);
+    QCOMPARE(fx.errorTones(), 0);
+    QVERIFY(edit(*station, "ledt_freight_number")->text().isEmpty());
+    QVERIFY(allEmpty(shown(*station)));
+    QCOMPARE(QApplication::focusWidget(), edit(*station, "ledt_freight_number"));
+}
+
+void TestDlgWeigh::toleranceQuestion_data()
+{
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("weighed");
+
+    // Standard weight 350 g, tolerance 50 g; lighter and heavier alike.
+    QTest::newRow("299.1 g: 50 g lighter") << "299.1" << false << int(DialogAnswerer::Right) << true;
+    QTest::newRow("401 g, 否") << "401" << true << int(DialogAnswerer::Right) << false;
+    QTest::newRow("299 g, 否") << "299" << true << int(DialogAnswerer::Right) << false;
+    QTest::newRow("401 g, 是") << "401" << true << int(DialogAnswerer::Left) << true;
+    QTest::newRow("a parcel heavier than any int, 是") << "3000000000.5" << true
+                                                      << int(DialogAnswerer::Left) << true;
+}
+
+void TestDlgWeigh::toleranceQuestion()
+{
+    QFETCH(QString, weight);
+    QFETCH(bool, asks);
+    QFETCH(int, answer);
+    QFETCH(bool, weighed);
+    StationFixture fx;
+    serveShift(fx);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kTooFar, DialogAnswerer::Answer(answer));
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    lookUp(fx, *station, QStringLiteral("SF1001"));
+
+    typeScan(weight);
+    if (weighed) {
+        QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+        QCOMPARE(fx.service.lastCall(kWeigh).params.value("actualWeight").toString().toDouble(), weight.toDouble());
+        QVERIFY(edit(*station, "ledt_freight_number")->text().isEmpty());
+    } else {
+        QTRY_COMPARE(fx.messages().size(), 1);
+        QTest::qWait(100);
+        QVERIFY(!fx.methods().contains(kWeigh));
+        // Left as it was, to weigh again.
+        QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF1001"));
+        QCOMPARE(edit(*station, "ledt_package_weight")->text(), weight);
+    }
+    QCOMPARE(fx.messages(), asks ? QStringList{kTooFar} : QStringList{});
+}
+
+void TestDlgWeigh::toleranceAtOpening_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<int>("tolerance");
+
+    QTest::newRow("whole grams") << toleranceReply("50") << 50;
+    QTest::newRow("fraction dropped") << toleranceReply("50.9") << 50;
+    QTest::newRow("beyond int: clamped") << toleranceReply("1e12") << INT_MAX;
+    QTest::newRow("not a number") << toleranceReply("五十") << 0;
+    QTest::newRow("value not a text") << RouterReply::result({QJsonObject{{"code", "weight"}, {"value", 50}}}) << 0;
+    QTest::newRow("no setting") << RouterReply::result({}) << 0;
+    QTest::newRow("refused, silently") << RouterReply::error("500", "没有该设置") << 0;
+}
+
+void TestDlgWeigh::toleranceAtOpening()
+{
+    QFETCH(RouterReply, reply);
+    QFETCH(int, tolerance);
+    StationFixture fx;
+    fx.service.setReply(kSetting, reply);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QCOMPARE(station->weightTolerance(), tolerance);
+    QVERIFY(fx.messages().isEmpty());
+}
+
+void TestDlgWeigh::confirmOutcomes_data()
+{
+    QTest::addColumn<bool>("packed");
+    QTest::addColumn<bool>("refunded");
+    QTest::addColumn<int>("holdAnswer");
+    QTest::addColumn<RouterReply>("holdReply");
+    QTest::addColumn<RouterReply>("weighReply");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("sent");  // after the lookup
+    QTest::addColumn<bool>("cleared");
+
+    const int yes = DialogAnswerer::Left;
+    const int no = DialogAnswerer::Right;
+    QTest::newRow("not packed") << false << false << no << acceptedReply() << acceptedReply() << QStringList{"称重失败, 该单未打包!"}
+                                << QStringList{} << true;
+    QTest::newRow("refund held") << true << true << yes << acceptedReply() << acceptedReply() << QStringList{kRefund, "拦截成功!"}
+                                 << QStringList{kHold} << true;
+    QTest::newRow("refund hold refused") << true << true << yes << RouterReply::error("9", "已发货, 不能拦截") << acceptedReply()
+                                         << QStringList{kRefund, "拦截失败! \n已发货, 不能拦截"} << QStringList{kHold}
+                                         << false;
+    QTest::newRow("refund not held: weighed") << true << true << no << acceptedReply() << acceptedReply() << QStringList{kRefund}
+                                              << QStringList{kWeigh, kCount} << true;
+    QTest::newRow("weighing refused: the service's text alone")
+        << true << false << no << acceptedReply() << RouterReply::error("7", "该单已称重") << QStringList{"该单已称重"}
+        << QStringList{kWeigh} << true;
+    QTest::newRow("weighing refused without a text") << true << false << no << acceptedReply() << RouterReply::httpStatus(502)
+                                                     << QStringList{"称重失败!（错误代码"} << QStringList{kWeigh} << true;
+}
+
+void TestDlgWeigh::confirmOutcomes()
+{
+    QFETCH(bool, packed);
+    QFETCH(bool, refunded);
+    QFETCH(int, holdAnswer);
+    QFETCH(RouterReply, holdReply);
+    QFETCH(RouterReply, weighReply);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, cleared);
+    StationFixture fx;
+    FreightFlags flags;
+    flags.packed = packed;
+    flags.refunded = refunded;
+    serveShift(fx, flags);
+    fx.service.setReply(kHold, holdReply);
+    fx.service.setReply(kWeigh, weighReply);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Answer(holdAnswer));
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    lookUp(fx, *station, QStringLiteral("SF2002"));
+    fx.service.clearJournal();
+
+    typeScan(QStringLiteral("360"));
+    QTRY_COMPARE(fx.messages().size(), messages.size());
+    if (sent.contains(kCount))
+        QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QTest::qWait(100);
+    for (int i = 0; i < messages.size(); ++i)
+        QVERIFY2(fx.messages().at(i).startsWith(messages.at(i)), qPrintable(fx.messages().at(i)));
+    QCOMPARE(fx.methods(), sent);
+    if (sent.contains(kHold))
+        QCOMPARE(fx.service.lastCall(kHold).params.value("freightOrderNumber").toString(), QStringLiteral("SF2002"));
+    QCOMPARE(fx.successTones(), sent.contains(kCount) ? 1 : 0);
+    QCOMPARE(fx.errorTones(), 0);
+    if (cleared) {
+        QVERIFY(edit(*station, "ledt_freight_number")->text().isEmpty());
+        QVERIFY(allEmpty(shown(*station)));
+        QTRY_COMPARE(QApplication::focusWidget(), edit(*station, "ledt_freight_number"));
+    } else {
+        QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF2002"));
+        QCOMPARE(edit(*station, "ledt_package_weight")->text(), QStringLiteral("360"));
+        // Confirmed again, the same order is offered for the hold again.
+        fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Right);
+        QTest::mouseClick(station->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+        QTRY_VERIFY(fx.methods().contains(kWeigh));
+    }
+}
+
+void TestDlgWeigh::changedNumberIsNotWeighed()
+{
+    StationFixture fx;
+    serveShift(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *number = edit(*station, "ledt_freight_number");
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
+    lookUp(fx, *station, QStringLiteral("SF-A"));
+    typeScan(QStringLiteral("355"), false);
+    QCOMPARE(edit(*station, "ledt_diff_wight")->text(), QStringLiteral("5.000"));
+
+    // B typed over A without Enter: everything of A is gone, the difference too.
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("SF-B"));
+    QVERIFY(allEmpty(shown(*station)));
+
+    weight->setFocus();
+    typeScan(QStringLiteral("355"));
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QVERIFY2(fx.messages().first().contains("SF-B"), qPrintable(fx.messages().first()));
+    QTest::qWait(100);
+    QVERIFY(!fx.methods().contains(kWeigh));
+    QCOMPARE(number->text(), QStringLiteral("SF-B"));  // kept to look up
+    QTRY_COMPARE(QApplication::focusWidget(), number);
+
+    // Enter looks B up; the weight typed stays and is weighed for B.
+    typeScan(QString());
+    QTRY_COMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("SF-B"));
+    QTRY_COMPARE(QApplication::focusWidget(), weight);
+    QCOMPARE(weight->text(), QStringLiteral("355"));
+    pressKey(Qt::Key_Return);
+    QTRY_COMPARE(fx.service.calls(kWeigh).size(), 1);
+    QCOMPARE(fx.service.lastCall(kWeigh).params.value("feightOrderNumber").toString(), QStringLiteral("SF-B"));
+}
+
+void TestDlgWeigh::failedLookups_data()
+{
+    QTest::addColumn<RouterReply>("findReply");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("refused") << RouterReply::error("404", "物流单不存在") << "物流单查询失败!\n物流单不存在";
+    QTest::newRow("nothing found") << RouterReply::result({}) << "物流单查询失败!\n未找到物流单[SF404]";
+    QTest::newRow("no text") << RouterReply::httpStatus(500) << "物流单查询失败!（错误代码";
+}
+
+void TestDlgWeigh::failedLookups()
+{
+    QFETCH(RouterReply, findReply);
+    QFETCH(QString, message);
+    StationFixture fx;
+    serveShift(fx);
+    fx.service.setHandler(kFind, [findReply](const RouterCall &) { return findReply; });
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    fx.service.clearJournal();
+
+    typeScan(QStringLiteral("SF404"));
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QVERIFY2(fx.messages().first().startsWith(message), qPrintable(fx.messages().first()));
+    QTRY_VERIFY(edit(*station, "ledt_freight_number")->text().isEmpty());
+    QCOMPARE(fx.methods(), QStringList{kFind});
+
+    // Nothing stored: a weight is refused until a number has been looked up.
+    edit(*station, "ledt_freight_number")->setText(QStringLiteral("SF404"));
+    edit(*station, "ledt_package_weight")->setText(QStringLiteral("360"));
+    QTest::mouseClick(station->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QVERIFY(!fx.methods().contains(kWeigh));
+}
+
+void TestDlgWeigh::weightField()
+{
+    StationFixture fx;
+    serveShift(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
+    lookUp(fx, *station, QStringLiteral("SF1001"));
+    fx.service.clearJournal();
+
+    typeScan(QStringLiteral("1234.5678x-"), false);
+    QCOMPARE(weight->text(), QStringLiteral("1234.567"));
+    QCOMPARE(edit(*station, "ledt_diff_wight")->text(), QStringLiteral("884.567"));
+
+    // Empty: Enter does nothing.
+    weight->clear();
+    QCOMPARE(edit(*station, "ledt_diff_wight")->text(), QStringLiteral("-350.000"));
+    pressKey(Qt::Key_Return);
+    QTest::qWait(700);  // past the wait for the scale: nothing follows
+    QVERIFY(fx.messages().isEmpty());
+    QVERIFY(fx.methods().isEmpty());
+
+    // Below one gram, the weight is asked for again.
+    typeScan(QStringLiteral("0.5"));
+    QTRY_COMPARE(fx.messages(), QStringList{"请输入重量后重试!"});
+
+    // No number: asked for first.
+    edit(*station, "ledt_freight_number")->clear();
+    weight->setText(QStringLiteral("360"));
+    QTest::mouseClick(station->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QCOMPARE(fx.messages().last(), QStringLiteral("请输入物流单号后重试!"));
+    QVERIFY(fx.methods().isEmpty());
+}
+
+void TestDlgWeigh::manyOutboundOrdersAreCounted()
+{
+    StationFixture fx;
+    serveShift(fx);
+    fx.service.setReply(kOutbound, outboundReply(30));
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    lookUp(fx, *station, QStringLiteral("SF1001"));
+    const QString text = label(*station, "lbl_outbound_number");
+    // The beginning of the list, then how many there are.
+    QVERIFY2(text.startsWith("OB20261213") && text.endsWith(QStringLiteral("…共30张")), qPrintable(text));
+
+    // An order without outbound orders shows none.
+    fx.service.setReply(kOutbound, RouterReply::error("1", "查询失败"));
+    edit(*station, "ledt_freight_number")->clear();
+    edit(*station, "ledt_freight_number")->setFocus();
+    lookUp(fx, *station, QStringLiteral("SF1002"));
+    QCOMPARE(label(*station, "lbl_outbound_number"), QString());
+    QCOMPARE(label(*station, "lbl_freight_number"), QStringLiteral("SF1002"));
+    QVERIFY(fx.messages().isEmpty());
+}
+
+void TestDlgWeigh::countButtonOpensPendingList()
+{
+    StationFixture fx;
+    serveShift(fx);
+    fx.service.setReply("api.transpation.orderByCondition.find", RouterReply::result(pendingRows(1, 2), 2));
+    auto zero = openStation<Varo_Dlg_Weigh>(QStringLiteral("0"));
+    fx.service.clearJournal();
+    QTest::mouseClick(zero->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(fx.service.journal().isEmpty());
+    zero.reset();
+
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("n/a"));
+    bool opened = false;
+    whenShown<Varo_Dlg_Scan_Info>(station.get(), [&](Varo_Dlg_Scan_Info *list) {
+        opened = true;
+        list->done(0);
+    });
+    QTest::mouseClick(station->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
+    QVERIFY(opened);
+    QCOMPARE(fx.service.lastCall("api.transpation.orderByCondition.find").params.value("flowType").toString(),
+             QStringLiteral("WEIGHT"));
+    QCOMPARE(badge(*station), QStringLiteral("n/a"));
+}
+
+void TestDlgWeigh::escapeCloses()
+{
+    StationFixture fx;
+    serveShift(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    fx.service.clearJournal();
+    pressKey(Qt::Key_F5);
+    QVERIFY(station->isVisible());
+    pressKey(Qt::Key_Escape);
+    QTRY_VERIFY(!station->isVisible());
+    QCOMPARE(station->result(), -1);
+    QVERIFY(fx.methods().isEmpty());
+}
+
+QTEST_MAIN(TestDlgWeigh)
+#include "tst_dlg_weigh.moc"
