@@ -79,6 +79,7 @@ inline QJsonObject freightOrderRow(const QString &waybill, OrderFlags flags = {}
                        {"isScaned", flags.scanned},
                        {"isPacked", flags.packed},
                        {"isReturnChanged", flags.refunded}};
+}
 
 // A confirmation the service accepted (ship, weigh, hold).
 inline RouterReply acceptedReply()
