@@ -72,12 +72,29 @@ private:
     QPointer<QWidget> m_overlay;
 };
 
-// The window an overlay without parent covers: the active window, else the
-// first top-level window on screen that is a widget of ours. A hidden window
-// would hide the overlay with it.
+bool isOrOwnedBy(const QWidget *widget, const QWidget *owner)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
+
+// The window an overlay without parent covers: the window on top that the
+// operator works in. A modal window on screen comes first even before the
+// window system has made it active (a station dialog shows itself in its
+// constructor and runs its opening queries before its own loop): the window
+// below it takes no input, so an overlay there would be unseen and unanswerable.
+// A window the modal one owns, active above it, is the one worked in. Then
+// the active window, else the first top-level window on screen that is a
+// widget of ours. A hidden window would hide the overlay with it.
 QWidget *coveredWindow()
 {
-    if (QWidget *active = QApplication::activeWindow())
+    QWidget *active = QApplication::activeWindow();
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && !(active && isOrOwnedBy(active, modal)))
+        return modal;
+    if (active)
         return active;
     const QWindowList windows = QGuiApplication::topLevelWindows();
     const QWidgetList widgets = QApplication::topLevelWidgets();

@@ -79,6 +79,10 @@ void tst_DlgPrintPicking::init()
     carrierList = {Carrier(QJsonObject{{"id", "C1"}, {"name", "顺丰速运"}}),
                    Carrier(QJsonObject{{"id", "C2"}, {"name", "中通快递"}})};
     f = std::make_unique<PrintListFixture>();
+    // The list's own batches, not whatever the sample service offers.
+    f->service.setReply(kBatchMethod, RouterReply::result(QJsonArray{
+                                          QJsonObject{{"id", "5100001"}, {"batchNumber", "B20261213-01"}},
+                                          QJsonObject{{"id", "5100002"}, {"batchNumber", "B20261213-02"}}}));
 }
 
 void tst_DlgPrintPicking::cleanup()

@@ -13,6 +13,8 @@
 #include "widgets/Varo_SoundPlayer.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -100,20 +102,60 @@ inline void pressKey(Qt::Key key)
         QTest::keyClick(target, key);
 }
 
-// Runs act(dialog) once a dialog of that class is the open modal one (a station opens
-// it with exec, so the test cannot wait for it in line). Polls from the
-// event loop without blocking it: the busy overlays the station runs before
-// the dialog appears must be able to end. Gives up after timeoutMs.
+// Whether a busy cover or a message is laid inside the window: a call or a
+// question of its own is still running there.
+inline bool coveredInside(const QWidget *window)
+{
+    const QList<QDialog *> dialogs = window->findChildren<QDialog *>();
+    for (const QDialog *dialog : dialogs)
+        if (!dialog->isWindow() && dialog->isVisible())
+            return true;
+    return false;
+}
+
+// The open modal dialog of that class once it is ready to be worked in:
+// on top of the modal stack and nothing running inside it. A station
+// dialog shows itself in its constructor and runs its opening calls there,
+// behind covers inside it; only when it stood free at two polls in a row is
+// its own loop running (a cover that just ended may still be leaving its
+// loop at the first).
+template <class Dialog>
+class ReadyDialogWatch
+{
+public:
+    Dialog *poll()
+    {
+        auto *found = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!found || coveredInside(found)) {
+            m_free = nullptr;
+            return nullptr;
+        }
+        if (m_free != found) {
+            m_free = found;
+            return nullptr;
+        }
+        return found;
+    }
+
+private:
+    QPointer<Dialog> m_free;
+};
+
+// Runs act(dialog) once a dialog of that class is the open modal one, ready
+// (a station opens it with exec, so the test cannot wait for it in line).
+// Polls from the event loop without blocking it: the busy overlays the
+// station runs before and while the dialog opens must be able to end. Gives
+// up after timeoutMs.
 template <class Dialog>
 void whenShown(QObject *context, std::function<void(Dialog *)> act, int timeoutMs = 10000)
 {
     auto *poll = new QTimer(context);
     auto *clock = new QElapsedTimer;
+    auto watch = std::make_shared<ReadyDialogWatch<Dialog>>();
     clock->start();
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, clock, act, timeoutMs] {
-        // On top of the modal stack: built, its opening calls done.
-        Dialog *found = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+    QObject::connect(poll, &QTimer::timeout, context, [poll, clock, act, timeoutMs, watch] {
+        Dialog *found = watch->poll();
         if (!found && clock->elapsed() < timeoutMs)
             return;
         poll->stop();
