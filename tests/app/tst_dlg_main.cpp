@@ -438,6 +438,8 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
             openedCount = placeholder->countText();
         else if (auto *badge = dialog->findChild<QAbstractButton *>(QStringLiteral("btn_count")))
             openedCount = badge->text();
+        else if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lbl_count")))
+            openedCount = label->text();
         sentWhileOpen = service->methods();
         service->clearJournal();
         QTest::keyClick(dialog, Qt::Key_Escape);

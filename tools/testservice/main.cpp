@@ -122,6 +122,30 @@ void servePages(TestRouterService &service, const QDir &data, const QString &met
     });
 }
 
+// A number asked for picks that order out of the fixture, as the service
+// looks one order up; without a number the whole list comes (the search).
+void serveByNumber(TestRouterService &service, const QDir &data, const QString &method, const QString &head)
+{
+    const QString fixture = data.filePath(method + QStringLiteral(".json"));
+    if (!QFile::exists(fixture))
+        return;
+    service.setHandler(method, [fixture, head](const RouterCall &call) {
+        QFile file(fixture);
+        if (!file.open(QIODevice::ReadOnly))
+            return RouterReply::error(QStringLiteral("22"), QStringLiteral("cannot read the fixture"));
+        const QJsonArray all = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray();
+        const QString number = call.params.value(QStringLiteral("number")).toString();
+        if (number.isEmpty())
+            return RouterReply::result(all, all.size());
+        QJsonArray rows;
+        for (const QJsonValue &row : all) {
+            if (row.toObject().value(head).toObject().value(QStringLiteral("number")).toString() == number)
+                rows.append(row);
+        }
+        return RouterReply::result(rows, rows.size());
+    });
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -170,6 +194,7 @@ int main(int argc, char *argv[])
         }
         service.addFixtureDir(data.absolutePath());
         servePages(service, data, QStringLiteral("api.transpation.freightOrder.find"));
+        serveByNumber(service, data, QStringLiteral("api.warehouse.putawayHead.find"), QStringLiteral("putawayHead"));
         if (!checkLogins(service, data))
             return fail(QStringLiteral("%1 wants an object of \"user@tenant\": password hash")
                             .arg(data.filePath(QStringLiteral("accounts.json"))));
