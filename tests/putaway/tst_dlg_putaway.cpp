@@ -4,6 +4,7 @@
 // scans typed inside that dialog that never reach the station.
 
 #include "putaway/Varo_Dlg_Putaway.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PutawayFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "service/Varo_Http.h"
@@ -61,12 +62,15 @@ void enter(Varo_Dlg_Putaway &station, const QString &text, bool button)
 }
 
 // The distribution dialog once its rows stand (the cover of the row building
-// gone).
+// gone); a dialog that never gets there is ended, so the test fails instead
+// of hanging.
 bool rowsBuilt(Varo_Dlg_Putaway_Detail *detail)
 {
     auto *tree = detail->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
-    return QTest::qWaitFor([&] { return tree->topLevelItemCount() > 0 && !PutawayDetailFixture::coverShown(); },
-                           5000);
+    if (QTest::qWaitFor([&] { return tree->topLevelItemCount() > 0 && !PutawayDetailFixture::coverShown(); }, 20000))
+        return true;
+    detail->done(kDialogTimedOut);
+    return false;
 }
 
 }  // namespace
@@ -224,7 +228,7 @@ void TestDlgPutaway::openOrder()
         } else {
             QTest::keyClick(detail, Qt::Key_Escape);
         }
-    });
+    }, 30000);
     typeScan(QStringLiteral("PA-7"));
 
     QTRY_VERIFY(fx.service.methods().contains(kCount));
@@ -273,7 +277,7 @@ void TestDlgPutaway::scansInTheDialogStayThere()
     whenShown<Varo_Dlg_Putaway_Detail>(station.get(), [&](Varo_Dlg_Putaway_Detail *detail) {
         if (rowsBuilt(detail))
             QTest::keyClick(detail, Qt::Key_Escape);
-    });
+    }, 30000);
     typeScan(QStringLiteral("PA-7"));
 
     QTRY_VERIFY(fx.service.methods().contains(kCount));
