@@ -18,6 +18,7 @@
 #include "putaway/PutawayDistribution.h"
 #include "putaway/PutawayDraft.h"
 #include "putaway/PutawayTexts.h"
+#include "putaway/Varo_PutawayResources.h"
 #include "service/Varo_Session.h"
 #include "service/requests/LocatorByTypeFindRequest.h"
 #include "service/requests/PutawayDistLinesUpdateRequest.h"
@@ -67,17 +68,6 @@ int assignedTotal(const Ui::Wg_Putaway_List_Class *form)
 }
 
 }  // namespace
-
-// The dialog's pictures live in the static core library's resources, which
-// must be registered by a call (outside any namespace).
-static void initPutawayResources()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(putaway);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
 
 Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *parent)
     : QDialog(parent), ui(new Ui::Varo_Dlg_Putaway_Detail_Class), putawayOrder(std::move(order))

@@ -88,16 +88,22 @@ bool Varo_StationFrame::handleKey(QKeyEvent *event)
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
         return false;
-    if (isEnter(key) && m_field) {
-        const QString number = m_field->text().trimmed();
-        if (number.isEmpty())
-            return true;
-        if (isWorking())
-            parkScan(number);
-        else
-            acceptScan(number);
-    }
+    if (isEnter(key))
+        enterScan();
     return true;
+}
+
+void Varo_StationFrame::enterScan()
+{
+    if (!m_field)
+        return;
+    const QString number = m_field->text().trimmed();
+    if (number.isEmpty())
+        return;
+    if (isWorking())
+        parkScan(number);
+    else
+        acceptScan(number);
 }
 
 void Varo_StationFrame::acceptScan(const QString &number)
@@ -171,6 +177,19 @@ Varo_StationFrame::Work::~Work()
     m_frame->endWork();
 }
 
+Varo_StationFrame::Aside::Aside(Varo_StationFrame *frame)
+    : m_frame(frame)
+{
+    if (frame)
+        ++frame->m_asideDepth;
+}
+
+Varo_StationFrame::Aside::~Aside()
+{
+    if (m_frame)
+        --m_frame->m_asideDepth;
+}
+
 void Varo_StationFrame::endWork()
 {
     if (--m_workDepth > 0)
@@ -218,7 +237,7 @@ bool Varo_StationFrame::isInnermost() const
 
 bool Varo_StationFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !m_field || !watched->isWidgetType())
+    if (event->type() != QEvent::KeyPress || !m_field || !watched->isWidgetType() || m_asideDepth > 0)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint();

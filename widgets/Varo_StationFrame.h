@@ -63,6 +63,8 @@ public:
     // QDialog's default-button and Escape handling never run. F-keys are
     // left to the caller: returns false for them, true when the key was used.
     bool handleKey(QKeyEvent *event);
+    // What Enter does, for a confirm button beside the field.
+    void enterScan();
     // Done with `number`: focus the field and clear it, unless the operator
     // has typed or scanned something else into it meanwhile.
     void clearScan(const QString &number = QString());
@@ -92,6 +94,21 @@ public:
         bool m_onNumber;
     };
     bool isWorking() const { return m_workDepth > 0; }
+
+    // While an Aside lives the station runs a dialog of its own that has no
+    // frame (and scans of its own): the busy overlays that dialog shows keep
+    // their keys, and what is typed there never lands in the station's field.
+    class Aside
+    {
+    public:
+        explicit Aside(Varo_StationFrame *frame);
+        ~Aside();
+        Aside(const Aside &) = delete;
+        Aside &operator=(const Aside &) = delete;
+
+    private:
+        QPointer<Varo_StationFrame> m_frame;
+    };
 
     // ---- Count badge ----
     // A QLabel or a button whose text is the pending count; shown as given.
@@ -159,6 +176,7 @@ private:
     QLineEdit *m_field = nullptr;
     std::function<void(const QString &)> m_handler;
     int m_workDepth = 0;
+    int m_asideDepth = 0;
     QString m_current;  // the number the handler works on
     QStringList m_parked;
 

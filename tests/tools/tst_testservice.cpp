@@ -104,6 +104,8 @@ private slots:
     void dataFolderAndKeyOptions();
     void refusesBadArguments_data();
     void refusesBadArguments();
+    void samplePutawayOrderByNumber_data();
+    void samplePutawayOrderByNumber();
 };
 
 void TestServiceProgramTest::initTestCase()
@@ -335,6 +337,40 @@ void TestServiceProgramTest::refusesBadArguments()
     QVERIFY(process.exitCode() != 0);
     const QString error = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(error.contains(complaint), qPrintable(error));
+}
+
+// The putaway station looks one order up by its number; the search asks
+// without one for the whole list.
+void TestServiceProgramTest::samplePutawayOrderByNumber_data()
+{
+    QTest::addColumn<QString>("number");  // empty: not sent
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("open order") << "PA20261213002" << QStringList{"PA20261213002"};
+    QTest::newRow("order already put away") << "PA20261213001" << QStringList{"PA20261213001"};
+    QTest::newRow("unknown number") << "PA404" << QStringList();
+    QTest::newRow("no number: the list") << QString() << QStringList{"PA20261213002", "PA20261213001"};
+}
+
+void TestServiceProgramTest::samplePutawayOrderByNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(QStringList, found);
+
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    QList<RouterField> fields;
+    if (!number.isEmpty())
+        fields.append(RouterField::plain("number", number));
+    const RouterExchange exchange = RouterTestClient::post(
+        url, RouterTestClient::signedBody(
+                 RouterTestClient::callFields(kSampleAppKey, "api.warehouse.putawayHead.find", fields), kSampleSecret));
+    QCOMPARE(exchange.error, QNetworkReply::NoError);
+    QStringList numbers;
+    for (const QJsonValue &order : replyObject(exchange).value("result").toArray())
+        numbers.append(order.toObject().value("putawayHead").toObject().value("number").toString());
+    QCOMPARE(numbers, found);
 }
 
 QTEST_GUILESS_MAIN(TestServiceProgramTest)

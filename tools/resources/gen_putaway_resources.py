@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Paints the pictures of the putaway distribution dialog: the scanner of its
-title, the drop-down arrow of the locator boxes and the add and remove
-buttons of a line.
+"""Paints the pictures of the putaway dialogs: the shelf icon of the station's
+title, the scanner of the distribution dialog's title, the drop-down arrow of
+the locator boxes and the add and remove buttons of a line. The station's
+count panel, box and scanning pictures are the outbound stations' own
+(gen_station_resources.py).
 
 Standard library only; shares the drawing helpers of the shared dialogs. The
 generated files are committed under resources/putaway/, so a build never
@@ -32,6 +34,22 @@ def scanner(size=40):
     return c
 
 
+def shelf(size=40):
+    """A box lifted onto a shelf: goods going to their locator."""
+    c = Canvas(size, size)
+    c.line(5, 6, 5, 36, 2, BLUE)
+    c.line(35, 6, 35, 36, 2, BLUE)
+    c.line(5, 14, 35, 14, 2, BLUE)
+    c.line(5, 35, 35, 35, 2, BLUE)
+    c.rounded_rect(9, 4, 20, 13, 1.5, RED)
+    c.rounded_rect(13, 22, 27, 34, 2, BLUE)
+    c.line(20, 22, 20, 34, 1.2, (255, 255, 255))
+    c.line(26, 21, 30, 17, 1.6, GREEN)
+    c.line(30, 17, 30, 21, 1.6, GREEN)
+    c.line(30, 17, 26, 17, 1.6, GREEN)
+    return c
+
+
 def arrow_down(w=14, h=10):
     c = Canvas(w, h)
     c.line(2, 3, 7, 8, 1.8, GREY)
@@ -50,6 +68,7 @@ def round_button(rgb, plus, size=28):
 
 
 def main():
+    write_png(os.path.join(OUT, "shangjia.png"), shelf())
     write_png(os.path.join(OUT, "scanning.png"), scanner())
     write_png(os.path.join(OUT, "more.png"), arrow_down())
     write_png(os.path.join(OUT, "add.png"), round_button(GREEN, True))

@@ -161,6 +161,23 @@ void serveSettings(TestRouterService &service, const QDir &data)
     });
 }
 
+// A number asked for picks that order out of the fixture, as the service
+// looks one order up; without a number the whole list comes (the search).
+void serveByNumber(TestRouterService &service, const QDir &data, const QString &method, const QString &head)
+{
+    serveRows(service, data, method, [head](const QJsonArray &all, const RouterCall &call) {
+        const QString number = call.params.value(QStringLiteral("number")).toString();
+        if (number.isEmpty())
+            return RouterReply::result(all, all.size());
+        QJsonArray rows;
+        for (const QJsonValue &row : all) {
+            if (row.toObject().value(head).toObject().value(QStringLiteral("number")).toString() == number)
+                rows.append(row);
+        }
+        return RouterReply::result(rows, rows.size());
+    });
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -210,6 +227,7 @@ int main(int argc, char *argv[])
         service.addFixtureDir(data.absolutePath());
         servePages(service, data, QStringLiteral("api.transpation.freightOrder.find"));
         serveSettings(service, data);
+        serveByNumber(service, data, QStringLiteral("api.warehouse.putawayHead.find"), QStringLiteral("putawayHead"));
         if (!checkLogins(service, data))
             return fail(QStringLiteral("%1 wants an object of \"user@tenant\": password hash")
                             .arg(data.filePath(QStringLiteral("accounts.json"))));

@@ -1,0 +1,292 @@
+// The putaway station against the local test service: numbers refused
+// (unknown, already put away, a failed lookup), the distribution dialog
+// opened for an open order, the entry and the badge after it closed, and
+// scans typed inside that dialog that never reach the station.
+
+#include "putaway/Varo_Dlg_Putaway.h"
+#include "tests/support/GuiTestHelpers.h"
+#include "tests/support/PutawayFixtures.h"
+#include "tests/support/StationTestHelpers.h"
+#include "service/Varo_Http.h"
+#include "widgets/Varo_Dlg_Http.h"
+#include "widgets/Varo_StationFrame.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace varo::test;
+
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
+namespace {
+
+const QString kFind = QStringLiteral("api.warehouse.putawayHead.find");
+const QString kCount = QStringLiteral("api.warehouse.notPutAwayCount.outbound");
+const QString kLocators = QStringLiteral("api.warehouse.locatorByType.find");
+const QString kSubmit = QStringLiteral("api.warehouse.updatePutAwayDist.batch");
+
+QLineEdit *field(const Varo_Dlg_Putaway &station)
+{
+    return station.findChild<QLineEdit *>(QStringLiteral("ledt_putaway_number"));
+}
+
+QString badge(const Varo_Dlg_Putaway &station)
+{
+    return station.findChild<QLabel *>(QStringLiteral("lbl_count"))->text();
+}
+
+QJsonObject order(const QString &number, bool posted = false)
+{
+    return putawayOrder(number, {putawayLine("8300001", "6901", 4, "A-01", "保温杯")}, posted).toJson();
+}
+
+QStringList askedNumbers(const TestRouterService &service)
+{
+    QStringList numbers;
+    for (const RouterCall &call : service.calls(kFind))
+        numbers.append(call.params.value("number").toString());
+    return numbers;
+}
+
+// Enter in the entry, or the confirm button.
+void enter(Varo_Dlg_Putaway &station, const QString &text, bool button)
+{
+    if (!button) {
+        typeScan(text);
+        return;
+    }
+    field(station)->setText(text);
+    station.findChild<QPushButton *>(QStringLiteral("btn_confirm"))->click();
+}
+
+// The distribution dialog once its rows stand (the cover of the row building
+// gone); a dialog that never gets there is ended, so the test fails instead
+// of hanging.
+bool rowsBuilt(Varo_Dlg_Putaway_Detail *detail)
+{
+    auto *tree = detail->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    if (QTest::qWaitFor([&] { return tree->topLevelItemCount() > 0 && !PutawayDetailFixture::coverShown(); }, 20000))
+        return true;
+    detail->done(kDialogTimedOut);
+    return false;
+}
+
+}  // namespace
+
+class TestDlgPutaway : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithItsBadge();
+    void refused_data();
+    void refused();
+    void blankEntrySendsNothing();
+    void openOrder_data();
+    void openOrder();
+    void scansInTheDialogStayThere();
+};
+
+void TestDlgPutaway::opensWithItsBadge()
+{
+    PutawayDetailFixture fx;
+    auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("18"));
+    QCOMPARE(badge(*station), QStringLiteral("18"));
+    QCOMPARE(QApplication::focusWidget(), field(*station));
+    QVERIFY(fx.service.journal().isEmpty());  // nothing asked at opening
+
+    // Escape leaves with -1, as the back button does.
+    pressKey(Qt::Key_Escape);
+    QCOMPARE(station->result(), -1);
+    QVERIFY(!station->isVisible());
+}
+
+void TestDlgPutaway::refused_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("message");  // for "PA-9"; a trailing "…" compares the start only
+
+    const QJsonArray unknown;
+    QTest::newRow("unknown number") << RouterReply::result(unknown) << false
+                                    << "上架单号是错误的, 请检查后重试...\n上架单号：PA-9";
+    QTest::newRow("unknown number, confirm button") << RouterReply::result(unknown) << true
+                                                    << "上架单号是错误的, 请检查后重试...\n上架单号：PA-9";
+    QTest::newRow("already put away") << RouterReply::result({order("PA-9", true)}) << false
+                                      << "此单已上架, 请检查后重试...\n上架单号：PA-9";
+    // The first order counts, whatever follows it.
+    QTest::newRow("first of several already put away")
+        << RouterReply::result({order("PA-9", true), order("PA-9")}) << false
+        << "此单已上架, 请检查后重试...\n上架单号：PA-9";
+    QTest::newRow("service error") << RouterReply::error("500", "上架单服务繁忙") << false
+                                   << "上架信息查询失败!\n上架单号：PA-9\n上架单服务繁忙";
+    // No text from the service: the step and the result code instead.
+    QTest::newRow("failure without text") << RouterReply::httpStatus(502) << true
+                                          << "上架信息查询失败!\n上架单号：PA-9（错误代码 …";
+}
+
+void TestDlgPutaway::refused()
+{
+    QFETCH(RouterReply, reply);
+    QFETCH(bool, button);
+    QFETCH(QString, message);
+    PutawayDetailFixture fx;
+    fx.service.setReply(kFind, reply);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "2"}}));
+    auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("7"));
+
+    // A second number after the first: the service hears nothing else in
+    // between (no count, no locators).
+    enter(*station, QStringLiteral("  PA-9 "), button);
+    QTRY_VERIFY(field(*station)->text().isEmpty());
+    enter(*station, QStringLiteral("PA-9"), button);
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QTRY_VERIFY(field(*station)->text().isEmpty());
+
+    for (const QString &shown : fx.messages()) {
+        if (message.endsWith(QStringLiteral("…")))
+            QVERIFY2(shown.startsWith(message.chopped(1)), qPrintable(shown));
+        else
+            QCOMPARE(shown, message);
+    }
+    QCOMPARE(fx.service.methods(), (QStringList{kFind, kFind}));
+    QCOMPARE(askedNumbers(fx.service), (QStringList{"PA-9", "PA-9"}));
+    QCOMPARE(badge(*station), QStringLiteral("7"));
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+}
+
+void TestDlgPutaway::blankEntrySendsNothing()
+{
+    PutawayDetailFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({}));
+    auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("7"));
+    typeScan(QStringLiteral("   "));
+    enter(*station, QStringLiteral(" "), true);
+    QVERIFY(fx.messages().isEmpty());
+
+    // The next real number is the first thing the service hears.
+    typeScan(QStringLiteral("PA-1"));
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QCOMPARE(askedNumbers(fx.service), QStringList{"PA-1"});
+    QCOMPARE(fx.service.methods(), QStringList{kFind});
+}
+
+void TestDlgPutaway::openOrder_data()
+{
+    QTest::addColumn<QJsonArray>("orders");
+    QTest::addColumn<bool>("submit");
+    QTest::addColumn<RouterReply>("countReply");
+    QTest::addColumn<QString>("entry");  // afterwards
+    QTest::addColumn<QString>("shownBadge");
+
+    const RouterReply count = RouterReply::json({{"errors", QJsonArray()}, {"count", "6"}});
+    QTest::newRow("left without submitting keeps the number")
+        << QJsonArray{order("PA-7")} << false << count << "PA-7" << "6";
+    QTest::newRow("submitted empties the entry") << QJsonArray{order("PA-7")} << true << count << "" << "6";
+    QTest::newRow("first of several is opened")
+        << QJsonArray{order("PA-7"), order("PA-8", true)} << false << count << "PA-7" << "6";
+    QJsonObject noFlag = order("PA-7");
+    QJsonObject head = noFlag.value("putawayHead").toObject();
+    head.remove("isPosted");
+    noFlag.insert("putawayHead", head);
+    QTest::newRow("head without isPosted is open") << QJsonArray{noFlag} << false << count << "PA-7" << "6";
+    QTest::newRow("count as a number shows empty")
+        << QJsonArray{order("PA-7")} << true << RouterReply::json({{"count", 6}}) << "" << "";
+    QTest::newRow("reply without count keeps the badge")
+        << QJsonArray{order("PA-7")} << false << RouterReply::json({{"errors", QJsonArray()}}) << "PA-7" << "9";
+    QTest::newRow("failed count keeps the badge")
+        << QJsonArray{order("PA-7")} << true << RouterReply::error("1", "忙") << "" << "9";
+}
+
+void TestDlgPutaway::openOrder()
+{
+    QFETCH(QJsonArray, orders);
+    QFETCH(bool, submit);
+    QFETCH(RouterReply, countReply);
+    QFETCH(QString, entry);
+    QFETCH(QString, shownBadge);
+    PutawayDetailFixture fx;
+    fx.service.setReply(kFind, RouterReply::result(orders));
+    fx.service.setReply(kCount, countReply);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, "上架成功！", DialogAnswerer::Right);
+    auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("9"));
+
+    QString shownNumber;
+    QString entryWhileOpen;
+    whenShown<Varo_Dlg_Putaway_Detail>(station.get(), [&](Varo_Dlg_Putaway_Detail *detail) {
+        if (!rowsBuilt(detail))
+            return;
+        shownNumber = detail->findChild<QLabel *>(QStringLiteral("lbl_putaway_number"))->text();
+        entryWhileOpen = field(*station)->text();
+        if (submit) {
+            QWidget *line = detail->findChild<QWidget *>(QStringLiteral("Wg_Putaway_List_Class"));
+            line->findChild<QComboBox *>(QStringLiteral("combx_locate"))->setEditText(QStringLiteral("A-02"));
+            line->findChild<QLineEdit *>(QStringLiteral("ledt_count"))->setText(QStringLiteral("4"));
+            QTest::keyClick(detail, Qt::Key_F5);
+        } else {
+            QTest::keyClick(detail, Qt::Key_Escape);
+        }
+    }, 30000);
+    typeScan(QStringLiteral("PA-7"));
+
+    QTRY_VERIFY(fx.service.methods().contains(kCount));
+    QCOMPARE(shownNumber, QStringLiteral("PA-7"));
+    QCOMPARE(entryWhileOpen, QStringLiteral("PA-7"));
+    QStringList expected{kFind, kLocators};
+    if (submit)
+        expected << kSubmit;
+    QCOMPARE(fx.service.methods(), expected << kCount);
+    QCOMPARE(askedNumbers(fx.service), QStringList{"PA-7"});
+    QCOMPARE(fx.messages(), submit ? QStringList{"上架成功！"} : QStringList());
+
+    // The count reply has been handled once its sender is gone.
+    QTRY_VERIFY(station->findChildren<Varo_Http *>().isEmpty());
+    QCOMPARE(badge(*station), shownBadge);
+    QCOMPARE(field(*station)->text(), entry);
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+    // A kept number is selected: the next scan replaces it.
+    QCOMPARE(field(*station)->selectedText(), entry);
+}
+
+// The distribution dialog has scans of its own: what is typed while its busy
+// overlay waits belongs to it, never to the station behind it.
+void TestDlgPutaway::scansInTheDialogStayThere()
+{
+    PutawayDetailFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({order("PA-7")}));
+    fx.service.setReply(kLocators, RouterReply::result(standardLocators()).delayed(800));
+    fx.service.setReply(kCount, RouterReply::json({{"count", "6"}}));
+    auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("9"));
+
+    bool typed = false;
+    auto *poll = new QTimer(station.get());
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, station.get(), [&] {
+        auto *overlay = qobject_cast<Varo_Dlg_Http *>(QApplication::activeModalWidget());
+        auto *text = overlay ? overlay->findChild<QLabel *>(QStringLiteral("lbl_msg")) : nullptr;
+        if (!text || text->text() != QStringLiteral("库位查询中..."))
+            return;
+        poll->stop();
+        QTest::keyClicks(overlay, QStringLiteral("6901"));
+        QTest::keyClick(overlay, Qt::Key_Return);
+        typed = true;
+    });
+    poll->start();
+    whenShown<Varo_Dlg_Putaway_Detail>(station.get(), [&](Varo_Dlg_Putaway_Detail *detail) {
+        if (rowsBuilt(detail))
+            QTest::keyClick(detail, Qt::Key_Escape);
+    }, 30000);
+    typeScan(QStringLiteral("PA-7"));
+
+    QTRY_VERIFY(fx.service.methods().contains(kCount));
+    QVERIFY(typed);
+    QTRY_COMPARE(badge(*station), QStringLiteral("6"));
+    QCOMPARE(field(*station)->text(), QStringLiteral("PA-7"));
+    QVERIFY2(fx.messages().isEmpty(), qPrintable(fx.messages().join('|')));
+    QCOMPARE(askedNumbers(fx.service), QStringList{"PA-7"});
+}
+
+QTEST_MAIN(TestDlgPutaway)
+#include "tst_dlg_putaway.moc"
