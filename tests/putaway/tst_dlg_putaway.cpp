@@ -264,7 +264,11 @@ void TestDlgPutaway::scansInTheDialogStayThere()
     auto *poll = new QTimer(station.get());
     poll->setInterval(10);
     connect(poll, &QTimer::timeout, station.get(), [&] {
-        auto *overlay = qobject_cast<Varo_Dlg_Http *>(QApplication::activeModalWidget());
+        // The busy cover may sit inside the window it covers.
+        Varo_Dlg_Http *overlay = nullptr;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *busy = qobject_cast<Varo_Dlg_Http *>(widget); busy && busy->isVisible())
+                overlay = busy;
         auto *text = overlay ? overlay->findChild<QLabel *>(QStringLiteral("lbl_msg")) : nullptr;
         if (!text || text->text() != QStringLiteral("库位查询中..."))
             return;
