@@ -5,7 +5,6 @@
 // periodic refresh cannot interleave; the ticks have their own test program.
 
 #include "app/Varo_Dlg_Main.h"
-#include "widgets/Varo_Dlg_Placeholder.h"
 
 #include <QAbstractButton>
 #include "service/Varo_Session.h"
@@ -467,9 +466,7 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
         poll.stop();
         openedClass = dialog->metaObject()->className();
         wasModal = dialog->isModal();
-        if (auto *placeholder = qobject_cast<Varo_Dlg_Placeholder *>(dialog))
-            openedCount = placeholder->countText();
-        else if (auto *badge = dialog->findChild<QAbstractButton *>(QStringLiteral("btn_count")))
+        if (auto *badge = dialog->findChild<QAbstractButton *>(QStringLiteral("btn_count")))
             openedCount = badge->text();
         else if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lbl_count")))
             openedCount = label->text();  // a badge that is a plain label
