@@ -44,11 +44,11 @@ CustomCombobox::CustomCombobox(QWidget *parent)
     m_btnIcon->setObjectName(QStringLiteral("btn_icon"));
     m_btnIcon->setCheckable(true);
     m_btnIcon->setFocusPolicy(Qt::NoFocus);
-    m_btnIcon->setStyleSheet(QStringLiteral(
-        "QPushButton\n{\nbackground-position: center center;\nbackground-repeat: no-repeat;\n"
-        "border:none;\nbackground-image: url(:/Login/Resources/登录/user_normal.png);\n}\n\n"
-        "QPushButton:checked\n{\nbackground-position: center center;\nbackground-repeat: no-repeat;\n"
-        "border:none;\nbackground-image: url(:/Login/Resources/登录/user_selected.png);\n}\n"));
+    m_btnIcon->setStyleSheet(
+        QStringLiteral("QPushButton\n{\nbackground-position: center center;\nbackground-repeat: no-repeat;\n"
+                       "border:none;\nbackground-image: url(:/Login/Resources/登录/user_normal.png);\n}\n\n"
+                       "QPushButton:checked\n{\nbackground-position: center center;\nbackground-repeat: no-repeat;\n"
+                       "border:none;\nbackground-image: url(:/Login/Resources/登录/user_selected.png);\n}\n"));
     connect(m_btnIcon, &QPushButton::clicked, this, &CustomCombobox::slot_drop_down);
 
     m_Edit->setObjectName(QStringLiteral("m_Edit"));
@@ -64,9 +64,8 @@ CustomCombobox::CustomCombobox(QWidget *parent)
 
     m_btnDrop->setObjectName(QStringLiteral("btn_drop"));
     m_btnDrop->setText(QStringLiteral("▼"));
-    m_btnDrop->setStyleSheet(QStringLiteral(
-        "QPushButton\n{\n\tcolor: rgb(150, 150, 150);\nborder:none;\n}\n\n"
-        "QPushButton:checked\n{\ncolor: rgb(102, 102, 102);\nborder:none;\n\n}\n"));
+    m_btnDrop->setStyleSheet(QStringLiteral("QPushButton\n{\n\tcolor: rgb(150, 150, 150);\nborder:none;\n}\n\n"
+                                            "QPushButton:checked\n{\ncolor: rgb(102, 102, 102);\nborder:none;\n\n}\n"));
     m_btnDrop->setFlat(true);
     m_btnDrop->setCheckable(true);
     m_btnDrop->setFocusPolicy(Qt::NoFocus);

@@ -13,11 +13,11 @@ CustomComboboxItem::CustomComboboxItem(QListWidgetItem *item, QWidget *parent)
 {
     m_btnDelete->setObjectName(QStringLiteral("btn_delete"));
     m_btnDelete->setGeometry(0, 0, 50, 54);
-    m_btnDelete->setStyleSheet(QStringLiteral(
-        "QPushButton::pressed\n{\nbackground-position: center center;\nbackground-repeat: no-repeat;\n"
-        "border:none;\n\tbackground-image: url(:/POS/Resource/delete_click.png);\n}\n\n"
-        "QPushButton\n{\nbackground-position: center center;\nbackground-repeat: no-repeat;\n"
-        "border:none;\n\tbackground-image: url(:/POS/Resource/delete_normal.png);\n}\n\n"));
+    m_btnDelete->setStyleSheet(
+        QStringLiteral("QPushButton::pressed\n{\nbackground-position: center center;\nbackground-repeat: no-repeat;\n"
+                       "border:none;\n\tbackground-image: url(:/POS/Resource/delete_click.png);\n}\n\n"
+                       "QPushButton\n{\nbackground-position: center center;\nbackground-repeat: no-repeat;\n"
+                       "border:none;\n\tbackground-image: url(:/POS/Resource/delete_normal.png);\n}\n\n"));
     m_btnDelete->setFocusPolicy(Qt::NoFocus);
     QFont deleteFont = m_btnDelete->font();
     deleteFont.setBold(true);

@@ -28,5 +28,5 @@ protected:
 private:
     QPushButton *m_btnDelete;
     QPushButton *m_btnUser;
-    QListWidgetItem *m_item;  // owned by the list
+    QListWidgetItem *m_item; // owned by the list
 };

@@ -9,15 +9,14 @@ namespace {
 
 // The table of remembered users, created in a database that lacks it. A new
 // row carries the local time until its account's next login updates it.
-const char kVaroUserTableSql[] =
-    "CREATE TABLE VARO_USER ("
-    " ID INTEGER NOT NULL DEFAULT 0,"
-    " ACCOUNT TEXT NOT NULL UNIQUE,"
-    " LOGIN_PASSWORD TEXT NOT NULL DEFAULT '',"
-    " NAME TEXT NOT NULL DEFAULT '',"
-    " IS_AUTO_LOGIN INTEGER NOT NULL DEFAULT 0,"
-    " IS_REMEMBER INTEGER NOT NULL DEFAULT 0,"
-    " LAST_UPDATE_TIME TEXT NOT NULL DEFAULT (datetime('now', 'localtime')))";
+const char kVaroUserTableSql[] = "CREATE TABLE VARO_USER ("
+                                 " ID INTEGER NOT NULL DEFAULT 0,"
+                                 " ACCOUNT TEXT NOT NULL UNIQUE,"
+                                 " LOGIN_PASSWORD TEXT NOT NULL DEFAULT '',"
+                                 " NAME TEXT NOT NULL DEFAULT '',"
+                                 " IS_AUTO_LOGIN INTEGER NOT NULL DEFAULT 0,"
+                                 " IS_REMEMBER INTEGER NOT NULL DEFAULT 0,"
+                                 " LAST_UPDATE_TIME TEXT NOT NULL DEFAULT (datetime('now', 'localtime')))";
 
 // A lock held by another connection is waited for this long.
 const int kBusyTimeoutMs = 60000;
@@ -38,8 +37,7 @@ LocalDatabase::LocalDatabase()
 {
     const QString path = executableDirectory() + QStringLiteral("varo.db");
     try {
-        const QByteArray key =
-            isEncryptedDbFile() ? ClientSettings::current().databaseKey.toUtf8() : QByteArray();
+        const QByteArray key = isEncryptedDbFile() ? ClientSettings::current().databaseKey.toUtf8() : QByteArray();
         m_db.open(path);
         if (!key.isEmpty())
             m_db.setKey(key);

@@ -1,7 +1,7 @@
 #include "app/NoFocusRectangleStyle.h"
 
-void NoFocusRectangleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
-                                          QPainter *painter, const QWidget *widget) const
+void NoFocusRectangleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                          const QWidget *widget) const
 {
     if (element == QStyle::PE_FrameFocusRect)
         return;

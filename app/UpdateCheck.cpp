@@ -63,11 +63,10 @@ Fetched fetch(QObject *owner, const QUrl &url, int timeoutMs)
 
     Fetched fetched;
     if (timedOut) {
-        qInfo().noquote() << QStringLiteral("Update check: no answer from %1 within %2 ms")
-                                 .arg(url.toString()).arg(timeoutMs);
+        qInfo().noquote()
+            << QStringLiteral("Update check: no answer from %1 within %2 ms").arg(url.toString()).arg(timeoutMs);
     } else if (reply->error() != QNetworkReply::NoError) {
-        qInfo().noquote() << QStringLiteral("Update check: %1: %2")
-                                 .arg(url.toString(), reply->errorString());
+        qInfo().noquote() << QStringLiteral("Update check: %1: %2").arg(url.toString(), reply->errorString());
     } else {
         fetched.ok = true;
         fetched.body = reply->readAll();
@@ -128,9 +127,9 @@ UpdateOutcome checkForUpdate(QObject *owner, int edition)
         return UpdateOutcome::Skipped;
     }
 
-    const QUrl url(QStringLiteral("http://%1/varo/win/%2/install/version.json")
-                       .arg(ClientSettings::current().updateHost, folder),
-                   QUrl::TolerantMode);
+    const QUrl url(
+        QStringLiteral("http://%1/varo/win/%2/install/version.json").arg(ClientSettings::current().updateHost, folder),
+        QUrl::TolerantMode);
     const Fetched fetched = fetch(owner, url, hooks.timeoutMs);
     if (!fetched.ok)
         return UpdateOutcome::NoAnnouncement;
@@ -138,8 +137,8 @@ UpdateOutcome checkForUpdate(QObject *owner, int edition)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(fetched.body, &error);
     if (error.error != QJsonParseError::NoError) {
-        qInfo().noquote() << QStringLiteral("Update check: %1 is not JSON: %2")
-                                 .arg(url.toString(), error.errorString());
+        qInfo().noquote()
+            << QStringLiteral("Update check: %1 is not JSON: %2").arg(url.toString(), error.errorString());
         return UpdateOutcome::NoAnnouncement;
     }
     const QJsonObject announcement = document.object();
@@ -147,8 +146,7 @@ UpdateOutcome checkForUpdate(QObject *owner, int edition)
     if (version == local || compareVersion(version, local) != 1)
         return UpdateOutcome::UpToDate;
 
-    qInfo().noquote() << QStringLiteral("Update check: version %1 published, running %2")
-                             .arg(version, local);
+    qInfo().noquote() << QStringLiteral("Update check: version %1 published, running %2").arg(version, local);
     hooks.inform(updateMessageText(version, announcement.value(QStringLiteral("msg")).toString()));
 
     const QString updater = executableDirectory() + QStringLiteral("update.exe");

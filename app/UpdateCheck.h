@@ -22,21 +22,21 @@ QString updateFolder(int edition);
 // What the check found; the process has already ended on UpdaterStarted
 // unless a test replaced the end.
 enum class UpdateOutcome {
-    Skipped,            // edition without announcements, or no own version
-    NoAnnouncement,     // no answer in time, network or HTTP error, not JSON
-    UpToDate,           // announced version not newer
+    Skipped,        // edition without announcements, or no own version
+    NoAnnouncement, // no answer in time, network or HTTP error, not JSON
+    UpToDate,       // announced version not newer
     UpdaterStarted,
-    UpdaterNotStarted   // the operator was told; the login goes on
+    UpdaterNotStarted // the operator was told; the login goes on
 };
 
 // The replaceable parts of the check, process-wide. Tests put recorders
 // in; restore() brings back the real ones.
 struct UpdateCheckHooks
 {
-    std::function<QString()> localVersion;                  // empty: unknown
+    std::function<QString()> localVersion; // empty: unknown
     std::function<bool(const QString &program)> startProgram;
     std::function<void(int exitCode)> endProcess;
-    std::function<void(const QString &text)> inform;         // one message, waited for
+    std::function<void(const QString &text)> inform; // one message, waited for
     int timeoutMs = 10000;
 
     static UpdateCheckHooks &current();

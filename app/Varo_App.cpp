@@ -2,8 +2,7 @@
 
 Varo_App::Varo_App(int &argc, char **argv)
     : QApplication(argc, argv)
-{
-}
+{}
 
 bool Varo_App::eventFilter(QObject *, QEvent *)
 {

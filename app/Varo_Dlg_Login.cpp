@@ -4,8 +4,8 @@
 #include "app/LocalDatabase.h"
 #include "app/UpdateCheck.h"
 #include "app/Varo_Dlg_Main.h"
-#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
+#include "service/Varo_Session.h"
 #include "service/requests/EcommerceStoreFindRequest.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_WindowMode.h"
@@ -59,8 +59,7 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
     m_accountBox = new CustomCombobox(ui->wg_login);
     m_accountBox->setGeometry((ui->wg_login->width() - 300) / 2, 140, 300, 40);
     m_accountBox->show();
-    connect(m_accountBox, &CustomCombobox::sign_listItem_clicked, this,
-            &Varo_Dlg_Login::slot_combobox_item_selected);
+    connect(m_accountBox, &CustomCombobox::sign_listItem_clicked, this, &Varo_Dlg_Login::slot_combobox_item_selected);
 
     loadRememberedUsers();
 
@@ -84,8 +83,7 @@ Varo_Dlg_Login::~Varo_Dlg_Login()
 
 QString Varo_Dlg_Login::passwordHash(const QString &typed)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(typed.toUtf8(), QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(typed.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 void Varo_Dlg_Login::showRememberedRow(bool autoLogin, bool remember, const QString &hash)
@@ -167,8 +165,8 @@ void Varo_Dlg_Login::on_ledt_pwd_textEdited(const QString &text)
     ui->ledt_pwd->setProperty("password", QVariant());
 }
 
-void Varo_Dlg_Login::saveUser(const QString &id, const QString &account, const QString &name,
-                              const QString &password, bool autoLogin, bool remember)
+void Varo_Dlg_Login::saveUser(const QString &id, const QString &account, const QString &name, const QString &password,
+                              bool autoLogin, bool remember)
 {
     if (!remember)
         autoLogin = false;
@@ -179,9 +177,9 @@ void Varo_Dlg_Login::saveUser(const QString &id, const QString &account, const Q
         LocalDatabase local;
         if (!local.isOpen())
             return;
-        SqliteStatement update = local.db().compileStatement(QStringLiteral(
-            "UPDATE  VARO_USER SET   LOGIN_PASSWORD = ?, NAME = ?, LAST_UPDATE_TIME = ?, "
-            "IS_AUTO_LOGIN = ?, IS_REMEMBER = ? WHERE ACCOUNT = ?"));
+        SqliteStatement update = local.db().compileStatement(
+            QStringLiteral("UPDATE  VARO_USER SET   LOGIN_PASSWORD = ?, NAME = ?, LAST_UPDATE_TIME = ?, "
+                           "IS_AUTO_LOGIN = ?, IS_REMEMBER = ? WHERE ACCOUNT = ?"));
         update.bind(1, storedHash);
         update.bind(2, name);
         update.bind(3, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
@@ -195,9 +193,9 @@ void Varo_Dlg_Login::saveUser(const QString &id, const QString &account, const Q
         qulonglong number = id.toULongLong(&numeric);
         if (!numeric)
             number = 0;
-        SqliteStatement insert = local.db().compileStatement(QStringLiteral(
-            "INSERT INTO VARO_USER (ID, ACCOUNT, LOGIN_PASSWORD, NAME, IS_AUTO_LOGIN, IS_REMEMBER) "
-            "VALUES(?, ?, ?, ?, ?, ?)"));
+        SqliteStatement insert = local.db().compileStatement(
+            QStringLiteral("INSERT INTO VARO_USER (ID, ACCOUNT, LOGIN_PASSWORD, NAME, IS_AUTO_LOGIN, IS_REMEMBER) "
+                           "VALUES(?, ?, ?, ?, ?, ?)"));
         insert.bind(1, qint64(number));
         insert.bind(2, account);
         insert.bind(3, storedHash);
@@ -268,8 +266,8 @@ bool Varo_Dlg_Login::login()
     }
 
     Varo_Http::setSession(sessionId);
-    saveUser(sessionId, account, loggedIn.userName().toString(), password,
-             ui->ckbx_auto_login->isChecked(), ui->ckbx_remember->isChecked());
+    saveUser(sessionId, account, loggedIn.userName().toString(), password, ui->ckbx_auto_login->isChecked(),
+             ui->ckbx_remember->isChecked());
     passport = loggedIn;
     loginAccount = account;
     qInfo().noquote() << QStringLiteral("Logged in as %1").arg(account);
@@ -284,8 +282,8 @@ bool Varo_Dlg_Login::login()
         || !loadList(QStringLiteral("api.transpation.printTemplate.find"), pageSizeText,
                      QStringLiteral("正在获取打印模板信息..."), QStringLiteral("获取打印模板信息失败!"),
                      printTemplateList)
-        || !loadList(QStringLiteral("api.sales.customer.find"), pageSizeText,
-                     QStringLiteral("正在获取客户信息..."), QStringLiteral("获取客户信息失败!"), customerList)
+        || !loadList(QStringLiteral("api.sales.customer.find"), pageSizeText, QStringLiteral("正在获取客户信息..."),
+                     QStringLiteral("获取客户信息失败!"), customerList)
         || !loadList(storeRequest.method(), storeRequest.params(), QStringLiteral("正在获取店铺信息..."),
                      QStringLiteral("获取店铺信息失败!"), storeList))
         return false;

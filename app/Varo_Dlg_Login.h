@@ -28,8 +28,8 @@ public:
     // Without the remember flag the auto-login flag is stored off and the
     // password hash is not stored at all. A local database that cannot be
     // used is logged as a warning; the login goes on without it.
-    static void saveUser(const QString &id, const QString &account, const QString &name,
-                         const QString &password, bool autoLogin, bool remember);
+    static void saveUser(const QString &id, const QString &account, const QString &name, const QString &password,
+                         bool autoLogin, bool remember);
 
     // What the service receives as "password": lower-case hex MD5 of the
     // UTF-8 bytes of the typed text.
@@ -48,11 +48,11 @@ private:
     void showRememberedRow(bool autoLogin, bool remember, const QString &hash);
     bool login();
     template <class Record>
-    bool loadList(const QString &method, const QJsonObject &params, const QString &busyText,
-                  const QString &failureText, QList<Record> &list);
+    bool loadList(const QString &method, const QJsonObject &params, const QString &busyText, const QString &failureText,
+                  QList<Record> &list);
     void openMainWindow();
 
-    Ui::Varo_Dlg_Login_Class *ui;  // owned
+    Ui::Varo_Dlg_Login_Class *ui; // owned
     CustomCombobox *m_accountBox = nullptr;
     bool m_loginRunning = false;
     bool m_loggedIn = false;

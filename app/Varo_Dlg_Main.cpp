@@ -2,21 +2,21 @@
 
 #include "ui_Varo_Dlg_Main.h"
 
-#include "service/Varo_Session.h"
 #include "app/Varo_MainResources.h"
 #include "lists/Varo_Dlg_Invoice.h"
 #include "lists/Varo_Dlg_Print_Freight.h"
 #include "lists/Varo_Dlg_Print_Outbound.h"
 #include "lists/Varo_Dlg_Print_Picking.h"
 #include "lists/Varo_Dlg_Print_Putaway.h"
-#include "picking/Varo_Dlg_Pick_Confirm.h"
 #include "picking/Varo_Dlg_LedSetting.h"
+#include "picking/Varo_Dlg_Pick_Confirm.h"
 #include "picking/Varo_Dlg_Pick_Confirm_Second.h"
 #include "printing/Varo_Dlg_Setting.h"
 #include "putaway/Varo_Dlg_Putaway.h"
 #include "search/Varo_Dlg_Search.h"
 #include "service/Varo_Helpers.h"
 #include "service/Varo_Http.h"
+#include "service/Varo_Session.h"
 #include "service/requests/AuthorByUserIdFindRequest.h"
 #include "service/requests/NotApproveCountPickingRequest.h"
 #include "service/requests/NotPackCountOutboundRequest.h"
@@ -61,21 +61,20 @@ enum Station {
     StationCount
 };
 
-struct StationRow {
-    const char *button;      // object name of the station button
-    const char *permission;  // the user's permission code that enables it
+struct StationRow
+{
+    const char *button;     // object name of the station button
+    const char *permission; // the user's permission code that enables it
     QString (*countMethod)();
     QJsonObject (*countParams)();
 };
 
-template <class Request>
-QJsonObject paramsOf()
+template <class Request> QJsonObject paramsOf()
 {
     return Request().params();
 }
 
-template <class Request>
-constexpr StationRow row(const char *button, const char *permission)
+template <class Request> constexpr StationRow row(const char *button, const char *permission)
 {
     return {button, permission, &Request::methodName, &paramsOf<Request>};
 }
@@ -105,10 +104,11 @@ QString badgeName(const char *button)
     return QString::fromLatin1(button) + QStringLiteral("_count");
 }
 
-}  // namespace
+} // namespace
 
 Varo_Dlg_Main::Varo_Dlg_Main(QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Main_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Main_Class)
 {
     initMainResources();
     ui->setupUi(this);

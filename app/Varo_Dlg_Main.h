@@ -63,8 +63,7 @@ private:
     QString countText(int station) const;
     // Runs a station modally, built from args, then asks the given counts
     // again and takes the focus back.
-    template <class Dialog, class... Args>
-    void runStation(std::initializer_list<int> countsAfter, const Args &...args);
+    template <class Dialog, class... Args> void runStation(std::initializer_list<int> countsAfter, const Args &...args);
 
     Ui::Varo_Dlg_Main_Class *ui;
     Varo_Wg_Header *m_header;

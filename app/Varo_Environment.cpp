@@ -80,8 +80,8 @@ EditionTable EditionTable::load(const QString &path, QString *warning)
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         if (warning) {
             *warning = error.error != QJsonParseError::NoError
-                ? QStringLiteral("%1: %2 at offset %3").arg(path, error.errorString()).arg(error.offset)
-                : QStringLiteral("%1: not a JSON object").arg(path);
+                           ? QStringLiteral("%1: %2 at offset %3").arg(path, error.errorString()).arg(error.offset)
+                           : QStringLiteral("%1: not a JSON object").arg(path);
         }
         return table;
     }

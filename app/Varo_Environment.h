@@ -18,10 +18,10 @@ struct KeyPair
 //    "keyPairs": {"A": {"appKey": k, "secret": s}, "B": {...}}}
 struct EditionTable
 {
-    QString routerUrls[6];  // by edition 1 to 5; [0] is unused
-    QString testRouterUrl;  // edition 3's test router ("/BELMIRA_TEST")
-    KeyPair pairA;          // editions 1, 3, 4, 5 and the default of edition 0
-    KeyPair pairB;          // edition 2
+    QString routerUrls[6]; // by edition 1 to 5; [0] is unused
+    QString testRouterUrl; // edition 3's test router ("/BELMIRA_TEST")
+    KeyPair pairA;         // editions 1, 3, 4, 5 and the default of edition 0
+    KeyPair pairB;         // edition 2
 
     static EditionTable builtIn();
     // The file's values over the built-in ones; a value that is missing or

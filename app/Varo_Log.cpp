@@ -13,7 +13,7 @@
 
 namespace {
 
-std::atomic<LogClock> logClock {nullptr};
+std::atomic<LogClock> logClock{nullptr};
 
 QMutex &logMutex()
 {
@@ -24,10 +24,14 @@ QMutex &logMutex()
 QString kindFileName(QtMsgType type)
 {
     switch (type) {
-    case QtWarningMsg: return QStringLiteral("Warning.log");
-    case QtCriticalMsg: return QStringLiteral("Critical.log");
-    case QtFatalMsg: return QStringLiteral("Fatal.log");
-    default: return QStringLiteral("Debug.log");
+    case QtWarningMsg:
+        return QStringLiteral("Warning.log");
+    case QtCriticalMsg:
+        return QStringLiteral("Critical.log");
+    case QtFatalMsg:
+        return QStringLiteral("Fatal.log");
+    default:
+        return QStringLiteral("Debug.log");
     }
 }
 
@@ -61,12 +65,12 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
     if (!here.exists(QStringLiteral("log")))
         here.mkdir(QStringLiteral("log"));
 
-    const QString fileName = QStringLiteral("log/") + c.toString(now, QStringLiteral("yyyy-MM-dd"))
-        + QLatin1Char('_') + kindFileName(type);
-    const QString location = QStringLiteral("File:(%1) Line:(%2) ")
-                                 .arg(sourceFileName(context.file), QString::number(context.line));
-    const QString line = QStringLiteral("(%1) %2 %3\r\n")
-                             .arg(c.toString(now, QStringLiteral("hh:mm:ss")), location, message);
+    const QString fileName =
+        QStringLiteral("log/") + c.toString(now, QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') + kindFileName(type);
+    const QString location =
+        QStringLiteral("File:(%1) Line:(%2) ").arg(sourceFileName(context.file), QString::number(context.line));
+    const QString line =
+        QStringLiteral("(%1) %2 %3\r\n").arg(c.toString(now, QStringLiteral("hh:mm:ss")), location, message);
 
     debugOutput(line);
 

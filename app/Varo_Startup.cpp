@@ -2,20 +2,20 @@
 
 #include "app/Varo_App.h"
 #include "app/Varo_Dlg_Login.h"
-#include "service/Varo_Session.h"
 #include "app/Varo_Log.h"
 #include "platform/Varo_CrashDump.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Barcode.h"
 #include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Http.h"
+#include "service/Varo_Session.h"
 
 #include <QDebug>
 #include <QEvent>
 
-#include <cstdio>
 #include <QFont>
 #include <QJsonObject>
+#include <cstdio>
 
 namespace {
 

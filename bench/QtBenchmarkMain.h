@@ -23,4 +23,4 @@ inline int runQtBenchmarks(int argc, char **argv)
     return 0;
 }
 
-}  // namespace varo::bench
+} // namespace varo::bench

@@ -26,15 +26,25 @@ QJsonArray page(int rows)
     for (int i = 0; i < rows; ++i) {
         QJsonArray heads;
         for (int h = 0; h < 2; ++h)
-            heads.append(QJsonObject{{"number", QString("OB%1-%2").arg(i).arg(h)}, {"customerName", "青禾食品"},
-                                     {"memberName", "member"}, {"isPrinted", h == 0},
+            heads.append(QJsonObject{{"number", QString("OB%1-%2").arg(i).arg(h)},
+                                     {"customerName", "青禾食品"},
+                                     {"memberName", "member"},
+                                     {"isPrinted", h == 0},
                                      {"pickingHeadList", QJsonArray{QJsonObject{{"isPrinted", i % 2 == 0}}}}});
-        orders.append(QJsonObject{
-            {"id", QString("F%1").arg(i)}, {"number", QString("SF%1").arg(7300000000LL + i)},
-            {"carrierName", "顺丰速运"}, {"type", "ELECTRONIC"}, {"priority", "3"}, {"shopName", "北岸家居旗舰店"},
-            {"storeHouseName", "华南一号仓"}, {"platOrderNumber", "TB880001,TB880002,TB880003,TB880004"},
-            {"sourceNumber", "SO1,SO2"}, {"orderNumberList", QJsonArray{"DD1", "DD2"}}, {"sourceType", "SALES"},
-            {"batchNumber", "B2026121301"}, {"shipToContactName", "李雷"}, {"outboundHeadList", heads}});
+        orders.append(QJsonObject{{"id", QString("F%1").arg(i)},
+                                  {"number", QString("SF%1").arg(7300000000LL + i)},
+                                  {"carrierName", "顺丰速运"},
+                                  {"type", "ELECTRONIC"},
+                                  {"priority", "3"},
+                                  {"shopName", "北岸家居旗舰店"},
+                                  {"storeHouseName", "华南一号仓"},
+                                  {"platOrderNumber", "TB880001,TB880002,TB880003,TB880004"},
+                                  {"sourceNumber", "SO1,SO2"},
+                                  {"orderNumberList", QJsonArray{"DD1", "DD2"}},
+                                  {"sourceType", "SALES"},
+                                  {"batchNumber", "B2026121301"},
+                                  {"shipToContactName", "李雷"},
+                                  {"outboundHeadList", heads}});
     }
     return orders;
 }
@@ -54,7 +64,7 @@ void BM_FillPageOf200(benchmark::State &state)
     for (auto _ : state) {
         tree->clear();
         dialog.fillRows(orders);
-        QCoreApplication::processEvents();  // the layout and first paint of the rows
+        QCoreApplication::processEvents(); // the layout and first paint of the rows
     }
     QDir::setCurrent(QDir::tempPath());
 }

@@ -15,9 +15,12 @@
 
 namespace {
 
-class Probe : public Varo_Http {
+class Probe : public Varo_Http
+{
 public:
-    Probe(const QString &method, const QJsonObject &params) : Varo_Http(method, params) {}
+    Probe(const QString &method, const QJsonObject &params)
+        : Varo_Http(method, params)
+    {}
     using Varo_Http::parseReply;
     using Varo_Http::signedBody;
 };
@@ -33,10 +36,14 @@ void configure(const QString &url, const QString &appKey, const QString &secret)
 
 QJsonObject typicalQuery()
 {
-    return QJsonObject{{"pageSize", "50"},       {"pageNumber", "1"},
-                       {"status", "PRINTED"},    {"carrierId", "1001"},
-                       {"storeName", "旗舰店 A&B"}, {"beginTime", "2026-12-01 00:00"},
-                       {"isPrintFreihgtorder", true}, {"weight", 3.25}};
+    return QJsonObject{{"pageSize", "50"},
+                       {"pageNumber", "1"},
+                       {"status", "PRINTED"},
+                       {"carrierId", "1001"},
+                       {"storeName", "旗舰店 A&B"},
+                       {"beginTime", "2026-12-01 00:00"},
+                       {"isPrintFreihgtorder", true},
+                       {"weight", 3.25}};
 }
 
 QJsonObject freightRecord(int i)
@@ -87,8 +94,8 @@ void BM_ParseReply500Records(benchmark::State &state)
     QJsonArray rows;
     for (int i = 0; i < 500; ++i)
         rows.append(freightRecord(i));
-    const QByteArray reply = QJsonDocument(QJsonObject{
-        {"result", rows}, {"errors", QJsonArray()}, {"totalCount", 500}}).toJson(QJsonDocument::Compact);
+    const QByteArray reply = QJsonDocument(QJsonObject{{"result", rows}, {"errors", QJsonArray()}, {"totalCount", 500}})
+                                 .toJson(QJsonDocument::Compact);
     Probe http(QStringLiteral("api.transpation.freightOrder.find"), {});
     for (auto _ : state) {
         benchmark::DoNotOptimize(http.parseReply(reply));
@@ -118,7 +125,7 @@ void BM_LoopbackRoundTrip(benchmark::State &state)
 }
 BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -26,7 +26,8 @@ using namespace varo::test;
 
 namespace {
 
-struct Bench {
+struct Bench
+{
     TestRouterService service;
     DialogAnswerer answerer;
     RecordingSoundPlayer sounds;
@@ -73,7 +74,7 @@ void BM_ScanEnterToWire(benchmark::State &state)
         wireNs = -1;
         bench.service.clearJournal();
         clock.start();
-        QTest::keyClick(field, Qt::Key_Return);  // returns after the whole pass
+        QTest::keyClick(field, Qt::Key_Return); // returns after the whole pass
         state.SetIterationTime(wireNs / 1e9);
         // The count refresh of this scan answers before the next one.
         QTest::qWaitFor([&] { return bench.service.methods().contains("api.warehouse.notScanCount.outbound"); });
@@ -103,7 +104,7 @@ void BM_CountReplyToBadge(benchmark::State &state)
 }
 BENCHMARK(BM_CountReplyToBadge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

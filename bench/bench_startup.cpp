@@ -26,13 +26,14 @@
 
 namespace {
 
-struct Run {
+struct Run
+{
     bool ok = false;
     QString error;
     double loginMs = 0;
     double mainMs = 0;
     double rssMb = 0;
-    double loginCpuMs = 0;  // CPU time the program had used by then
+    double loginCpuMs = 0; // CPU time the program had used by then
 };
 
 // User and system CPU time of a process so far, in milliseconds: on a busy
@@ -133,8 +134,7 @@ Run startOnce()
         }
     });
     QObject::connect(&varo, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(&varo, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
-                     &QEventLoop::quit);
+    QObject::connect(&varo, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
 
     clock.start();
@@ -154,8 +154,8 @@ Run startOnce()
         run.ok = run.loginMs > 0;
     }
     if (!run.ok)
-        run.error = QStringLiteral("the program did not reach its main window (%1 calls)")
-                        .arg(service.journal().size());
+        run.error =
+            QStringLiteral("the program did not reach its main window (%1 calls)").arg(service.journal().size());
     varo.kill();
     varo.waitForFinished(5000);
     return run;
@@ -189,7 +189,7 @@ void BM_StartUp(benchmark::State &state)
 // are counters (the main window includes the auto-login's half-second delay).
 BENCHMARK(BM_StartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -22,9 +22,10 @@ QPushButton *button(QDialog *dialog, const char *name, const QString &text, cons
     auto *b = new QPushButton(text, dialog);
     b->setObjectName(name);
     b->setFixedSize(75, 30);
-    b->setStyleSheet(QStringLiteral("QPushButton{color: rgb(255, 255, 255); font: 12pt \"微软雅黑\"; border-radius: 2px;"
-                                    " background-color: rgb(%1);}\nQPushButton::pressed{background-color: rgb(%2);}")
-                         .arg(QLatin1String(back), QLatin1String(pressed)));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{color: rgb(255, 255, 255); font: 12pt \"微软雅黑\"; border-radius: 2px;"
+                       " background-color: rgb(%1);}\nQPushButton::pressed{background-color: rgb(%2);}")
+            .arg(QLatin1String(back), QLatin1String(pressed)));
     return b;
 }
 
@@ -53,8 +54,9 @@ void Varo_Form_ChangeCarrier::setupUi(QDialog *dialog)
     ledt_order_number = new QLineEdit(dialog);
     ledt_order_number->setObjectName(QStringLiteral("ledt_order_number"));
     ledt_order_number->setMinimumHeight(35);
-    ledt_order_number->setStyleSheet(QStringLiteral("QLineEdit{border: 1px solid rgb(213, 213, 213); border-radius: 5px;"
-                                                    " padding-left: 10px; padding-right: 10px; font: 12pt \"微软雅黑\";}"));
+    ledt_order_number->setStyleSheet(
+        QStringLiteral("QLineEdit{border: 1px solid rgb(213, 213, 213); border-radius: 5px;"
+                       " padding-left: 10px; padding-right: 10px; font: 12pt \"微软雅黑\";}"));
     btn_change = button(dialog, "btn_change", QStringLiteral("修改"), "85, 170, 0", "64, 150, 0");
     btn_cancel = button(dialog, "btn_cancel", QStringLiteral("取消"), "255, 170, 127", "235, 150, 107");
 
@@ -93,7 +95,10 @@ void Varo_Form_ChangeCarrier::setupUi(QDialog *dialog)
 }
 
 Varo_Dlg_ChangeCarrier::Varo_Dlg_ChangeCarrier(const QList<FreightOrder> &records, bool showNumber, QWidget *parent)
-    : QDialog(parent), records(records), showNumber(showNumber), ui(new Varo_Form_ChangeCarrier)
+    : QDialog(parent)
+    , records(records)
+    , showNumber(showNumber)
+    , ui(new Varo_Form_ChangeCarrier)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Popup);

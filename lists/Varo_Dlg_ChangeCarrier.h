@@ -16,7 +16,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-struct Varo_Form_ChangeCarrier {
+struct Varo_Form_ChangeCarrier
+{
     QLabel *label = nullptr, *lbl_carrier = nullptr;
     QComboBox *comboBox_carrier = nullptr;
     QLineEdit *ledt_order_number = nullptr;

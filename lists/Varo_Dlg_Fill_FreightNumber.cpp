@@ -23,8 +23,9 @@ const QString kSkipError = QStringLiteral("自动填充失败, 跳号设置错�
 
 QString buttonStyle(const char *back, const char *pressed)
 {
-    return QStringLiteral("QPushButton {\n\tborder: none;\n\tfont: bold 12pt \"微软雅黑\";\n\tcolor: rgb(255, 255, 255);\n"
-                          "\tbackground-color: rgb(%1);\n}\nQPushButton::pressed {\n\tbackground-color: rgb(%2);\n}\n")
+    return QStringLiteral(
+               "QPushButton {\n\tborder: none;\n\tfont: bold 12pt \"微软雅黑\";\n\tcolor: rgb(255, 255, 255);\n"
+               "\tbackground-color: rgb(%1);\n}\nQPushButton::pressed {\n\tbackground-color: rgb(%2);\n}\n")
         .arg(QLatin1String(back), QLatin1String(pressed));
 }
 
@@ -33,7 +34,8 @@ QLabel *countLabel(QWidget *parent, const char *name, const char *colour)
     auto *label = new QLabel(QStringLiteral("0"), parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("QLabel {\n\tcolor: rgb(%1);\n\tfont: 20pt \"微软雅黑\";\n}").arg(QLatin1String(colour)));
+    label->setStyleSheet(
+        QStringLiteral("QLabel {\n\tcolor: rgb(%1);\n\tfont: 20pt \"微软雅黑\";\n}").arg(QLatin1String(colour)));
     return label;
 }
 
@@ -92,7 +94,8 @@ void Varo_Form_Fill_FreightNumber::setupUi(QDialog *dialog)
     if (dialog->objectName().isEmpty())
         dialog->setObjectName(QStringLiteral("Varo_Dlg_Fill_FreightNumber"));
     dialog->resize(1024, 768);
-    dialog->setStyleSheet(QStringLiteral("QDialog {\n\tbackground-color: rgb(255, 255, 255);\n\tborder:1px solid black;\n}"));
+    dialog->setStyleSheet(
+        QStringLiteral("QDialog {\n\tbackground-color: rgb(255, 255, 255);\n\tborder:1px solid black;\n}"));
     auto *main = new QVBoxLayout(dialog);
 
     wg_count = new QWidget(dialog);
@@ -159,8 +162,9 @@ void Varo_Form_Fill_FreightNumber::setupUi(QDialog *dialog)
     treeWidget->setSelectionMode(QAbstractItemView::NoSelection);
     treeWidget->setAlternatingRowColors(true);
     treeWidget->setRootIsDecorated(false);
-    treeWidget->setStyleSheet(QStringLiteral("QTreeWidget { alternate-background-color: rgb(238, 238, 238); }\n"
-                                             "QHeaderView::section { height: 50px; }\nQTreeWidget::item { height: 50px; }"));
+    treeWidget->setStyleSheet(
+        QStringLiteral("QTreeWidget { alternate-background-color: rgb(238, 238, 238); }\n"
+                       "QHeaderView::section { height: 50px; }\nQTreeWidget::item { height: 50px; }"));
     main->addWidget(treeWidget);
 
     auto *buttons = new QHBoxLayout;
@@ -180,7 +184,8 @@ void Varo_Form_Fill_FreightNumber::setupUi(QDialog *dialog)
 }
 
 Varo_Dlg_Fill_FreightNumber::Varo_Dlg_Fill_FreightNumber(QWidget *parent)
-    : QDialog(parent), ui(new Varo_Form_Fill_FreightNumber)
+    : QDialog(parent)
+    , ui(new Varo_Form_Fill_FreightNumber)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::SubWindow);
@@ -290,7 +295,8 @@ bool Varo_Dlg_Fill_FreightNumber::autoFill()
     const qint64 base = digits.isEmpty() ? 0 : digits.toLongLong(&digitsOk);
     // The numbers run one way, so the last one bounds them all.
     qint64 furthest = 0;
-    if (!digitsOk || __builtin_add_overflow(base, span, &furthest) || furthest < 0 || base + (missing > 0 ? skip : 0) < 0)
+    if (!digitsOk || __builtin_add_overflow(base, span, &furthest) || furthest < 0
+        || base + (missing > 0 ? skip : 0) < 0)
         return refuse(kSkipError);
 
     for (qint64 k = 1; k <= missing; ++k) {
@@ -317,14 +323,16 @@ void Varo_Dlg_Fill_FreightNumber::buildNumberRow(QTreeWidgetItem *item, const QS
     row->setSpacing(10);
     row->setContentsMargins(0, 0, 0, 0);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    const struct {
+    const struct
+    {
         QString text;
         const char *back;
         const char *pressed;
         void (Varo_Dlg_Fill_FreightNumber::*slot)();
     } buttons[] = {
         {QStringLiteral("上移"), "56, 173, 255", "26, 140, 220", &Varo_Dlg_Fill_FreightNumber::slot_btn_moveUp_clicked},
-        {QStringLiteral("下移"), "56, 173, 255", "26, 140, 220", &Varo_Dlg_Fill_FreightNumber::slot_btn_moveDown_clicked},
+        {QStringLiteral("下移"), "56, 173, 255", "26, 140, 220",
+         &Varo_Dlg_Fill_FreightNumber::slot_btn_moveDown_clicked},
         {QStringLiteral("删除"), "220, 69, 0", "200, 38, 38", &Varo_Dlg_Fill_FreightNumber::slot_btn_delete_clicked},
     };
     for (const auto &b : buttons) {
@@ -454,7 +462,8 @@ void Varo_Dlg_Fill_FreightNumber::on_btn_fill_clicked()
     // Orders stored by an earlier try are not sent again: their row version
     // changed on the service with that update.
     for (int i = m_filled; i < freightOrders.size(); ++i) {
-        const QString error = fillPaperNumber(freightOrders.at(i), ui->treeWidget->topLevelItem(i)->text(kNumberColumn));
+        const QString error =
+            fillPaperNumber(freightOrders.at(i), ui->treeWidget->topLevelItem(i)->text(kNumberColumn));
         if (!error.isEmpty()) {
             refreshRows();
             refuse(error);

@@ -19,7 +19,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-struct Varo_Form_Fill_FreightNumber {
+struct Varo_Form_Fill_FreightNumber
+{
     QWidget *wg_count = nullptr;
     QLabel *label_totalCount = nullptr, *label_17 = nullptr, *label_6 = nullptr, *label_scanCount = nullptr,
            *label_18 = nullptr, *label = nullptr, *label_2 = nullptr;

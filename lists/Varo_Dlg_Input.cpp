@@ -57,7 +57,8 @@ void Varo_Form_Input::setupUi(QDialog *dialog)
     QMetaObject::connectSlotsByName(dialog);
 }
 
-Varo_Dlg_Input::Varo_Dlg_Input(QWidget *parent) : QDialog(parent)
+Varo_Dlg_Input::Varo_Dlg_Input(QWidget *parent)
+    : QDialog(parent)
 {
     ui.setupUi(this);
 }

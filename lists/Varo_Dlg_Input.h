@@ -10,7 +10,8 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 
-struct Varo_Form_Input {
+struct Varo_Form_Input
+{
     QLabel *label_19 = nullptr;
     QTextEdit *textEdit = nullptr;
     QPushButton *btn_confirm = nullptr, *btn_cancel = nullptr;

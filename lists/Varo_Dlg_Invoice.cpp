@@ -4,9 +4,9 @@
 #include "printing/Varo_Dlg_Print.h"
 #include "service/Varo_Helpers.h"
 #include "service/requests/OutboundInvoicingFindRequest.h"
-#include "ui_Varo_Dlg_Invoice.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_SearchKey.h"
+#include "ui_Varo_Dlg_Invoice.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -21,7 +21,9 @@ const int kWarnAbove = 200;
 
 } // namespace
 
-Varo_Dlg_Invoice::Varo_Dlg_Invoice(QWidget *parent) : QDialog(parent), ui(new Ui::Varo_Dlg_Invoice_Class)
+Varo_Dlg_Invoice::Varo_Dlg_Invoice(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Invoice_Class)
 {
     initDocumentListResources();
     ui->setupUi(this);
@@ -188,7 +190,7 @@ void Varo_Dlg_Invoice::on_btn_switch_clicked()
 {
     resetList();
     ui->lbl_search_type->setText(ui->btn_switch->isChecked() ? QStringLiteral("查询已打印")
-                                                              : QStringLiteral("查询未打印"));
+                                                             : QStringLiteral("查询未打印"));
 }
 
 void Varo_Dlg_Invoice::slot_labelClicked()
@@ -199,9 +201,9 @@ void Varo_Dlg_Invoice::slot_labelClicked()
 bool Varo_Dlg_Invoice::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->treeWidget && event->type() == QEvent::Resize) {
-        matchColumnsToHeader(ui->treeWidget, {ui->cb_select_all, ui->lbl_time, ui->lbl_customer,
-                                              ui->lbl_freight_number, ui->lbl_outbound_number, ui->lbl_type,
-                                              ui->lbl_amount, ui->lbl_invoice_title, ui->lbl_content});
+        matchColumnsToHeader(ui->treeWidget, {ui->cb_select_all, ui->lbl_time, ui->lbl_customer, ui->lbl_freight_number,
+                                              ui->lbl_outbound_number, ui->lbl_type, ui->lbl_amount,
+                                              ui->lbl_invoice_title, ui->lbl_content});
     }
     return false;
 }

@@ -55,12 +55,12 @@ private:
     // a failure the operator has been told.
     int queryPage(int page, int pageSize);
 
-    Varo_Wg_Header *m_header = nullptr;  // child
+    Varo_Wg_Header *m_header = nullptr; // child
     // Id -> record of the rows on display; a later row with the same id wins.
     QMap<QString, OutboundInvoicing> m_records;
-    Ui::Varo_Dlg_Invoice_Class *ui;  // owned
+    Ui::Varo_Dlg_Invoice_Class *ui; // owned
     // The last size typed as a number: other text leaves it in force.
     int m_pageSize = 10;
     Varo_PagedList m_pages;
-    Varo_ListChecks *m_checks = nullptr;  // child
+    Varo_ListChecks *m_checks = nullptr; // child
 };

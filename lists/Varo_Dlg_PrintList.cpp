@@ -14,9 +14,9 @@
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_SearchKey.h"
+#include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
-#include "widgets/Varo_Wg_Header.h"
 
 // The pictures of the print lists live in the static core library's
 // resources, which must be registered by a call (outside any namespace).
@@ -31,15 +31,16 @@ static void initPrintListResources()
 
 namespace {
 
-const QString kRowBoxStyle = QStringLiteral(
-    "QCheckBox{padding-left:20px;color:#5c5c5c;}"
-    "QCheckBox::indicator{image:url(:/Logistics/Resources/打印物流单/check_normal.png);}"
-    "QCheckBox::indicator:checked{image:url(:/Logistics/Resources/打印物流单/check_press.png);}");
+const QString kRowBoxStyle =
+    QStringLiteral("QCheckBox{padding-left:20px;color:#5c5c5c;}"
+                   "QCheckBox::indicator{image:url(:/Logistics/Resources/打印物流单/check_normal.png);}"
+                   "QCheckBox::indicator:checked{image:url(:/Logistics/Resources/打印物流单/check_press.png);}");
 const QString kCellStyle = QStringLiteral("QLabel{font:12pt \"微软雅黑\";color:rgb(0, 0, 0);}");
 
 } // namespace
 
-Varo_Dlg_PrintList::Varo_Dlg_PrintList(QWidget *parent) : QDialog(parent)
+Varo_Dlg_PrintList::Varo_Dlg_PrintList(QWidget *parent)
+    : QDialog(parent)
 {
     initPrintListResources();
 }
@@ -57,7 +58,8 @@ void Varo_Dlg_PrintList::setUpList(const Widgets &widgets)
     m_widgets.btn_preview->hide();
     m_widgets.treeWidget->clear();
 
-    Varo_PagedList::Fields fields{m_widgets.ledt_page_size, m_widgets.ledt_page_number, m_widgets.lbl_totalCount, m_widgets.lbl_total_page};
+    Varo_PagedList::Fields fields{m_widgets.ledt_page_size, m_widgets.ledt_page_number, m_widgets.lbl_totalCount,
+                                  m_widgets.lbl_total_page};
     fields.pageCountText = QStringLiteral("页/%1页");
     pages.setFields(fields);
     pages.setQuery([this](int page, int pageSize) { return queryPage(page, pageSize); });
@@ -136,8 +138,7 @@ bool Varo_Dlg_PrintList::printedMode() const
     return m_widgets.btn_switch->isChecked();
 }
 
-template <class Action>
-void Varo_Dlg_PrintList::page(Action action)
+template <class Action> void Varo_Dlg_PrintList::page(Action action)
 {
     if (!filtersAccepted())
         return;
@@ -188,7 +189,7 @@ void Varo_Dlg_PrintList::on_btn_switch_clicked()
     checks->clear();
     pages.reset();
     m_widgets.lbl_search_type->setText(m_widgets.btn_switch->isChecked() ? QStringLiteral("查询已打印")
-                                                           : QStringLiteral("查询未打印"));
+                                                                         : QStringLiteral("查询未打印"));
 }
 
 void Varo_Dlg_PrintList::slot_labelClicked()

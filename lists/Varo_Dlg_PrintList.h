@@ -38,10 +38,11 @@ public:
 
 protected:
     // The widgets every print list form has, by their object names.
-    struct Widgets {
+    struct Widgets
+    {
         QVBoxLayout *vl_main = nullptr;
         QTreeWidget *treeWidget = nullptr;
-        QList<QWidget *> columnHeads;  // wg_header's children over columns 0..n
+        QList<QWidget *> columnHeads; // wg_header's children over columns 0..n
         QCheckBox *cb_select_all = nullptr;
         QLabel *lbl_check_count = nullptr;
         QLabel *lbl_totalCount = nullptr;
@@ -106,8 +107,7 @@ private slots:
     void slot_labelClicked();
 
 private:
-    template <class Action>
-    void page(Action action);
+    template <class Action> void page(Action action);
 
     Widgets m_widgets;
 };

@@ -14,8 +14,8 @@
 #include "widgets/MoveHeaderTreeWidget.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_SearchKey.h"
-#include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_Wg_Header.h"
+#include "widgets/Varo_WidgetHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,8 +60,10 @@ const QString kRowStyles = QStringLiteral(
     "QCheckBox#rowCheck, QCheckBox#collectionStar\n{\npadding-left:10px;\ncolor: #5c5c5c;\n\n}\n"
     "QCheckBox#rowCheck::indicator \n{\n image:url(:/Logistics/Resources/打印物流单/check_normal.png);\n}\n"
     "QCheckBox#rowCheck::indicator:checked\n{\n image:url(:/Logistics/Resources/打印物流单/check_press.png);\n}\n"
-    "QCheckBox#collectionStar::indicator \n{\n image:url(:/Logistics/Resources/打印物流单/icon_collection_unchecked.png);\n}\n"
-    "QCheckBox#collectionStar::indicator:checked\n{\n image:url(:/Logistics/Resources/打印物流单/icon_collection_checked.png);\n}\n");
+    "QCheckBox#collectionStar::indicator \n{\n "
+    "image:url(:/Logistics/Resources/打印物流单/icon_collection_unchecked.png);\n}\n"
+    "QCheckBox#collectionStar::indicator:checked\n{\n "
+    "image:url(:/Logistics/Resources/打印物流单/icon_collection_checked.png);\n}\n");
 
 // The three captions a short click sorts by, and what each sends.
 const QList<QPair<QString, QString>> kSortCaptions = {
@@ -70,19 +72,20 @@ const QList<QPair<QString, QString>> kSortCaptions = {
     {QStringLiteral("物流公司"), QStringLiteral("CARRIER_NAME")},
 };
 
-struct HeaderCell {
+struct HeaderCell
+{
     const char *caption;
-    int width;        // fixed width; 0 = minimum 420, grows
-    bool named;       // object name + dialog as event filter
-    bool inDuranza;   // edition 4 shows it
+    int width;      // fixed width; 0 = minimum 420, grows
+    bool named;     // object name + dialog as event filter
+    bool inDuranza; // edition 4 shows it
 };
 const HeaderCell kHeaderCells[] = {
-    {"打印状态", 160, true, true},    {"会员名称", 150, true, true},   {"收件人", 150, false, true},
-    {"会员ID", 150, false, true},     {"优先级", 60, false, true},     {"是否出库", 80, false, true},
-    {"物流公司", 120, true, true},    {"店铺", 180, true, false},      {"库房", 150, false, false},
-    {"物流单类型", 90, false, true},  {"平台单号", 300, false, false}, {"物流单号", 200, true, true},
-    {"批次号", 200, false, true},     {"来源发货单号", 200, true, true}, {"订单号", 300, true, true},
-    {"出库单类型", 90, false, true},  {"出库单号", 0, false, true},
+    {"打印状态", 160, true, true},   {"会员名称", 150, true, true},     {"收件人", 150, false, true},
+    {"会员ID", 150, false, true},    {"优先级", 60, false, true},       {"是否出库", 80, false, true},
+    {"物流公司", 120, true, true},   {"店铺", 180, true, false},        {"库房", 150, false, false},
+    {"物流单类型", 90, false, true}, {"平台单号", 300, false, false},   {"物流单号", 200, true, true},
+    {"批次号", 200, false, true},    {"来源发货单号", 200, true, true}, {"订单号", 300, true, true},
+    {"出库单类型", 90, false, true}, {"出库单号", 0, false, true},
 };
 
 const int kDetailWidths[2][12] = {
@@ -97,7 +100,8 @@ QStringList splitList(const QString &text)
 
 } // namespace
 
-Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent) : QDialog(parent)
+Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
+    : QDialog(parent)
 {
     initListResources();
     ui.setupUi(this);
@@ -192,8 +196,8 @@ Varo_Dlg_Print_Freight::~Varo_Dlg_Print_Freight() = default;
 
 // ---------------------------------------------------------------- header ---
 
-QLabel *Varo_Dlg_Print_Freight::makeHeaderLabel(const QString &caption, Qt::Alignment alignment,
-                                                const QSize &fixed, const QSize &minimum)
+QLabel *Varo_Dlg_Print_Freight::makeHeaderLabel(const QString &caption, Qt::Alignment alignment, const QSize &fixed,
+                                                const QSize &minimum)
 {
     auto *label = new QLabel;
     if (!minimum.isEmpty())
@@ -214,13 +218,15 @@ void Varo_Dlg_Print_Freight::buildHeader()
     tree->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tree->setStyleSheet(QStringLiteral(
-        "QHeaderView::section{border:none; height:40px; color:rgb(50, 50, 50); font:12pt \"微软雅黑\";"
-        " background-color:rgb(220, 220, 220);}\n"
-        "QTreeView{border:none; color:rgb(50, 50, 50); font:10pt \"微软雅黑\"; background:transparent;}\n"
-        "QTreeView::item{height:42px; margin-top:5px; margin-bottom:5px; border-top:1px solid #dcdcdc;"
-        " border-bottom:1px solid #dcdcdc; font:12pt \"微软雅黑\"; background-color:rgb(255, 255, 255);}\n"
-        "QTreeView::item:selected{background-color:rgb(115, 122, 255);}\n") + kRowStyles);
+    tree->setStyleSheet(
+        QStringLiteral(
+            "QHeaderView::section{border:none; height:40px; color:rgb(50, 50, 50); font:12pt \"微软雅黑\";"
+            " background-color:rgb(220, 220, 220);}\n"
+            "QTreeView{border:none; color:rgb(50, 50, 50); font:10pt \"微软雅黑\"; background:transparent;}\n"
+            "QTreeView::item{height:42px; margin-top:5px; margin-bottom:5px; border-top:1px solid #dcdcdc;"
+            " border-bottom:1px solid #dcdcdc; font:12pt \"微软雅黑\"; background-color:rgb(255, 255, 255);}\n"
+            "QTreeView::item:selected{background-color:rgb(115, 122, 255);}\n")
+        + kRowStyles);
     connect(tree, &QTreeWidget::itemSelectionChanged, this,
             &Varo_Dlg_Print_Freight::on_treeWidget_itemSelectionChanged);
 
@@ -230,10 +236,10 @@ void Varo_Dlg_Print_Freight::buildHeader()
 
     cb_select_all = new QCheckBox;
     cb_select_all->setFixedSize(60, 60);
-    cb_select_all->setStyleSheet(QStringLiteral(
-        "QCheckBox{padding-left:10px; color:#5c5c5c;}\n"
-        "QCheckBox::indicator{image:url(:/Logistics/Resources/打印物流单/check_normal.png);}\n"
-        "QCheckBox::indicator:checked{image:url(:/Logistics/Resources/打印物流单/check_press.png);}"));
+    cb_select_all->setStyleSheet(
+        QStringLiteral("QCheckBox{padding-left:10px; color:#5c5c5c;}\n"
+                       "QCheckBox::indicator{image:url(:/Logistics/Resources/打印物流单/check_normal.png);}\n"
+                       "QCheckBox::indicator:checked{image:url(:/Logistics/Resources/打印物流单/check_press.png);}"));
     header->addCell(cb_select_all);
 
     for (const HeaderCell &cell : kHeaderCells) {
@@ -607,23 +613,31 @@ void Varo_Dlg_Print_Freight::on_treeWidget_itemSelectionChanged()
     detail->show();
     detail->clear();
     const FreightOrder order(selected.first()->data(0, kRecordRole).toJsonObject());
-    const QString address = order.shipToProvinceName() + order.shipToCityName() + order.shipToDistrictName() +
-                            order.shipToTownName() + order.shipToAddress();
+    const QString address = order.shipToProvinceName() + order.shipToCityName() + order.shipToDistrictName()
+                            + order.shipToTownName() + order.shipToAddress();
     const Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     for (const OutboundLine &line : order.outboundLineList()) {
         auto *item = new QTreeWidgetItem(detail, 0);
         item->setText(0, QString::number(detail->topLevelItemCount()));
-        const QString texts[] = {order.shipToContactName(), order.shipToContactPhone(), QString(), line.itemNumber(),
-                                 line.itemName(), line.itemSpecCode(), line.itemSpecName(), line.itemUom(),
-                                 QString::number(line.quantity(), 'f', 0), order.sourceSummary(), order.remark()};
+        const QString texts[] = {order.shipToContactName(),
+                                 order.shipToContactPhone(),
+                                 QString(),
+                                 line.itemNumber(),
+                                 line.itemName(),
+                                 line.itemSpecCode(),
+                                 line.itemSpecName(),
+                                 line.itemUom(),
+                                 QString::number(line.quantity(), 'f', 0),
+                                 order.sourceSummary(),
+                                 order.remark()};
         for (int column = 1; column <= 11; ++column) {
             LabelClicked *label;
             if (column == 3)
                 label = makeCellLabel(item, address, align, kCellStyle, nullptr, nullptr,
                                       detail->header()->sectionSize(3) - 10, address);
             else
-                label = makeCellLabelCut(item, texts[column - 1], align, kCellStyle, this,
-                                         SLOT(slot_labelClicked2()), 0, QString());
+                label = makeCellLabelCut(item, texts[column - 1], align, kCellStyle, this, SLOT(slot_labelClicked2()),
+                                         0, QString());
             detail->setItemWidget(item, column, label);
             wireCellLabel(label);
         }
@@ -751,13 +765,13 @@ void Varo_Dlg_Print_Freight::on_btn_print_clicked()
             break;
         }
         if (order.type() == QLatin1String("PAPER")) {
-            const bool found = std::any_of(printTemplateList.cbegin(), printTemplateList.cend(),
-                                           [&](const PrintTemplate &t) {
-                                               return t.carrierId() == order.carrierId() && t.type() == order.type();
-                                           });
+            const bool found =
+                std::any_of(printTemplateList.cbegin(), printTemplateList.cend(), [&](const PrintTemplate &t) {
+                    return t.carrierId() == order.carrierId() && t.type() == order.type();
+                });
             if (!found) {
-                error = QStringLiteral("物流单 [") + order.number() +
-                        QStringLiteral("] 没有纸质面单打印模板,请设置后再继续打印!");
+                error = QStringLiteral("物流单 [") + order.number()
+                        + QStringLiteral("] 没有纸质面单打印模板,请设置后再继续打印!");
                 break;
             }
         } else if (order.type() == QLatin1String("ELECTRONIC")) {

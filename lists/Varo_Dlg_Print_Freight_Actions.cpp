@@ -12,8 +12,8 @@
 #include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
-#include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_WidgetHelpers.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -33,8 +33,8 @@ FreightOrder recordOf(const QTreeWidgetItem *item)
 
 QString orderAt(int index, const FreightOrder &order, const QString &what)
 {
-    return QStringLiteral("第[") + QString::number(index + 1) + QStringLiteral("]个物流单[") + order.number() +
-           QStringLiteral("]") + what;
+    return QStringLiteral("第[") + QString::number(index + 1) + QStringLiteral("]个物流单[") + order.number()
+           + QStringLiteral("]") + what;
 }
 
 const QString kScanned = QStringLiteral("已通过扫描, 不能填充物流单号, 请重新选择!");
@@ -173,15 +173,18 @@ QString Varo_Dlg_Print_Freight::fillElectronicNumber(const FreightOrder &order)
     quiet.tellFailure = false;
     const Varo_CallResult result = Varo_Call::run(request, QStringLiteral("正在获取物流单号..."), QString(), quiet);
     if (!result.ok())
-        return Varo_FreightActions::reasonText(QStringLiteral("获取物流单号失败!"), QStringLiteral("获取物流单号"), result);
+        return Varo_FreightActions::reasonText(QStringLiteral("获取物流单号失败!"), QStringLiteral("获取物流单号"),
+                                               result);
     const QJsonArray details = result.reply.value(QStringLiteral("printDetailList")).toArray();
-    const QString mailNo = details.isEmpty() ? QString() : details.first().toObject().value(QStringLiteral("mailNo")).toString();
+    const QString mailNo =
+        details.isEmpty() ? QString() : details.first().toObject().value(QStringLiteral("mailNo")).toString();
     if (mailNo.isEmpty())
         return QStringLiteral("未获取到物流单号!");
     return updateFreightNumber(order, mailNo, QStringLiteral("ELECTRONIC"));
 }
 
-QString Varo_Dlg_Print_Freight::updateFreightNumber(const FreightOrder &order, const QString &number, const QString &type)
+QString Varo_Dlg_Print_Freight::updateFreightNumber(const FreightOrder &order, const QString &number,
+                                                    const QString &type)
 {
     const Varo_CallResult result = Varo_FreightActions::updateNumber(order, number, type);
     if (result.ok())

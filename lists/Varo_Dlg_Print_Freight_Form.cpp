@@ -52,10 +52,12 @@ QComboBox *filterCombo(QWidget *parent, const char *name, bool sheetFont = true)
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setMinimumHeight(35);
-    combo->setStyleSheet(QStringLiteral(
-        "QComboBox{border:1px solid rgb(213, 213, 213); border-radius:5px; padding-left:10px; padding-right:10px;%1}\n"
-        "QComboBox::drop-down{image:url(%2more.png); background-repeat:no-repeat; background-position:center;}")
-        .arg(sheetFont ? QStringLiteral(" font: 12pt \"微软雅黑\";") : QString(), kImages));
+    combo->setStyleSheet(
+        QStringLiteral(
+            "QComboBox{border:1px solid rgb(213, 213, 213); border-radius:5px; padding-left:10px; "
+            "padding-right:10px;%1}\n"
+            "QComboBox::drop-down{image:url(%2more.png); background-repeat:no-repeat; background-position:center;}")
+            .arg(sheetFont ? QStringLiteral(" font: 12pt \"微软雅黑\";") : QString(), kImages));
     return combo;
 }
 
@@ -99,10 +101,12 @@ QPushButton *pageButton(QWidget *parent, const char *name, const QString &image)
     button->setFixedWidth(30);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     button->setAutoDefault(false);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton{border:none; background-image:url(%1%2); background-repeat:no-repeat; background-position:center;"
-        " color:#6db5e0; text-align:top; padding-top:130px;}\nQPushButton:pressed{background-color:rgb(255, 255, 255);}")
-        .arg(kImages, image));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{border:none; background-image:url(%1%2); background-repeat:no-repeat; "
+                       "background-position:center;"
+                       " color:#6db5e0; text-align:top; "
+                       "padding-top:130px;}\nQPushButton:pressed{background-color:rgb(255, 255, 255);}")
+            .arg(kImages, image));
     return button;
 }
 
@@ -228,10 +232,10 @@ void Varo_Form_Print_Freight::setupUi(QDialog *dialog)
     btn_more->setCheckable(true);
     btn_more->setFlat(true);
     btn_more->setAutoDefault(false);
-    btn_more->setStyleSheet(QStringLiteral(
-        "QPushButton{background-color:rgb(81, 153, 233); border-radius:5px; image:url(:/Main/Resources/main/Triangle.png);}\n"
-        "QPushButton:pressed{background-color:rgb(51, 123, 203);}\n"
-        "QPushButton:checked{image:url(:/Main/Resources/main/Triangleup.png);}"));
+    btn_more->setStyleSheet(QStringLiteral("QPushButton{background-color:rgb(81, 153, 233); border-radius:5px; "
+                                           "image:url(:/Main/Resources/main/Triangle.png);}\n"
+                                           "QPushButton:pressed{background-color:rgb(51, 123, 203);}\n"
+                                           "QPushButton:checked{image:url(:/Main/Resources/main/Triangleup.png);}"));
     gridLayout->addWidget(btn_more, 2, 13);
 
     label_21 = filterLabel(widget, "label_21");
@@ -304,11 +308,11 @@ void Varo_Form_Print_Freight::setupUi(QDialog *dialog)
     for (QWidget *w : {label_18, label_checkedCount, label_19})
         bar->addWidget(w);
     bar->addItem(new QSpacerItem(582, 19, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    for (QWidget *w : {static_cast<QWidget *>(btn_first), static_cast<QWidget *>(btn_pre),
-                       static_cast<QWidget *>(label_15), static_cast<QWidget *>(lineEdit_pageNumber),
-                       static_cast<QWidget *>(label), static_cast<QWidget *>(label_13),
-                       static_cast<QWidget *>(label_totalPageNumber), static_cast<QWidget *>(label_12),
-                       static_cast<QWidget *>(btn_next), static_cast<QWidget *>(btn_last)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(btn_first), static_cast<QWidget *>(btn_pre), static_cast<QWidget *>(label_15),
+          static_cast<QWidget *>(lineEdit_pageNumber), static_cast<QWidget *>(label), static_cast<QWidget *>(label_13),
+          static_cast<QWidget *>(label_totalPageNumber), static_cast<QWidget *>(label_12),
+          static_cast<QWidget *>(btn_next), static_cast<QWidget *>(btn_last)})
         bar->addWidget(w);
     verticalLayout_2->addWidget(wg_page);
 
@@ -340,7 +344,8 @@ void Varo_Form_Print_Freight::setupUi(QDialog *dialog)
         "QTreeView::item:last{border-right:1px solid #dcdcdc;}\n"
         "QScrollBar:vertical{width:16px; border:none; background-image:url(:/Other/Resources/Other/scrollbar_bg.png);"
         " padding-top:5px; padding-bottom:5px;}\n"
-        "QScrollBar::handle:vertical{image:url(:/Other/Resources/Other/scrollbar_normal.png); min-height:20px; width:8px;}\n"
+        "QScrollBar::handle:vertical{image:url(:/Other/Resources/Other/scrollbar_normal.png); min-height:20px; "
+        "width:8px;}\n"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical{height:0px;}\n"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical{background:none;}"));
     for (int i = 0; i < 4; ++i)
@@ -406,8 +411,8 @@ void Varo_Form_Print_Freight::retranslateUi(QDialog *)
     label_13->setText(tr("/"));
     label_totalPageNumber->setText(tr("100"));
     label_12->setText(tr("页"));
-    const char *headers[] = {"", "收件人", "联系电话", "收件地址", "商品代码", "商品名称",
-                             "规格代码", "规格名称", "单位", "数量", "买家备注", "卖家备注"};
+    const char *headers[] = {"",         "收件人",   "联系电话", "收件地址", "商品代码", "商品名称",
+                             "规格代码", "规格名称", "单位",     "数量",     "买家备注", "卖家备注"};
     QTreeWidgetItem *header = treeWidget_detail->headerItem();
     for (int i = 0; i < 12; ++i)
         header->setText(i, tr(headers[i]));

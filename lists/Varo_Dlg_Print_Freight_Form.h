@@ -17,21 +17,21 @@ class QTreeWidget;
 class QVBoxLayout;
 class QWidget;
 
-struct Varo_Form_Print_Freight {
+struct Varo_Form_Print_Freight
+{
     QVBoxLayout *vl_main = nullptr;
     QWidget *widget = nullptr;
     QLabel *lbl_title = nullptr, *lbl_search_type = nullptr;
     QPushButton *btn_switch = nullptr, *btn_more = nullptr;
     QGridLayout *gridLayout = nullptr;
-    QLabel *label_10 = nullptr, *label_9 = nullptr, *label_4 = nullptr, *label_2 = nullptr,
-           *label_8 = nullptr, *label_25 = nullptr, *label_20 = nullptr, *label_5 = nullptr,
-           *label_11 = nullptr, *label_21 = nullptr, *label_14 = nullptr, *label_6 = nullptr,
-           *label_24 = nullptr;
+    QLabel *label_10 = nullptr, *label_9 = nullptr, *label_4 = nullptr, *label_2 = nullptr, *label_8 = nullptr,
+           *label_25 = nullptr, *label_20 = nullptr, *label_5 = nullptr, *label_11 = nullptr, *label_21 = nullptr,
+           *label_14 = nullptr, *label_6 = nullptr, *label_24 = nullptr;
     QLineEdit *ledt_outbound_number = nullptr, *ledt_order_number = nullptr, *ledt_freight_number = nullptr,
               *ledt_source_number = nullptr, *ledt_itemNumber = nullptr, *ledt_storeroomName = nullptr,
               *ledt_platOrderNumber = nullptr, *lineEdit_batch = nullptr;
-    QComboBox *combx_carrier = nullptr, *combx_storeName = nullptr, *combx_batch_index = nullptr,
-              *combx_type = nullptr, *combx_outboundState = nullptr, *combx_level = nullptr;
+    QComboBox *combx_carrier = nullptr, *combx_storeName = nullptr, *combx_batch_index = nullptr, *combx_type = nullptr,
+              *combx_outboundState = nullptr, *combx_level = nullptr;
     QHBoxLayout *horizontalLayout_2 = nullptr;
     QPushButton *btn_search = nullptr, *btn_print = nullptr, *btn_hold = nullptr, *btn_changeCarrier = nullptr,
                 *btn_fillElectronic = nullptr, *btn_fillNumber = nullptr;

@@ -7,9 +7,9 @@
 #include "service/records/Batch.h"
 #include "service/requests/BatchFindRequest.h"
 #include "service/requests/OutboundPickingFindRequest.h"
-#include "ui_Varo_Dlg_Print_Outbound.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_SearchKey.h"
+#include "ui_Varo_Dlg_Print_Outbound.h"
 
 #include <QCheckBox>
 #include <QRegularExpressionValidator>
@@ -22,8 +22,7 @@ const QString kNotOut = QStringLiteral("未出库");
 const QString kOut = QStringLiteral("已出库");
 
 // "所有" with no data, then one item per record: its name, its id as data.
-template <typename Record>
-void fillIdCombo(QComboBox *combo, const QList<Record> &records)
+template <typename Record> void fillIdCombo(QComboBox *combo, const QList<Record> &records)
 {
     combo->clear();
     combo->addItem(kAll);
@@ -34,7 +33,8 @@ void fillIdCombo(QComboBox *combo, const QList<Record> &records)
 } // namespace
 
 Varo_Dlg_Print_Outbound::Varo_Dlg_Print_Outbound(QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Print_Outbound_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Print_Outbound_Class)
 {
     initDocumentListResources();
     ui->setupUi(this);
@@ -97,7 +97,7 @@ void Varo_Dlg_Print_Outbound::loadBatches()
     BatchFindRequest request;
     request.setIsPrintFreihgtorder(true);
     Varo_Call::Options options;
-    options.tellFailure = false;  // the batch can still be typed
+    options.tellFailure = false; // the batch can still be typed
     const Varo_CallResult call =
         Varo_Call::run(request, QStringLiteral("批次查询中..."), QStringLiteral("批次查询失败!"), options);
     if (call.ok()) {
@@ -204,7 +204,7 @@ void Varo_Dlg_Print_Outbound::on_btn_switch_clicked()
     m_checks->clear();
     m_pages.reset();
     ui->lbl_search_type->setText(ui->btn_switch->isChecked() ? QStringLiteral("查询已打印")
-                                                              : QStringLiteral("查询未打印"));
+                                                             : QStringLiteral("查询未打印"));
 }
 
 void Varo_Dlg_Print_Outbound::on_btn_next_clicked()
@@ -255,9 +255,9 @@ bool Varo_Dlg_Print_Outbound::eventFilter(QObject *, QEvent *)
 void Varo_Dlg_Print_Outbound::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    matchColumnsToHeader(ui->treeWidget, {ui->cb_select_all, ui->lbl_customer, ui->lbl_carrier,
-                                          ui->lbl_logistics_number, ui->lbl_outboundState, ui->lbl_type,
-                                          ui->lbl_outbound_number});
+    matchColumnsToHeader(ui->treeWidget,
+                         {ui->cb_select_all, ui->lbl_customer, ui->lbl_carrier, ui->lbl_logistics_number,
+                          ui->lbl_outboundState, ui->lbl_type, ui->lbl_outbound_number});
 }
 
 bool Varo_Dlg_Print_Outbound::nativeEvent(const QByteArray &eventType, void *message, long *result)

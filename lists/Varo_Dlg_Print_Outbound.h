@@ -57,8 +57,8 @@ private:
     void loadBatches();
     int queryPage(int page, int pageSize);
 
-    Ui::Varo_Dlg_Print_Outbound_Class *ui;  // owned
-    Varo_Wg_Header *m_header = nullptr;     // child
+    Ui::Varo_Dlg_Print_Outbound_Class *ui; // owned
+    Varo_Wg_Header *m_header = nullptr;    // child
     Varo_PagedList m_pages;
-    Varo_ListChecks *m_checks = nullptr;    // child
+    Varo_ListChecks *m_checks = nullptr; // child
 };

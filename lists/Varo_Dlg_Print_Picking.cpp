@@ -10,8 +10,8 @@
 #include "service/records/PickingOutboundRow.h"
 #include "service/requests/BatchFindRequest.h"
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
-#include "ui_Varo_Dlg_Print_Picking.h"
 #include "widgets/Varo_Call.h"
+#include "ui_Varo_Dlg_Print_Picking.h"
 
 namespace {
 
@@ -22,14 +22,24 @@ const QString kPicked = QStringLiteral("已拣货");
 } // namespace
 
 Varo_Dlg_Print_Picking::Varo_Dlg_Print_Picking(QWidget *parent)
-    : Varo_Dlg_PrintList(parent), ui(new Ui::Varo_Dlg_Print_Picking_Class)
+    : Varo_Dlg_PrintList(parent)
+    , ui(new Ui::Varo_Dlg_Print_Picking_Class)
 {
     ui->setupUi(this);
-    setUpList({ui->vl_main, ui->treeWidget,
+    setUpList({ui->vl_main,
+               ui->treeWidget,
                {ui->cb_select_all, ui->lbl_number, ui->lbl_owner_user, ui->lbl_outboundState, ui->lbl_carrier_name,
                 ui->lbl_logistics_number, ui->lbl_outbound_type, ui->lbl_outbound_number},
-               ui->cb_select_all, ui->lbl_check_count, ui->lbl_totalCount, ui->lbl_total_page, ui->ledt_page_size,
-               ui->ledt_page_number, ui->btn_switch, ui->lbl_search_type, ui->btn_search, ui->btn_preview});
+               ui->cb_select_all,
+               ui->lbl_check_count,
+               ui->lbl_totalCount,
+               ui->lbl_total_page,
+               ui->ledt_page_size,
+               ui->ledt_page_number,
+               ui->btn_switch,
+               ui->lbl_search_type,
+               ui->btn_search,
+               ui->btn_preview});
 
     ui->combx_carrier->clear();
     ui->combx_carrier->addItem(kAll);

@@ -10,8 +10,8 @@
 #include "service/records/StoreUser.h"
 #include "service/requests/PutawayHeadFindRequest.h"
 #include "service/requests/StoreUserFindRequest.h"
-#include "ui_Varo_Dlg_Print_Putaway.h"
 #include "widgets/Varo_Call.h"
+#include "ui_Varo_Dlg_Print_Putaway.h"
 
 namespace {
 
@@ -30,14 +30,24 @@ const QList<QPair<QString, QString>> kInboundTypes = {
 } // namespace
 
 Varo_Dlg_Print_Putaway::Varo_Dlg_Print_Putaway(QWidget *parent)
-    : Varo_Dlg_PrintList(parent), ui(new Ui::Varo_Dlg_Print_Putaway_Class)
+    : Varo_Dlg_PrintList(parent)
+    , ui(new Ui::Varo_Dlg_Print_Putaway_Class)
 {
     ui->setupUi(this);
-    setUpList({ui->vl_main, ui->treeWidget,
-               {ui->cb_select_all, ui->lbl_shelves_number, ui->lbl_shelves_staff, ui->lbl_state,
-                ui->lbl_inbound_number, ui->lbl_inbound_type},
-               ui->cb_select_all, ui->lbl_check_count, ui->lbl_totalCount, ui->lbl_total_page, ui->ledt_page_size,
-               ui->ledt_page_number, ui->btn_switch, ui->lbl_search_type, ui->btn_search, ui->btn_preview});
+    setUpList({ui->vl_main,
+               ui->treeWidget,
+               {ui->cb_select_all, ui->lbl_shelves_number, ui->lbl_shelves_staff, ui->lbl_state, ui->lbl_inbound_number,
+                ui->lbl_inbound_type},
+               ui->cb_select_all,
+               ui->lbl_check_count,
+               ui->lbl_totalCount,
+               ui->lbl_total_page,
+               ui->ledt_page_size,
+               ui->ledt_page_number,
+               ui->btn_switch,
+               ui->lbl_search_type,
+               ui->btn_search,
+               ui->btn_preview});
     pages.installValidators();
 
     loadStaff();

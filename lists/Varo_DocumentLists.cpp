@@ -16,11 +16,11 @@
 
 namespace {
 
-const QString kRowCheckStyle = QStringLiteral(
-    "QCheckBox { padding-left: 20px; color: #5c5c5c; }\n"
-    "QCheckBox::indicator { width: 20px; height: 20px; }\n"
-    "QCheckBox::indicator:unchecked { image: url(:/Logistics/Resources/打印物流单/check_normal.png); }\n"
-    "QCheckBox::indicator:checked { image: url(:/Logistics/Resources/打印物流单/check_press.png); }");
+const QString kRowCheckStyle =
+    QStringLiteral("QCheckBox { padding-left: 20px; color: #5c5c5c; }\n"
+                   "QCheckBox::indicator { width: 20px; height: 20px; }\n"
+                   "QCheckBox::indicator:unchecked { image: url(:/Logistics/Resources/打印物流单/check_normal.png); }\n"
+                   "QCheckBox::indicator:checked { image: url(:/Logistics/Resources/打印物流单/check_press.png); }");
 const QString kCellStyle = QStringLiteral("QLabel { font: 12pt \"微软雅黑\"; color: rgb(0, 0, 0); }");
 
 } // namespace

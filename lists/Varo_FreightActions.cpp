@@ -41,7 +41,7 @@ QHash<QString, FreightOrder> findByIds(const QStringList &ids)
     QHash<QString, FreightOrder> found;
     if (reply.ok()) {
         for (const FreightOrder &order : jsonArrayToRecords<FreightOrder>(reply.result))
-            found.insert(order.id(), order);  // a later entry replaces an earlier one
+            found.insert(order.id(), order); // a later entry replaces an earlier one
     }
     return found;
 }

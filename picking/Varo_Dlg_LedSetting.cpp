@@ -38,7 +38,9 @@ int pickingBoxPageCount(int pageSize)
     return (total + pageSize - 1) / pageSize;
 }
 
-Varo_Dlg_LedSetting::Varo_Dlg_LedSetting(QWidget *parent) : QDialog(parent), ui(new Ui::Varo_Dlg_LedSetting)
+Varo_Dlg_LedSetting::Varo_Dlg_LedSetting(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_LedSetting)
 {
     initLedSettingResources();
     ui->setupUi(this);
@@ -52,8 +54,8 @@ Varo_Dlg_LedSetting::Varo_Dlg_LedSetting(QWidget *parent) : QDialog(parent), ui(
     if (pickingBoxList.isEmpty()) {
         PickingBoxFindRequest request;
         request.setPageSize(0);
-        const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("正在查询波次墙..."),
-                                                    QStringLiteral("查询波次墙失败, 请稍候重试!"));
+        const Varo_CallResult call =
+            Varo_Call::run(request, QStringLiteral("正在查询波次墙..."), QStringLiteral("查询波次墙失败, 请稍候重试!"));
         if (call.ok()) {
             for (const QJsonValue &value : call.result)
                 pickingBoxList.append(PickingBox(value.toObject()));

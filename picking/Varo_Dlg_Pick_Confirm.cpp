@@ -13,7 +13,8 @@
 #include <QPointer>
 
 Varo_Dlg_Pick_Confirm::Varo_Dlg_Pick_Confirm(const QString &notApprovedCount, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Pick_Confirm_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Pick_Confirm_Class)
 {
     initPickingResources();
     ui->setupUi(this);
@@ -58,7 +59,7 @@ bool Varo_Dlg_Pick_Confirm::confirmPickingNumbers(const QStringList &numbers)
     request.setNumbers(numbers);
     if (!runPickingConfirmation(this, request, QStringLiteral("拣货单确认中..."), QStringLiteral("拣货单确认失败!"),
                                 QStringLiteral("拣货单确认完成!")))
-        return false;  // also when the station went while the call waited
+        return false; // also when the station went while the call waited
     m_frame->refreshCount();
     return true;
 }

@@ -4,10 +4,10 @@
 #include "picking/Varo_PickingResources.h"
 #include "service/Varo_Session.h"
 #include "service/requests/PostedPickingHeadBatchRequest.h"
-#include "ui_Varo_Dlg_Pick_Confirm_Detail.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WindowMode.h"
+#include "ui_Varo_Dlg_Pick_Confirm_Detail.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,7 +32,9 @@ int countIn(const QString &text)
 } // namespace
 
 Varo_Dlg_Pick_Confirm_Detail::Varo_Dlg_Pick_Confirm_Detail(QString number, PickingHead head, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Pick_Confirm_Detail_Class), m_head(std::move(head))
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Pick_Confirm_Detail_Class)
+    , m_head(std::move(head))
 {
     initPickingResources();
     ui->setupUi(this);

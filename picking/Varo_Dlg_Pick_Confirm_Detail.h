@@ -46,8 +46,8 @@ private:
     void scan();
     void setCurrentCount(int count);
 
-    Ui::Varo_Dlg_Pick_Confirm_Detail_Class *ui;  // owned
-    Varo_Wg_Header *m_header = nullptr;          // child
-    QString m_scanBuffer;                        // key texts since the last Return
+    Ui::Varo_Dlg_Pick_Confirm_Detail_Class *ui; // owned
+    Varo_Wg_Header *m_header = nullptr;         // child
+    QString m_scanBuffer;                       // key texts since the last Return
     PickingHead m_head;
 };

@@ -41,10 +41,11 @@ private:
     QList<PickingBox> m_boxes;
 };
 
-}  // namespace
+} // namespace
 
 Varo_Dlg_Pick_Confirm_Second::Varo_Dlg_Pick_Confirm_Second(const QString &notPickDoneCount, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Pick_Confirm_Second_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Pick_Confirm_Second_Class)
 {
     initPickingResources();
     ui->setupUi(this);

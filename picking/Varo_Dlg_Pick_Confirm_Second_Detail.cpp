@@ -4,11 +4,11 @@
 #include "picking/Varo_PickingResources.h"
 #include "service/Varo_Session.h"
 #include "service/requests/OrderSecondConfirmFreightRequest.h"
-#include "ui_Varo_Dlg_Pick_Confirm_Second_Detail.h"
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
+#include "ui_Varo_Dlg_Pick_Confirm_Second_Detail.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,7 +31,9 @@ const QString kCellStyle = QStringLiteral("QLabel { font: 12pt \"微软雅黑\";
 
 Varo_Dlg_Pick_Confirm_Second_Detail::Varo_Dlg_Pick_Confirm_Second_Detail(QVector<PickingOutboundRow> rows,
                                                                          QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Pick_Confirm_Second_Detail_Class), m_rows(std::move(rows))
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Pick_Confirm_Second_Detail_Class)
+    , m_rows(std::move(rows))
 {
     initPickingResources();
     ui->setupUi(this);
@@ -74,9 +76,10 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::fillRows()
         item->setData(0, RowJsonRole, row.toJson());
         item->setData(0, ScanKeyRole, row.number());
         const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-        tree->setItemWidget(item, 1, makeCellLabelCut(item, row.number(), left, kCellStyle, this, nullptr, 0, QString()));
-        tree->setItemWidget(item, 2,
-                            makeCellLabelCut(item, row.pickingBoxLabel(), left, kCellStyle, this, nullptr, 0, QString()));
+        tree->setItemWidget(item, 1,
+                            makeCellLabelCut(item, row.number(), left, kCellStyle, this, nullptr, 0, QString()));
+        tree->setItemWidget(
+            item, 2, makeCellLabelCut(item, row.pickingBoxLabel(), left, kCellStyle, this, nullptr, 0, QString()));
         paintRow(item, row.isPickDone());
     }
 }

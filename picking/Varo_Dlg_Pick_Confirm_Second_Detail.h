@@ -51,8 +51,8 @@ private:
     void removeLastInput();
     static void paintRow(QTreeWidgetItem *item, bool done);
 
-    Ui::Varo_Dlg_Pick_Confirm_Second_Detail_Class *ui;  // owned
-    Varo_Wg_Header *m_header = nullptr;                  // child
+    Ui::Varo_Dlg_Pick_Confirm_Second_Detail_Class *ui; // owned
+    Varo_Wg_Header *m_header = nullptr;                // child
     QVector<PickingOutboundRow> m_rows;
     // The bottom bar still shows a scan that matched no open row; the next
     // key starts a new scan.

@@ -21,7 +21,7 @@ QJsonObject parseLedConfig()
     return document.isObject() ? document.object() : QJsonObject();
 }
 
-}  // namespace
+} // namespace
 
 QJsonObject ledConfig = parseLedConfig();
 QList<PickingBox> pickingBoxList;

@@ -26,7 +26,9 @@ class LedConfigEntry : public JsonRecord
 {
 public:
     LedConfigEntry() = default;
-    explicit LedConfigEntry(const QJsonObject &object) : JsonRecord(object) {}
+    explicit LedConfigEntry(const QJsonObject &object)
+        : JsonRecord(object)
+    {}
 
     // "ip" as text; empty when absent or not a string.
     QString ip() const { return textAt(QStringLiteral("ip")); }

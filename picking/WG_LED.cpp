@@ -28,9 +28,10 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-}  // namespace
+} // namespace
 
-WG_LED::WG_LED(QWidget *parent) : QWidget(parent)
+WG_LED::WG_LED(QWidget *parent)
+    : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(10);

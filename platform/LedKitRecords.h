@@ -15,10 +15,11 @@
 #endif
 
 // Where a program is sent.
-struct LedLinkInfo {
-    int32_t controllerSeries;   // controller family; 0
-    int32_t sendMode;           // 0 network to `address`; 1 UDP broadcast, no address
-    char16_t address[16];       // dotted IPv4, at most 15 characters
+struct LedLinkInfo
+{
+    int32_t controllerSeries; // controller family; 0
+    int32_t sendMode;         // 0 network to `address`; 1 UDP broadcast, no address
+    char16_t address[16];     // dotted IPv4, at most 15 characters
     int32_t serialPort;
     int32_t baudCode;           // 0 = 9600, 1 = 57600, 2 = 115200
     int32_t controllerAddress;  // 1
@@ -26,17 +27,19 @@ struct LedLinkInfo {
 };
 
 // In panel pixels.
-struct LedAreaRect {
+struct LedAreaRect
+{
     int32_t left;
     int32_t top;
     int32_t width;
     int32_t height;
 };
 
-struct LedFontSpec {
-    char16_t faceName[32];  // at most 31 characters
+struct LedFontSpec
+{
+    char16_t faceName[32]; // at most 31 characters
     int32_t pointSize;
-    int32_t colour;         // 0x00BBGGRR; 255 = red
+    int32_t colour; // 0x00BBGGRR; 255 = red
     int32_t bold;
     int32_t italic;
     int32_t underline;
@@ -69,11 +72,11 @@ using LedProgram = void *;
 extern "C" {
 typedef LedProgram(VARO_LEDKIT_CALL *LV_CreateProgramFn)(int32_t width, int32_t height, int32_t colourType);
 typedef int32_t(VARO_LEDKIT_CALL *LV_AddProgramFn)(LedProgram program, int32_t programNumber, int32_t playTime,
-                                                    int32_t playCount);
+                                                   int32_t playCount);
 typedef int32_t(VARO_LEDKIT_CALL *LV_QuickAddSingleLineTextAreaFn)(LedProgram program, int32_t programNumber,
-                                                                    int32_t areaNumber, const LedAreaRect *area,
-                                                                    int32_t contentKind, const char16_t *content,
-                                                                    const LedFontSpec *font, int32_t speed);
+                                                                   int32_t areaNumber, const LedAreaRect *area,
+                                                                   int32_t contentKind, const char16_t *content,
+                                                                   const LedFontSpec *font, int32_t speed);
 typedef void(VARO_LEDKIT_CALL *LV_DeleteProgramFn)(LedProgram program);
 typedef int32_t(VARO_LEDKIT_CALL *LV_SendFn)(const LedLinkInfo *link, LedProgram program);
 typedef int32_t(VARO_LEDKIT_CALL *LV_LedTestFn)(const LedLinkInfo *link, int32_t flag);

@@ -81,23 +81,20 @@ QString loadError()
 #endif
 }
 
-template <class Fn>
-void bind(void *module, const char *name, Fn &slot)
+template <class Fn> void bind(void *module, const char *name, Fn &slot)
 {
     slot = reinterpret_cast<Fn>(lookUp(module, name));
 }
 
 // Copies text into a fixed field: at most capacity - 1 units, zero-terminated.
-template <size_t N>
-void copyText(char16_t (&field)[N], const QString &text)
+template <size_t N> void copyText(char16_t (&field)[N], const QString &text)
 {
     const int count = qMin(text.size(), int(N) - 1);
     std::memcpy(field, text.utf16(), size_t(count) * sizeof(char16_t));
     field[count] = 0;
 }
 
-
-}  // namespace
+} // namespace
 
 bool LedKitEntryPoints::load(const QString &absolutePath)
 {
@@ -168,9 +165,13 @@ QString LedKitEntryPoints::defaultPath()
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(name);
 }
 
-LedOperation::LedOperation() : LedOperation(LedKitEntryPoints::defaultPath()) {}
+LedOperation::LedOperation()
+    : LedOperation(LedKitEntryPoints::defaultPath())
+{}
 
-LedOperation::LedOperation(const QString &libraryPath) : QObject(nullptr), kit(new LedKitEntryPoints)
+LedOperation::LedOperation(const QString &libraryPath)
+    : QObject(nullptr)
+    , kit(new LedKitEntryPoints)
 {
     loaded = kit->load(libraryPath);
 }
@@ -185,8 +186,8 @@ QString LedOperation::normalizedAddress(const QString &ip)
 {
     // The same numbers the address edit accepts (leading zeros included),
     // but complete; the kit gets them without leading zeros.
-    static const QRegularExpression pattern(QStringLiteral(
-        "^((?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^((?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$"));
     if (ip.size() > kLedAddressMaxChars || !pattern.match(ip).hasMatch())
         return QString();
     QStringList numbers;
@@ -205,8 +206,8 @@ bool LedOperation::makeLink(int sendMode, const QString &ip, LedLinkInfo *link) 
         return true;
     const QString address = normalizedAddress(ip);
     if (address.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("LED panel address refused (not a complete IPv4 address): \"%1\"")
-                                    .arg(ip.left(40));
+        qWarning().noquote()
+            << QStringLiteral("LED panel address refused (not a complete IPv4 address): \"%1\"").arg(ip.left(40));
         return false;
     }
     copyText(link->address, address);

@@ -16,7 +16,8 @@ class QFont;
 
 // The kit's module and entry points, in the kit's export order. A slot stays
 // null when the library lacks that export; the driver never calls a null slot.
-struct LedKitEntryPoints {
+struct LedKitEntryPoints
+{
     void *module = nullptr;
 
     LV_CreateProgramFn LV_CreateProgram = nullptr;

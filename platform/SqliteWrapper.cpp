@@ -28,8 +28,7 @@ SqliteException::SqliteException(int code, const QString &message)
     : m_code(code)
     , m_message(message)
     , m_what(QStringLiteral("SQLite error %1: %2").arg(code).arg(message).toUtf8())
-{
-}
+{}
 
 // ---------------------------------------------------------------- query
 
@@ -122,8 +121,7 @@ qint64 SqliteQuery::int64Field(const QString &name, qint64 nullValue) const
 SqliteStatement::SqliteStatement(sqlite3 *db, SqliteStatementHandle statement)
     : m_db(db)
     , m_statement(std::move(statement))
-{
-}
+{}
 
 sqlite3_stmt *SqliteStatement::checkedHandle() const
 {
@@ -150,8 +148,7 @@ void SqliteStatement::checkBind(int result) const
 void SqliteStatement::bind(int position, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
-    checkBind(sqlite3_bind_text(bindHandle(), position, utf8.constData(), utf8.size(),
-                                SQLITE_TRANSIENT));
+    checkBind(sqlite3_bind_text(bindHandle(), position, utf8.constData(), utf8.size(), SQLITE_TRANSIENT));
 }
 
 void SqliteStatement::bind(int position, const char *value)
@@ -236,8 +233,7 @@ void SqliteDatabase::setKey(const QByteArray &key)
     const int cipher = sqlite3mc_cipher_index("aes128cbc");
     if (cipher < 0 || sqlite3mc_config(db, "cipher", cipher) != cipher
         || sqlite3mc_config_cipher(db, "aes128cbc", "legacy", 1) != 1
-        || sqlite3mc_config_cipher(db, "aes128cbc", "legacy_page_size", kLegacyPageSize)
-               != kLegacyPageSize)
+        || sqlite3mc_config_cipher(db, "aes128cbc", "legacy_page_size", kLegacyPageSize) != kLegacyPageSize)
         throw SqliteException(SQLITE_ERROR, QStringLiteral("cipher aes128cbc not available"));
     const int result = sqlite3_key(db, key.constData(), key.size());
     if (result != SQLITE_OK)
@@ -285,8 +281,8 @@ int SqliteDatabase::execDML(const QString &sql)
 
 bool SqliteDatabase::tableExists(const QString &table)
 {
-    SqliteStatement statement = compileStatement(
-        QStringLiteral("SELECT count(*) AS N FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    SqliteStatement statement =
+        compileStatement(QStringLiteral("SELECT count(*) AS N FROM sqlite_master WHERE type = 'table' AND name = ?"));
     statement.bind(1, table);
     return statement.execQuery().intField(QStringLiteral("N")) > 0;
 }

@@ -69,8 +69,8 @@ class SqliteStatement
 public:
     SqliteStatement() = default;
 
-    void bind(int position, const QString &value);  // as UTF-8 text
-    void bind(int position, const char *value);     // UTF-8 text
+    void bind(int position, const QString &value); // as UTF-8 text
+    void bind(int position, const char *value);    // UTF-8 text
     void bind(int position, int value);
     void bind(int position, qint64 value);
     void bindNull(int position);

@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
-Varo_AxWidget::Varo_AxWidget(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+Varo_AxWidget::Varo_AxWidget(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{}
 
 Varo_AxWidget::~Varo_AxWidget() = default;
 
@@ -28,9 +30,15 @@ bool Varo_AxWidget::setControl(const QString &classId)
     return true;
 }
 
-QString Varo_AxWidget::control() const { return m_classId; }
+QString Varo_AxWidget::control() const
+{
+    return m_classId;
+}
 
-bool Varo_AxWidget::isNull() const { return m_classId.isEmpty(); }
+bool Varo_AxWidget::isNull() const
+{
+    return m_classId.isEmpty();
+}
 
 bool Varo_AxWidget::queryInterface(const QString &interfaceId) const
 {
@@ -38,9 +46,9 @@ bool Varo_AxWidget::queryInterface(const QString &interfaceId) const
     return !isNull() && !interfaceId.isEmpty();
 }
 
-QVariant Varo_AxWidget::dynamicCall(const char *signature, const QVariant &v1, const QVariant &v2,
-                                    const QVariant &v3, const QVariant &v4, const QVariant &v5,
-                                    const QVariant &v6, const QVariant &v7, const QVariant &v8)
+QVariant Varo_AxWidget::dynamicCall(const char *signature, const QVariant &v1, const QVariant &v2, const QVariant &v3,
+                                    const QVariant &v4, const QVariant &v5, const QVariant &v6, const QVariant &v7,
+                                    const QVariant &v8)
 {
     if (isNull())
         return QVariant();
@@ -57,6 +65,12 @@ QVariant Varo_AxWidget::dynamicCall(const char *signature, const QVariant &v1, c
     return QVariant(true);
 }
 
-QList<Varo_AxCall> Varo_AxWidget::recordedCalls() const { return m_calls; }
+QList<Varo_AxCall> Varo_AxWidget::recordedCalls() const
+{
+    return m_calls;
+}
 
-void Varo_AxWidget::clearRecordedCalls() { m_calls.clear(); }
+void Varo_AxWidget::clearRecordedCalls()
+{
+    m_calls.clear();
+}

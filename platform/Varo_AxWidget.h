@@ -12,12 +12,14 @@
 #include <QVariant>
 #include <QWidget>
 
-struct Varo_AxCall {
-    QString signature;        // e.g. "PRINT_INITA(QVariant, QVariant, QVariant, QVariant, QVariant)"
-    QVariantList arguments;   // up to the first invalid argument
+struct Varo_AxCall
+{
+    QString signature;      // e.g. "PRINT_INITA(QVariant, QVariant, QVariant, QVariant, QVariant)"
+    QVariantList arguments; // up to the first invalid argument
 };
 
-class Varo_AxWidget : public QWidget {
+class Varo_AxWidget : public QWidget
+{
     Q_OBJECT
 public:
     explicit Varo_AxWidget(QWidget *parent = nullptr, Qt::WindowFlags flags = {});

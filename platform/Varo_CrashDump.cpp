@@ -19,18 +19,24 @@ char dumpPath[4096];
 alignas(16) char alternateStack[128 * 1024];
 // The thread whose failure is being dumped (0: none yet). Lock-free, so the
 // handler may use it.
-std::atomic<long> dumpingThread {0};
+std::atomic<long> dumpingThread{0};
 static_assert(std::atomic<long>::is_always_lock_free, "the crash handler needs a lock-free flag");
 
 const char *signalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
@@ -83,12 +89,13 @@ void installCrashHandler()
     void *frame[1];
     ::backtrace(frame, 1);
 
-    stack_t stack {};
+    stack_t stack{};
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
     ::sigaltstack(&stack, nullptr);
 
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_sigaction = crashDumpFilter;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -116,7 +123,8 @@ void crashDumpFilter(int signal, siginfo_t *info, void *)
 
     // Die of the same signal: it stays blocked until the handler returns and
     // is then delivered with the default action.
-    struct sigaction fallback {};
+    struct sigaction fallback
+    {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signal, &fallback, nullptr);

@@ -28,8 +28,8 @@ void setExecutableDirectory(const QString &folder)
     directoryOverride() = folder;
 }
 
-qint64 runProgram(const QString &file, const QString &parameters, bool show,
-                  const QString &directory, quint32 *exitCode)
+qint64 runProgram(const QString &file, const QString &parameters, bool show, const QString &directory,
+                  quint32 *exitCode)
 {
     Q_UNUSED(show)
     const QStringList arguments = QProcess::splitCommand(parameters);

@@ -14,5 +14,5 @@ void setExecutableDirectory(const QString &folder);
 // and returns the new process id, 0 when it could not be started; with
 // exitCode it waits for the end, stores the exit code and returns the id.
 // Windows' show flag has no counterpart here: the program decides.
-qint64 runProgram(const QString &file, const QString &parameters, bool show,
-                  const QString &directory, quint32 *exitCode);
+qint64 runProgram(const QString &file, const QString &parameters, bool show, const QString &directory,
+                  quint32 *exitCode);

@@ -14,24 +14,23 @@ namespace {
 // Bar and space widths of the symbol values 0 … 106, bar first; every symbol
 // is 11 modules wide, the stop symbol 13.
 const char *const kPatterns[107] = {
-    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
-    "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132",
-    "221231", "213212", "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211",
-    "212123", "212321", "232121", "111323", "131123", "131321", "112313", "132113", "132311", "211313",
-    "231113", "231311", "112133", "112331", "132131", "113123", "113321", "133121", "313121", "211331",
-    "231131", "213113", "213311", "213131", "311123", "311321", "331121", "312113", "312311", "332111",
-    "314111", "221411", "431111", "111224", "111422", "121124", "121421", "141122", "141221", "112214",
-    "112412", "122114", "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",
-    "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
-    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141",
-    "114131", "311141", "411131", "211412", "211214", "211232", "2331112",
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312",  "132212", "221213", "221312",
+    "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211",  "221132", "221231", "213212",
+    "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211",  "212123", "212321", "232121",
+    "111323", "131123", "131321", "112313", "132113", "132311", "211313", "231113",  "231311", "112133", "112331",
+    "132131", "113123", "113321", "133121", "313121", "211331", "231131", "213113",  "213311", "213131", "311123",
+    "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",  "111224", "111422", "121124",
+    "121421", "141122", "141221", "112214", "112412", "122114", "122411", "142112",  "142211", "241211", "221114",
+    "413111", "241112", "134111", "111242", "121142", "121241", "114212", "124112",  "124211", "411212", "421112",
+    "421211", "212141", "214121", "412121", "111143", "111341", "131141", "114113",  "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "2331112",
 };
 
 enum : int {
     kShift = 98,
     kCodeC = 99,
-    kCodeB = 100,  // CODE B in set A, FNC4 in set B
-    kCodeA = 101,  // FNC4 in set A, CODE A in set B
+    kCodeB = 100, // CODE B in set A, FNC4 in set B
+    kCodeA = 101, // FNC4 in set A, CODE A in set B
     kFnc1 = 102,
     kStartA = 103,
     kStop = 106,
@@ -53,15 +52,22 @@ int valueInSet(Code128Encoder::CodeSet set, unsigned char byte)
     return -1;
 }
 
-bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+bool isDigit(unsigned char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
 
 } // namespace
 
 // Receives the symbol values of one walk through the text: sums the check
 // value and, when it has an encoder, writes the modules.
-class Code128Encoder::Sink {
+class Code128Encoder::Sink
+{
 public:
-    Sink(int startValue, Code128Encoder *target) : sum(startValue % 103), encoder(target) {}
+    Sink(int startValue, Code128Encoder *target)
+        : sum(startValue % 103)
+        , encoder(target)
+    {}
     bool put(int value)
     {
         ++position;
@@ -156,8 +162,7 @@ bool Code128Encoder::encode(CodeSet start, const char *text)
         return false;
     const int startValue = kStartA + start;
     Sink sink(startValue, this);
-    const bool ok = append(startValue)
-                    && walk(start, reinterpret_cast<const unsigned char *>(text), sink)
+    const bool ok = append(startValue) && walk(start, reinterpret_cast<const unsigned char *>(text), sink)
                     && append(sink.sum) && append(kStop);
     if (!ok)
         m_moduleCount = 0;
@@ -188,8 +193,8 @@ int Code128Encoder::symbols(int *values, int capacity) const
     return count;
 }
 
-void Code128Encoder::paint(QPainter *painter, double left, double top, double width, double height,
-                           const QColor &bar, const QColor &space) const
+void Code128Encoder::paint(QPainter *painter, double left, double top, double width, double height, const QColor &bar,
+                           const QColor &space) const
 {
     if (!painter || m_moduleCount == 0)
         return;
@@ -210,9 +215,9 @@ void Code128Encoder::paint(QPainter *painter, double left, double top, double wi
     enum { Exact, RoundedEdges, WholeModules } mode = Exact;
     if (raster && axisAligned && scale > 0) {
         if (deviceModule >= 3)
-            mode = RoundedEdges;  // an edge moves by at most a sixth of a module
+            mode = RoundedEdges; // an edge moves by at most a sixth of a module
         else if (deviceModule >= 1)
-            mode = WholeModules;  // every module the same whole number of pixels, the symbol centred
+            mode = WholeModules; // every module the same whole number of pixels, the symbol centred
     }
     if (mode == WholeModules) {
         const double pixels = std::floor(deviceModule);
@@ -243,14 +248,13 @@ void Code128Encoder::paint(QPainter *painter, double left, double top, double wi
     }
 }
 
-void Code128Encoder::paint(QPainter *painter, const QRect &rect, const QColor &bar,
-                           const QColor &space) const
+void Code128Encoder::paint(QPainter *painter, const QRect &rect, const QColor &bar, const QColor &space) const
 {
     paint(painter, rect.left(), rect.top(), rect.width(), rect.height(), bar, space);
 }
 
-void Code128Encoder::paint(QPainter *painter, const QPoint &topLeft, const QSize &size,
-                           const QColor &bar, const QColor &space) const
+void Code128Encoder::paint(QPainter *painter, const QPoint &topLeft, const QSize &size, const QColor &bar,
+                           const QColor &space) const
 {
     paint(painter, topLeft.x(), topLeft.y(), size.width(), size.height(), bar, space);
 }

@@ -10,7 +10,8 @@ class QPoint;
 class QRect;
 class QSize;
 
-class Code128Encoder {
+class Code128Encoder
+{
 public:
     enum CodeSet { SetA, SetB, SetC };
     enum { MaxModules = 4096 };
@@ -40,11 +41,11 @@ public:
     // rectangle. On a raster image the edges lie on whole pixels: rounded
     // where a module is 3 pixels or wider; from 1 to 3 pixels every module
     // gets the same whole width and the symbol is centred, spaces around it.
-    void paint(QPainter *painter, double left, double top, double width, double height,
-               const QColor &bar, const QColor &space) const;
+    void paint(QPainter *painter, double left, double top, double width, double height, const QColor &bar,
+               const QColor &space) const;
     void paint(QPainter *painter, const QRect &rect, const QColor &bar, const QColor &space) const;
-    void paint(QPainter *painter, const QPoint &topLeft, const QSize &size,
-               const QColor &bar, const QColor &space) const;
+    void paint(QPainter *painter, const QPoint &topLeft, const QSize &size, const QColor &bar,
+               const QColor &space) const;
 
 private:
     class Sink;

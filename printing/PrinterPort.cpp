@@ -28,7 +28,8 @@ QString nextJobFile(const QString &printerName)
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
     QString path;
     do {
-        path = dir.filePath(QStringLiteral("%1-%2-%3.pdf").arg(fileStem(printerName), stamp).arg(++sequence, 4, 10, QLatin1Char('0')));
+        path = dir.filePath(
+            QStringLiteral("%1-%2-%3.pdf").arg(fileStem(printerName), stamp).arg(++sequence, 4, 10, QLatin1Char('0')));
     } while (QFileInfo::exists(path));
     return path;
 }
@@ -76,14 +77,15 @@ QStringList PrinterPort::printerNames()
 
 bool PrinterPort::hasPrinter(const QString &name)
 {
-    return !name.isEmpty() && (fakePrinterNames().contains(name) || QPrinterInfo::availablePrinterNames().contains(name));
+    return !name.isEmpty()
+           && (fakePrinterNames().contains(name) || QPrinterInfo::availablePrinterNames().contains(name));
 }
 
 bool PrinterPort::check(const QString &name, QString *error)
 {
     if (hasPrinter(name))
         return true;
-    open(name, error);  // for its reason
+    open(name, error); // for its reason
     return false;
 }
 
@@ -106,7 +108,8 @@ std::unique_ptr<QPrinter> PrinterPort::open(const QString &name, QString *error,
         printer->setPageSize(QPageSize(QPageSize::A4));
         printer->setDocName(name);
         printer->setOutputFileName(nextJobFile(name));
-        qInfo().noquote() << QStringLiteral("Print job on fake printer %1 goes to %2").arg(name, printer->outputFileName());
+        qInfo().noquote()
+            << QStringLiteral("Print job on fake printer %1 goes to %2").arg(name, printer->outputFileName());
         return printer;
     }
 

@@ -15,7 +15,8 @@
 #include <QStringList>
 #include <memory>
 
-class PrinterPort {
+class PrinterPort
+{
 public:
     PrinterPort() = delete;
 

@@ -1,7 +1,7 @@
 #include "printing/Varo_CaiNiaoPrint.h"
 
-#include "service/Varo_Session.h"
 #include "printing/Varo_PrintConfig.h"
+#include "service/Varo_Session.h"
 #include "service/records/Carrier.h"
 #include "service/records/FreightOrder.h"
 
@@ -24,12 +24,14 @@ Varo_CaiNiaoPrint::Varo_CaiNiaoPrint()
 
 Varo_CaiNiaoPrint::~Varo_CaiNiaoPrint() = default;
 
-bool Varo_CaiNiaoPrint::available() const { return queryInterface(interfaceId); }
+bool Varo_CaiNiaoPrint::available() const
+{
+    return queryInterface(interfaceId);
+}
 
 QVariant Varo_CaiNiaoPrint::setPrintIdentity(const QString &appKey, const QString &sellerId)
 {
-    return dynamicCall("SET_PRINT_IDENTITY(QVariant)",
-                       QStringLiteral("AppKey=%1&Seller_ID=%2").arg(appKey, sellerId));
+    return dynamicCall("SET_PRINT_IDENTITY(QVariant)", QStringLiteral("AppKey=%1&Seller_ID=%2").arg(appKey, sellerId));
 }
 
 QVariant Varo_CaiNiaoPrint::printInitA(int x, int y, int width, int height, const QString &jobName)
@@ -59,7 +61,10 @@ QVariant Varo_CaiNiaoPrint::setPrintStyleA(const QVariant &name, const QString &
     return dynamicCall("SET_PRINT_STYLEA(QVariant, QVariant, QVariant)", name, style, value);
 }
 
-QVariant Varo_CaiNiaoPrint::print() { return dynamicCall("PRINT()"); }
+QVariant Varo_CaiNiaoPrint::print()
+{
+    return dynamicCall("PRINT()");
+}
 
 void Varo_CaiNiaoPrint::printWaybill(const FreightOrder &order, const QString &printerName, const QString &code,
                                      const QList<Carrier> &carriers)
@@ -68,8 +73,11 @@ void Varo_CaiNiaoPrint::printWaybill(const FreightOrder &order, const QString &p
     if (carrierCode.isEmpty()) {
         for (const Carrier &carrier : carriers) {
             if (carrier.id() == order.carrierId()) {
-                carrierCode = carrier.toJson().value(QStringLiteral("sysCarrier")).toObject()
-                                  .value(QStringLiteral("taobaoCode")).toString();
+                carrierCode = carrier.toJson()
+                                  .value(QStringLiteral("sysCarrier"))
+                                  .toObject()
+                                  .value(QStringLiteral("taobaoCode"))
+                                  .toString();
                 break;
             }
         }
@@ -84,17 +92,17 @@ void Varo_CaiNiaoPrint::printWaybill(const FreightOrder &order, const QString &p
         {QStringLiteral("ali_waybill_waybill_code"), order.number()},
         {QStringLiteral("ali_waybill_send_name"), order.shipFromContactName()},
         {QStringLiteral("ali_waybill_send_phone"), order.shipFromContactPhone()},
-        {QStringLiteral("ali_waybill_shipping_address"),
-         order.shipFromCountryName() + order.shipFromProvinceName() + order.shipFromCityName()
-             + order.shipFromDistrictName() + order.shipFromLocationAddress()},
+        {QStringLiteral("ali_waybill_shipping_address"), order.shipFromCountryName() + order.shipFromProvinceName()
+                                                             + order.shipFromCityName() + order.shipFromDistrictName()
+                                                             + order.shipFromLocationAddress()},
         {QStringLiteral("ali_waybill_short_address"), order.paintMarker()},
         {QStringLiteral("ali_waybill_package_center_name"), order.packCenterName()},
         {QStringLiteral("ali_waybill_package_center_code"), order.packCenterCode()},
         {QStringLiteral("ali_waybill_consignee_name"), order.shipToContactName()},
         {QStringLiteral("ali_waybill_consignee_phone"), order.shipToContactPhone()},
-        {QStringLiteral("ali_waybill_consignee_address"),
-         order.shipToCountryName() + order.shipToProvinceName() + order.shipToCityName()
-             + order.shipToDistrictName() + order.shipToTownName() + order.shipToAddress()},
+        {QStringLiteral("ali_waybill_consignee_address"), order.shipToCountryName() + order.shipToProvinceName()
+                                                              + order.shipToCityName() + order.shipToDistrictName()
+                                                              + order.shipToTownName() + order.shipToAddress()},
     };
     for (const auto &content : contents)
         setPrintContent(content.first, content.second);

@@ -11,11 +11,12 @@
 class Carrier;
 class FreightOrder;
 
-class Varo_CaiNiaoPrint : public Varo_AxWidget {
+class Varo_CaiNiaoPrint : public Varo_AxWidget
+{
     Q_OBJECT
 public:
-    static const QString classId;      // the control
-    static const QString interfaceId;  // what available() probes
+    static const QString classId;     // the control
+    static const QString interfaceId; // what available() probes
 
     // The process-wide object, created on first use and never deleted.
     static Varo_CaiNiaoPrint *instance();

@@ -2,9 +2,9 @@
 
 #include "ui_Varo_Dlg_Print.h"
 
-#include "service/Varo_Session.h"
 #include "printing/Varo_PrintOrderDlg.h"
 #include "service/Varo_Helpers.h"
+#include "service/Varo_Session.h"
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_Message.h"
@@ -52,9 +52,9 @@ QListWidget *makeNumberListCell(const QStringList &texts)
     auto *list = new QListWidget();
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setStyleSheet(QStringLiteral(
-        "QListWidget{border: none; padding-left: 1px;}"
-        "QListWidget::item{border-bottom: 1px solid #dcdcdc; font: 14px \"微软雅黑\"; height: 40px;}"));
+    list->setStyleSheet(
+        QStringLiteral("QListWidget{border: none; padding-left: 1px;}"
+                       "QListWidget::item{border-bottom: 1px solid #dcdcdc; font: 14px \"微软雅黑\"; height: 40px;}"));
     for (const QString &text : texts) {
         auto *entry = new QListWidgetItem(list);
         entry->setSizeHint(rowHeight(kNumberLineHeight));
@@ -90,8 +90,7 @@ QVector<Record> filterByIds(const QVector<Record> &records, const QStringList &i
 
 // The caption of the pick and outbound tabs: reprint only when every
 // document given was printed before.
-template <typename Record>
-QString captionForAllPrinted(const QVector<Record> &records)
+template <typename Record> QString captionForAllPrinted(const QVector<Record> &records)
 {
     for (const Record &record : records)
         if (!record.isPrinted())
@@ -99,8 +98,7 @@ QString captionForAllPrinted(const QVector<Record> &records)
     return kReprintCaption;
 }
 
-template <typename Record>
-QVector<Record> treeRecords(const QTreeWidget *tree)
+template <typename Record> QVector<Record> treeRecords(const QTreeWidget *tree)
 {
     QVector<Record> records;
     records.reserve(tree->topLevelItemCount());
@@ -159,7 +157,7 @@ void setNumberListCell(QTreeWidget *tree, QTreeWidgetItem *item, const QStringLi
     item->setSizeHint(3, rowHeight(cell->height() + 11));
 }
 
-}  // namespace
+} // namespace
 
 // The window's pictures live in the static core library's resources, which
 // must be registered by a call (outside any namespace).
@@ -173,7 +171,8 @@ static void initPrintCentreResources()
 }
 
 Varo_Dlg_Print::Varo_Dlg_Print(QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Print_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Print_Class)
 {
     initPrintCentreResources();
     ui->setupUi(this);
@@ -207,7 +206,8 @@ Varo_Dlg_Print::Varo_Dlg_Print(QWidget *parent)
     for (const auto &tab : tabs) {
         m_tabGroup->addButton(tab.first);
         QWidget *page = tab.second;
-        connect(tab.first, &QAbstractButton::clicked, this, [this, page] { ui->stackedWidget->setCurrentWidget(page); });
+        connect(tab.first, &QAbstractButton::clicked, this,
+                [this, page] { ui->stackedWidget->setCurrentWidget(page); });
     }
 }
 
@@ -240,8 +240,7 @@ void Varo_Dlg_Print::fillFreightOrders(const QVector<FreightOrder> &orders)
         filterByIds(orders, m_freightOrderIds, [](const FreightOrder &o) { return o.id(); });
     for (int i = 0; i < shown.size(); ++i) {
         const FreightOrder &order = shown[i];
-        QTreeWidgetItem *item =
-            appendRow(tree, this, order.toJson(), i, {order.carrierName(), order.number()});
+        QTreeWidgetItem *item = appendRow(tree, this, order.toJson(), i, {order.carrierName(), order.number()});
         item->setData(0, FreightIdRole, order.id());
         QStringList numbers;
         for (const QJsonValue &head : order.toJson().value(QStringLiteral("outboundHeadList")).toArray())
@@ -411,7 +410,7 @@ bool runPreview(QWidget *window, const QVector<Record> &records,
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool Varo_Dlg_Print::previewPickingOrders()
 {
@@ -421,8 +420,8 @@ bool Varo_Dlg_Print::previewPickingOrders()
 bool Varo_Dlg_Print::previewMergedPickingOrders()
 {
     // A failed merge has told the operator; its empty preview opens all the same.
-    return runPreview(this, mergePickingOrders(pickingRecords()),
-                      &PrintOrder::Varo_PrintOrderDlg::previewPickingOrders, true);
+    return runPreview(this, mergePickingOrders(pickingRecords()), &PrintOrder::Varo_PrintOrderDlg::previewPickingOrders,
+                      true);
 }
 
 bool Varo_Dlg_Print::previewOutboundOrders()

@@ -94,9 +94,9 @@ private:
     void dispatch(Action action);
     void setMergeButtonsVisible(bool visible);
 
-    Ui::Varo_Dlg_Print_Class *ui;  // owned
+    Ui::Varo_Dlg_Print_Class *ui; // owned
     QStringList m_freightOrderIds;
-    QButtonGroup *m_tabGroup = nullptr;  // owned through Qt parenting
+    QButtonGroup *m_tabGroup = nullptr; // owned through Qt parenting
 };
 
 // Report documents as printed to the service; false (after telling the

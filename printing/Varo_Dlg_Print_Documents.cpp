@@ -7,10 +7,10 @@
 
 #include "ui_Varo_Dlg_Print.h"
 
-#include "service/Varo_Session.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_PrintOrderDlg.h"
 #include "printing/Varo_Template.h"
+#include "service/Varo_Session.h"
 #include "service/requests/OutboundPickingFindRequest.h"
 #include "service/requests/PickingMergeRequest.h"
 #include "service/requests/PrintInvoicingBatchRequest.h"
@@ -32,8 +32,7 @@ const QString kChooseFirst = QStringLiteral("请先选择需要打印的订单!"
 using Varo_Call::showInfo;
 
 // The records' "id" values as the service sent them, in order.
-template <typename Record>
-QList<QJsonValue> idsOf(const QVector<Record> &records)
+template <typename Record> QList<QJsonValue> idsOf(const QVector<Record> &records)
 {
     QList<QJsonValue> ids;
     for (const Record &record : records)
@@ -65,9 +64,9 @@ bool reportPickingPrinted(const QVector<Picking> &pickings)
 bool reportOutboundPrinted(const QVector<OutboundHead> &heads)
 {
     const QString number = heads.isEmpty() ? QString() : heads.first().freightOrderNumber();
-    return reportPrinted<PrintOutboundHeadBatchRequest>(
-        heads, QStringLiteral("打印信息更新中..."),
-        QStringLiteral("出库单[物流单号:") + number + QStringLiteral("]打印出错,请重试"));
+    return reportPrinted<PrintOutboundHeadBatchRequest>(heads, QStringLiteral("打印信息更新中..."),
+                                                        QStringLiteral("出库单[物流单号:") + number
+                                                            + QStringLiteral("]打印出错,请重试"));
 }
 
 bool Varo_Dlg_Print::printPickOrders()
@@ -131,7 +130,8 @@ QVector<Picking> Varo_Dlg_Print::mergePickingOrders(const QVector<Picking> &pick
         ids.append(picking.id());
     PickingMergeRequest request;
     request.setPickingHeadIdList(ids);
-    const Varo_CallResult merged = Varo_Call::run(request, QStringLiteral("正在合并订单..."), QStringLiteral("合并失败!"));
+    const Varo_CallResult merged =
+        Varo_Call::run(request, QStringLiteral("正在合并订单..."), QStringLiteral("合并失败!"));
     if (!merged.ok())
         return {};
     return jsonArrayToRecords<Picking>(merged.reply.value(QStringLiteral("pickingList")).toArray());

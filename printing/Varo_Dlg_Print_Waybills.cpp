@@ -6,11 +6,11 @@
 
 #include "ui_Varo_Dlg_Print.h"
 
-#include "service/Varo_Session.h"
 #include "printing/Varo_CaiNiaoPrint.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_Template.h"
 #include "printing/Varo_WaybillPaint.h"
+#include "service/Varo_Session.h"
 #include "service/records/PickingOutboundRow.h"
 #include "service/requests/FeightPrintRequest.h"
 #include "service/requests/FreightOrderUseBoxBatchRequest.h"
@@ -148,8 +148,8 @@ bool Varo_Dlg_Print::printFreightOrders()
                     showInfo(QStringLiteral("未维护TaobaoCode, 请维护后重新打印"));
                     return false;
                 }
-                const QRect area = taobaoCode == QLatin1String("HTKY") ? getCaiNiaoHtkyPrintRect()
-                                                                       : getCaiNiaoPrintRect();
+                const QRect area =
+                    taobaoCode == QLatin1String("HTKY") ? getCaiNiaoHtkyPrintRect() : getCaiNiaoPrintRect();
                 control->printInitA(area.x(), area.y(), area.width(), area.height(), kCaiNiaoJobName);
                 // The control prints by itself; its calls having gone through is all we learn.
                 control->printWaybill(order, printer, QString(), carrierList);

@@ -1,12 +1,12 @@
 #include "printing/Varo_Dlg_Setting.h"
 
-#include "service/Varo_Session.h"
 #include "printing/PrinterPort.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Wg_CarrierPrint.h"
-#include "ui_Varo_Dlg_Setting.h"
+#include "service/Varo_Session.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WindowMode.h"
+#include "ui_Varo_Dlg_Setting.h"
 
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -25,7 +25,8 @@ QString storedText(const QString &key)
 } // namespace
 
 Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Setting_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Setting_Class)
 {
     ui->setupUi(this);
 
@@ -67,8 +68,8 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
     }
 
     ui->combx_outboundOrder_paperType->clear();
-    ui->combx_outboundOrder_paperType->addItems({paperTypeA4, paperTypeThermal58, paperTypeThermal80,
-                                                 paperTypeThermal102});
+    ui->combx_outboundOrder_paperType->addItems(
+        {paperTypeA4, paperTypeThermal58, paperTypeThermal80, paperTypeThermal102});
     if (edition == 4)
         ui->combx_outboundOrder_paperType->setEnabled(false);
     const QString paperType = storedText(PrintConfigKey::outboundPaperType);

@@ -42,12 +42,24 @@ QString quoteEscape(const QString &text)
     for (const QChar c : text) {
         const ushort u = c.unicode();
         switch (u) {
-        case '\\': escaped += QLatin1String("\\\\"); break;
-        case '"': escaped += QLatin1String("\\\""); break;
-        case '\'': escaped += QLatin1String("\\'"); break;
-        case '\n': escaped += QLatin1String("\\n"); break;
-        case '\r': escaped += QLatin1String("\\r"); break;
-        case '\t': escaped += QLatin1String("\\t"); break;
+        case '\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case '"':
+            escaped += QLatin1String("\\\"");
+            break;
+        case '\'':
+            escaped += QLatin1String("\\'");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        case '\t':
+            escaped += QLatin1String("\\t");
+            break;
         default:
             // Line terminators of JavaScript and every other control
             // character as \uXXXX, so none can end or bend the literal.
@@ -147,9 +159,8 @@ QWebView *Varo_HtmlPage::load(const QString &fileName, bool offerWait)
         view->stop();
 
     if (timedOut)
-        qWarning().noquote() << QStringLiteral("Print template %1 did not load within %2 ms")
-                                    .arg(url.toString())
-                                    .arg(loadLimitMs);
+        qWarning().noquote()
+            << QStringLiteral("Print template %1 did not load within %2 ms").arg(url.toString()).arg(loadLimitMs);
     else if (!loaded)
         qWarning().noquote() << QStringLiteral("Print template %1 did not load").arg(url.toString());
     view->setProperty(kLoadedProperty, loaded);

@@ -30,7 +30,10 @@ const double endlessPageMm = 99999;
 // Paper left below the last line of a measured page.
 const double tearOffMarginMm = 8;
 
-QString rule() { return QString(102, QLatin1Char('-')); }
+QString rule()
+{
+    return QString(102, QLatin1Char('-'));
+}
 
 QFont songFont(int pointSize, bool bold = false)
 {
@@ -45,7 +48,8 @@ enum class Roll { Narrow, Wide };
 
 // The four columns of the goods table; each one starts at the previous one's
 // right edge.
-struct Columns {
+struct Columns
+{
     QRect itemNumber, itemName, itemSpecCode, quantity;
 
     void place(Roll roll, int width, int height, int y)
@@ -69,13 +73,16 @@ struct Columns {
 
 // One order on one printer job: the running rectangle R of the last text
 // drawn, from which the next element is placed.
-class OrderPage {
+class OrderPage
+{
 public:
     // paintSize is the printable area of the page, where painting starts;
     // newPage (paged mode only) starts the next page.
-    OrderPage(QPainter &painter, const QSize &paintSize, Roll roll, bool paged,
-              std::function<bool()> newPage = {})
-        : m_painter(painter), m_newPage(std::move(newPage)), m_roll(roll), m_paged(paged)
+    OrderPage(QPainter &painter, const QSize &paintSize, Roll roll, bool paged, std::function<bool()> newPage = {})
+        : m_painter(painter)
+        , m_newPage(std::move(newPage))
+        , m_roll(roll)
+        , m_paged(paged)
     {
         m_page = QRect(QPoint(0, 0), paintSize);
         m_width = m_page.width();
@@ -174,7 +181,8 @@ private:
         columns.place(m_roll, m_width, m_height, m_r.bottom());
         const bool wide = m_roll == Roll::Wide;
         const int oneLine = Qt::AlignTop | Qt::AlignLeft;
-        m_painter.drawText(columns.itemNumber, oneLine, wide ? QStringLiteral("商品编号") : QStringLiteral("货号"), &m_r);
+        m_painter.drawText(columns.itemNumber, oneLine, wide ? QStringLiteral("商品编号") : QStringLiteral("货号"),
+                           &m_r);
         if (wide) {
             m_painter.drawText(columns.itemSpecCode, oneLine, QStringLiteral("规格代码"), &m_r);
             m_painter.drawText(columns.itemName, oneLine, QStringLiteral("商品名称"), &m_r);
@@ -270,8 +278,8 @@ int measuredBottom(const OutboundHead &head, const QPrinter &printer, Roll roll)
 // One print job per order, each on a printer opened for it (the print system
 // gets one job per order, a fake printer one file per order). setPage sizes
 // the page for the order before the job starts.
-bool printOrders(const QVector<OutboundHead> &heads, const QString &printerName, QString *error, Roll roll,
-                 bool paged, const std::function<void(QPrinter &, const OutboundHead &)> &setPage)
+bool printOrders(const QVector<OutboundHead> &heads, const QString &printerName, QString *error, Roll roll, bool paged,
+                 const std::function<void(QPrinter &, const OutboundHead &)> &setPage)
 {
     for (const OutboundHead &head : heads) {
         std::unique_ptr<QPrinter> printer = PrinterPort::open(printerName, error, QPrinter::ScreenResolution);
@@ -296,19 +304,20 @@ bool printOrders(const QVector<OutboundHead> &heads, const QString &printerName,
 bool Varo_OutboundPainter::printOutboundOrder_narrow(const QVector<OutboundHead> &heads, const QString &printerName,
                                                      int widthMm, QString *error)
 {
-    return printOrders(heads, printerName, error, Roll::Narrow, false, [widthMm](QPrinter &printer, const OutboundHead &head) {
-        // A roll printer feeds as much paper as the page is long: the page
-        // is as long as the order's texts, measured first, plus a margin to
-        // tear off at.
-        const auto setLength = [&printer, widthMm](double lengthMm) {
-            printer.setPageSize(
-                QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-        };
-        setLength(endlessPageMm);
-        const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
-        const double contentMm = (measuredBottom(head, printer, Roll::Narrow) + 1) * 25.4 / printer.resolution();
-        setLength(std::ceil(margins.top() + contentMm + tearOffMarginMm + margins.bottom()));
-    });
+    return printOrders(
+        heads, printerName, error, Roll::Narrow, false, [widthMm](QPrinter &printer, const OutboundHead &head) {
+            // A roll printer feeds as much paper as the page is long: the page
+            // is as long as the order's texts, measured first, plus a margin to
+            // tear off at.
+            const auto setLength = [&printer, widthMm](double lengthMm) {
+                printer.setPageSize(
+                    QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+            };
+            setLength(endlessPageMm);
+            const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+            const double contentMm = (measuredBottom(head, printer, Roll::Narrow) + 1) * 25.4 / printer.resolution();
+            setLength(std::ceil(margins.top() + contentMm + tearOffMarginMm + margins.bottom()));
+        });
 }
 
 bool Varo_OutboundPainter::printOutboundOrder_102mm(const QVector<OutboundHead> &heads, const QString &printerName,

@@ -11,7 +11,8 @@
 
 namespace PrintOrder {
 
-class Varo_OutboundPainter {
+class Varo_OutboundPainter
+{
 public:
     Varo_OutboundPainter() = delete;
 

@@ -25,7 +25,7 @@ const QString outboundOrderLabel = QStringLiteral("outboundOrderLabel_config");
 const QString putawayOrder = QStringLiteral("putawayOrder_config");
 const QString outboundPaperType = QStringLiteral("outboundOrder_paperType_config");
 const QString freightOrder = QStringLiteral("freightOrder_config");
-}  // namespace PrintConfigKey
+} // namespace PrintConfigKey
 
 const QString noPrinterText = QStringLiteral("无");
 
@@ -79,7 +79,10 @@ bool moveUnreadableFileAside()
 }
 
 // Every getter looks its key up with the inserting form of the lookup.
-QJsonValue lookUp(const QString &key) { return printConfig[key]; }
+QJsonValue lookUp(const QString &key)
+{
+    return printConfig[key];
+}
 
 QString textOf(const QString &key)
 {
@@ -142,7 +145,10 @@ QString readPrintConfigFile()
     return QString::fromUtf8(file.readAll());
 }
 
-void loadPrintConfig() { printConfig = parsePrintConfig(); }
+void loadPrintConfig()
+{
+    printConfig = parsePrintConfig();
+}
 
 bool savePrintConfig()
 {
@@ -163,12 +169,30 @@ bool savePrintConfig()
     return true;
 }
 
-QString getSfWaybillType() { return textOf(PrintConfigKey::sfWaybill); }
-QString getPickOrderPrinter() { return printerOf(PrintConfigKey::pickOrder); }
-QString getOutboundOrderPrinter() { return printerOf(PrintConfigKey::outboundOrder); }
-QString getOutboundOrderLabelPrinter() { return printerOf(PrintConfigKey::outboundOrderLabel); }
-QString getPutawayOrderPrinter() { return printerOf(PrintConfigKey::putawayOrder); }
-QString getOutboundOrderPaperType() { return textOf(PrintConfigKey::outboundPaperType); }
+QString getSfWaybillType()
+{
+    return textOf(PrintConfigKey::sfWaybill);
+}
+QString getPickOrderPrinter()
+{
+    return printerOf(PrintConfigKey::pickOrder);
+}
+QString getOutboundOrderPrinter()
+{
+    return printerOf(PrintConfigKey::outboundOrder);
+}
+QString getOutboundOrderLabelPrinter()
+{
+    return printerOf(PrintConfigKey::outboundOrderLabel);
+}
+QString getPutawayOrderPrinter()
+{
+    return printerOf(PrintConfigKey::putawayOrder);
+}
+QString getOutboundOrderPaperType()
+{
+    return textOf(PrintConfigKey::outboundPaperType);
+}
 
 QString getFreightOrderPrinter(const QString &carrierId)
 {
@@ -179,26 +203,80 @@ QString getFreightOrderPrinter(const QString &carrierId)
     return name == noPrinterText ? QString() : name;
 }
 
-bool isSkipScan() { return flagOf(QStringLiteral("is_skip_scan")); }
-bool isScanBatchCommit() { return flagOf(QStringLiteral("SCAN_IS_BATCH_COMMIT")); }
-bool isPackBatchCommit() { return flagOf(QStringLiteral("PACK_IS_BATCH_COMMIT")); }
-bool isPickBatchCommit() { return flagOf(QStringLiteral("PICK_IS_BATCH_COMMIT")); }
-bool isSendBatchCommit() { return flagOf(QStringLiteral("SEND_IS_BATCH_COMMIT")); }
-bool setSkipScan(bool on) { return store(QStringLiteral("is_skip_scan"), on); }
-bool setScanBatchCommit(bool on) { return store(QStringLiteral("SCAN_IS_BATCH_COMMIT"), on); }
-bool setPackBatchCommit(bool on) { return store(QStringLiteral("PACK_IS_BATCH_COMMIT"), on); }
-bool setPickBatchCommit(bool on) { return store(QStringLiteral("PICK_IS_BATCH_COMMIT"), on); }
-bool setSendBatchCommit(bool on) { return store(QStringLiteral("SEND_IS_BATCH_COMMIT"), on); }
+bool isSkipScan()
+{
+    return flagOf(QStringLiteral("is_skip_scan"));
+}
+bool isScanBatchCommit()
+{
+    return flagOf(QStringLiteral("SCAN_IS_BATCH_COMMIT"));
+}
+bool isPackBatchCommit()
+{
+    return flagOf(QStringLiteral("PACK_IS_BATCH_COMMIT"));
+}
+bool isPickBatchCommit()
+{
+    return flagOf(QStringLiteral("PICK_IS_BATCH_COMMIT"));
+}
+bool isSendBatchCommit()
+{
+    return flagOf(QStringLiteral("SEND_IS_BATCH_COMMIT"));
+}
+bool setSkipScan(bool on)
+{
+    return store(QStringLiteral("is_skip_scan"), on);
+}
+bool setScanBatchCommit(bool on)
+{
+    return store(QStringLiteral("SCAN_IS_BATCH_COMMIT"), on);
+}
+bool setPackBatchCommit(bool on)
+{
+    return store(QStringLiteral("PACK_IS_BATCH_COMMIT"), on);
+}
+bool setPickBatchCommit(bool on)
+{
+    return store(QStringLiteral("PICK_IS_BATCH_COMMIT"), on);
+}
+bool setSendBatchCommit(bool on)
+{
+    return store(QStringLiteral("SEND_IS_BATCH_COMMIT"), on);
+}
 
-QRect getCaiNiaoPrintRect() { return rectOf(QStringLiteral("caiNiaoPrintParam_")); }
-QRect getCaiNiaoHtkyPrintRect() { return rectOf(QStringLiteral("caiNiao_HTKY_PrintParam_")); }
+QRect getCaiNiaoPrintRect()
+{
+    return rectOf(QStringLiteral("caiNiaoPrintParam_"));
+}
+QRect getCaiNiaoHtkyPrintRect()
+{
+    return rectOf(QStringLiteral("caiNiao_HTKY_PrintParam_"));
+}
 
-int getOutboundOrderPrintLineCount() { return numberOf(QStringLiteral("outboundOrderPrintLineCount")); }
-int getPickingOrderPrintLineCount() { return numberOf(QStringLiteral("pickingOrderPrintLineCount")); }
-int getOutboundPrintSleepTime() { return numberOf(QStringLiteral("outboundPrintSleepTime")); }
-bool setOutboundOrderPrintLineCount(int count) { return store(QStringLiteral("outboundOrderPrintLineCount"), count); }
-bool setPickingOrderPrintLineCount(int count) { return store(QStringLiteral("pickingOrderPrintLineCount"), count); }
-bool setOutboundPrintSleepTime(int milliseconds) { return store(QStringLiteral("outboundPrintSleepTime"), milliseconds); }
+int getOutboundOrderPrintLineCount()
+{
+    return numberOf(QStringLiteral("outboundOrderPrintLineCount"));
+}
+int getPickingOrderPrintLineCount()
+{
+    return numberOf(QStringLiteral("pickingOrderPrintLineCount"));
+}
+int getOutboundPrintSleepTime()
+{
+    return numberOf(QStringLiteral("outboundPrintSleepTime"));
+}
+bool setOutboundOrderPrintLineCount(int count)
+{
+    return store(QStringLiteral("outboundOrderPrintLineCount"), count);
+}
+bool setPickingOrderPrintLineCount(int count)
+{
+    return store(QStringLiteral("pickingOrderPrintLineCount"), count);
+}
+bool setOutboundPrintSleepTime(int milliseconds)
+{
+    return store(QStringLiteral("outboundPrintSleepTime"), milliseconds);
+}
 
 namespace {
 
@@ -214,8 +292,14 @@ int linesPerPage(int (*get)(), bool (*set)(int))
 
 } // namespace
 
-int outboundOrderLinesPerPage() { return linesPerPage(getOutboundOrderPrintLineCount, setOutboundOrderPrintLineCount); }
-int pickingOrderLinesPerPage() { return linesPerPage(getPickingOrderPrintLineCount, setPickingOrderPrintLineCount); }
+int outboundOrderLinesPerPage()
+{
+    return linesPerPage(getOutboundOrderPrintLineCount, setOutboundOrderPrintLineCount);
+}
+int pickingOrderLinesPerPage()
+{
+    return linesPerPage(getPickingOrderPrintLineCount, setPickingOrderPrintLineCount);
+}
 
 QStringList getCollectionFreightList()
 {

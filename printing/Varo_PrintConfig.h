@@ -31,7 +31,7 @@ extern const QString outboundOrderLabel;
 extern const QString putawayOrder;
 extern const QString outboundPaperType;
 extern const QString freightOrder;
-}  // namespace PrintConfigKey
+} // namespace PrintConfigKey
 
 // The printer choice that means "no printer".
 extern const QString noPrinterText;

@@ -5,8 +5,8 @@
 #include "printing/Varo_OutboundPainter.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_Template.h"
-#include "ui_Varo_PrintOrderDlg.h"
 #include "widgets/Varo_Call.h"
+#include "ui_Varo_PrintOrderDlg.h"
 
 #include <QThread>
 #include <QWebView>
@@ -44,7 +44,8 @@ bool allLoaded(const QVector<QWebView *> &pages)
 {
     for (QWebView *page : pages) {
         if (!Varo_HtmlPage::isLoaded(page)) {
-            Varo_Call::showInfo(QStringLiteral("打印模板加载失败,请检查程序目录下的template文件夹!\n%1").arg(Varo_HtmlPage::templateDir()));
+            Varo_Call::showInfo(QStringLiteral("打印模板加载失败,请检查程序目录下的template文件夹!\n%1")
+                                    .arg(Varo_HtmlPage::templateDir()));
             return false;
         }
     }
@@ -65,7 +66,8 @@ bool isThermal(const QString &paperType)
 } // namespace
 
 Varo_PrintOrderDlg::Varo_PrintOrderDlg(QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_PrintOrderDlg_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_PrintOrderDlg_Class)
 {
     ui->setupUi(this);
     m_pagesLayout = ui->pagesLayout;
@@ -82,7 +84,7 @@ Varo_PrintOrderDlg::~Varo_PrintOrderDlg()
 void Varo_PrintOrderDlg::showPages(const QVector<QWebView *> &pages)
 {
     for (QWebView *page : pages)
-        m_pagesLayout->addWidget(page);  // the dialog owns them from here on
+        m_pagesLayout->addWidget(page); // the dialog owns them from here on
     if (!allLoaded(pages)) {
         hide();
         return;
@@ -167,11 +169,10 @@ bool Varo_PrintOrderDlg::printOutboundOrders(const QVector<OutboundHead> &heads)
             return false;
     } else {
         QString error;
-        const bool painted =
-            paperType == paperTypeThermal102
-                ? Varo_OutboundPainter::printOutboundOrder_102mm(heads, printerName, false, &error)
-                : Varo_OutboundPainter::printOutboundOrder_narrow(heads, printerName,
-                                                                  paperType == paperTypeThermal58 ? 47 : 72, &error);
+        const bool painted = paperType == paperTypeThermal102
+                                 ? Varo_OutboundPainter::printOutboundOrder_102mm(heads, printerName, false, &error)
+                                 : Varo_OutboundPainter::printOutboundOrder_narrow(
+                                     heads, printerName, paperType == paperTypeThermal58 ? 47 : 72, &error);
         if (!painted) {
             Varo_Call::showInfo(error.isEmpty() ? notPrintedText(printerName) : error);
             return false;

@@ -60,8 +60,8 @@ private:
     // The HTML pages on a printer printOutboundOrders has found ready.
     static bool printOutboundOrdersHtml(const QVector<OutboundHead> &heads, const QString &printerName);
 
-    Ui::Varo_PrintOrderDlg_Class *ui;  // owned
-    QVBoxLayout *m_pagesLayout;        // owned by the widget tree
+    Ui::Varo_PrintOrderDlg_Class *ui; // owned
+    QVBoxLayout *m_pagesLayout;       // owned by the widget tree
 };
 
-}  // namespace PrintOrder
+} // namespace PrintOrder

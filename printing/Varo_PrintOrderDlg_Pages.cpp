@@ -35,12 +35,11 @@ QString pageText(int page, int pages)
 }
 
 // Limits the remark to eight lines that end in an ellipsis.
-const QString kTipsStyle = QStringLiteral(
-    "document.getElementById('tips').style.overflow='hidden';"
-    "document.getElementById('tips').style.textOverflow='ellipsis';  "
-    "document.getElementById('tips').style.display= '-webkit-box';"
-    "document.getElementById('tips').style.webkitLineClamp = '8';"
-    "document.getElementById('tips').style.webkitBoxOrient='vertical'");
+const QString kTipsStyle = QStringLiteral("document.getElementById('tips').style.overflow='hidden';"
+                                          "document.getElementById('tips').style.textOverflow='ellipsis';  "
+                                          "document.getElementById('tips').style.display= '-webkit-box';"
+                                          "document.getElementById('tips').style.webkitLineClamp = '8';"
+                                          "document.getElementById('tips').style.webkitBoxOrient='vertical'");
 
 void fillPickingPage(QWebView *view, const Picking &picking)
 {
@@ -126,7 +125,8 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillOutboundOrder(const QVector<Outbound
                                 + freight.shipToTownName() + freight.shipToAddress();
         qint64 total = 0;
         for (int page = 0; page < pages; ++page) {
-            QWebView *view = Page::load(page == 0 ? QStringLiteral("outbound.html") : QStringLiteral("outbound_next.html"));
+            QWebView *view =
+                Page::load(page == 0 ? QStringLiteral("outbound.html") : QStringLiteral("outbound_next.html"));
             if (page != pages - 1)
                 Page::call(view, QStringLiteral("hideItemCount"));
             const int begin = page == 0 ? 0 : first + (page - 1) * next;
@@ -135,12 +135,14 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillOutboundOrder(const QVector<Outbound
                 const OutboundLine &line = lines.at(j);
                 Page::call(view, QStringLiteral("addItem"),
                            {QString::number(j + 1), line.itemNumber(), line.itemSpecCode(), line.itemName(),
-                            line.itemSpecName(), QString::number(line.unitPrice(), 'f', 2), wholeNumber(line.quantity())});
+                            line.itemSpecName(), QString::number(line.unitPrice(), 'f', 2),
+                            wholeNumber(line.quantity())});
                 total = addQuantity(total, line.quantity());
             }
             Page::call(view, QStringLiteral("setBatchNumber"), {head.batchNumber()});
             Page::call(view, QStringLiteral("setOrderNumber"), {head.number()});
-            Page::call(view, QStringLiteral("setOutTime"), {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+            Page::call(view, QStringLiteral("setOutTime"),
+                       {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
             Page::call(view, QStringLiteral("setCustomer"), {head.customerName()});
             Page::call(view, QStringLiteral("setReceiver"), {freight.shipToContactName()});
             Page::call(view, QStringLiteral("setShopPhone"), {freight.shipFromContactPhone()});

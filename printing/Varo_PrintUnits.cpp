@@ -11,9 +11,15 @@ static int toPixels(int mm, int dpi)
     return int(mm / 25.4 * dpi + 0.5);
 }
 
-int mmToPixelX(const QPaintDevice *device, int mm) { return toPixels(mm, device->logicalDpiX()); }
+int mmToPixelX(const QPaintDevice *device, int mm)
+{
+    return toPixels(mm, device->logicalDpiX());
+}
 
-int mmToPixelY(const QPaintDevice *device, int mm) { return toPixels(mm, device->logicalDpiY()); }
+int mmToPixelY(const QPaintDevice *device, int mm)
+{
+    return toPixels(mm, device->logicalDpiY());
+}
 
 QPoint mmToPixel(const QPaintDevice *device, const QPoint &mm)
 {

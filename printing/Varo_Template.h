@@ -6,7 +6,8 @@
 class QPainter;
 class QRect;
 
-class Varo_Template {
+class Varo_Template
+{
 public:
     Varo_Template() = delete;
 
@@ -31,8 +32,7 @@ public:
     static bool printBarcodeLabel(const QString &number, const QString &printerName, QString *error = nullptr);
 
     // The putaway list of one order through "putaway.html", one print job.
-    static bool printPutawayOrder(const class PutawayHead &order, const QString &printerName,
-                                  QString *error = nullptr);
+    static bool printPutawayOrder(const class PutawayHead &order, const QString &printerName, QString *error = nullptr);
 
     // ---- end of outbound order, barcode label and putaway list ----
 
@@ -40,7 +40,8 @@ public:
 
     // One field of an XML layout file: its box in device units of the
     // printer (the file's shift already added), its font and what it shows.
-    struct LayoutItem {
+    struct LayoutItem
+    {
         int x = 0;
         int y = 0;
         int width = 0;
@@ -69,17 +70,14 @@ public:
     // On a page of the template's size, each enabled field of its
     // configuration at the field's box.
     static bool printFreightOrderByServerTemplate(const class FreightOrder &order, const QString &printerName,
-                                                  const class PrintTemplate &printTemplate,
-                                                  QString *error = nullptr);
+                                                  const class PrintTemplate &printTemplate, QString *error = nullptr);
     // The fixed SF label on its form image; copiesType is the SF copy setting
     // ("2联", "3联", "3联(商品)"). templateName is not consulted.
     static bool printFreightOrder_SF(const class FreightOrder &order, const QString &printerName,
-                                     const QString &templateName, const QString &copiesType,
-                                     QString *error = nullptr);
+                                     const QString &templateName, const QString &copiesType, QString *error = nullptr);
     // The fixed two-part JD label; templateName and copiesType are not consulted.
     static bool printFreightOrder_JD(const class FreightOrder &order, const QString &printerName,
-                                     const QString &templateName, const QString &copiesType,
-                                     QString *error = nullptr);
+                                     const QString &templateName, const QString &copiesType, QString *error = nullptr);
 
     // ---- end of carrier waybills ----
 };

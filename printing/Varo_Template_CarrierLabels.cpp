@@ -3,9 +3,9 @@
 
 #include "printing/Varo_Template.h"
 
-#include "service/Varo_Session.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_WaybillPaint.h"
+#include "service/Varo_Session.h"
 #include "service/records/Carrier.h"
 #include "service/records/FreightOrder.h"
 

@@ -35,9 +35,15 @@ void callEach(QWebView *view, const QList<QPair<QString, QString>> &calls)
         Varo_HtmlPage::call(view, call.first, {call.second});
 }
 
-QString money(double value) { return QString::number(value, 'f', 2); }
+QString money(double value)
+{
+    return QString::number(value, 'f', 2);
+}
 
-QString whole(double value) { return QString::number(value, 'f', 0); }
+QString whole(double value)
+{
+    return QString::number(value, 'f', 0);
+}
 
 // Prints one loaded page as its own job and releases the view.
 bool printPage(std::unique_ptr<QWebView> view, const QString &fileName, const QString &printerName,
@@ -67,7 +73,7 @@ bool Varo_Template::printOutboundOrderHtml(const OutboundHead &order, const QStr
     const int pages = totalPages(count, perPage);
     const FreightOrder freight(order.freightOrder());
     const QString address = freight.shipToProvinceName() + freight.shipToCityName() + freight.shipToDistrictName()
-        + freight.shipToTownName() + freight.shipToAddress();
+                            + freight.shipToTownName() + freight.shipToAddress();
 
     for (int page = 0; page < pages; ++page) {
         std::unique_ptr<QWebView> view(Varo_HtmlPage::load(fileName));
@@ -137,12 +143,13 @@ bool Varo_Template::printPutawayOrder(const PutawayHead &order, const QString &p
     }
     // Between asterisks the numbers take the form a Code 39 font draws.
     const QString starredNumber = QLatin1Char('*') + order.number() + QLatin1Char('*');
-    callEach(v, {{QStringLiteral("addItem1"), starredNumber},
-                 {QStringLiteral("addItem2"), QLatin1Char('*') + order.inboundOrderNumber() + QLatin1Char('*')},
-                 {QStringLiteral("addItem3"), order.ownerUserName()},
-                 {QStringLiteral("addItem4"), typeDisplayName(order.type())},
-                 {QStringLiteral("addItem5"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"))},
-                 {QStringLiteral("addItem6"), jsonDateText(order.postTime())},
-                 {QStringLiteral("addItem7"), starredNumber}});
+    callEach(
+        v, {{QStringLiteral("addItem1"), starredNumber},
+            {QStringLiteral("addItem2"), QLatin1Char('*') + order.inboundOrderNumber() + QLatin1Char('*')},
+            {QStringLiteral("addItem3"), order.ownerUserName()},
+            {QStringLiteral("addItem4"), typeDisplayName(order.type())},
+            {QStringLiteral("addItem5"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"))},
+            {QStringLiteral("addItem6"), jsonDateText(order.postTime())},
+            {QStringLiteral("addItem7"), starredNumber}});
     return printPage(std::move(view), fileName, printerName, QStringLiteral("上架单\"%1\"").arg(order.number()), error);
 }

@@ -77,13 +77,19 @@ QString templateText(const QString &value, const FreightOrder &order, const Prin
     using Text = QString (*)(const FreightOrder &, const PrintTemplate &);
     static const QHash<QString, Text> texts = {
         {QStringLiteral("订单编号"), [](const FreightOrder &o, const PrintTemplate &) { return o.number(); }},
-        {QStringLiteral("发件人姓名"), [](const FreightOrder &o, const PrintTemplate &) { return o.shipFromContactName(); }},
-        {QStringLiteral("发件人电话"), [](const FreightOrder &o, const PrintTemplate &) { return o.shipFromContactPhone(); }},
+        {QStringLiteral("发件人姓名"),
+         [](const FreightOrder &o, const PrintTemplate &) { return o.shipFromContactName(); }},
+        {QStringLiteral("发件人电话"),
+         [](const FreightOrder &o, const PrintTemplate &) { return o.shipFromContactPhone(); }},
         {QStringLiteral("发件人公司"), [](const FreightOrder &o, const PrintTemplate &) { return o.shopName(); }},
-        {QStringLiteral("发件人地址"), [](const FreightOrder &o, const PrintTemplate &) { return waybill::senderAddress(o); }},
-        {QStringLiteral("收件人姓名"), [](const FreightOrder &o, const PrintTemplate &) { return o.shipToContactName(); }},
-        {QStringLiteral("收件人电话"), [](const FreightOrder &o, const PrintTemplate &) { return o.shipToContactPhone(); }},
-        {QStringLiteral("收件人地址"), [](const FreightOrder &o, const PrintTemplate &) { return waybill::receiverAddress(o); }},
+        {QStringLiteral("发件人地址"),
+         [](const FreightOrder &o, const PrintTemplate &) { return waybill::senderAddress(o); }},
+        {QStringLiteral("收件人姓名"),
+         [](const FreightOrder &o, const PrintTemplate &) { return o.shipToContactName(); }},
+        {QStringLiteral("收件人电话"),
+         [](const FreightOrder &o, const PrintTemplate &) { return o.shipToContactPhone(); }},
+        {QStringLiteral("收件人地址"),
+         [](const FreightOrder &o, const PrintTemplate &) { return waybill::receiverAddress(o); }},
         {QStringLiteral("收件人邮编"), [](const FreightOrder &o, const PrintTemplate &) { return o.shipToPostCode(); }},
         {QStringLiteral("备 注"), [](const FreightOrder &o, const PrintTemplate &) { return o.paintMarker(); }},
         {QStringLiteral("自定义1"), [](const FreightOrder &, const PrintTemplate &t) { return t.customFirst(); }},
@@ -143,8 +149,9 @@ bool Varo_Template::printFreightOrderByLayout(const FreightOrder &order, const Q
     // costs no blank label.
     QList<LayoutItem> items = readLayoutTemplate(layoutFile);
     if (items.isEmpty())
-        return waybill::refuse(error, QStringLiteral("面单模板\"%1\"无法读取或没有内容,请检查程序目录下的template文件夹!")
-                                          .arg(layoutFile));
+        return waybill::refuse(
+            error,
+            QStringLiteral("面单模板\"%1\"无法读取或没有内容,请检查程序目录下的template文件夹!").arg(layoutFile));
 
     const auto isBarcode = [](const LayoutItem &item) {
         return item.itemName == QLatin1String("barcode") || item.itemName == QLatin1String("barcode2");
@@ -204,8 +211,9 @@ bool Varo_Template::printFreightOrderByServerTemplate(const FreightOrder &order,
             fields.append({item, text});
     }
     if (fields.isEmpty())
-        return waybill::refuse(error, QStringLiteral("承运商%1没有可打印内容的纸质面单模板,请在系统里维护打印模板!")
-                                          .arg(order.carrierId()));
+        return waybill::refuse(
+            error,
+            QStringLiteral("承运商%1没有可打印内容的纸质面单模板,请在系统里维护打印模板!").arg(order.carrierId()));
 
     waybill::Page page;
     if (!page.begin(printerName, pageSize.isValid() ? &pageSize : nullptr, error))

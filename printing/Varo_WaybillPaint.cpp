@@ -1,8 +1,8 @@
 #include "printing/Varo_WaybillPaint.h"
 
-#include "service/Varo_Session.h"
 #include "printing/PrinterPort.h"
 #include "printing/Varo_PrintUnits.h"
+#include "service/Varo_Session.h"
 #include "service/records/Carrier.h"
 #include "service/records/FreightOrder.h"
 
@@ -48,13 +48,18 @@ std::optional<Carrier> listedCarrier(const FreightOrder &order, QString *error)
 {
     std::optional<Carrier> carrier = findCarrier(order);
     if (!carrier)
-        refuse(error, QStringLiteral("运单%1的承运商(%2)不在承运商列表里,无法打印!").arg(order.number(), order.carrierId()));
+        refuse(error,
+               QStringLiteral("运单%1的承运商(%2)不在承运商列表里,无法打印!").arg(order.number(), order.carrierId()));
     return carrier;
 }
 
 QString codeOrder(const Carrier &carrier)
 {
-    return carrier.toJson().value(QStringLiteral("sysCarrier")).toObject().value(QStringLiteral("codeOrder")).toString();
+    return carrier.toJson()
+        .value(QStringLiteral("sysCarrier"))
+        .toObject()
+        .value(QStringLiteral("codeOrder"))
+        .toString();
 }
 
 bool encodeNumber(Code128Encoder &encoder, const QString &codeSet, const QString &number, QString *error)
@@ -67,10 +72,11 @@ bool encodeNumber(Code128Encoder &encoder, const QString &codeSet, const QString
     else if (codeSet == QLatin1String("128C"))
         set = Code128Encoder::SetC;
     else
-        return refuse(error, codeSet.isEmpty()
-                                 ? QStringLiteral("承运商没有设置条码类型(128A/128B/128C),无法打印运单%1的条码!").arg(number)
-                                 : QStringLiteral("承运商的条码类型\"%1\"不是128A/128B/128C,无法打印运单%2的条码!")
-                                       .arg(codeSet, number));
+        return refuse(error,
+                      codeSet.isEmpty()
+                          ? QStringLiteral("承运商没有设置条码类型(128A/128B/128C),无法打印运单%1的条码!").arg(number)
+                          : QStringLiteral("承运商的条码类型\"%1\"不是128A/128B/128C,无法打印运单%2的条码!")
+                                .arg(codeSet, number));
     if (!encoder.encode(set, number.toUtf8().constData()))
         return refuse(error, QStringLiteral("运单号%1不能按条码类型%2编码,无法打印条码!").arg(number, codeSet));
     return true;
@@ -88,8 +94,8 @@ QString receiver(const FreightOrder &order)
 
 QString receiverAddress(const FreightOrder &order)
 {
-    return order.shipToCountryName() + order.shipToProvinceName() + order.shipToCityName()
-           + order.shipToDistrictName() + order.shipToTownName() + order.shipToAddress();
+    return order.shipToCountryName() + order.shipToProvinceName() + order.shipToCityName() + order.shipToDistrictName()
+           + order.shipToTownName() + order.shipToAddress();
 }
 
 QString sender(const FreightOrder &order)

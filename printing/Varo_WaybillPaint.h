@@ -44,10 +44,10 @@ bool encodeNumber(Code128Encoder &encoder, const QString &codeSet, const QString
 void paintBarcode(QPainter *painter, const Code128Encoder &encoder, const QRect &box);
 
 // Composed texts of the painted labels.
-QString receiver(const FreightOrder &order);         // name, blank, phone
-QString receiverAddress(const FreightOrder &order);  // country … town, address
-QString sender(const FreightOrder &order);           // name, blank, phone
-QString senderAddress(const FreightOrder &order);    // country … district, address (no town)
+QString receiver(const FreightOrder &order);        // name, blank, phone
+QString receiverAddress(const FreightOrder &order); // country … town, address
+QString sender(const FreightOrder &order);          // name, blank, phone
+QString senderAddress(const FreightOrder &order);   // country … district, address (no town)
 
 // Records the reason a waybill was not printed: into *error when given, and
 // into the log. Returns false for the caller to return.
@@ -56,7 +56,8 @@ bool refuse(QString *error, const QString &reason);
 // One painted page on a named printer: the printer in screen-resolution mode
 // from the printer port, a painter with antialiased lines, text and pixmaps
 // and the font "微软雅黑" at 12 points.
-class Page {
+class Page
+{
 public:
     // False, with the reason, when the printer is unknown or cannot be painted on.
     bool begin(const QString &printerName, const QPageSize *pageSize, QString *error);

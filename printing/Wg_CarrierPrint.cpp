@@ -4,7 +4,8 @@
 #include "ui_Wg_CarrierPrint.h"
 
 Wg_CarrierPrint::Wg_CarrierPrint(QWidget *parent)
-    : QWidget(parent), ui(new Ui::Wg_CarrierPrint_Class)
+    : QWidget(parent)
+    , ui(new Ui::Wg_CarrierPrint_Class)
 {
     ui->setupUi(this);
     ui->combx_printer->addItems(Varo_Dlg_Setting::printerChoices());

@@ -92,7 +92,7 @@ bool assignment(const PutawayLineEntry &entry, const PutawayAssignment &given, c
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool build(const PutawayHead &head, const QList<PutawayLineEntry> &lines, const QList<Locator> &locators,
            Purpose purpose, QJsonObject *params, QString *refusal)
@@ -104,8 +104,8 @@ bool build(const PutawayHead &head, const QList<PutawayLineEntry> &lines, const 
             if (!assignment(entry, row, locators, false, &assignments, refusal))
                 return false;
         }
-        const bool pendingGoes = !entry.pending.locator.isEmpty()
-                                 && (purpose == Draft || !entry.pending.count.isEmpty());
+        const bool pendingGoes =
+            !entry.pending.locator.isEmpty() && (purpose == Draft || !entry.pending.count.isEmpty());
         if (pendingGoes && !assignment(entry, entry.pending, locators, purpose == Draft, &assignments, refusal))
             return false;
 
@@ -126,4 +126,4 @@ bool build(const PutawayHead &head, const QList<PutawayLineEntry> &lines, const 
     return true;
 }
 
-}  // namespace PutawayDistribution
+} // namespace PutawayDistribution

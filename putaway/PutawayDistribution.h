@@ -15,16 +15,18 @@
 
 // One locator assignment as its texts stand: the locator name exactly as
 // shown (not trimmed) and the count text.
-struct PutawayAssignment {
+struct PutawayAssignment
+{
     QString locator;
     QString count;
 };
 
-struct PutawayLineEntry {
+struct PutawayLineEntry
+{
     PutawayLine line;
-    int quantity = 0;                // the line's quantity as the row shows it
-    QList<PutawayAssignment> rows;   // added assignments, in the order added
-    PutawayAssignment pending;       // the locator box and count field
+    int quantity = 0;              // the line's quantity as the row shows it
+    QList<PutawayAssignment> rows; // added assignments, in the order added
+    PutawayAssignment pending;     // the locator box and count field
 };
 
 namespace PutawayDistribution {
@@ -43,8 +45,8 @@ QString check(const QList<PutawayLineEntry> &lines);
 QString locatorId(const QList<Locator> &locators, const QString &name);
 
 enum Purpose {
-    Submission,  // the pending entry only when it has a locator and a count
-    Draft        // the pending entry whenever it has a locator, marked "isEditing"
+    Submission, // the pending entry only when it has a locator and a count
+    Draft       // the pending entry whenever it has a locator, marked "isEditing"
 };
 
 // The parameters of the batch call for the order: one order object, one line
@@ -53,4 +55,4 @@ enum Purpose {
 bool build(const PutawayHead &head, const QList<PutawayLineEntry> &lines, const QList<Locator> &locators,
            Purpose purpose, QJsonObject *params, QString *refusal);
 
-}  // namespace PutawayDistribution
+} // namespace PutawayDistribution

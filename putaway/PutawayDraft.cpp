@@ -38,7 +38,7 @@ bool isDeviceName(const QString &stem)
     return names.contains(stem.toUpper());
 }
 
-}  // namespace
+} // namespace
 
 QString folderPath()
 {
@@ -104,4 +104,4 @@ QString read(const QString &number)
     return QString::fromUtf8(file.readAll());
 }
 
-}  // namespace PutawayDraft
+} // namespace PutawayDraft

@@ -30,4 +30,4 @@ bool save(const QString &number, const QJsonObject &draft, QString *error);
 // The draft's text; empty when there is none or it cannot be read.
 QString read(const QString &number);
 
-}  // namespace PutawayDraft
+} // namespace PutawayDraft

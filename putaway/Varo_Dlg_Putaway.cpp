@@ -27,10 +27,11 @@ QString unknownNumber(const QString &number)
     return refusal(QStringLiteral("上架单号是错误的, 请检查后重试..."), number);
 }
 
-}  // namespace
+} // namespace
 
 Varo_Dlg_Putaway::Varo_Dlg_Putaway(const QString &notPutAwayCount, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Putaway_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Putaway_Class)
 {
     initPutawayResources();
     ui->setupUi(this);
@@ -68,9 +69,8 @@ void Varo_Dlg_Putaway::queryPutaway(const QString &number)
     request.setNumber(number);
     // A failed lookup says so with the service's text, or the step and the
     // code when there is none; it is not taken for an unknown number.
-    const Varo_CallResult call =
-        Varo_Call::run(request, QStringLiteral("上架信息查询中..."),
-                       refusal(QStringLiteral("上架信息查询失败!"), number));
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("上架信息查询中..."),
+                                                refusal(QStringLiteral("上架信息查询失败!"), number));
     if (!call.ok()) {
         m_frame->clearScan(number);
         activateWindow();

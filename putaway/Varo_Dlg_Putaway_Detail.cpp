@@ -23,15 +23,15 @@
 #include "service/requests/LocatorByTypeFindRequest.h"
 #include "service/requests/PutawayDistLinesUpdateRequest.h"
 #include "service/requests/UpdatePutAwayDistBatchRequest.h"
-#include "ui_Varo_Dlg_Putaway_Detail.h"
-#include "ui_Wg_Putaway_List.h"
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
-#include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_Wg_Header.h"
+#include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
+#include "ui_Varo_Dlg_Putaway_Detail.h"
+#include "ui_Wg_Putaway_List.h"
 
 Q_DECLARE_METATYPE(Ui::Wg_Putaway_List_Class *)
 
@@ -40,22 +40,24 @@ namespace {
 constexpr int kLineRole = Qt::UserRole + 1;
 constexpr int kQuantityColumn = 5;
 constexpr int kFormColumn = 6;
-constexpr int kRowHeight = 41;        // one assignment row of a line
-constexpr int kLineHeight = 80;       // a line's form without assignments
+constexpr int kRowHeight = 41;  // one assignment row of a line
+constexpr int kLineHeight = 80; // a line's form without assignments
 const char kFormName[] = "Wg_Putaway_List_Class";
 
 // Keeps a line's form record as long as the container it was set up on.
 class LineFormHolder : public QObject
 {
 public:
-    explicit LineFormHolder(QWidget *container) : QObject(container) {}
+    explicit LineFormHolder(QWidget *container)
+        : QObject(container)
+    {}
     Ui::Wg_Putaway_List_Class form;
 };
 
 QString lineCountText(const QTreeWidgetItem *row)
 {
-    const auto *label = qobject_cast<QLabel *>(row->treeWidget()->itemWidget(const_cast<QTreeWidgetItem *>(row),
-                                                                              kQuantityColumn));
+    const auto *label =
+        qobject_cast<QLabel *>(row->treeWidget()->itemWidget(const_cast<QTreeWidgetItem *>(row), kQuantityColumn));
     return label ? label->text() : QString();
 }
 
@@ -67,10 +69,12 @@ int assignedTotal(const Ui::Wg_Putaway_List_Class *form)
     return total;
 }
 
-}  // namespace
+} // namespace
 
 Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Putaway_Detail_Class), putawayOrder(std::move(order))
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Putaway_Detail_Class)
+    , putawayOrder(std::move(order))
 {
     initPutawayResources();
     ui->setupUi(this);
@@ -183,8 +187,8 @@ void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)
         QString::number(line.quantity(), 'f', 0),
     };
     for (int column = 1; column <= cells.size(); ++column) {
-        LabelClicked *label = makeCellLabelCut(row, cells.at(column - 1), Qt::AlignLeft | Qt::AlignVCenter, style,
-                                               this, nullptr, 0, QString());
+        LabelClicked *label = makeCellLabelCut(row, cells.at(column - 1), Qt::AlignLeft | Qt::AlignVCenter, style, this,
+                                               nullptr, 0, QString());
         // Item texts come from the service: shown as they are, never as markup.
         label->setTextFormat(Qt::PlainText);
         ui->treeWidget->setItemWidget(row, column, label);
@@ -243,8 +247,8 @@ void Varo_Dlg_Putaway_Detail::sizeColumns()
     const int countWidth = ui->lbl_actual_quantity->width();
     QHeaderView *header = ui->treeWidget->header();
     header->resizeSection(0, 60);
-    const QList<QLabel *> captions = {ui->lbl_item_name, ui->lbl_item_code, ui->lbl_iem_spec,
-                                      ui->lbl_item_batch_number, ui->lbl_item_quantity};
+    const QList<QLabel *> captions = {ui->lbl_item_name, ui->lbl_item_code, ui->lbl_iem_spec, ui->lbl_item_batch_number,
+                                      ui->lbl_item_quantity};
     for (int i = 0; i < captions.size(); ++i)
         header->resizeSection(i + 1, captions.at(i)->width());
     header->resizeSection(kFormColumn, locatorWidth + countWidth);
@@ -529,8 +533,8 @@ void Varo_Dlg_Putaway_Detail::on_btn_confirm_clicked()
         return;
     }
     QJsonObject params;
-    if (!PutawayDistribution::build(putawayOrder.putawayHead(), entered, locatorList,
-                                    PutawayDistribution::Submission, &params, &refusal)) {
+    if (!PutawayDistribution::build(putawayOrder.putawayHead(), entered, locatorList, PutawayDistribution::Submission,
+                                    &params, &refusal)) {
         Varo_Call::showInfo(refusal);
         return;
     }

@@ -24,7 +24,7 @@
 namespace Ui {
 class Varo_Dlg_Putaway_Detail_Class;
 class Wg_Putaway_List_Class;
-}
+} // namespace Ui
 
 class JsonRecord;
 class QComboBox;

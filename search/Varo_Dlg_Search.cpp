@@ -24,15 +24,15 @@
 #include "service/requests/OutboundHeadFindRequest.h"
 #include "service/requests/PickingHeadFindRequest.h"
 #include "service/requests/PutawayHeadFindRequest.h"
+#include "widgets/Varo_Call.h"
+#include "widgets/Varo_Wg_Header.h"
+#include "widgets/Varo_WidgetHelpers.h"
+#include "widgets/Varo_WindowMode.h"
 #include "ui_Varo_Dlg_Search.h"
 #include "ui_Varo_Wg_Search_Freight.h"
 #include "ui_Varo_Wg_Search_Inbound.h"
 #include "ui_Varo_Wg_Search_Picking.h"
 #include "ui_Varo_Wg_Search_Putaway.h"
-#include "widgets/Varo_Call.h"
-#include "widgets/Varo_WidgetHelpers.h"
-#include "widgets/Varo_WindowMode.h"
-#include "widgets/Varo_Wg_Header.h"
 
 // The window's pictures live in the static core library's resources, which
 // must be registered by a call (outside any namespace).
@@ -104,8 +104,7 @@ QString rawTimeText(const QJsonValue &value)
 }
 
 // Untrimmed text decides whether the key goes out; the value sent is trimmed.
-template <class Request>
-void setNumberIfTyped(Request &request, const QString &text)
+template <class Request> void setNumberIfTyped(Request &request, const QString &text)
 {
     if (!text.isEmpty())
         request.setNumber(text.trimmed());
@@ -113,8 +112,7 @@ void setNumberIfTyped(Request &request, const QString &text)
 
 // An inbound or putaway element: the head object, carrying its line list
 // under the same key as the element does (absent when the element has none).
-template <class Head>
-Head headWithLines(const QJsonValue &element, const QString &headKey, const QString &linesKey)
+template <class Head> Head headWithLines(const QJsonValue &element, const QString &headKey, const QString &linesKey)
 {
     const QJsonObject row = element.toObject();
     Head head(row.value(headKey).toObject());
@@ -124,29 +122,29 @@ Head headWithLines(const QJsonValue &element, const QString &headKey, const QStr
 
 // One row per line of an inbound or putaway order; the barcode stands under
 // the forms' first heading "商品条码", the item number under "商品编号".
-template <class Line>
-void fillLines(QTreeWidget *tree, const QJsonValue &lines)
+template <class Line> void fillLines(QTreeWidget *tree, const QJsonValue &lines)
 {
     emptyTree(tree);
     for (const Line &line : jsonArrayToRecords<Line>(lines.toArray())) {
         QTreeWidgetItem *item = appendNumberedRow(tree);
-        setTexts(item, 1, {line.itemBarcode(), line.itemNumber(), line.itemName(), line.itemSpecCode(),
-                           line.itemSpecName(), line.itemUom(), wholeNumber(line.quantity())});
+        setTexts(item, 1,
+                 {line.itemBarcode(), line.itemNumber(), line.itemName(), line.itemSpecCode(), line.itemSpecName(),
+                  line.itemUom(), wholeNumber(line.quantity())});
         if constexpr (std::is_same_v<Line, PutawayLine>)
             item->setText(8, wholeNumber(line.existQuantity()));
     }
 }
 
-}  // namespace
+} // namespace
 
 Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
-    : QDialog(parent),
-      titleBar(nullptr),
-      ui(new Ui::Varo_Dlg_Search_Class),
-      pickingUi(new Ui::Varo_Wg_Search_Picking_Class),
-      inboundUi(new Ui::Varo_Wg_Search_Inbound_Class),
-      freightUi(new Ui::Varo_Wg_Search_Freight_Class),
-      putawayUi(new Ui::Varo_Wg_Search_Putaway_Class)
+    : QDialog(parent)
+    , titleBar(nullptr)
+    , ui(new Ui::Varo_Dlg_Search_Class)
+    , pickingUi(new Ui::Varo_Wg_Search_Picking_Class)
+    , inboundUi(new Ui::Varo_Wg_Search_Inbound_Class)
+    , freightUi(new Ui::Varo_Wg_Search_Freight_Class)
+    , putawayUi(new Ui::Varo_Wg_Search_Putaway_Class)
 {
     initSearchResources();
     // Binds the outbound button and tree by name. The tab forms come later
@@ -220,7 +218,7 @@ Varo_Dlg_Search::~Varo_Dlg_Search()
 Varo_CallResult Varo_Dlg_Search::query(const ApiRequest &request, const QString &busyText, const QString &failedStep)
 {
     Varo_Call::Options options;
-    options.tellFailure = false;  // told below, without a prefix of our own
+    options.tellFailure = false; // told below, without a prefix of our own
     const Varo_CallResult result = Varo_Call::run(request, busyText, failedStep, options);
     if (!result.ok()) {
         Varo_Call::showInfo(Varo_Call::errorText(failedStep, result.code, result.error));
@@ -238,7 +236,8 @@ void Varo_Dlg_Search::loadBatches()
     request.setIsPrintFreihgtorder(true);
     Varo_Call::Options options;
     options.tellFailure = false;
-    const Varo_CallResult result = Varo_Call::run(request, QStringLiteral("批次查询中..."), QStringLiteral("批次查询失败"), options);
+    const Varo_CallResult result =
+        Varo_Call::run(request, QStringLiteral("批次查询中..."), QStringLiteral("批次查询失败"), options);
     if (result.ok()) {
         for (const Batch &batch : jsonArrayToRecords<Batch>(result.result))
             freightUi->combx_batch_index->addItem(batch.batchNumber());
@@ -274,11 +273,13 @@ void Varo_Dlg_Search::on_btn_search_clicked()
             outboundHeadMap.insert(head.id(), head);
             QTreeWidgetItem *item = appendRow(ui->treeWidget_outbound, head.toJson());
             item->setData(0, IdRole, head.id());
-            setTexts(item, 1, {rawTimeText(head.time()), head.number(),
-                               head.freightOrderNumber() + QLatin1Char('\n') + head.carrierName(),
-                               typeDisplayName(head.type())});
-            setTexts(item, 6, {yesNoText(head.isCancelled()), yesNoText(head.isScaned()), yesNoText(head.isPacked()),
-                               twoDecimals(head.actualWeight())});
+            setTexts(item, 1,
+                     {rawTimeText(head.time()), head.number(),
+                      head.freightOrderNumber() + QLatin1Char('\n') + head.carrierName(),
+                      typeDisplayName(head.type())});
+            setTexts(item, 6,
+                     {yesNoText(head.isCancelled()), yesNoText(head.isScaned()), yesNoText(head.isPacked()),
+                      twoDecimals(head.actualWeight())});
         }
     }
     clearOutboundDetail();
@@ -332,11 +333,17 @@ void Varo_Dlg_Search::on_treeWidget_outbound_itemSelectionChanged()
 
 void Varo_Dlg_Search::clearOutboundDetail()
 {
-    for (QLabel *label : {ui->lbl_paperNumber, ui->lbl_name, ui->lbl_mail, ui->lbl_receive_name, ui->lbl_phone,
-                          ui->lbl_address, ui->lbl_create_time, ui->lbl_outbound_type, ui->lbl_source_number,
-                          ui->lbl_customer, ui->lbl_carrier_name, ui->lbl_carrier_number, ui->lbl_weight,
-                          ui->lbl_standard_weight, ui->lbl_invoice_type, ui->lbl_invoice_title, ui->lbl_invoice_number,
-                          ui->lbl_buyer_message, ui->lbl_invoice_amount, ui->lbl_invoice_content, ui->lbl_invoice_time})
+    for (QLabel *label : {ui->lbl_paperNumber,    ui->lbl_name,
+                          ui->lbl_mail,           ui->lbl_receive_name,
+                          ui->lbl_phone,          ui->lbl_address,
+                          ui->lbl_create_time,    ui->lbl_outbound_type,
+                          ui->lbl_source_number,  ui->lbl_customer,
+                          ui->lbl_carrier_name,   ui->lbl_carrier_number,
+                          ui->lbl_weight,         ui->lbl_standard_weight,
+                          ui->lbl_invoice_type,   ui->lbl_invoice_title,
+                          ui->lbl_invoice_number, ui->lbl_buyer_message,
+                          ui->lbl_invoice_amount, ui->lbl_invoice_content,
+                          ui->lbl_invoice_time})
         label->clear();
 }
 
@@ -353,9 +360,9 @@ void Varo_Dlg_Search::slot_btn_search_freight_clicked()
         for (const FreightOrder &order : jsonArrayToRecords<FreightOrder>(result.result)) {
             QTreeWidgetItem *item = appendRow(freightUi->treeWidget_freight, order.toJson());
             item->setData(0, IdRole, order.id());
-            setTexts(item, 1, {order.number(), order.shipToContactName(), order.shipToAddress(),
-                               order.shipFromContactName(), order.shipFromLocationAddress(),
-                               yesNoText(order.isPrinted()), order.remark()});
+            setTexts(item, 1,
+                     {order.number(), order.shipToContactName(), order.shipToAddress(), order.shipFromContactName(),
+                      order.shipFromLocationAddress(), yesNoText(order.isPrinted()), order.remark()});
         }
     }
     clearFreightDetail();
@@ -378,9 +385,9 @@ void Varo_Dlg_Search::slot_treeWidget_freight_itemSelectionChanged()
 
 void Varo_Dlg_Search::clearFreightDetail()
 {
-    for (QLabel *label : {freightUi->lbl_to_name, freightUi->lbl_to_phone, freightUi->lbl_to_address,
-                          freightUi->lbl_from_name, freightUi->lbl_from_phone, freightUi->lbl_from_address,
-                          freightUi->lbl_remark})
+    for (QLabel *label :
+         {freightUi->lbl_to_name, freightUi->lbl_to_phone, freightUi->lbl_to_address, freightUi->lbl_from_name,
+          freightUi->lbl_from_phone, freightUi->lbl_from_address, freightUi->lbl_remark})
         label->clear();
 }
 
@@ -396,10 +403,10 @@ void Varo_Dlg_Search::slot_btn_search_picking_clicked()
     if (result.ok()) {
         for (const PickingHead &picking : jsonArrayToRecords<PickingHead>(result.result)) {
             QTreeWidgetItem *item = appendRow(pickingUi->treeWidget, picking.toJson());
-            setTexts(item, 1, {picking.number(), picking.pickingBoxLabel(),
-                               picking.isPrinted() ? QStringLiteral("已打印") : QStringLiteral("未打印"),
-                               picking.outboundNumber(), picking.freightOrderNumber(),
-                               jsonDateText(picking.creationTime())});
+            setTexts(item, 1,
+                     {picking.number(), picking.pickingBoxLabel(),
+                      picking.isPrinted() ? QStringLiteral("已打印") : QStringLiteral("未打印"),
+                      picking.outboundNumber(), picking.freightOrderNumber(), jsonDateText(picking.creationTime())});
         }
     }
     clearPickingDetail();
@@ -433,12 +440,12 @@ void Varo_Dlg_Search::slot_btn_search_inbound_clicked()
     const Varo_CallResult result = query(request, QStringLiteral("入库单查询中..."), QStringLiteral("入库单查询失败"));
     if (result.ok()) {
         for (const QJsonValue &element : result.result) {
-            const auto head = headWithLines<InboundHead>(element, QStringLiteral("inboundHead"),
-                                                         QStringLiteral("inboundLineList"));
+            const auto head =
+                headWithLines<InboundHead>(element, QStringLiteral("inboundHead"), QStringLiteral("inboundLineList"));
             QTreeWidgetItem *item = appendRow(inboundUi->treeWidget_inbound, head.toJson());
             item->setData(0, IdRole, head.id());
-            setTexts(item, 1, {jsonDateText(head.time()), head.number(), typeDisplayName(head.type()),
-                               head.storehouseName()});
+            setTexts(item, 1,
+                     {jsonDateText(head.time()), head.number(), typeDisplayName(head.type()), head.storehouseName()});
         }
     }
     clearInboundDetail();
@@ -473,14 +480,15 @@ void Varo_Dlg_Search::slot_btn_search_putaway_clicked()
     const Varo_CallResult result = query(request, QStringLiteral("上架单查询中..."), QStringLiteral("上架单查询失败"));
     if (result.ok()) {
         for (const QJsonValue &element : result.result) {
-            const auto head = headWithLines<PutawayHead>(element, QStringLiteral("putawayHead"),
-                                                         QStringLiteral("putawayLineList"));
+            const auto head =
+                headWithLines<PutawayHead>(element, QStringLiteral("putawayHead"), QStringLiteral("putawayLineList"));
             QTreeWidgetItem *item = appendRow(putawayUi->treeWidget, head.toJson());
             item->setData(0, IdRole, head.id());
-            setTexts(item, 1, {head.number(), head.inboundOrderNumber(), typeDisplayName(head.type()),
-                               head.submitUserName(), head.storeroomName(), wholeNumber(head.sumQuantity()),
-                               head.isSubmit() ? QStringLiteral("已提交") : QStringLiteral("未提交"),
-                               jsonDateText(head.time())});
+            setTexts(item, 1,
+                     {head.number(), head.inboundOrderNumber(), typeDisplayName(head.type()), head.submitUserName(),
+                      head.storeroomName(), wholeNumber(head.sumQuantity()),
+                      head.isSubmit() ? QStringLiteral("已提交") : QStringLiteral("未提交"),
+                      jsonDateText(head.time())});
         }
     }
     clearPutawayDetail();

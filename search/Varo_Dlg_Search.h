@@ -22,7 +22,7 @@ class Varo_Wg_Search_Picking_Class;
 class Varo_Wg_Search_Inbound_Class;
 class Varo_Wg_Search_Freight_Class;
 class Varo_Wg_Search_Putaway_Class;
-}
+} // namespace Ui
 
 class Varo_Dlg_Search : public QDialog
 {

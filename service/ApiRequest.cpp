@@ -12,8 +12,7 @@ ApiRequest::ApiRequest(const QString &jsonText)
 ApiRequest::ApiRequest(const QJsonObject &object)
     : m_params(object)
     , m_jsonText(jsonObjectToText(object))
-{
-}
+{}
 
 QJsonArray ApiRequest::valueListValue(const QList<QJsonValue> &values)
 {

@@ -10,7 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-class ApiRequest {
+class ApiRequest
+{
 public:
     // Parses the text when it is not empty; text that is no JSON object
     // leaves the parameters empty but is kept in jsonText().
@@ -46,37 +47,65 @@ private:
 //       VARO_TEXT(setNumber, "number"))
 // Every setter replaces an earlier value of its key; the list setters build a
 // new array on each call.
-#define VARO_TEXT(Setter, key) \
-    void Setter(const QString &v) { set(QStringLiteral(key), textValue(v)); }
-#define VARO_FLAG(Setter, key) \
-    void Setter(bool v) { set(QStringLiteral(key), QJsonValue(v)); }
-#define VARO_NUMBER(Setter, key) \
-    void Setter(double v) { set(QStringLiteral(key), QJsonValue(v)); }
-#define VARO_VALUE(Setter, key) \
-    void Setter(const QJsonValue &v) { set(QStringLiteral(key), v); }
-#define VARO_TEXT_LIST(Setter, key) \
-    void Setter(const QStringList &v) { set(QStringLiteral(key), textListValue(v)); }
-#define VARO_VALUE_LIST(Setter, key) \
-    void Setter(const QList<QJsonValue> &v) { set(QStringLiteral(key), valueListValue(v)); }
+#define VARO_TEXT(Setter, key)                                                                                         \
+    void Setter(const QString &v)                                                                                      \
+    {                                                                                                                  \
+        set(QStringLiteral(key), textValue(v));                                                                        \
+    }
+#define VARO_FLAG(Setter, key)                                                                                         \
+    void Setter(bool v)                                                                                                \
+    {                                                                                                                  \
+        set(QStringLiteral(key), QJsonValue(v));                                                                       \
+    }
+#define VARO_NUMBER(Setter, key)                                                                                       \
+    void Setter(double v)                                                                                              \
+    {                                                                                                                  \
+        set(QStringLiteral(key), QJsonValue(v));                                                                       \
+    }
+#define VARO_VALUE(Setter, key)                                                                                        \
+    void Setter(const QJsonValue &v)                                                                                   \
+    {                                                                                                                  \
+        set(QStringLiteral(key), v);                                                                                   \
+    }
+#define VARO_TEXT_LIST(Setter, key)                                                                                    \
+    void Setter(const QStringList &v)                                                                                  \
+    {                                                                                                                  \
+        set(QStringLiteral(key), textListValue(v));                                                                    \
+    }
+#define VARO_VALUE_LIST(Setter, key)                                                                                   \
+    void Setter(const QList<QJsonValue> &v)                                                                            \
+    {                                                                                                                  \
+        set(QStringLiteral(key), valueListValue(v));                                                                   \
+    }
 
 // A request that is sent: its constructor stores the method, which the static
 // methodName() also gives to senders.
-#define VARO_REQUEST(Class, methodLiteral, ...)                       \
-    class Class : public ApiRequest {                                 \
-    public:                                                           \
-        Class() : ApiRequest(QString()) { setMethod(methodName()); }  \
-        static QString methodName() { return QStringLiteral(methodLiteral); } \
-        __VA_ARGS__                                                   \
+#define VARO_REQUEST(Class, methodLiteral, ...)                                                                        \
+    class Class : public ApiRequest                                                                                    \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        Class()                                                                                                        \
+            : ApiRequest(QString())                                                                                    \
+        {                                                                                                              \
+            setMethod(methodName());                                                                                   \
+        }                                                                                                              \
+        static QString methodName() { return QStringLiteral(methodLiteral); }                                          \
+        __VA_ARGS__                                                                                                    \
     };
 
 // A request without a static methodName(): entry builders, whose parameter
 // objects only become elements of another request's array, and the one
 // request whose sender reads method() instead.
-#define VARO_UNNAMED_REQUEST(Class, methodLiteral, ...)              \
-    class Class : public ApiRequest {                                \
-    public:                                                          \
-        Class() : ApiRequest(QString()) { setMethod(storedMethod()); } \
-        __VA_ARGS__                                                  \
-    private:                                                         \
-        static QString storedMethod() { return QStringLiteral(methodLiteral); } \
+#define VARO_UNNAMED_REQUEST(Class, methodLiteral, ...)                                                                \
+    class Class : public ApiRequest                                                                                    \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        Class()                                                                                                        \
+            : ApiRequest(QString())                                                                                    \
+        {                                                                                                              \
+            setMethod(storedMethod());                                                                                 \
+        }                                                                                                              \
+        __VA_ARGS__                                                                                                    \
+    private:                                                                                                           \
+        static QString storedMethod() { return QStringLiteral(methodLiteral); }                                        \
     };

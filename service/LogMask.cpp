@@ -30,7 +30,7 @@ QJsonObject maskedObject(const QJsonObject &object)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QString LogMask::hidden()
 {
@@ -59,8 +59,8 @@ QJsonValue LogMask::masked(const QJsonValue &value)
 QString LogMask::maskedText(const QString &text)
 {
     // Most replies name no credential at all: skip parsing them a second time.
-    static const QStringList markers =
-        QString::fromLatin1(kSecretKeys).split(QLatin1Char('|')) << QStringLiteral("passport");
+    static const QStringList markers = QString::fromLatin1(kSecretKeys).split(QLatin1Char('|'))
+                                       << QStringLiteral("passport");
     const bool named = std::any_of(markers.begin(), markers.end(), [&text](const QString &marker) {
         return text.contains(marker, Qt::CaseInsensitive);
     });
@@ -70,18 +70,16 @@ QString LogMask::maskedText(const QString &text)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error == QJsonParseError::NoError && !document.isNull()) {
-        const QJsonValue value = masked(document.isObject() ? QJsonValue(document.object())
-                                                            : QJsonValue(document.array()));
-        const QJsonDocument out = value.isObject() ? QJsonDocument(value.toObject())
-                                                   : QJsonDocument(value.toArray());
+        const QJsonValue value =
+            masked(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
+        const QJsonDocument out = value.isObject() ? QJsonDocument(value.toObject()) : QJsonDocument(value.toArray());
         return QString::fromUtf8(out.toJson(QJsonDocument::Compact));
     }
 
     const QString keys = QString::fromLatin1(kSecretKeys);
     // key=value pairs of a form body or query.
-    static const QRegularExpression formPair(
-        QStringLiteral("(^|[&?\\s])(%1)=[^&\\s]*").arg(keys),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression formPair(QStringLiteral("(^|[&?\\s])(%1)=[^&\\s]*").arg(keys),
+                                             QRegularExpression::CaseInsensitiveOption);
     // "key": "value" or "key": 123 inside JSON text that did not parse whole.
     static const QRegularExpression jsonPair(
         QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)").arg(keys),

@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-class LogMask {
+class LogMask
+{
 public:
     // What a hidden value is replaced with.
     static QString hidden();

@@ -8,22 +8,22 @@
 #include <QFontMetrics>
 #include <QJsonDocument>
 
-QJsonObject jsonObjectFromText(const QString& text)
+QJsonObject jsonObjectFromText(const QString &text)
 {
     return JsonRecord::fromText(text);
 }
 
-QString jsonObjectToText(const QJsonObject& object)
+QString jsonObjectToText(const QJsonObject &object)
 {
     return JsonRecord::toText(object);
 }
 
-QString jsonArrayToText(const QJsonArray& array)
+QString jsonArrayToText(const QJsonArray &array)
 {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-QString yesNoText(const QJsonValue& value)
+QString yesNoText(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return QString();
@@ -42,12 +42,12 @@ int totalPages(int total, int pageSize)
     return ceilDiv(total, pageSize);
 }
 
-QString typeDisplayName(const QString& code)
+QString typeDisplayName(const QString &code)
 {
     struct Entry
     {
-        const char* code;
-        const char* name;
+        const char *code;
+        const char *name;
     };
     static const Entry table[] = {
         {"EC_SHIPMENT", "电商发货"},
@@ -67,14 +67,14 @@ QString typeDisplayName(const QString& code)
         {"INV_SHIFT_ACCEPT", "调拨入库"},
         {"INV_SHIFT_CANCEL", "调拨取消出库"},
     };
-    for (const Entry& entry : table) {
+    for (const Entry &entry : table) {
         if (code == QLatin1String(entry.code))
             return QString::fromUtf8(entry.name);
     }
     return code;
 }
 
-bool jsonHas(const QJsonObject& object, const QString& key)
+bool jsonHas(const QJsonObject &object, const QString &key)
 {
     const auto it = object.constFind(key);
     return it != object.constEnd() && !it.value().isUndefined() && !it.value().isNull();
@@ -85,7 +85,7 @@ QString msecsToMinuteText(qint64 msecs)
     return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
 }
 
-QString jsonDateText(const QJsonValue& value)
+QString jsonDateText(const QJsonValue &value)
 {
     if (!value.isString())
         return QString();
@@ -95,7 +95,7 @@ QString jsonDateText(const QJsonValue& value)
     return ok ? msecsToMinuteText(static_cast<qint64>(msecs)) : text;
 }
 
-QString elideToWidth(const QFont& font, const QString& text, int width)
+QString elideToWidth(const QFont &font, const QString &text, int width)
 {
     const QFontMetrics metrics(font);
     if (metrics.horizontalAdvance(text) >= width)

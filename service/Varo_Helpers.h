@@ -11,14 +11,14 @@
 class QFont;
 
 // The object parsed from the text's UTF-8 bytes; empty when it is not one.
-QJsonObject jsonObjectFromText(const QString& text);
+QJsonObject jsonObjectFromText(const QString &text);
 // Compact JSON text (no spaces or line breaks).
-QString jsonObjectToText(const QJsonObject& object);
-QString jsonArrayToText(const QJsonArray& array);
+QString jsonObjectToText(const QJsonObject &object);
+QString jsonArrayToText(const QJsonArray &array);
 
 // "是" for JSON true, "否" for any other defined, non-null value, empty text
 // for an undefined or null value.
-QString yesNoText(const QJsonValue& value);
+QString yesNoText(const QJsonValue &value);
 
 // Integer quotient rounded up; b must not be 0.
 int ceilDiv(int a, int b);
@@ -27,19 +27,19 @@ int totalPages(int total, int pageSize);
 
 // Chinese display name of an order, locator or invoice type code; a code not
 // in the table (compared exactly) comes back unchanged.
-QString typeDisplayName(const QString& code);
+QString typeDisplayName(const QString &code);
 
 // Present and neither undefined nor null.
-bool jsonHas(const QJsonObject& object, const QString& key);
+bool jsonHas(const QJsonObject &object, const QString &key);
 
 // A service time (epoch milliseconds as decimal text) as local
 // "yyyy-MM-dd hh:mm"; any other string unchanged; a non-string gives "".
-QString jsonDateText(const QJsonValue& value);
+QString jsonDateText(const QJsonValue &value);
 QString msecsToMinuteText(qint64 msecs);
 
 // The text elided on the right when it is at least `width` pixels wide in
 // the font, else unchanged.
-QString elideToWidth(const QFont& font, const QString& text, int width);
+QString elideToWidth(const QFont &font, const QString &text, int width);
 
 // The program's own version as "major.minor.build", each number reduced to
 // its low 8 bits as the version resource reading always did.

@@ -48,7 +48,7 @@ bool isSent(const QJsonValue &value)
     return !(value.isString() && value.toString().isEmpty());
 }
 
-}  // namespace
+} // namespace
 
 Varo_Http::Varo_Http(const QString &method, const QJsonObject &params, QDialog *dialog)
     : QObject(nullptr)
@@ -143,7 +143,7 @@ QString Varo_Http::urlEncode(const QString &text)
         return QString();
     const QByteArray bytes = text.toUtf8();
     char *escaped = curl_escape(bytes.constData(), bytes.size());
-    if (!escaped)  // out of memory: the same encoding without libcurl
+    if (!escaped) // out of memory: the same encoding without libcurl
         return QString::fromLatin1(bytes.toPercentEncoding());
     const QString out = QString::fromLatin1(escaped);
     curl_free(escaped);
@@ -170,7 +170,7 @@ QString Varo_Http::signingText(const QJsonObject &params)
         case QJsonValue::String:
             texts << key + value.toString();
             break;
-        default:  // an object signs as its key alone
+        default: // an object signs as its key alone
             texts << key;
             break;
         }
@@ -182,8 +182,7 @@ QString Varo_Http::signingText(const QJsonObject &params)
 QString Varo_Http::signature(const QJsonObject &params, const QString &signingSecret)
 {
     const QString input = signingSecret + signingText(params) + signingSecret;
-    return QString::fromLatin1(
-        QCryptographicHash::hash(input.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+    return QString::fromLatin1(QCryptographicHash::hash(input.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 QString Varo_Http::formBody(const QJsonObject &params, const QString &sign)
@@ -207,7 +206,7 @@ QString Varo_Http::formBody(const QJsonObject &params, const QString &sign)
         case QJsonValue::String:
             body += urlEncode(value.toString());
             break;
-        default:  // an object goes as "key=" with nothing after it
+        default: // an object goes as "key=" with nothing after it
             break;
         }
     }
@@ -216,8 +215,7 @@ QString Varo_Http::formBody(const QJsonObject &params, const QString &sign)
 
 QString Varo_Http::signedBody()
 {
-    m_params.insert(QStringLiteral("timestamp"),
-                    QString::number(QDateTime::currentMSecsSinceEpoch()));
+    m_params.insert(QStringLiteral("timestamp"), QString::number(QDateTime::currentMSecsSinceEpoch()));
     return formBody(m_params, signature(m_params, secret));
 }
 
@@ -232,8 +230,7 @@ int Varo_Http::post(bool wait)
     // certificate verification.
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     const QByteArray body = signedBody().toUtf8();
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QStringLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     qDebug() << forLog(QString::fromUtf8(body));
 
@@ -285,7 +282,7 @@ void Varo_Http::slot_timeout()
         return;
     auto *reply = qobject_cast<QNetworkReply *>(timer->property(kPropertyReply).value<QObject *>());
     if (reply && reply->isRunning())
-        reply->abort();  // finished follows with the cancel error
+        reply->abort(); // finished follows with the cancel error
     timer->stop();
     timer->deleteLater();
 }

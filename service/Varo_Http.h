@@ -15,7 +15,8 @@ class QDialog;
 class QNetworkAccessManager;
 class QNetworkReply;
 
-class Varo_Http : public QObject {
+class Varo_Http : public QObject
+{
     Q_OBJECT
 public:
     // The dialog on whose behalf the call runs is neither parent nor owner.

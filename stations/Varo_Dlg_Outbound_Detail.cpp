@@ -13,7 +13,7 @@
 
 namespace {
 const int kQuantityColumn = 5;
-}  // namespace
+} // namespace
 
 QVector<OutboundHead> Varo_Dlg_Outbound_Detail::findOutboundByFreightNumber(const QString &freightNumber)
 {
@@ -30,7 +30,9 @@ QVector<OutboundHead> Varo_Dlg_Outbound_Detail::findOutboundByFreightNumber(cons
 
 Varo_Dlg_Outbound_Detail::Varo_Dlg_Outbound_Detail(const QString &freightNumber, const QVector<OutboundHead> &heads,
                                                    QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Outbound_Detail_Class), heads(heads)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Outbound_Detail_Class)
+    , heads(heads)
 {
     ui->setupUi(this);
     m_frame = new Varo_StationFrame(this, ui->vl_main);
@@ -89,13 +91,9 @@ void Varo_Dlg_Outbound_Detail::slot_btn_main_clicked()
     done(-1);
 }
 
-void Varo_Dlg_Outbound_Detail::slot_lineEdit_changed(const QString &)
-{
-}
+void Varo_Dlg_Outbound_Detail::slot_lineEdit_changed(const QString &) {}
 
-void Varo_Dlg_Outbound_Detail::on_btn_reset_clicked()
-{
-}
+void Varo_Dlg_Outbound_Detail::on_btn_reset_clicked() {}
 
 void Varo_Dlg_Outbound_Detail::on_btn_confirm_clicked()
 {

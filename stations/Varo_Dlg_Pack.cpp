@@ -23,8 +23,17 @@
 
 namespace {
 
-enum Column { NameColumn = 0, CodeColumn, NumberColumn, SpecCodeColumn, SpecNameColumn, UomColumn, QuantityColumn,
-              DeleteColumn, ColumnCount };
+enum Column {
+    NameColumn = 0,
+    CodeColumn,
+    NumberColumn,
+    SpecCodeColumn,
+    SpecNameColumn,
+    UomColumn,
+    QuantityColumn,
+    DeleteColumn,
+    ColumnCount
+};
 
 // Decimal integers only; anything else counts as 0.
 int intIn(const QString &text)
@@ -34,10 +43,11 @@ int intIn(const QString &text)
     return ok ? value : 0;
 }
 
-}  // namespace
+} // namespace
 
 Varo_Dlg_Pack::Varo_Dlg_Pack(const QString &count, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Pack_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Pack_Class)
 {
     ui->setupUi(this);
     m_frame = new Varo_StationFrame(this, ui->vl_main);
@@ -49,7 +59,8 @@ Varo_Dlg_Pack::Varo_Dlg_Pack(const QString &count, QWidget *parent)
     m_frame->setScanField(ui->ledt_freight_number, [this](const QString &number) { packEntered(number); });
     // Every commit that got past the empty list refreshes the count.
     m_frame->setCommit([this](const QString &number) { return packFreightOrder(number); },
-                       QStringLiteral("请先添加要打包的物流单!"), [this](bool) {
+                       QStringLiteral("请先添加要打包的物流单!"),
+                       [this](bool) {
                            m_frame->refreshCount();
                            activateWindow();
                        });
@@ -139,7 +150,7 @@ bool Varo_Dlg_Pack::packFreightOrder(const QString &number)
             m_frame->keepScan();
             return false;
         case RefundHold::Declined:
-            break;  // packed all the same
+            break; // packed all the same
         }
     }
 
@@ -147,7 +158,8 @@ bool Varo_Dlg_Pack::packFreightOrder(const QString &number)
     pack.setFeightOrderNumber(number);
     if (ui->btn_accesory->isChecked())
         pack.set(QStringLiteral("accessoryList"), accessoryList());
-    const Varo_CallResult packed = Varo_Call::run(pack, QStringLiteral("打包确认中..."), QStringLiteral("打包确认失败!"));
+    const Varo_CallResult packed =
+        Varo_Call::run(pack, QStringLiteral("打包确认中..."), QStringLiteral("打包确认失败!"));
     if (!packed.ok()) {
         // The accessories stay for another try.
         m_frame->clearScan(number);
@@ -238,8 +250,9 @@ void Varo_Dlg_Pack::addAccessoryRow(const InventoryItem &found)
     remove->setFixedSize(20, 20);
     remove->move((width - 20) / 2, 0);
     remove->setFocusPolicy(Qt::NoFocus);
-    remove->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/Other/Resources/Other/close2.png);}"
-                                         "QPushButton::pressed{border-image:url(:/Other/Resources/Other/close_normal.png);}"));
+    remove->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/Other/Resources/Other/close2.png);}"
+                       "QPushButton::pressed{border-image:url(:/Other/Resources/Other/close_normal.png);}"));
     remove->setProperty("QTreeWidgetItem", QVariant::fromValue(item));
     connect(remove, &QPushButton::clicked, this, &Varo_Dlg_Pack::slot_deleted_clicked);
     ui->treeWidget->setItemWidget(item, DeleteColumn, cell);

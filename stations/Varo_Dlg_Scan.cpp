@@ -12,7 +12,8 @@
 #include <QKeyEvent>
 
 Varo_Dlg_Scan::Varo_Dlg_Scan(const QString &notScannedCount, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Scan_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Scan_Class)
 {
     ui->setupUi(this);
     m_frame = new Varo_StationFrame(this, ui->vl_main);
@@ -21,10 +22,10 @@ Varo_Dlg_Scan::Varo_Dlg_Scan(const QString &notScannedCount, QWidget *parent)
     ui->btn_skipScan->setChecked(isSkipScan());
     m_frame->setUpBatch(ui->btn_batchCommit, ui->stackedWidget, ui->verticalLayout_list, isScanBatchCommit,
                         setScanBatchCommit);
-    m_frame->setScanField(ui->ledt_freight_order_number,
-                          [this](const QString &number) { scanFreightOrder(number); });
+    m_frame->setScanField(ui->ledt_freight_order_number, [this](const QString &number) { scanFreightOrder(number); });
     m_frame->setCommit([this](const QString &number) { return passOne(number); },
-                       QStringLiteral("请先添加要扫描的物流单!"), [this](bool allPassed) {
+                       QStringLiteral("请先添加要扫描的物流单!"),
+                       [this](bool allPassed) {
                            if (allPassed)
                                m_frame->refreshCount();
                        });

@@ -4,7 +4,6 @@
 // skip-scan on); in batch mode numbers are collected and passed together.
 // The badge shows how many waybills wait for their scan and opens their list.
 
-
 #include <QDialog>
 #include <QString>
 

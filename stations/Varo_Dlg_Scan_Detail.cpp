@@ -39,11 +39,13 @@ OutboundLine lineOf(const QTreeWidgetItem *item)
     return OutboundLine(item->data(0, Varo_Dlg_Scan_Detail::LineJsonRole).toJsonObject());
 }
 
-}  // namespace
+} // namespace
 
 Varo_Dlg_Scan_Detail::Varo_Dlg_Scan_Detail(const QString &waybillNumber, const QVector<OutboundHead> &orders,
                                            QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Scan_Detail_Class), orders(orders)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Scan_Detail_Class)
+    , orders(orders)
 {
     ui->setupUi(this);
     m_frame = new Varo_StationFrame(this, ui->vl_main);
@@ -67,20 +69,21 @@ Varo_Dlg_Scan_Detail::~Varo_Dlg_Scan_Detail()
 
 void Varo_Dlg_Scan_Detail::addRows()
 {
-    const int total = OutboundLineRows::addRows(ui->treeWidget, orders, [this](QTreeWidgetItem *item, const OutboundLine &) {
-        const int row = ui->treeWidget->indexOfTopLevelItem(item);
-        auto *edit = new QLineEdit;
-        edit->setProperty("itemIndex", row);
-        edit->setStyleSheet(QStringLiteral("QLineEdit { border:none; background-color:transparent; "
-                                           "padding-right:30px; font: 12pt \"微软雅黑\";}"));
-        edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textChanged, this, &Varo_Dlg_Scan_Detail::slot_lineEdit_changed);
-        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        item->setForeground(kCountColumn, Qt::red);
-        item->setTextAlignment(kCountColumn, Qt::AlignRight | Qt::AlignVCenter);
-        ui->treeWidget->setItemWidget(item, kCountColumn, edit);
-        edit->setText(QStringLiteral("0"));
-    });
+    const int total =
+        OutboundLineRows::addRows(ui->treeWidget, orders, [this](QTreeWidgetItem *item, const OutboundLine &) {
+            const int row = ui->treeWidget->indexOfTopLevelItem(item);
+            auto *edit = new QLineEdit;
+            edit->setProperty("itemIndex", row);
+            edit->setStyleSheet(QStringLiteral("QLineEdit { border:none; background-color:transparent; "
+                                               "padding-right:30px; font: 12pt \"微软雅黑\";}"));
+            edit->installEventFilter(this);
+            connect(edit, &QLineEdit::textChanged, this, &Varo_Dlg_Scan_Detail::slot_lineEdit_changed);
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            item->setForeground(kCountColumn, Qt::red);
+            item->setTextAlignment(kCountColumn, Qt::AlignRight | Qt::AlignVCenter);
+            ui->treeWidget->setItemWidget(item, kCountColumn, edit);
+            edit->setText(QStringLiteral("0"));
+        });
     ui->lbl_scan_count->setText(QString::number(total));
     ui->lbl_scan_count2->setText(QString::number(total));
     showCurrent(0);
@@ -109,8 +112,7 @@ void Varo_Dlg_Scan_Detail::findAutoPrint()
         return;
     // The setting comes either as the reply's own "value" or as the first
     // row of "result".
-    const CustomerSet setting(jsonHas(call.reply, QStringLiteral("value")) ? call.reply
-                                                                           : call.result.at(0).toObject());
+    const CustomerSet setting(jsonHas(call.reply, QStringLiteral("value")) ? call.reply : call.result.at(0).toObject());
     ui->btn_auto->setChecked(setting.value().toUpper() == QLatin1String("TRUE"));
 }
 

@@ -2,11 +2,11 @@
 
 #include "service/Varo_Helpers.h"
 #include "service/requests/OrderByConditionFindRequest.h"
-#include "ui_Varo_Dlg_Scan_Info.h"
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_StationFrame.h"
 #include "widgets/Varo_WidgetHelpers.h"
+#include "ui_Varo_Dlg_Scan_Info.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -25,10 +25,11 @@ int numberIn(const QString &text)
     return ok ? value : 0;
 }
 
-}  // namespace
+} // namespace
 
 Varo_Dlg_Scan_Info::Varo_Dlg_Scan_Info(const QString &flowStep, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Scan_Info)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Scan_Info)
 {
     ui->setupUi(this);
     setProperty("flowStep", flowStep);

@@ -16,7 +16,8 @@
 #include <QKeyEvent>
 
 Varo_Dlg_Send::Varo_Dlg_Send(const QString &notShippedCount, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Send_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Send_Class)
 {
     ui->setupUi(this);
     m_frame = new Varo_StationFrame(this, ui->vl_main);
@@ -32,7 +33,8 @@ Varo_Dlg_Send::Varo_Dlg_Send(const QString &notShippedCount, QWidget *parent)
     });
     m_frame->setScanField(ui->ledt_freight_number, [this](const QString &number) { sendScanned(number); });
     m_frame->setCommit([this](const QString &number) { return shipFreightOrder(number); },
-                       QStringLiteral("请先添加要发货的物流单!"), [this](bool) {
+                       QStringLiteral("请先添加要发货的物流单!"),
+                       [this](bool) {
                            m_frame->refreshCount();
                            // The next scan goes to the field again.
                            activateWindow();

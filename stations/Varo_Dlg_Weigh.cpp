@@ -32,10 +32,11 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-}  // namespace
+} // namespace
 
 Varo_Dlg_Weigh::Varo_Dlg_Weigh(const QString &notWeighedCount, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Weigh_Class)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Weigh_Class)
 {
     ui->setupUi(this);
     m_frame = new Varo_StationFrame(this, ui->vl_main);
@@ -170,7 +171,7 @@ void Varo_Dlg_Weigh::on_ledt_freight_number_textChanged(const QString &)
 
 void Varo_Dlg_Weigh::clearShown()
 {
-    ui->ledt_package_weight->clear();  // first: it writes the difference
+    ui->ledt_package_weight->clear(); // first: it writes the difference
     ui->ledt_diff_wight->clear();
     ui->ledt_std_diff_weight->clear();
     ui->lbl_carrier_name->clear();
@@ -231,7 +232,8 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::confirmWeight(const QString &number, con
     }
     // Only the order looked up under this very number is weighed.
     if (m_orderNumber.isEmpty() || m_orderNumber != number) {
-        Varo_Call::showInfo(QStringLiteral("称重失败, 物流单[") + number + QStringLiteral("]未查询, 请按回车查询后再称重!"));
+        Varo_Call::showInfo(QStringLiteral("称重失败, 物流单[") + number
+                            + QStringLiteral("]未查询, 请按回车查询后再称重!"));
         m_frame->keepScan();
         return Outcome::Keep;
     }

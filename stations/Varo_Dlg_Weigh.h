@@ -57,5 +57,5 @@ private:
     // once the number field changes.
     FreightOrder m_order;
     QString m_orderNumber;
-    int m_tolerance = 0;  // whole grams
+    int m_tolerance = 0; // whole grams
 };

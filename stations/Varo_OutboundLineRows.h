@@ -26,8 +26,7 @@ void setUpColumns(QTreeWidget *tree, int lastColumn);
 // Appends a row for every line of every order, in order, skipping service
 // lines; calls added(item, line) for each row. Returns the total quantity,
 // each line's quantity cut toward zero.
-template <class Added>
-int addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders, Added added);
+template <class Added> int addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders, Added added);
 int addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders);
 
 bool isServiceLine(const OutboundLine &line);
@@ -42,8 +41,7 @@ void setEcho(QLabel *echo, QString &typed, const QString &text);
 // Backspace removes the last typed character; a key with text adds it.
 void echoKey(QKeyEvent *event, QLabel *echo, QString &typed);
 
-template <class Added>
-int addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders, Added added)
+template <class Added> int addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders, Added added)
 {
     int total = 0;
     for (const OutboundHead &order : orders) {
@@ -57,4 +55,4 @@ int addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders, Added added)
     return total;
 }
 
-}  // namespace OutboundLineRows
+} // namespace OutboundLineRows

@@ -17,7 +17,7 @@ bool readNumber(const QString &text, double *value)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 double weightFromText(const QString &text)
 {

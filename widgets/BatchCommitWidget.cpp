@@ -8,7 +8,8 @@
 #include <QTreeWidget>
 
 BatchCommitWidget::BatchCommitWidget(QWidget *parent)
-    : QWidget(parent), ui(new Ui::BatchCommitWidget)
+    : QWidget(parent)
+    , ui(new Ui::BatchCommitWidget)
 {
     ui->setupUi(this);
     btn_commit = ui->btn_commit;
@@ -101,10 +102,10 @@ QWidget *BatchCommitWidget::makeDeleteCell()
     layout->setContentsMargins(0, 0, 0, 0);
     auto *button = new QPushButton(QStringLiteral("删除"), cell);
     button->setFixedSize(100, 35);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton{color:rgb(255, 255, 255);font-family:\"微软雅黑\";font-size:12pt;font-weight:bold;"
-        "border:none;background-color:rgb(220, 69, 0);}"
-        "QPushButton:pressed{background-color:rgb(200, 38, 38);}"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{color:rgb(255, 255, 255);font-family:\"微软雅黑\";font-size:12pt;font-weight:bold;"
+                       "border:none;background-color:rgb(220, 69, 0);}"
+                       "QPushButton:pressed{background-color:rgb(200, 38, 38);}"));
     layout->addStretch();
     layout->addWidget(button);
     layout->addStretch();

@@ -4,8 +4,7 @@
 
 LabelClicked::LabelClicked(QWidget *parent, Qt::WindowFlags flags)
     : QLabel(parent, flags)
-{
-}
+{}
 
 LabelClicked::~LabelClicked() = default;
 

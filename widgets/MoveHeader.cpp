@@ -12,10 +12,11 @@
 namespace {
 const char *const kOldIndex = "oldIndex";
 const char *const kWidgetPoint = "widgetPoint";
-}  // namespace
+} // namespace
 
 MoveHeader::MoveHeader(QWidget *parent)
-    : QWidget(parent), m_row(new QHBoxLayout)
+    : QWidget(parent)
+    , m_row(new QHBoxLayout)
 {
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);

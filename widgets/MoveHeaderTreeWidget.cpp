@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 
 MoveHeaderTreeWidget::MoveHeaderTreeWidget(QWidget *parent)
-    : QWidget(parent), m_header(new MoveHeader(this)), m_tree(new QTreeWidget(this))
+    : QWidget(parent)
+    , m_header(new MoveHeader(this))
+    , m_tree(new QTreeWidget(this))
 {
     m_tree->header()->hide();
     m_tree->setRootIsDecorated(false);

@@ -12,15 +12,16 @@
 class ApiRequest;
 class QWidget;
 
-struct Varo_CallResult {
-    int code = -1;          // 0 success; see Varo_Http for the others
-    QJsonObject reply;      // the whole reply object
-    QJsonArray result;      // its "result" array
-    QString error;          // the service's error text, possibly empty
+struct Varo_CallResult
+{
+    int code = -1;     // 0 success; see Varo_Http for the others
+    QJsonObject reply; // the whole reply object
+    QJsonArray result; // its "result" array
+    QString error;     // the service's error text, possibly empty
     // The window given as Options::parent was destroyed while the call
     // waited: the caller must not touch it (code is then -1).
     bool windowClosed = false;
-    QString allErrors;      // every "errors" message, each with a line break
+    QString allErrors; // every "errors" message, each with a line break
     bool ok() const { return code == 0; }
 };
 
@@ -41,10 +42,11 @@ void showInfo(const QString &text, QWidget *parent = nullptr);
 // Asks a TYPE_QUESTION; true for "是".
 bool ask(const QString &text, QWidget *parent = nullptr);
 
-struct Options {
-    bool closable = true;       // the operator may close the busy overlay
-    bool tellFailure = true;    // show failureMessage on failure
-    QWidget *parent = nullptr;  // covered window; null covers the active one
+struct Options
+{
+    bool closable = true;      // the operator may close the busy overlay
+    bool tellFailure = true;   // show failureMessage on failure
+    QWidget *parent = nullptr; // covered window; null covers the active one
 };
 
 // Runs method/params behind the busy overlay with busyText. On failure logs

@@ -1,10 +1,10 @@
 #include "widgets/Varo_Dlg_Http.h"
 
-#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
-#include "ui_Varo_Dlg_Http.h"
+#include "service/Varo_Session.h"
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_WidgetResources.h"
+#include "ui_Varo_Dlg_Http.h"
 
 #include <QMovie>
 
@@ -24,11 +24,13 @@ QString busyAnimation(int editionValue)
     }
 }
 
-}  // namespace
+} // namespace
 
-Varo_Dlg_Http::Varo_Dlg_Http(const QString &method, const QJsonObject &params, const QString &busyText,
-                             bool closable, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Http_Class), m_closable(closable)
+Varo_Dlg_Http::Varo_Dlg_Http(const QString &method, const QJsonObject &params, const QString &busyText, bool closable,
+                             QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Http_Class)
+    , m_closable(closable)
 {
     initWidgetResources();
     ui->setupUi(this);
@@ -66,9 +68,7 @@ int Varo_Dlg_Http::runRequest()
     return exec();
 }
 
-void Varo_Dlg_Http::reject()
-{
-}
+void Varo_Dlg_Http::reject() {}
 
 void Varo_Dlg_Http::slot_http_request_done(int code, QString response)
 {

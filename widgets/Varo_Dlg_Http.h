@@ -44,6 +44,6 @@ private:
     Varo_Http *m_http;
     QMovie *m_movie;
     bool m_closable;
-    bool m_finished = false;  // the reply came or the operator closed it
+    bool m_finished = false; // the reply came or the operator closed it
     int m_code = -1;
 };

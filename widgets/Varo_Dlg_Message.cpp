@@ -1,14 +1,16 @@
 #include "widgets/Varo_Dlg_Message.h"
 
-#include "ui_Varo_Dlg_Message.h"
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_SoundPlayer.h"
 #include "widgets/Varo_WidgetResources.h"
+#include "ui_Varo_Dlg_Message.h"
 
 #include <QKeyEvent>
 
 Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Varo_Dlg_Message_Class), m_type(type)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Message_Class)
+    , m_type(type)
 {
     initWidgetResources();
     ui->setupUi(this);
@@ -16,12 +18,12 @@ Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
 
     setUpOverlay(this, parent);
 
-    const QString panelStyle = QStringLiteral(
-        "QWidget#widget\n{\n\tbackground-image: url(:/Other/Resources/Other/tishi.png);\n"
-        "\tbackground-position: center;\n\tbackground-repeat: no-repeat;\n}");
-    const QString dotStyle = QStringLiteral(
-        "QLabel#lbl_round\n{\n\tbackground-image: url(:/Other/Resources/Other/round-blue.png);\n"
-        "\tbackground-position: center;\n\tbackground-repeat: no-repeat;\n}");
+    const QString panelStyle =
+        QStringLiteral("QWidget#widget\n{\n\tbackground-image: url(:/Other/Resources/Other/tishi.png);\n"
+                       "\tbackground-position: center;\n\tbackground-repeat: no-repeat;\n}");
+    const QString dotStyle =
+        QStringLiteral("QLabel#lbl_round\n{\n\tbackground-image: url(:/Other/Resources/Other/round-blue.png);\n"
+                       "\tbackground-position: center;\n\tbackground-repeat: no-repeat;\n}");
     ui->widget->setStyleSheet(panelStyle);
     ui->lbl_round->setStyleSheet(dotStyle);
     switch (type) {
@@ -74,8 +76,7 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
     // QDialog's own handling is never used: Escape must not close the dialog
     // and Return must not go to whichever button has the focus.
     const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter)
-        && (ui->btn_left->isVisible() || ui->btn_right->isVisible())) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (ui->btn_left->isVisible() || ui->btn_right->isVisible())) {
         done(1);
     }
     event->accept();

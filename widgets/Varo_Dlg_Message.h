@@ -15,9 +15,9 @@ class Varo_Dlg_Message : public QDialog
 
 public:
     enum DLG_TYPE {
-        TYPE_INFO = 3,      // information or error, one button "确定" (result 0)
-        TYPE_QUESTION = 4,  // "是" (result 1) and "否" (result 0)
-        TYPE_NOTE = 5       // no buttons; shown with show() while work runs
+        TYPE_INFO = 3,     // information or error, one button "确定" (result 0)
+        TYPE_QUESTION = 4, // "是" (result 1) and "否" (result 0)
+        TYPE_NOTE = 5      // no buttons; shown with show() while work runs
     };
 
     Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent);
@@ -42,7 +42,7 @@ private slots:
     void on_btn_right_clicked();
 
 private:
-    Ui::Varo_Dlg_Message_Class *ui;  // owned
+    Ui::Varo_Dlg_Message_Class *ui; // owned
     DLG_TYPE m_type;
     bool m_success = false;
     bool m_playSound = false;

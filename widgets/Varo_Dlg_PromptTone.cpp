@@ -4,8 +4,7 @@
 
 Varo_Dlg_PromptTone::Varo_Dlg_PromptTone(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 Varo_Dlg_PromptTone::~Varo_Dlg_PromptTone() = default;
 

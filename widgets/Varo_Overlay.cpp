@@ -15,7 +15,8 @@ class OverlayFocus : public QObject
 {
 public:
     explicit OverlayFocus(QWidget *overlay)
-        : QObject(overlay), m_overlay(overlay)
+        : QObject(overlay)
+        , m_overlay(overlay)
     {
         overlay->installEventFilter(this);
     }
@@ -59,7 +60,10 @@ private:
 class HostGuard : public QObject
 {
 public:
-    HostGuard(QWidget *host, QWidget *overlay) : QObject(host), m_overlay(overlay) {}
+    HostGuard(QWidget *host, QWidget *overlay)
+        : QObject(host)
+        , m_overlay(overlay)
+    {}
     ~HostGuard() override
     {
         if (m_overlay) {
@@ -105,7 +109,7 @@ QWidget *coveredWindow()
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void setUpOverlay(QWidget *overlay, QWidget *parent)
 {

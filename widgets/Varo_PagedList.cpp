@@ -10,14 +10,15 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-Varo_PagedList::Varo_PagedList() : Varo_PagedList(Fields{}) {}
+Varo_PagedList::Varo_PagedList()
+    : Varo_PagedList(Fields{})
+{}
 
 Varo_PagedList::Varo_PagedList(const Fields &fields)
-    : m_fields(fields),
-      m_minMessage(QStringLiteral("每页单据数量最少为1张,请重新设置!")),
-      m_maxMessage(QStringLiteral("每页单据数量最多为200张,请重新设置!"))
-{
-}
+    : m_fields(fields)
+    , m_minMessage(QStringLiteral("每页单据数量最少为1张,请重新设置!"))
+    , m_maxMessage(QStringLiteral("每页单据数量最多为200张,请重新设置!"))
+{}
 
 void Varo_PagedList::setMaximumSize(int size, const QString &text)
 {
@@ -29,8 +30,8 @@ void Varo_PagedList::installValidators()
 {
     if (!m_fields.pageSize)
         return;
-    auto *validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]*")),
-                                                      m_fields.pageSize);
+    auto *validator =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]*")), m_fields.pageSize);
     m_fields.pageSize->setValidator(validator);
     if (m_fields.pageNumber)
         m_fields.pageNumber->setValidator(validator);
@@ -146,9 +147,12 @@ void Varo_PagedList::showPageCount(int pages)
 
 // ---------------------------------------------------------------------------
 
-Varo_ListChecks::Varo_ListChecks(QTreeWidget *tree, QCheckBox *selectAll, QLabel *count, int column,
-                                 QObject *parent)
-    : QObject(parent), m_tree(tree), m_selectAll(selectAll), m_countLabel(count), m_column(column)
+Varo_ListChecks::Varo_ListChecks(QTreeWidget *tree, QCheckBox *selectAll, QLabel *count, int column, QObject *parent)
+    : QObject(parent)
+    , m_tree(tree)
+    , m_selectAll(selectAll)
+    , m_countLabel(count)
+    , m_column(column)
 {
     if (m_selectAll)
         connect(m_selectAll, &QCheckBox::toggled, this, &Varo_ListChecks::selectAllToggled);

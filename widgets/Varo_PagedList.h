@@ -30,12 +30,13 @@ class QTreeWidgetItem;
 class Varo_PagedList
 {
 public:
-    struct Fields {
-        QLineEdit *pageSize = nullptr;   // rows per page (free text)
-        QLineEdit *pageNumber = nullptr; // the current page (free text)
-        QLabel *totalCount = nullptr;    // matching rows, from the reply
-        QLabel *pageCount = nullptr;     // number of pages
-        QString pageCountText = QStringLiteral("%1");  // how pageCount shows the number
+    struct Fields
+    {
+        QLineEdit *pageSize = nullptr;                // rows per page (free text)
+        QLineEdit *pageNumber = nullptr;              // the current page (free text)
+        QLabel *totalCount = nullptr;                 // matching rows, from the reply
+        QLabel *pageCount = nullptr;                  // number of pages
+        QString pageCountText = QStringLiteral("%1"); // how pageCount shows the number
     };
     using Query = std::function<int(int page, int pageSize)>;
 
@@ -70,7 +71,7 @@ public:
 
     // Each returns whether a query ran. goTo clamps into 1..lastPage().
     bool goTo(int page);
-    bool search() { return goTo(currentPage()); }  // also Enter in either field
+    bool search() { return goTo(currentPage()); } // also Enter in either field
     bool first() { return goTo(1); }
     bool previous();
     bool next();
@@ -103,8 +104,7 @@ class Varo_ListChecks : public QObject
     Q_OBJECT
 
 public:
-    Varo_ListChecks(QTreeWidget *tree, QCheckBox *selectAll, QLabel *count, int column = 0,
-                    QObject *parent = nullptr);
+    Varo_ListChecks(QTreeWidget *tree, QCheckBox *selectAll, QLabel *count, int column = 0, QObject *parent = nullptr);
 
     void remember();
     bool isRemembered(const QString &id) const { return m_remembered.contains(id); }

@@ -2,8 +2,8 @@
 
 #include "widgets/Varo_WidgetResources.h"
 
-#include <QMediaPlayer>
 #include <QCoreApplication>
+#include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
 
@@ -36,11 +36,10 @@ public:
             if (state == QMediaPlayer::StoppedState)
                 releasePlayer(player);
         });
-        QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
-                         [player](QMediaPlayer::MediaStatus status) {
-                             if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-                                 releasePlayer(player);
-                         });
+        QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [player](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+                releasePlayer(player);
+        });
         QObject::connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), player,
                          [player](QMediaPlayer::Error) { releasePlayer(player); });
         if (!player->isAvailable()) {
@@ -66,7 +65,7 @@ public:
 
 Varo_SoundPlayer *installedPlayer = nullptr;
 
-}  // namespace
+} // namespace
 
 Varo_SoundPlayer::~Varo_SoundPlayer() = default;
 

@@ -45,10 +45,12 @@ bool insideBusyOverlay(QObject *object)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, int backResult)
-    : QObject(dialog), m_dialog(dialog), m_backResult(backResult)
+    : QObject(dialog)
+    , m_dialog(dialog)
+    , m_backResult(backResult)
 {
     initStationResources();
     liveFrames().append(this);
@@ -156,7 +158,8 @@ void Varo_StationFrame::keepScan()
 // ---- Work guard ----
 
 Varo_StationFrame::Work::Work(Varo_StationFrame *frame, const QString &number)
-    : m_frame(frame), m_onNumber(frame && !number.isEmpty())
+    : m_frame(frame)
+    , m_onNumber(frame && !number.isEmpty())
 {
     if (!frame)
         return;
@@ -209,7 +212,7 @@ void Varo_StationFrame::parkScan(const QString &number)
 void Varo_StationFrame::deliverParked()
 {
     if (isWorking() || m_parked.isEmpty())
-        return;  // a later Work delivers them when it ends
+        return; // a later Work delivers them when it ends
     const QStringList parked = m_parked;
     m_parked.clear();
     if (isBatchMode()) {
@@ -333,8 +336,8 @@ void Varo_StationFrame::countReplied(int code)
 // ---- Batch mode ----
 
 BatchCommitWidget *Varo_StationFrame::setUpBatch(QAbstractButton *batchSwitch, QStackedWidget *pages,
-                                                  QBoxLayout *listLayout, std::function<bool()> isOn,
-                                                  std::function<bool(bool)> store)
+                                                 QBoxLayout *listLayout, std::function<bool()> isOn,
+                                                 std::function<bool(bool)> store)
 {
     m_batchSwitch = batchSwitch;
     m_pages = pages;
@@ -425,11 +428,11 @@ void Varo_StationFrame::styleSwitch(QAbstractButton *button)
     button->setFixedSize(52, 26);
     // The picture is the background: an "image" would be drawn in the
     // content box, which the padding pushes out of sight with the caption.
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton{border:none;padding-top:130px;background-color:transparent;"
-        "background-repeat:no-repeat;background-position:center;"
-        "background-image:url(:/Other/Resources/Other/close.png);}"
-        "QPushButton:checked{background-image:url(:/Other/Resources/Other/open.png);}"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{border:none;padding-top:130px;background-color:transparent;"
+                       "background-repeat:no-repeat;background-position:center;"
+                       "background-image:url(:/Other/Resources/Other/close.png);}"
+                       "QPushButton:checked{background-image:url(:/Other/Resources/Other/open.png);}"));
 }
 
 // No tone object is kept per sound: the player lives by itself until its

@@ -177,7 +177,7 @@ private:
     std::function<void(const QString &)> m_handler;
     int m_workDepth = 0;
     int m_asideDepth = 0;
-    QString m_current;  // the number the handler works on
+    QString m_current; // the number the handler works on
     QStringList m_parked;
 
     QWidget *m_countDisplay = nullptr;

@@ -1,9 +1,9 @@
 #include "widgets/Varo_Wg_Header.h"
 
 #include "service/Varo_Session.h"
-#include "ui_Varo_Wg_Header.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_WidgetResources.h"
+#include "ui_Varo_Wg_Header.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,7 +11,8 @@
 #include <QTimerEvent>
 
 Varo_Wg_Header::Varo_Wg_Header(QWidget *parent)
-    : QWidget(parent), ui(new Ui::Varo_Wg_Header_Class)
+    : QWidget(parent)
+    , ui(new Ui::Varo_Wg_Header_Class)
 {
     initWidgetResources();
     ui->setupUi(this);

@@ -8,8 +8,8 @@
 
 namespace {
 
-LabelClicked *makeLabel(QTreeWidgetItem *item, Qt::Alignment alignment, const QString &styleSheet,
-                        QObject *receiver, const char *slot)
+LabelClicked *makeLabel(QTreeWidgetItem *item, Qt::Alignment alignment, const QString &styleSheet, QObject *receiver,
+                        const char *slot)
 {
     auto *label = new LabelClicked();
     label->setAlignment(alignment);
@@ -24,7 +24,7 @@ LabelClicked *makeLabel(QTreeWidgetItem *item, Qt::Alignment alignment, const QS
     return label;
 }
 
-}  // namespace
+} // namespace
 
 LabelClicked *makeCellLabel(QTreeWidgetItem *item, const QString &text, Qt::Alignment alignment,
                             const QString &styleSheet, QObject *receiver, const char *slot, int width,
@@ -50,8 +50,8 @@ LabelClicked *makeCellLabelCut(QTreeWidgetItem *item, const QString &text, Qt::A
 }
 
 LabelClicked *makeCellLabelWithFont(QTreeWidgetItem *item, const QString &text, const QFont &font,
-                                    Qt::Alignment alignment, const QString &styleSheet, int width,
-                                    QObject *receiver, const char *slot)
+                                    Qt::Alignment alignment, const QString &styleSheet, int width, QObject *receiver,
+                                    const char *slot)
 {
     LabelClicked *label = makeLabel(item, alignment, styleSheet, receiver, slot);
     label->setFont(font);

@@ -30,8 +30,8 @@ LabelClicked *makeCellLabelCut(QTreeWidgetItem *item, const QString &text, Qt::A
 
 // In the given font, elided to `width` in that font; no tooltip, no word wrap.
 LabelClicked *makeCellLabelWithFont(QTreeWidgetItem *item, const QString &text, const QFont &font,
-                                    Qt::Alignment alignment, const QString &styleSheet, int width,
-                                    QObject *receiver, const char *slot);
+                                    Qt::Alignment alignment, const QString &styleSheet, int width, QObject *receiver,
+                                    const char *slot);
 
 // Every section of the header stretches.
 void stretchHeaderSections(QHeaderView *header);

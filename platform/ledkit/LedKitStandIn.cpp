@@ -60,7 +60,8 @@ enum Code : int32_t {
     ModeNotSupported = 8,
 };
 
-struct Program {
+struct Program
+{
     int32_t width = 0;
     int32_t height = 0;
     int32_t colourType = 0;
@@ -321,9 +322,18 @@ LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddProgram(LedProgram program, int32_t
     return programNumber == 1 ? Ok : BadArgument;
 }
 
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetProgramTime() { return enter("LV_SetProgramTime"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddImageTextArea() { return enter("LV_AddImageTextArea"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddFileToImageTextArea() { return enter("LV_AddFileToImageTextArea"); }
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetProgramTime()
+{
+    return enter("LV_SetProgramTime");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddImageTextArea()
+{
+    return enter("LV_AddImageTextArea");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddFileToImageTextArea()
+{
+    return enter("LV_AddFileToImageTextArea");
+}
 LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddSingleLineTextToImageTextArea()
 {
     return enter("LV_AddSingleLineTextToImageTextArea");
@@ -339,9 +349,9 @@ LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddStaticTextToImageTextArea()
 
 #ifndef VARO_LEDKIT_PARTIAL
 LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_QuickAddSingleLineTextArea(LedProgram handle, int32_t programNumber,
-                                                                    int32_t areaNumber, const LedAreaRect *area,
-                                                                    int32_t contentKind, const char16_t *content,
-                                                                    const LedFontSpec *font, int32_t)
+                                                                     int32_t areaNumber, const LedAreaRect *area,
+                                                                     int32_t contentKind, const char16_t *content,
+                                                                     const LedFontSpec *font, int32_t)
 {
     if (const int32_t failure = enter("LV_QuickAddSingleLineTextArea"))
         return failure;
@@ -358,10 +368,22 @@ LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_QuickAddSingleLineTextArea(LedProgram 
 }
 #endif
 
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddDigitalClockArea() { return enter("LV_AddDigitalClockArea"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddTimeArea() { return enter("LV_AddTimeArea"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddClockArea() { return enter("LV_AddClockArea"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddWaterBorder() { return enter("LV_AddWaterBorder"); }
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddDigitalClockArea()
+{
+    return enter("LV_AddDigitalClockArea");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddTimeArea()
+{
+    return enter("LV_AddTimeArea");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddClockArea()
+{
+    return enter("LV_AddClockArea");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AddWaterBorder()
+{
+    return enter("LV_AddWaterBorder");
+}
 
 LEDKIT_EXPORT void VARO_LEDKIT_CALL LV_DeleteProgram(LedProgram handle)
 {
@@ -395,29 +417,62 @@ LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_Send(const LedLinkInfo *link, LedProgr
 
     const LedFontSpec &font = program->font;
     std::string message = "led 1\naddress " + address + "\nprogram " + std::to_string(program->width) + ' '
-                          + std::to_string(program->height) + ' ' + std::to_string(program->colourType)
-                          + "\narea " + std::to_string(program->area.left) + ' ' + std::to_string(program->area.top)
-                          + ' ' + std::to_string(program->area.width) + ' ' + std::to_string(program->area.height)
-                          + "\nfont " + std::to_string(font.pointSize) + ' ' + std::to_string(font.colour) + ' '
+                          + std::to_string(program->height) + ' ' + std::to_string(program->colourType) + "\narea "
+                          + std::to_string(program->area.left) + ' ' + std::to_string(program->area.top) + ' '
+                          + std::to_string(program->area.width) + ' ' + std::to_string(program->area.height) + "\nfont "
+                          + std::to_string(font.pointSize) + ' ' + std::to_string(font.colour) + ' '
                           + std::to_string(font.bold) + ' ' + std::to_string(font.italic) + ' '
                           + std::to_string(font.underline) + ' '
-                          + escaped(utf8(bounded(font.faceName, kLedFaceNameMaxChars)))
-                          + "\ntext " + escaped(utf8(program->text)) + "\nend\n";
+                          + escaped(utf8(bounded(font.faceName, kLedFaceNameMaxChars))) + "\ntext "
+                          + escaped(utf8(program->text)) + "\nend\n";
     return exchange(address, message);
 }
 #endif
 
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_MultiSendOne() { return enter("LV_MultiSendOne"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_MultiSend() { return enter("LV_MultiSend"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_TestOnline() { return enter("LV_TestOnline"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetBasicInfo() { return enter("LV_SetBasicInfo"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetOEDA() { return enter("LV_SetOEDA"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AdjustTime() { return enter("LV_AdjustTime"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_PowerOnOff() { return enter("LV_PowerOnOff"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_TimePowerOnOff() { return enter("LV_TimePowerOnOff"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetBrightness() { return enter("LV_SetBrightness"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_TimeBrightness() { return enter("LV_TimeBrightness"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetLanguage() { return enter("LV_SetLanguage"); }
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_MultiSendOne()
+{
+    return enter("LV_MultiSendOne");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_MultiSend()
+{
+    return enter("LV_MultiSend");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_TestOnline()
+{
+    return enter("LV_TestOnline");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetBasicInfo()
+{
+    return enter("LV_SetBasicInfo");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetOEDA()
+{
+    return enter("LV_SetOEDA");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_AdjustTime()
+{
+    return enter("LV_AdjustTime");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_PowerOnOff()
+{
+    return enter("LV_PowerOnOff");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_TimePowerOnOff()
+{
+    return enter("LV_TimePowerOnOff");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetBrightness()
+{
+    return enter("LV_SetBrightness");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_TimeBrightness()
+{
+    return enter("LV_TimeBrightness");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetLanguage()
+{
+    return enter("LV_SetLanguage");
+}
 
 LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_LedTest(const LedLinkInfo *link, int32_t flag)
 {
@@ -433,8 +488,14 @@ LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_LedTest(const LedLinkInfo *link, int32
     return exchange(address, "led 1\naddress " + address + "\ntest " + std::to_string(flag) + "\nend\n");
 }
 
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_TimeLocker() { return enter("LV_TimeLocker"); }
-LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_CancelLocker() { return enter("LV_CancelLocker"); }
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_TimeLocker()
+{
+    return enter("LV_TimeLocker");
+}
+LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_CancelLocker()
+{
+    return enter("LV_CancelLocker");
+}
 LEDKIT_EXPORT int32_t VARO_LEDKIT_CALL LV_SetLedCommunicationParameter()
 {
     return enter("LV_SetLedCommunicationParameter");
@@ -447,15 +508,33 @@ LEDKIT_EXPORT void VARO_LEDKIT_CALL LV_GetError(int32_t code, int32_t capacity, 
         return;
     const char *text;
     switch (code) {
-    case Ok: text = "no error"; break;
-    case BadArgument: text = "bad argument"; break;
-    case UnknownProgram: text = "unknown program"; break;
-    case NoArea: text = "the program has no area"; break;
-    case CannotConnect: text = "cannot connect to the controller"; break;
-    case NoAnswer: text = "the controller did not answer"; break;
-    case BadAnswer: text = "the controller's answer is unreadable"; break;
-    case ModeNotSupported: text = "send mode not supported"; break;
-    default: text = "error reported by the controller"; break;
+    case Ok:
+        text = "no error";
+        break;
+    case BadArgument:
+        text = "bad argument";
+        break;
+    case UnknownProgram:
+        text = "unknown program";
+        break;
+    case NoArea:
+        text = "the program has no area";
+        break;
+    case CannotConnect:
+        text = "cannot connect to the controller";
+        break;
+    case NoAnswer:
+        text = "the controller did not answer";
+        break;
+    case BadAnswer:
+        text = "the controller's answer is unreadable";
+        break;
+    case ModeNotSupported:
+        text = "send mode not supported";
+        break;
+    default:
+        text = "error reported by the controller";
+        break;
     }
     int32_t i = 0;
     for (; text[i] && i < capacity - 1; ++i)

@@ -8,6 +8,6 @@ class Accessory : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    RECORD_SETTER(const QString&, itemId, ItemId)
+    RECORD_SETTER(const QString &, itemId, ItemId)
     RECORD_SETTER(double, quantity, Quantity)
 };

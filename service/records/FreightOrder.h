@@ -81,7 +81,7 @@ public:
     RECORD_TEXT_LIST(orderNumberList)
 
     // The waybill print list brings a row up to date after a change.
-    RECORD_SETTER(const QString&, number, Number)
-    RECORD_SETTER(const QString&, carrierId, CarrierId)
-    RECORD_SETTER(const QString&, carrierName, CarrierName)
+    RECORD_SETTER(const QString &, number, Number)
+    RECORD_SETTER(const QString &, carrierId, CarrierId)
+    RECORD_SETTER(const QString &, carrierName, CarrierName)
 };

@@ -24,5 +24,5 @@ public:
     RECORD_RAW(creationTime)
     RECORD_LIST(PickingLine, pickingLineList)
 
-    RECORD_SETTER(const QString&, outboundNumber, OutboundNumber)
+    RECORD_SETTER(const QString &, outboundNumber, OutboundNumber)
 };

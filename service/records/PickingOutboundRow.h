@@ -28,5 +28,5 @@ public:
 
 // The row's whole object as a Picking, with "outNumber" carried over as
 // "outboundNumber" so the print centre's columns find it.
-Picking toPickingRecord(const PickingOutboundRow& row);
-QVector<Picking> toPickingRecords(const QVector<PickingOutboundRow>& rows);
+Picking toPickingRecord(const PickingOutboundRow &row);
+QVector<Picking> toPickingRecords(const QVector<PickingOutboundRow> &rows);

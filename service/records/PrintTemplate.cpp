@@ -9,7 +9,7 @@ QList<PrintTemplateItem> PrintTemplate::itemConfig() const
     if (!value.isString())
         return items;
     const QJsonArray array = QJsonDocument::fromJson(value.toString().toUtf8()).array();
-    for (const QJsonValue& element : array)
+    for (const QJsonValue &element : array)
         items.append(PrintTemplateItem(element.toObject()));
     return items;
 }

@@ -9,9 +9,9 @@ class PutawayDist : public JsonRecord
 public:
     using JsonRecord::JsonRecord;
 
-    RECORD_SETTER(const QString&, putawayHeadId, PutawayHeadId)
-    RECORD_SETTER(const QString&, putawayLineId, PutawayLineId)
-    RECORD_SETTER(const QString&, locatorId, LocatorId)
-    RECORD_SETTER(const QString&, locatorName, LocatorName)
+    RECORD_SETTER(const QString &, putawayHeadId, PutawayHeadId)
+    RECORD_SETTER(const QString &, putawayLineId, PutawayLineId)
+    RECORD_SETTER(const QString &, locatorId, LocatorId)
+    RECORD_SETTER(const QString &, locatorName, LocatorName)
     RECORD_SETTER(double, quantity, Quantity)
 };

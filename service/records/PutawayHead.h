@@ -28,5 +28,5 @@ public:
     RECORD_TEXT(submitUserName)
 
     // The print centre writes the print time the print request returned.
-    RECORD_SETTER(const QJsonValue&, printTime, PrintTime)
+    RECORD_SETTER(const QJsonValue &, printTime, PrintTime)
 };

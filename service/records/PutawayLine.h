@@ -16,10 +16,10 @@ public:
     RECORD_LIST(PutawayDist, putawayDistList)
 
     // Replaces the whole array with the assignments' objects, in order.
-    void setPutawayDistList(const QList<QJsonValue>& values)
+    void setPutawayDistList(const QList<QJsonValue> &values)
     {
         QJsonArray array;
-        for (const QJsonValue& value : values)
+        for (const QJsonValue &value : values)
             array.append(value);
         put(QStringLiteral("putawayDistList"), array);
     }

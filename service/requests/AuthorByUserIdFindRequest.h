@@ -3,5 +3,4 @@
 #include "service/ApiRequest.h"
 
 VARO_REQUEST(AuthorByUserIdFindRequest, "api.warehouse.authorByUserId.find",
-    VARO_TEXT(setUserId, "userId")
-    VARO_TEXT(setProductCode, "productCode"))
+             VARO_TEXT(setUserId, "userId") VARO_TEXT(setProductCode, "productCode"))

@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(BatchFindRequest, "api.warehouse.batch.find",
-    VARO_FLAG(setIsPrintFreihgtorder, "isPrintFreihgtorder"))
+VARO_REQUEST(BatchFindRequest, "api.warehouse.batch.find", VARO_FLAG(setIsPrintFreihgtorder, "isPrintFreihgtorder"))

@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(CustomerSetFindRequest, "api.warehouse.customerSet.find",
-    VARO_TEXT(setCode, "code"))
+VARO_REQUEST(CustomerSetFindRequest, "api.warehouse.customerSet.find", VARO_TEXT(setCode, "code"))

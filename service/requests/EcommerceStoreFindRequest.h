@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(EcommerceStoreFindRequest, "api.master.ecommerce.store.find",
-    VARO_VALUE(setPageSize, "pageSize"))
+VARO_REQUEST(EcommerceStoreFindRequest, "api.master.ecommerce.store.find", VARO_VALUE(setPageSize, "pageSize"))

@@ -4,5 +4,4 @@
 
 // Draws a new electronic waybill number of one carrier ("printDetailList"[0]
 // "mailNo" of the reply).
-VARO_REQUEST(ElectronicBillPrintRequest, "api.transpation.electronicBill.print",
-    VARO_TEXT(setCarrierId, "carrierId"))
+VARO_REQUEST(ElectronicBillPrintRequest, "api.transpation.electronicBill.print", VARO_TEXT(setCarrierId, "carrierId"))

@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(InboundHeadFindRequest, "api.warehouse.inboundHead.find",
-    VARO_TEXT(setNumber, "number"))
+VARO_REQUEST(InboundHeadFindRequest, "api.warehouse.inboundHead.find", VARO_TEXT(setNumber, "number"))

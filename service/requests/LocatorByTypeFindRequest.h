@@ -3,6 +3,5 @@
 #include "service/ApiRequest.h"
 
 VARO_REQUEST(LocatorByTypeFindRequest, "api.warehouse.locatorByType.find",
-    VARO_VALUE_LIST(setTypeEnumList, "typeEnumList")
-    VARO_TEXT(setStoreroomId, "storeroomId")
-    VARO_VALUE(setPageSize, "pageSize"))
+             VARO_VALUE_LIST(setTypeEnumList, "typeEnumList") VARO_TEXT(setStoreroomId, "storeroomId")
+                 VARO_VALUE(setPageSize, "pageSize"))

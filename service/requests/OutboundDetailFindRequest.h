@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(OutboundDetailFindRequest, "api.warehouse.outboundDetail.find",
-    VARO_TEXT(setId, "id"))
+VARO_REQUEST(OutboundDetailFindRequest, "api.warehouse.outboundDetail.find", VARO_TEXT(setId, "id"))

@@ -4,4 +4,4 @@
 
 // "holdDescription" and "freightOrderId" go through set().
 VARO_REQUEST(OutboundHeadByFreightOrderHoldRequest, "api.warehouse.outboundHeadByFreightOrder.hold",
-    VARO_TEXT(setFreightOrderNumber, "freightOrderNumber"))
+             VARO_TEXT(setFreightOrderNumber, "freightOrderNumber"))

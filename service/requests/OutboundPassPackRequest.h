@@ -4,4 +4,4 @@
 
 // "accessoryList" goes through set().
 VARO_REQUEST(OutboundPassPackRequest, "api.warehouse.outboundPass.pack",
-    VARO_TEXT(setFeightOrderNumber, "feightOrderNumber"))
+             VARO_TEXT(setFeightOrderNumber, "feightOrderNumber"))

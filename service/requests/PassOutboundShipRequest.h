@@ -3,4 +3,4 @@
 #include "service/ApiRequest.h"
 
 VARO_REQUEST(PassOutboundShipRequest, "api.warehouse.passOutbound.ship",
-    VARO_TEXT(setFeightOrderNumber, "feightOrderNumber"))
+             VARO_TEXT(setFeightOrderNumber, "feightOrderNumber"))

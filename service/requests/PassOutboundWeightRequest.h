@@ -4,5 +4,4 @@
 
 // The weight of a packed parcel in grams, sent as a JSON number.
 VARO_REQUEST(PassOutboundWeightRequest, "api.warehouse.passOutbound.weight",
-    VARO_TEXT(setFeightOrderNumber, "feightOrderNumber")
-    VARO_NUMBER(setActualWeight, "actualWeight"))
+             VARO_TEXT(setFeightOrderNumber, "feightOrderNumber") VARO_NUMBER(setActualWeight, "actualWeight"))

@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(PickingBoxFindRequest, "api.warehouse.pickingBox.find",
-    VARO_VALUE(setPageSize, "pageSize"))
+VARO_REQUEST(PickingBoxFindRequest, "api.warehouse.pickingBox.find", VARO_VALUE(setPageSize, "pageSize"))

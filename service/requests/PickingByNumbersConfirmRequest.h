@@ -3,4 +3,4 @@
 #include "service/ApiRequest.h"
 
 VARO_REQUEST(PickingByNumbersConfirmRequest, "api.warehouse.pickingByNumbers.confirm",
-    VARO_TEXT_LIST(setNumbers, "numbers"))
+             VARO_TEXT_LIST(setNumbers, "numbers"))

@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(PickingHeadFindRequest, "api.warehouse.pickingHead.find",
-    VARO_TEXT(setNumber, "number"))
+VARO_REQUEST(PickingHeadFindRequest, "api.warehouse.pickingHead.find", VARO_TEXT(setNumber, "number"))

@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(PostedPickingHeadBatchRequest, "api.warehouse.postedPickingHead.batch",
-    VARO_VALUE_LIST(setIds, "ids"))
+VARO_REQUEST(PostedPickingHeadBatchRequest, "api.warehouse.postedPickingHead.batch", VARO_VALUE_LIST(setIds, "ids"))

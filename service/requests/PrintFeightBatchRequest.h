@@ -3,5 +3,4 @@
 #include "service/ApiRequest.h"
 
 // "prints" holds FeightPrintRequest parameter objects.
-VARO_REQUEST(PrintFeightBatchRequest, "api.transpation.printFeight.batch",
-    VARO_VALUE_LIST(setPrints, "prints"))
+VARO_REQUEST(PrintFeightBatchRequest, "api.transpation.printFeight.batch", VARO_VALUE_LIST(setPrints, "prints"))

@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(PrintOutboundHeadBatchRequest, "api.warehouse.printOutboundHead.batch",
-    VARO_VALUE_LIST(setIds, "ids"))
+VARO_REQUEST(PrintOutboundHeadBatchRequest, "api.warehouse.printOutboundHead.batch", VARO_VALUE_LIST(setIds, "ids"))

@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(PrintPickingBatchRequest, "api.warehouse.printPicking.batch",
-    VARO_VALUE_LIST(setIds, "ids"))
+VARO_REQUEST(PrintPickingBatchRequest, "api.warehouse.printPicking.batch", VARO_VALUE_LIST(setIds, "ids"))

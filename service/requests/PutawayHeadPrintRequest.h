@@ -2,5 +2,4 @@
 
 #include "service/ApiRequest.h"
 
-VARO_REQUEST(PutawayHeadPrintRequest, "api.warehouse.putawayHead.print",
-    VARO_VALUE_LIST(setIds, "ids"))
+VARO_REQUEST(PutawayHeadPrintRequest, "api.warehouse.putawayHead.print", VARO_VALUE_LIST(setIds, "ids"))

@@ -110,8 +110,7 @@ private slots:
 void TestCustomCombobox::entriesWithDeleteAndUserButtons()
 {
     LoginForm form;
-    const QStringList accounts{QStringLiteral("张三@1001"), QStringLiteral("ops@a@2002"),
-                               QStringLiteral("李四")};
+    const QStringList accounts{QStringLiteral("张三@1001"), QStringLiteral("ops@a@2002"), QStringLiteral("李四")};
     for (const QString &account : accounts)
         form.box->addItem(account);
 
@@ -203,8 +202,7 @@ void TestCustomCombobox::choosingARowShowsItsAccount()
     form.box->addItem(QStringLiteral("b@2"));
     form.box->setText(QStringLiteral("a@1"));
     QList<QListWidgetItem *> chosen;
-    QObject::connect(form.box, &CustomCombobox::sign_listItem_clicked,
-                     [&](QListWidgetItem *item) { chosen << item; });
+    QObject::connect(form.box, &CustomCombobox::sign_listItem_clicked, [&](QListWidgetItem *item) { chosen << item; });
 
     QTest::mouseClick(form.button("btn_drop"), Qt::LeftButton);
     QTRY_VERIFY(form.list()->hasFocus());

@@ -5,8 +5,8 @@
 #include "app/UpdateCheck.h"
 #include "app/Varo_Dlg_Login.h"
 #include "app/Varo_Dlg_Main.h"
-#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
+#include "service/Varo_Session.h"
 #include "support/AppTestHelpers.h"
 #include "support/DialogAnswerer.h"
 #include "support/LogCapture.h"
@@ -71,7 +71,8 @@ void typeText(QWidget *widget, const QString &text)
 }
 
 // One remembered account as VARO_USER holds it.
-struct UserRow {
+struct UserRow
+{
     bool found = false;
     qint64 id = 0;
     QString hash, name, time;
@@ -128,15 +129,13 @@ private slots:
     void newerVersionAnnouncedAtStartEndsTheRun();
 
 private:
-    void insertUser(const QString &account, const QString &hash, bool autoLogin, bool remember,
-                    const QString &time);
+    void insertUser(const QString &account, const QString &hash, bool autoLogin, bool remember, const QString &time);
     UserRow userRow(const QString &account);
     void typeAccount(Varo_Dlg_Login &dialog, const QString &account);
     void typePassword(Varo_Dlg_Login &dialog, const QString &password);
     void clickLogin(Varo_Dlg_Login &dialog);
 
-    template <class T>
-    static T *child(Varo_Dlg_Login &dialog, const char *name)
+    template <class T> static T *child(Varo_Dlg_Login &dialog, const char *name)
     {
         T *widget = dialog.findChild<T *>(QLatin1String(name));
         if (!widget)
@@ -154,7 +153,7 @@ void TestDlgLogin::init()
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
     setExecutableDirectory(m_dir->path());
-    edition = 0;  // no update check unless a test asks for one
+    edition = 0; // no update check unless a test asks for one
 
     m_service.reset(new TestRouterService);
     QVERIFY(m_service->start());
@@ -169,8 +168,7 @@ void TestDlgLogin::init()
                         RouterReply::result(rows({QStringLiteral("顺丰速运"), QStringLiteral("中通快递")})));
     m_service->setReply("api.transpation.printTemplate.find", RouterReply::result(rows({"T1"})));
     m_service->setReply("api.sales.customer.find", RouterReply::result(rows({QStringLiteral("北岸家居")})));
-    m_service->setReply("api.master.ecommerce.store.find",
-                        RouterReply::result(rows({"S1", "S2", "S3"})));
+    m_service->setReply("api.master.ecommerce.store.find", RouterReply::result(rows({"S1", "S2", "S3"})));
 
     m_answerer.reset(new DialogAnswerer);
     loginAccount.clear();
@@ -265,13 +263,23 @@ void TestDlgLogin::accountSplitAndHashAsSent_data()
     QTest::addColumn<QString>("username");
     QTest::addColumn<QString>("tenantid");
 
-    QTest::newRow("one @") << "demo@1001" << "secret1" << false << "demo" << "1001";
-    QTest::newRow("split at the last @") << "ops@north@1001" << "pw" << false << "ops@north" << "1001";
-    QTest::newRow("no @: both the whole text") << "nobody" << "pw" << true << "nobody" << "nobody";
-    QTest::newRow("@ last: empty tenant") << "demo@" << "pw" << false << "demo" << "";
-    QTest::newRow("@ first: empty user") << "@1001" << "pw" << false << "" << "1001";
-    QTest::newRow("non-ASCII password hashed as UTF-8") << QStringLiteral("李四@2002") << QStringLiteral("密码9")
-                                                        << true << QStringLiteral("李四") << "2002";
+    QTest::newRow("one @") << "demo@1001"
+                           << "secret1" << false << "demo"
+                           << "1001";
+    QTest::newRow("split at the last @") << "ops@north@1001"
+                                         << "pw" << false << "ops@north"
+                                         << "1001";
+    QTest::newRow("no @: both the whole text") << "nobody"
+                                               << "pw" << true << "nobody"
+                                               << "nobody";
+    QTest::newRow("@ last: empty tenant") << "demo@"
+                                          << "pw" << false << "demo"
+                                          << "";
+    QTest::newRow("@ first: empty user") << "@1001"
+                                         << "pw" << false << ""
+                                         << "1001";
+    QTest::newRow("non-ASCII password hashed as UTF-8")
+        << QStringLiteral("李四@2002") << QStringLiteral("密码9") << true << QStringLiteral("李四") << "2002";
 }
 
 void TestDlgLogin::accountSplitAndHashAsSent()
@@ -286,7 +294,7 @@ void TestDlgLogin::accountSplitAndHashAsSent()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     typeAccount(dialog, account);
     typePassword(dialog, password);
-    if (byReturn)  // Return in the password field presses the default button
+    if (byReturn) // Return in the password field presses the default button
         QTest::keyClick(child<QLineEdit>(dialog, "ledt_pwd"), Qt::Key_Return);
     else
         clickLogin(dialog);
@@ -339,14 +347,14 @@ void TestDlgLogin::successfulLoginStoresSessionUserAndLists()
         mainWindows += qobject_cast<Varo_Dlg_Main *>(window) && window->isVisible() ? 1 : 0;
     QCOMPARE(mainWindows, 1);
     QVERIFY(!m_service->lastCall("api.transpation.allListCarrier.get").params.contains("pageSize"));
-    for (const char *method : {"api.transpation.printTemplate.find", "api.sales.customer.find",
-                               "api.master.ecommerce.store.find"})
+    for (const char *method :
+         {"api.transpation.printTemplate.find", "api.sales.customer.find", "api.master.ecommerce.store.find"})
         QCOMPARE(m_service->lastCall(method).params.value("pageSize").toString(), QStringLiteral("0"));
 
     QCOMPARE(carrierList.size(), 2);
     QCOMPARE(carrierList.at(1).name(), QStringLiteral("中通快递"));
     QCOMPARE(printTemplateList.size(), 1);
-    QVERIFY(customerList.isEmpty());  // a reply without "result" empties the list
+    QVERIFY(customerList.isEmpty()); // a reply without "result" empties the list
     QCOMPARE(storeList.size(), 3);
     QCOMPARE(storeList.at(2).name(), QStringLiteral("S3"));
 
@@ -441,8 +449,7 @@ void TestDlgLogin::flagsSavedAndRestored()
     Varo_Dlg_Login next(nullptr);
     QCOMPARE(child<QCheckBox>(next, "ckbx_remember")->isChecked(), savedRemember == 1);
     QCOMPARE(child<QCheckBox>(next, "ckbx_auto_login")->isChecked(), savedAuto == 1);
-    QCOMPARE(child<QLineEdit>(next, "ledt_pwd")->property("password").toString(),
-             savedRemember ? hash : QString());
+    QCOMPARE(child<QLineEdit>(next, "ledt_pwd")->property("password").toString(), savedRemember ? hash : QString());
 }
 
 void TestDlgLogin::loginBeforeTheAutoLoginTimerLogsInOnce()
@@ -451,7 +458,7 @@ void TestDlgLogin::loginBeforeTheAutoLoginTimerLogsInOnce()
     Varo_Dlg_Login dialog(nullptr);
     const auto *timer = dialog.findChild<QTimer *>(QStringLiteral("autoLoginTimer"));
     QVERIFY(timer && timer->isActive());
-    clickLogin(dialog);  // at once, before the half second is up
+    clickLogin(dialog); // at once, before the half second is up
     QVERIFY(!dialog.isVisible());
     // The auto-login's time comes and goes.
     QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
@@ -479,8 +486,7 @@ void TestDlgLogin::rememberedHashUntilThePasswordIsTyped()
     QVERIFY(!password->property("password").isValid());
     clickLogin(dialog);
 
-    QCOMPARE(m_service->lastCall("api.system.pos.login").params.value("password").toString(),
-             md5Utf8(hash + "a"));
+    QCOMPARE(m_service->lastCall("api.system.pos.login").params.value("password").toString(), md5Utf8(hash + "a"));
     QCOMPARE(userRow("demo@1001").hash, md5Utf8(hash + "a"));
 }
 
@@ -520,7 +526,7 @@ void TestDlgLogin::choosingARememberedAccountFillsItsHash()
     QCOMPARE(list->count(), 3);
 
     const auto choose = [&](int row) {
-        if (!list->isVisible())  // choosing leaves the list open
+        if (!list->isVisible()) // choosing leaves the list open
             QTest::mouseClick(child<QPushButton>(dialog, "btn_drop"), Qt::LeftButton);
         QTRY_VERIFY(list->isVisible());
         QListWidgetItem *item = list->item(row);
@@ -550,19 +556,17 @@ void TestDlgLogin::loginFailures_data()
     QTest::addColumn<QString>("failingMethod");
     QTest::addColumn<RouterReply>("reply");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("listsLoaded");  // -1: nothing of the login is kept
+    QTest::addColumn<int>("listsLoaded"); // -1: nothing of the login is kept
 
     const QString login = "api.system.pos.login";
-    QTest::newRow("service refuses the login")
-        << login << RouterReply::error("40", QStringLiteral("用户名或密码错误")) << QStringLiteral("用户名或密码错误")
-        << -1;
+    QTest::newRow("service refuses the login") << login << RouterReply::error("40", QStringLiteral("用户名或密码错误"))
+                                               << QStringLiteral("用户名或密码错误") << -1;
     QTest::newRow("login error list") << login << RouterReply::errors({QStringLiteral("账号已停用")})
                                       << QStringLiteral("账号已停用") << -1;
-    QTest::newRow("passport without id")
-        << login << RouterReply::json(passportReply(QJsonValue::Undefined))
-        << QStringLiteral("登录失败! 未获得SessionId...") << -1;
-    QTest::newRow("passport id a number") << login << RouterReply::json(passportReply(4711))
-                                          << QStringLiteral("登录失败! 未获得SessionId...") << -1;
+    QTest::newRow("passport without id") << login << RouterReply::json(passportReply(QJsonValue::Undefined))
+                                         << QStringLiteral("登录失败! 未获得SessionId...") << -1;
+    QTest::newRow("passport id a number")
+        << login << RouterReply::json(passportReply(4711)) << QStringLiteral("登录失败! 未获得SessionId...") << -1;
     QTest::newRow("passport id empty") << login << RouterReply::json(passportReply(QString()))
                                        << QStringLiteral("登录失败! 未获得SessionId...") << -1;
     QTest::newRow("carriers") << "api.transpation.allListCarrier.get"
@@ -575,8 +579,8 @@ void TestDlgLogin::loginFailures_data()
     QTest::newRow("stores") << "api.master.ecommerce.store.find" << RouterReply::error("50", "down")
                             << QStringLiteral("获取店铺信息失败!\ndown") << 3;
     // No text from the service: the step and the code, never an empty box.
-    QTest::newRow("login reply not JSON") << login << RouterReply::raw("<html>gateway</html>")
-                                          << QStringLiteral("登录失败（错误代码 -1）") << -1;
+    QTest::newRow("login reply not JSON")
+        << login << RouterReply::raw("<html>gateway</html>") << QStringLiteral("登录失败（错误代码 -1）") << -1;
     QTest::newRow("customers HTTP 500") << "api.sales.customer.find" << RouterReply::httpStatus(500)
                                         << QStringLiteral("获取客户信息失败!（错误代码 401）") << 2;
 }
@@ -612,8 +616,7 @@ void TestDlgLogin::loginFailures()
     QCOMPARE(userRow("demo@1001").found, kept);
     QCOMPARE(loginAccount, kept ? QStringLiteral("demo@1001") : QString());
     QCOMPARE(passport.id().isUndefined(), !kept);
-    const QList<bool> reloaded = {carrierList.first().id() != "old",
-                                  printTemplateList.first().carrierId() != "old",
+    const QList<bool> reloaded = {carrierList.first().id() != "old", printTemplateList.first().carrierId() != "old",
                                   customerList.first().id() != "old", storeList.first().id() != "old"};
     for (int i = 0; i < reloaded.size(); ++i)
         QCOMPARE(reloaded.at(i), i < listsLoaded);

@@ -6,13 +6,13 @@
 
 #include "app/Varo_Dlg_Main.h"
 
-#include <QAbstractButton>
-#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
+#include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
+#include <QAbstractButton>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -36,7 +36,8 @@ namespace {
 
 const QString kPermissionMethod = QStringLiteral("api.warehouse.authorByUserId.find");
 
-struct StationInfo {
+struct StationInfo
+{
     QString button;
     QString permission;
     QString countMethod;
@@ -54,7 +55,8 @@ const QList<StationInfo> kStations = {
     {"btn_outbound", "warehouse.shipping.manage", "api.warehouse.notShipCount.outbound"},
     {"btn_printInvoice", "warehouse.customer.print.invoice.manage", "api.warehouse.outboundNotPrintCount.invoicing"},
     {"btn_printOutboundOrder", "warehouse.customer.print.outbound.manage", "api.warehouse.notPrintCount.outbound"},
-    {"btn_printPutawayOrder", "warehouse.customer.print.grounding.manage", "api.warehouse.notPrintPutAwayCount.outbound"},
+    {"btn_printPutawayOrder", "warehouse.customer.print.grounding.manage",
+     "api.warehouse.notPrintPutAwayCount.outbound"},
     {"btn_putaway", "warehouse.putawayHead.manage", "api.warehouse.notPutAwayCount.outbound"},
 };
 
@@ -104,7 +106,8 @@ QString badgeText(const QWidget &window, const QString &button)
     return badge ? badge->text() : QStringLiteral("<no badge>");
 }
 
-struct EditionScope {
+struct EditionScope
+{
     int saved = edition;
     explicit EditionScope(int value) { edition = value; }
     ~EditionScope() { edition = saved; }
@@ -139,7 +142,7 @@ QJsonObject countReply(const QString &count)
     return QJsonObject{{"errors", QJsonArray()}, {"count", count}};
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgMain : public QObject
 {
@@ -172,7 +175,7 @@ private:
     void refreshWith(Varo_Dlg_Main &window, const QHash<QString, QString> &countsByButton);
     QStringList countMethodsReceived() const;
 
-    QList<varo::test::RouterCall> permissionCalls;  // made by the last makeWindow
+    QList<varo::test::RouterCall> permissionCalls; // made by the last makeWindow
     QTemporaryDir workDir;
     QString savedDir;
     TestRouterService *service = nullptr;
@@ -249,8 +252,7 @@ void tst_DlgMain::permissions_data()
         << 2 << false << QStringList{"warehouse.pack.manage", "warehouse.customer.print.grounding.manage"}
         << QStringList{"btn_pack", "btn_printPutawayOrder"} << QStringLiteral("com.pelbrook.logistics");
     QTest::newRow("unknown and repeated codes")
-        << 3 << false
-        << QStringList{"warehouse.inbound.manage", "warehouse.scan.manage", "warehouse.scan.manage", ""}
+        << 3 << false << QStringList{"warehouse.inbound.manage", "warehouse.scan.manage", "warehouse.scan.manage", ""}
         << QStringList{"btn_scan"} << ordering;
     QTest::newRow("letter case differs") << 4 << false
                                          << QStringList{"Warehouse.scan.manage", "WAREHOUSE.PICKING.MANAGE"}
@@ -310,7 +312,7 @@ void tst_DlgMain::refreshSendsEveryCountQuery()
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QLabel *>("btn_pack_count"), 5000);
-    waitForCountsHandled(*window);  // the other replies too
+    waitForCountsHandled(*window); // the other replies too
     const auto badges = window->findChildren<QLabel *>(QRegularExpression("_count$"));
     QCOMPARE(badges.size(), 1);
 }
@@ -319,7 +321,7 @@ void tst_DlgMain::badgeFollowsTheCount()
 {
     auto window = makeWindow(allPermissions());
     auto *pack = window->findChild<QPushButton *>("btn_pack");
-    QVERIFY(!pack->findChild<QLabel *>());  // no badge before the first reply
+    QVERIFY(!pack->findChild<QLabel *>()); // no badge before the first reply
 
     refreshWith(*window, {{"btn_pack", "5"}, {"btn_scan", "0"}});
     QLabel *badge = nullptr;
@@ -396,8 +398,8 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("dialogClass");
-    QTest::addColumn<QString>("badgeText");  // empty: no count reply before the click
-    QTest::addColumn<QString>("countText");  // what the station gets, empty for the lists
+    QTest::addColumn<QString>("badgeText"); // empty: no count reply before the click
+    QTest::addColumn<QString>("countText"); // what the station gets, empty for the lists
     QTest::addColumn<QStringList>("askedAgain");
 
     const auto methods = [](const QStringList &buttons) {
@@ -406,32 +408,66 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain_data()
             list << countMethodOf(b);
         return list;
     };
-    QTest::newRow("scan") << "btn_scan" << "Varo_Dlg_Scan" << " 7 " << "7"
-                          << methods({"btn_scan", "btn_pack", "btn_weight", "btn_outbound"});
-    QTest::newRow("scan before any count") << "btn_scan" << "Varo_Dlg_Scan" << "" << "0"
-                                           << methods({"btn_scan", "btn_pack", "btn_weight", "btn_outbound"});
-    QTest::newRow("pack") << "btn_pack" << "Varo_Dlg_Pack" << "3" << "3"
-                          << methods({"btn_pack", "btn_weight", "btn_outbound"});
-    QTest::newRow("weigh") << "btn_weight" << "Varo_Dlg_Weigh" << "0" << "0"
-                           << methods({"btn_weight", "btn_outbound"});
-    QTest::newRow("ship") << "btn_outbound" << "Varo_Dlg_Send" << "11" << "11" << methods({"btn_outbound"});
-    QTest::newRow("confirm pick") << "btn_confirmPick" << "Varo_Dlg_Pick_Confirm" << "2" << "2"
-                                  << methods({"btn_confirmPick"});
-    QTest::newRow("second sort asks the pick confirmation count")
-        << "btn_confirmPickSecond" << "Varo_Dlg_Pick_Confirm_Second" << "6" << "6" << methods({"btn_confirmPick"});
-    QTest::newRow("putaway") << "btn_putaway" << "Varo_Dlg_Putaway" << "" << "0" << methods({"btn_putaway"});
-    QTest::newRow("waybill list") << "btn_printFreightOrder" << "Varo_Dlg_Print_Freight" << "9" << ""
-                                  << methods({"btn_printFreightOrder"});
-    QTest::newRow("pick-list list") << "btn_printPickOrder" << "Varo_Dlg_Print_Picking" << "1" << ""
-                                    << methods({"btn_printPickOrder"});
-    QTest::newRow("outbound list") << "btn_printOutboundOrder" << "Varo_Dlg_Print_Outbound" << "" << ""
-                                   << methods({"btn_printOutboundOrder"});
-    QTest::newRow("putaway list") << "btn_printPutawayOrder" << "Varo_Dlg_Print_Putaway" << "" << ""
-                                  << methods({"btn_printPutawayOrder"});
-    QTest::newRow("invoices") << "btn_printInvoice" << "Varo_Dlg_Invoice" << "4" << ""
-                              << methods({"btn_printInvoice"});
-    QTest::newRow("search") << "btn_search" << "Varo_Dlg_Search" << "" << "" << QStringList{};
-    QTest::newRow("settings") << "btn_setting" << "Varo_Dlg_Setting" << "" << "" << QStringList{};
+    QTest::newRow("scan") << "btn_scan"
+                          << "Varo_Dlg_Scan"
+                          << " 7 "
+                          << "7" << methods({"btn_scan", "btn_pack", "btn_weight", "btn_outbound"});
+    QTest::newRow("scan before any count") << "btn_scan"
+                                           << "Varo_Dlg_Scan"
+                                           << ""
+                                           << "0" << methods({"btn_scan", "btn_pack", "btn_weight", "btn_outbound"});
+    QTest::newRow("pack") << "btn_pack"
+                          << "Varo_Dlg_Pack"
+                          << "3"
+                          << "3" << methods({"btn_pack", "btn_weight", "btn_outbound"});
+    QTest::newRow("weigh") << "btn_weight"
+                           << "Varo_Dlg_Weigh"
+                           << "0"
+                           << "0" << methods({"btn_weight", "btn_outbound"});
+    QTest::newRow("ship") << "btn_outbound"
+                          << "Varo_Dlg_Send"
+                          << "11"
+                          << "11" << methods({"btn_outbound"});
+    QTest::newRow("confirm pick") << "btn_confirmPick"
+                                  << "Varo_Dlg_Pick_Confirm"
+                                  << "2"
+                                  << "2" << methods({"btn_confirmPick"});
+    QTest::newRow("second sort asks the pick confirmation count") << "btn_confirmPickSecond"
+                                                                  << "Varo_Dlg_Pick_Confirm_Second"
+                                                                  << "6"
+                                                                  << "6" << methods({"btn_confirmPick"});
+    QTest::newRow("putaway") << "btn_putaway"
+                             << "Varo_Dlg_Putaway"
+                             << ""
+                             << "0" << methods({"btn_putaway"});
+    QTest::newRow("waybill list") << "btn_printFreightOrder"
+                                  << "Varo_Dlg_Print_Freight"
+                                  << "9"
+                                  << "" << methods({"btn_printFreightOrder"});
+    QTest::newRow("pick-list list") << "btn_printPickOrder"
+                                    << "Varo_Dlg_Print_Picking"
+                                    << "1"
+                                    << "" << methods({"btn_printPickOrder"});
+    QTest::newRow("outbound list") << "btn_printOutboundOrder"
+                                   << "Varo_Dlg_Print_Outbound"
+                                   << ""
+                                   << "" << methods({"btn_printOutboundOrder"});
+    QTest::newRow("putaway list") << "btn_printPutawayOrder"
+                                  << "Varo_Dlg_Print_Putaway"
+                                  << ""
+                                  << "" << methods({"btn_printPutawayOrder"});
+    QTest::newRow("invoices") << "btn_printInvoice"
+                              << "Varo_Dlg_Invoice"
+                              << "4"
+                              << "" << methods({"btn_printInvoice"});
+    QTest::newRow("search") << "btn_search"
+                            << "Varo_Dlg_Search"
+                            << ""
+                            << "" << QStringList{};
+    QTest::newRow("settings") << "btn_setting"
+                              << "Varo_Dlg_Setting"
+                              << ""
+                              << "" << QStringList{};
 }
 
 void tst_DlgMain::stationOpensWithCountAndAsksAgain()
@@ -446,7 +482,7 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     if (!badgeText.isEmpty()) {
         refreshWith(*window, {{button, badgeText}});
         QTRY_COMPARE_WITH_TIMEOUT(::badgeText(*window, button), badgeText, 5000);
-        waitForCountsHandled(*window);  // the rest of the refresh's replies
+        waitForCountsHandled(*window); // the rest of the refresh's replies
     }
     service->clearJournal();
 
@@ -469,7 +505,7 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
         if (auto *badge = dialog->findChild<QAbstractButton *>(QStringLiteral("btn_count")))
             openedCount = badge->text();
         else if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lbl_count")))
-            openedCount = label->text();  // a badge that is a plain label
+            openedCount = label->text(); // a badge that is a plain label
         sentWhileOpen = service->methods();
         service->clearJournal();
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -512,7 +548,7 @@ void tst_DlgMain::leavingAsksFirst()
     QFETCH(QString, way);
     EditionScope scope(editionValue);
     auto window = makeWindow(allPermissions());
-    window->show();  // as the login does
+    window->show(); // as the login does
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 

@@ -4,8 +4,8 @@
 // and keeps it, apart from the other main-window tests.
 
 #include "app/Varo_Dlg_Main.h"
-#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
+#include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 
 #include <QAbstractEventDispatcher>
@@ -23,7 +23,7 @@ namespace {
 
 const QString kPermissionMethod = QStringLiteral("api.warehouse.authorByUserId.find");
 
-}  // namespace
+} // namespace
 
 class tst_DlgMainTicks : public QObject
 {
@@ -81,7 +81,7 @@ void tst_DlgMainTicks::refreshOnFirstTickThenEverySixtieth()
     QCOMPARE(refreshes.size(), 1);
     QCOMPARE(countCalls(service), 12);
 
-    QTimerEvent tick(0);  // the timer id is not looked at
+    QTimerEvent tick(0); // the timer id is not looked at
     const auto sendTicks = [&](int n) {
         for (int i = 0; i < n; ++i)
             QCoreApplication::sendEvent(&window, &tick);

@@ -63,46 +63,76 @@ void tst_Environment::chooseEnvironment_data()
     QTest::addColumn<QString>("secret");
 
     const QString exe = QStringLiteral("/opt/varo/Varo");
-    QTest::newRow("no switch: edition 1")
-        << QStringList {exe} << 1 << "url1" << "KEY-A" << "SECRET-A";
-    QTest::newRow("/ANVERO") << QStringList {exe, "/ANVERO"} << 1 << "url1" << "KEY-A" << "SECRET-A";
-    QTest::newRow("/castova lower case, pair B")
-        << QStringList {exe, "/castova"} << 2 << "url2" << "KEY-B" << "SECRET-B";
-    QTest::newRow("/BELMIRA") << QStringList {exe, "/BELMIRA"} << 3 << "url3" << "KEY-A" << "SECRET-A";
-    QTest::newRow("/DURANZA") << QStringList {exe, "/DURANZA"} << 4 << "url4" << "KEY-A" << "SECRET-A";
-    QTest::newRow("/Elskar") << QStringList {exe, "/Elskar"} << 5 << "url5" << "KEY-A" << "SECRET-A";
-    QTest::newRow("test switch in lower case")
-        << QStringList {exe, "/belmira_test"} << 3 << "url3-test" << "KEY-A" << "SECRET-A";
+    QTest::newRow("no switch: edition 1") << QStringList{exe} << 1 << "url1"
+                                          << "KEY-A"
+                                          << "SECRET-A";
+    QTest::newRow("/ANVERO") << QStringList{exe, "/ANVERO"} << 1 << "url1"
+                             << "KEY-A"
+                             << "SECRET-A";
+    QTest::newRow("/castova lower case, pair B") << QStringList{exe, "/castova"} << 2 << "url2"
+                                                 << "KEY-B"
+                                                 << "SECRET-B";
+    QTest::newRow("/BELMIRA") << QStringList{exe, "/BELMIRA"} << 3 << "url3"
+                              << "KEY-A"
+                              << "SECRET-A";
+    QTest::newRow("/DURANZA") << QStringList{exe, "/DURANZA"} << 4 << "url4"
+                              << "KEY-A"
+                              << "SECRET-A";
+    QTest::newRow("/Elskar") << QStringList{exe, "/Elskar"} << 5 << "url5"
+                             << "KEY-A"
+                             << "SECRET-A";
+    QTest::newRow("test switch in lower case") << QStringList{exe, "/belmira_test"} << 3 << "url3-test"
+                                               << "KEY-A"
+                                               << "SECRET-A";
     QTest::newRow("test switch then /BELMIRA keeps the test router")
-        << QStringList {exe, "/BELMIRA_TEST", "/BELMIRA"} << 3 << "url3-test" << "KEY-A" << "SECRET-A";
-    QTest::newRow("test switch then /ANVERO")
-        << QStringList {exe, "/BELMIRA_TEST", "/ANVERO"} << 1 << "url1" << "KEY-A" << "SECRET-A";
+        << QStringList{exe, "/BELMIRA_TEST", "/BELMIRA"} << 3 << "url3-test"
+        << "KEY-A"
+        << "SECRET-A";
+    QTest::newRow("test switch then /ANVERO") << QStringList{exe, "/BELMIRA_TEST", "/ANVERO"} << 1 << "url1"
+                                              << "KEY-A"
+                                              << "SECRET-A";
     QTest::newRow("/IP: then /ANVERO: the edition's URL")
-        << QStringList {exe, "/IP:http://10.0.0.9/router?", "/ANVERO"} << 1 << "url1" << "KEY-A" << "SECRET-A";
+        << QStringList{exe, "/IP:http://10.0.0.9/router?", "/ANVERO"} << 1 << "url1"
+        << "KEY-A"
+        << "SECRET-A";
     QTest::newRow("/ANVERO then mixed-case /ip: keeps the URL's case")
-        << QStringList {exe, "/ANVERO", "/ip:HTTP://Host.Example/Router?"} << 0
-        << "HTTP://Host.Example/Router?" << "KEY-A" << "SECRET-A";
+        << QStringList{exe, "/ANVERO", "/ip:HTTP://Host.Example/Router?"} << 0 << "HTTP://Host.Example/Router?"
+        << "KEY-A"
+        << "SECRET-A";
     QTest::newRow("/CASTOVA then /APPKEY: pair A secret, no URL")
-        << QStringList {exe, "/CASTOVA", "/APPKEY:myKey"} << 0 << "" << "myKey" << "SECRET-A";
-    QTest::newRow("/SECRET: alone selects edition 0")
-        << QStringList {exe, "/SECRET:MixedCase"} << 0 << "" << "KEY-A" << "MixedCase";
+        << QStringList{exe, "/CASTOVA", "/APPKEY:myKey"} << 0 << ""
+        << "myKey"
+        << "SECRET-A";
+    QTest::newRow("/SECRET: alone selects edition 0") << QStringList{exe, "/SECRET:MixedCase"} << 0 << ""
+                                                      << "KEY-A"
+                                                      << "MixedCase";
     QTest::newRow("all three custom switches")
-        << QStringList {exe, "/Ip:http://h/router?", "/appkey:k1", "/secret:s1"} << 0 << "http://h/router?"
-        << "k1" << "s1";
+        << QStringList{exe, "/Ip:http://h/router?", "/appkey:k1", "/secret:s1"} << 0 << "http://h/router?"
+        << "k1"
+        << "s1";
     QTest::newRow("custom switches then /CASTOVA discard the custom values")
-        << QStringList {exe, "/IP:http://h/router?", "/APPKEY:k1", "/SECRET:s1", "/CASTOVA"} << 2 << "url2"
-        << "KEY-B" << "SECRET-B";
-    QTest::newRow("a later /IP: wins") << QStringList {exe, "/IP:first", "/IP:second"} << 0 << "second"
-                                       << "KEY-A" << "SECRET-A";
-    QTest::newRow("/IP: without a value") << QStringList {exe, "/IP:"} << 0 << "" << "KEY-A" << "SECRET-A";
-    QTest::newRow("/IPX and /IP are not switches")
-        << QStringList {exe, "/IPX", "/IP", "/IPhttp://h"} << 1 << "url1" << "KEY-A" << "SECRET-A";
+        << QStringList{exe, "/IP:http://h/router?", "/APPKEY:k1", "/SECRET:s1", "/CASTOVA"} << 2 << "url2"
+        << "KEY-B"
+        << "SECRET-B";
+    QTest::newRow("a later /IP: wins") << QStringList{exe, "/IP:first", "/IP:second"} << 0 << "second"
+                                       << "KEY-A"
+                                       << "SECRET-A";
+    QTest::newRow("/IP: without a value") << QStringList{exe, "/IP:"} << 0 << ""
+                                          << "KEY-A"
+                                          << "SECRET-A";
+    QTest::newRow("/IPX and /IP are not switches") << QStringList{exe, "/IPX", "/IP", "/IPhttp://h"} << 1 << "url1"
+                                                   << "KEY-A"
+                                                   << "SECRET-A";
     QTest::newRow("unknown and near switches are ignored")
-        << QStringList {exe, "/FOO", "ANVERO", "/CASTOVA2", "/SECRET"} << 1 << "url1" << "KEY-A" << "SECRET-A";
-    QTest::newRow("program path alone is not scanned")
-        << QStringList {"/ELSKAR"} << 1 << "url1" << "KEY-A" << "SECRET-A";
-    QTest::newRow("program path is scanned with other arguments")
-        << QStringList {"/ELSKAR", "--unused"} << 5 << "url5" << "KEY-A" << "SECRET-A";
+        << QStringList{exe, "/FOO", "ANVERO", "/CASTOVA2", "/SECRET"} << 1 << "url1"
+        << "KEY-A"
+        << "SECRET-A";
+    QTest::newRow("program path alone is not scanned") << QStringList{"/ELSKAR"} << 1 << "url1"
+                                                       << "KEY-A"
+                                                       << "SECRET-A";
+    QTest::newRow("program path is scanned with other arguments") << QStringList{"/ELSKAR", "--unused"} << 5 << "url5"
+                                                                  << "KEY-A"
+                                                                  << "SECRET-A";
 }
 
 void tst_Environment::chooseEnvironment()
@@ -125,13 +155,13 @@ void tst_Environment::parameterLogText_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("plain") << QStringList {"/opt/varo/Varo", "/ANVERO"} << "/opt/varo/Varo /ANVERO";
+    QTest::newRow("plain") << QStringList{"/opt/varo/Varo", "/ANVERO"} << "/opt/varo/Varo /ANVERO";
     QTest::newRow("secret masked, prefix as typed")
-        << QStringList {"Varo", "/IP:http://h/router?", "/APPKEY:K1", "/secret:top secret"}
+        << QStringList{"Varo", "/IP:http://h/router?", "/APPKEY:K1", "/secret:top secret"}
         << "Varo /IP:http://h/router? /APPKEY:K1 /secret:***";
-    QTest::newRow("every secret masked") << QStringList {"Varo", "/SECRET:a1b2", "/SECRET:c3d4"}
+    QTest::newRow("every secret masked") << QStringList{"Varo", "/SECRET:a1b2", "/SECRET:c3d4"}
                                          << "Varo /SECRET:*** /SECRET:***";
-    QTest::newRow("not the switch") << QStringList {"Varo", "/SECRETS", "x/SECRET:v"} << "Varo /SECRETS x/SECRET:v";
+    QTest::newRow("not the switch") << QStringList{"Varo", "/SECRETS", "x/SECRET:v"} << "Varo /SECRETS x/SECRET:v";
 }
 
 void tst_Environment::parameterLogText()
@@ -144,22 +174,23 @@ void tst_Environment::parameterLogText()
 void tst_Environment::loadEditionTable_data()
 {
     QTest::addColumn<QByteArray>("content");  // empty: no file
-    QTest::addColumn<QStringList>("changed");  // index=value over the built-in values
+    QTest::addColumn<QStringList>("changed"); // index=value over the built-in values
     QTest::addColumn<bool>("warned");
 
     QTest::newRow("missing file") << QByteArray() << QStringList() << false;
-    QTest::newRow("partial override")
-        << QByteArray(R"({"routers": {"ANVERO": "https://a.test/router?", "BELMIRA_TEST": "http://t.test/router?"},
+    QTest::newRow("partial override") << QByteArray(
+        R"({"routers": {"ANVERO": "https://a.test/router?", "BELMIRA_TEST": "http://t.test/router?"},
                           "keyPairs": {"A": {"secret": "00000000000000000000000000000000"},
                                        "B": {"appKey": "11111111111111111111111111111111"}}})")
-        << QStringList {"0=https://a.test/router?", "5=http://t.test/router?",
-                        "7=00000000000000000000000000000000", "8=11111111111111111111111111111111"}
-        << false;
+                                      << QStringList{"0=https://a.test/router?", "5=http://t.test/router?",
+                                                     "7=00000000000000000000000000000000",
+                                                     "8=11111111111111111111111111111111"}
+                                      << false;
     QTest::newRow("values that are not text keep the built-in ones")
         << QByteArray(R"({"routers": {"CASTOVA": 5, "ELSKAR": null}, "keyPairs": {"A": "x", "B": {"secret": []}}})")
         << QStringList() << false;
-    QTest::newRow("damaged file") << QByteArray(R"({"routers": {"ANVERO": "https://a.test/router?")")
-                                  << QStringList() << true;
+    QTest::newRow("damaged file") << QByteArray(R"({"routers": {"ANVERO": "https://a.test/router?")") << QStringList()
+                                  << true;
     QTest::newRow("not an object") << QByteArray(R"(["https://a.test/router?"])") << QStringList() << true;
 }
 
@@ -201,9 +232,8 @@ void tst_Environment::shippedEditionFileHoldsTheBuiltInExamples()
     QCOMPARE(flatten(shipped), flatten(EditionTable::builtIn()));
 
     // Schemes and paths the router client relies on; example hosts only.
-    const QStringList https {shipped.routerUrls[1], shipped.routerUrls[5]};
-    const QStringList http {shipped.routerUrls[2], shipped.routerUrls[3], shipped.routerUrls[4],
-                            shipped.testRouterUrl};
+    const QStringList https{shipped.routerUrls[1], shipped.routerUrls[5]};
+    const QStringList http{shipped.routerUrls[2], shipped.routerUrls[3], shipped.routerUrls[4], shipped.testRouterUrl};
     for (const QString &url : https)
         QVERIFY2(url.startsWith("https://") && url.endsWith("/router?"), qPrintable(url));
     for (const QString &url : http)
@@ -215,15 +245,14 @@ void tst_Environment::shippedEditionFileHoldsTheBuiltInExamples()
             && shipped.testRouterUrl.endsWith("/router?"));
 
     const QRegularExpression hex32(QStringLiteral("^[0-9A-F]{32}$"));
-    for (const QString &key : {shipped.pairA.appKey, shipped.pairA.secret, shipped.pairB.appKey,
-                               shipped.pairB.secret})
+    for (const QString &key : {shipped.pairA.appKey, shipped.pairA.secret, shipped.pairB.appKey, shipped.pairB.secret})
         QVERIFY2(hex32.match(key).hasMatch(), qPrintable(key));
 }
 
 void tst_Environment::banner_data()
 {
     QTest::addColumn<int>("edition");
-    QTest::addColumn<QString>("editionLine");  // empty: none
+    QTest::addColumn<QString>("editionLine"); // empty: none
 
     // Edition 1's line written out whole; the others differ only in the name.
     const QString dashes = QStringLiteral("------------------------------------------------");
@@ -243,7 +272,7 @@ void tst_Environment::banner()
     QFETCH(int, edition);
     QFETCH(QString, editionLine);
 
-    QStringList expected {QStringLiteral("\n\n\n\n正在选择环境..."), kStarLine, kStarLine, kDashLine};
+    QStringList expected{QStringLiteral("\n\n\n\n正在选择环境..."), kStarLine, kStarLine, kDashLine};
     if (!editionLine.isEmpty())
         expected << editionLine;
     expected << kDashLine << kStarLine << kStarLine + QStringLiteral("\n\n\n");

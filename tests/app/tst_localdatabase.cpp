@@ -97,8 +97,8 @@ void TestLocalDatabase::insertUser(LocalDatabase &local, const QString &account)
 QStringList TestLocalDatabase::accounts(LocalDatabase &local)
 {
     QStringList found;
-    for (SqliteQuery query = local.db().execQuery("SELECT * FROM VARO_USER ORDER BY ACCOUNT");
-         !query.eof(); query.nextRow())
+    for (SqliteQuery query = local.db().execQuery("SELECT * FROM VARO_USER ORDER BY ACCOUNT"); !query.eof();
+         query.nextRow())
         found << query.stringField("ACCOUNT");
     return found;
 }
@@ -118,8 +118,7 @@ void TestLocalDatabase::keyTest_data()
     QTest::newRow("a few other bytes") << QString() << true << QByteArray("abc") << true;
     QTest::newRow("header in lower case") << QString() << true << QByteArray("sqlite format 3") << true;
     QTest::newRow("encrypted page") << QString() << true << QByteArray(1024, '\x5a') << true;
-    QTest::newRow("non-ASCII folder, other bytes")
-        << QStringLiteral("仓库 Zoë") << true << QByteArray("xyz") << true;
+    QTest::newRow("non-ASCII folder, other bytes") << QStringLiteral("仓库 Zoë") << true << QByteArray("xyz") << true;
     QTest::newRow("non-ASCII folder, plain") << QStringLiteral("仓库 Zoë") << true << plainFile << false;
 }
 
@@ -164,8 +163,8 @@ void TestLocalDatabase::newOrEmptyFileGetsTheUserTable()
         // The insert writes no time: the column's default, local time.
         SqliteQuery row = local.db().execQuery("SELECT * FROM VARO_USER");
         QVERIFY(!row.eof());
-        const QDateTime stamp = QDateTime::fromString(row.stringField("LAST_UPDATE_TIME"),
-                                                      QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const QDateTime stamp =
+            QDateTime::fromString(row.stringField("LAST_UPDATE_TIME"), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         QVERIFY2(stamp.isValid(), qPrintable(row.stringField("LAST_UPDATE_TIME")));
         QVERIFY(stamp >= before);
         QVERIFY(stamp <= QDateTime::currentDateTime().addSecs(1));
@@ -196,12 +195,12 @@ void TestLocalDatabase::existingRowsAreKept()
 // updated, a new one inserted, the list read newest first.
 void TestLocalDatabase::loginStatementsRunOnTheCreatedTable()
 {
-    const auto saveUser = [](const QString &account, const QString &hash, int autoLogin,
-                             int remember, const QString &time) {
+    const auto saveUser = [](const QString &account, const QString &hash, int autoLogin, int remember,
+                             const QString &time) {
         LocalDatabase local;
-        SqliteStatement update = local.db().compileStatement(
-            "UPDATE  VARO_USER SET   LOGIN_PASSWORD = ?, NAME = ?, LAST_UPDATE_TIME = ?, "
-            "IS_AUTO_LOGIN = ?, IS_REMEMBER = ? WHERE ACCOUNT = ?");
+        SqliteStatement update =
+            local.db().compileStatement("UPDATE  VARO_USER SET   LOGIN_PASSWORD = ?, NAME = ?, LAST_UPDATE_TIME = ?, "
+                                        "IS_AUTO_LOGIN = ?, IS_REMEMBER = ? WHERE ACCOUNT = ?");
         update.bind(1, hash);
         update.bind(2, QStringLiteral("名字"));
         update.bind(3, time);
@@ -278,17 +277,13 @@ void TestLocalDatabase::unreadableFileWarnsAndStaysClosed_data()
     QTest::addColumn<QByteArray>("varoDb");
 
     // encryptFirst: varo.db is first written encrypted with the built-in key.
-    QTest::newRow("plain file, deployment encrypted")
-        << QByteArray("enc") << QByteArray() << false << QByteArray();
-    QTest::newRow("encrypted file, deployment plain")
-        << QByteArray() << QByteArray() << true << QByteArray();
+    QTest::newRow("plain file, deployment encrypted") << QByteArray("enc") << QByteArray() << false << QByteArray();
+    QTest::newRow("encrypted file, deployment plain") << QByteArray() << QByteArray() << true << QByteArray();
     QTest::newRow("encrypted file, other key in the settings")
-        << QByteArray("enc") << QByteArray(R"({"databaseKey": "11111111-2222-3333-4444-555555555555"})")
-        << true << QByteArray();
-    QTest::newRow("damaged file") << QByteArray() << QByteArray() << false
-                                  << QByteArray(4096, '\x7f');
-    QTest::newRow("damaged header") << QByteArray() << QByteArray() << false
-                                    << kPlainHeader + QByteArray(4080, '\xff');
+        << QByteArray("enc") << QByteArray(R"({"databaseKey": "11111111-2222-3333-4444-555555555555"})") << true
+        << QByteArray();
+    QTest::newRow("damaged file") << QByteArray() << QByteArray() << false << QByteArray(4096, '\x7f');
+    QTest::newRow("damaged header") << QByteArray() << QByteArray() << false << kPlainHeader + QByteArray(4080, '\xff');
 }
 
 void TestLocalDatabase::unreadableFileWarnsAndStaysClosed()

@@ -86,12 +86,12 @@ void tst_Log::lineFormatAndBytes()
     qDebug() << "second";
 
     const QString expected = QStringLiteral("(23:59:58) File:(tst_log.cpp) Line:(") + QString::number(line)
-        + QStringLiteral(")  ") + message + QStringLiteral("\r\n")
-        + QStringLiteral("(23:59:58) File:(tst_log.cpp) Line:(") + QString::number(line + 1)
-        + QStringLiteral(")  second\r\n");
+                             + QStringLiteral(")  ") + message + QStringLiteral("\r\n")
+                             + QStringLiteral("(23:59:58) File:(tst_log.cpp) Line:(") + QString::number(line + 1)
+                             + QStringLiteral(")  second\r\n");
     const QByteArray bytes = readFile(QStringLiteral("log/2026-12-13_Debug.log"));
-    QCOMPARE(bytes, expected.toUtf8());  // UTF-8, CRLF kept, no byte-order mark
-    QCOMPARE(logFiles(), QStringList {"2026-12-13_Debug.log"});
+    QCOMPARE(bytes, expected.toUtf8()); // UTF-8, CRLF kept, no byte-order mark
+    QCOMPARE(logFiles(), QStringList{"2026-12-13_Debug.log"});
 }
 
 void tst_Log::kindsAndSourceNames_data()
@@ -104,12 +104,15 @@ void tst_Log::kindsAndSourceNames_data()
     QTest::newRow("debug") << int(QtDebugMsg) << QByteArray("/build/varo/app/main.cpp") << "2026-12-13_Debug.log"
                            << "main.cpp";
     QTest::newRow("info goes to debug") << int(QtInfoMsg) << QByteArray("service/Varo_Http.cpp")
-                                        << "2026-12-13_Debug.log" << "Varo_Http.cpp";
+                                        << "2026-12-13_Debug.log"
+                                        << "Varo_Http.cpp";
     QTest::newRow("warning") << int(QtWarningMsg) << QByteArray("C:\\src\\varo\\app\\Varo_Dlg_Login.cpp")
-                             << "2026-12-13_Warning.log" << "Varo_Dlg_Login.cpp";
+                             << "2026-12-13_Warning.log"
+                             << "Varo_Dlg_Login.cpp";
     QTest::newRow("critical") << int(QtCriticalMsg) << QByteArray("plain.cpp") << "2026-12-13_Critical.log"
                               << "plain.cpp";
-    QTest::newRow("fatal") << int(QtFatalMsg) << QByteArray("/a/b/c.cpp") << "2026-12-13_Fatal.log" << "c.cpp";
+    QTest::newRow("fatal") << int(QtFatalMsg) << QByteArray("/a/b/c.cpp") << "2026-12-13_Fatal.log"
+                           << "c.cpp";
 }
 
 void tst_Log::kindsAndSourceNames()
@@ -123,7 +126,7 @@ void tst_Log::kindsAndSourceNames()
     const QMessageLogContext context(sourcePath.constData(), 77, "void f()", "default");
     logMessageHandler(QtMsgType(type), context, QStringLiteral("kind text"));
 
-    QCOMPARE(logFiles(), QStringList {fileName});
+    QCOMPARE(logFiles(), QStringList{fileName});
     QCOMPARE(QString::fromUtf8(readFile(QStringLiteral("log/") + fileName)),
              QStringLiteral("(23:59:58) File:(%1) Line:(77)  kind text\r\n").arg(shownSource));
 }
@@ -143,8 +146,7 @@ void tst_Log::dayChangeStartsNewFiles()
     fakeNow = QDateTime(QDate(2026, 12, 14), QTime(0, 0, 0));
     qDebug("after midnight");
 
-    QCOMPARE(logFiles(),
-             (QStringList {"2026-12-13_Debug.log", "2026-12-13_Warning.log", "2026-12-14_Debug.log"}));
+    QCOMPARE(logFiles(), (QStringList{"2026-12-13_Debug.log", "2026-12-13_Warning.log", "2026-12-14_Debug.log"}));
     const auto lineOf = [](const char *path) {
         const QString text = QString::fromUtf8(readFile(QString::fromLatin1(path)));
         return text.left(11) + QLatin1Char('|') + text.section(QStringLiteral("  "), 1);
@@ -198,8 +200,8 @@ void tst_Log::concurrentWritersKeepLinesWhole()
 
     const QByteArray bytes = readFile(QStringLiteral("log/2026-12-13_Debug.log"));
     QVERIFY(bytes.endsWith("\r\n"));
-    const QRegularExpression shape(QStringLiteral(
-        "^\\(23:59:58\\) File:\\(tst_log\\.cpp\\) Line:\\(\\d+\\)  writer (\\d) message (\\d+)\r$"));
+    const QRegularExpression shape(
+        QStringLiteral("^\\(23:59:58\\) File:\\(tst_log\\.cpp\\) Line:\\(\\d+\\)  writer (\\d) message (\\d+)\r$"));
     QSet<QString> seen;
     const QList<QByteArray> lines = bytes.left(bytes.size() - 1).split('\n');
     for (const QByteArray &line : lines) {

@@ -126,11 +126,10 @@ void TestLoginEndToEnd::remembersAndLogsInByItself()
                   QStringLiteral("/SECRET:") + service.secret()});
     QVERIFY2(m_varo.waitForStarted(10000), qPrintable(m_varo.errorString()));
 
-    const QStringList expected = {QStringLiteral("api.system.pos.login"),
-                                  QStringLiteral("api.transpation.allListCarrier.get"),
-                                  QStringLiteral("api.transpation.printTemplate.find"),
-                                  QStringLiteral("api.sales.customer.find"),
-                                  QStringLiteral("api.master.ecommerce.store.find")};
+    const QStringList expected = {
+        QStringLiteral("api.system.pos.login"), QStringLiteral("api.transpation.allListCarrier.get"),
+        QStringLiteral("api.transpation.printTemplate.find"), QStringLiteral("api.sales.customer.find"),
+        QStringLiteral("api.master.ecommerce.store.find")};
     // The main window then asks for the permissions and, on its first tick,
     // for the twelve pending counts.
     const QStringList counts = {QStringLiteral("api.transpation.orderNotPrintCount.freight"),

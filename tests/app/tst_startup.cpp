@@ -1,11 +1,11 @@
 // The start-up from the command line to a signed call: log lines, the
 // edition, the router client's configuration, and no secret in the log.
 
-#include "tests/support/TestRouterService.h"
-#include "service/Varo_Session.h"
 #include "app/Varo_Log.h"
 #include "app/Varo_Startup.h"
 #include "service/Varo_Http.h"
+#include "service/Varo_Session.h"
+#include "tests/support/TestRouterService.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -52,18 +52,18 @@ private slots:
 
 void tst_Startup::startsAgainstTheChosenRouter_data()
 {
-    QTest::addColumn<QStringList>("arguments");     // after the program path
-    QTest::addColumn<QString>("editionsFile");      // empty: no file
+    QTest::addColumn<QStringList>("arguments"); // after the program path
+    QTest::addColumn<QString>("editionsFile");  // empty: no file
     QTest::addColumn<int>("edition");
-    QTest::addColumn<QString>("editionLine");       // empty: none in the banner
-    QTest::addColumn<QString>("warning");           // expected in the warning log
+    QTest::addColumn<QString>("editionLine"); // empty: none in the banner
+    QTest::addColumn<QString>("warning");     // expected in the warning log
 
-    const QStringList custom {"/IP:%URL%", "/APPKEY:%KEY%", "/secret:%SECRET%"};
+    const QStringList custom{"/IP:%URL%", "/APPKEY:%KEY%", "/secret:%SECRET%"};
     QTest::newRow("custom switches") << custom << QString() << 0 << QString() << QString();
     QTest::newRow("edition from the settings file")
-        << QStringList {"/castova"}
-        << R"({"routers": {"CASTOVA": "%URL%"}, "keyPairs": {"B": {"appKey": "%KEY%", "secret": "%SECRET%"}}})"
-        << 2 << "CASTOVA环境" << QString();
+        << QStringList{"/castova"}
+        << R"({"routers": {"CASTOVA": "%URL%"}, "keyPairs": {"B": {"appKey": "%KEY%", "secret": "%SECRET%"}}})" << 2
+        << "CASTOVA环境" << QString();
     QTest::newRow("damaged settings file, custom switches")
         << custom << R"({"keyPairs": {"A": {"secret": "%SECRET%")" << 0 << QString() << "editions.json";
 }
@@ -89,7 +89,7 @@ void tst_Startup::startsAgainstTheChosenRouter()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(fill(editionsFile, service.url()).toUtf8());
     }
-    QStringList commandLine {QStringLiteral("/opt/varo/Varo")};
+    QStringList commandLine{QStringLiteral("/opt/varo/Varo")};
     for (const QString &argument : arguments)
         commandLine << fill(argument, service.url());
 
@@ -99,7 +99,7 @@ void tst_Startup::startsAgainstTheChosenRouter()
     const QtMessageHandler previousHandler = qInstallMessageHandler(logMessageHandler);
     ::edition = 1;
     const Environment chosen = startEnvironment(commandLine, editionsPath);
-    Varo_Http call(QStringLiteral("api.system.ping"), QJsonObject {{"probe", "1"}});
+    Varo_Http call(QStringLiteral("api.system.ping"), QJsonObject{{"probe", "1"}});
     const int code = call.post(true);
     qInstallMessageHandler(previousHandler);
     setLogClock(nullptr);
@@ -109,7 +109,7 @@ void tst_Startup::startsAgainstTheChosenRouter()
     QCOMPARE(::edition, edition);
     QCOMPARE(Varo_Http::routerUrl(), service.url());
     QCOMPARE(Varo_Http::commonParameters(),
-             (QJsonObject {{"app_key", kAppKey}, {"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}}));
+             (QJsonObject{{"app_key", kAppKey}, {"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}}));
 
     // The service received a call signed with the chosen secret.
     QCOMPARE(code, 0);

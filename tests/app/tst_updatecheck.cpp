@@ -47,9 +47,10 @@ private:
         requestLines << QString::fromLatin1(received.left(received.indexOf("\r\n")));
         if (silent)
             return;
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\n"
-                      "Content-Length: " + QByteArray::number(body.size())
-                      + "\r\nConnection: close\r\n\r\n" + body);
+        socket->write("HTTP/1.1 " + status
+                      + "\r\nContent-Type: application/json\r\n"
+                        "Content-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 
@@ -130,17 +131,28 @@ void TestUpdateCheck::compareVersionByParts_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("last part newer") << "1.2.4" << "1.2.3" << 1;
-    QTest::newRow("last part older") << "1.2.3" << "1.2.4" << -1;
-    QTest::newRow("equal") << "1.2.3" << "1.2.3" << 0;
-    QTest::newRow("leading zero is the same number") << "1.2.03" << "1.2.3" << 0;
-    QTest::newRow("numbers, not text") << "1.10.0" << "1.9.9" << 1;
-    QTest::newRow("decided at the first part") << "2" << "1.9.9" << 1;
-    QTest::newRow("shorter list used up") << "1" << "1.0.1" << 0;
-    QTest::newRow("longer list not newer") << "1.2.3.4" << "1.2.3" << 0;
-    QTest::newRow("empty middle part reads 0") << "1..2" << "1.0.2" << 0;
-    QTest::newRow("not a number reads 0") << "1.x.5" << "1.0.4" << 1;
-    QTest::newRow("empty against a version") << "" << "1.2.3" << -1;
+    QTest::newRow("last part newer") << "1.2.4"
+                                     << "1.2.3" << 1;
+    QTest::newRow("last part older") << "1.2.3"
+                                     << "1.2.4" << -1;
+    QTest::newRow("equal") << "1.2.3"
+                           << "1.2.3" << 0;
+    QTest::newRow("leading zero is the same number") << "1.2.03"
+                                                     << "1.2.3" << 0;
+    QTest::newRow("numbers, not text") << "1.10.0"
+                                       << "1.9.9" << 1;
+    QTest::newRow("decided at the first part") << "2"
+                                               << "1.9.9" << 1;
+    QTest::newRow("shorter list used up") << "1"
+                                          << "1.0.1" << 0;
+    QTest::newRow("longer list not newer") << "1.2.3.4"
+                                           << "1.2.3" << 0;
+    QTest::newRow("empty middle part reads 0") << "1..2"
+                                               << "1.0.2" << 0;
+    QTest::newRow("not a number reads 0") << "1.x.5"
+                                          << "1.0.4" << 1;
+    QTest::newRow("empty against a version") << ""
+                                             << "1.2.3" << -1;
 }
 
 void TestUpdateCheck::compareVersionByParts()
@@ -162,28 +174,18 @@ void TestUpdateCheck::announcement_data()
     const auto announce = [](const char *version) {
         return QByteArray(R"({"version": ")") + version + R"(", "msg": "修复打印"})";
     };
-    QTest::newRow("newer") << "1.2.3" << ok << announce("1.2.4")
-                           << UpdateOutcome::UpdaterStarted;
-    QTest::newRow("newer by number") << "1.9.9" << ok << announce("1.10.0")
-                                     << UpdateOutcome::UpdaterStarted;
-    QTest::newRow("newer at the first part") << "1.9.9" << ok << announce("2")
-                                             << UpdateOutcome::UpdaterStarted;
-    QTest::newRow("equal") << "1.2.3" << ok << announce("1.2.3")
-                           << UpdateOutcome::UpToDate;
-    QTest::newRow("same number, other text") << "1.2.3" << ok << announce("1.2.03")
-                                             << UpdateOutcome::UpToDate;
-    QTest::newRow("older") << "1.2.3" << ok << announce("1.1.9")
-                           << UpdateOutcome::UpToDate;
-    QTest::newRow("shorter announced") << "1.0.1" << ok << announce("1")
-                                       << UpdateOutcome::UpToDate;
-    QTest::newRow("version missing") << "1.2.3" << ok << QByteArray(R"({"msg": "x"})")
-                                     << UpdateOutcome::UpToDate;
-    QTest::newRow("version not a string") << "1.2.3" << ok
-                                          << QByteArray(R"({"version": 9})") << UpdateOutcome::UpToDate;
-    QTest::newRow("array") << "1.2.3" << ok << QByteArray(R"(["9.9.9"])")
-                           << UpdateOutcome::UpToDate;
-    QTest::newRow("not JSON") << "1.2.3" << ok << QByteArray("<html>9.9.9</html>")
-                              << UpdateOutcome::NoAnnouncement;
+    QTest::newRow("newer") << "1.2.3" << ok << announce("1.2.4") << UpdateOutcome::UpdaterStarted;
+    QTest::newRow("newer by number") << "1.9.9" << ok << announce("1.10.0") << UpdateOutcome::UpdaterStarted;
+    QTest::newRow("newer at the first part") << "1.9.9" << ok << announce("2") << UpdateOutcome::UpdaterStarted;
+    QTest::newRow("equal") << "1.2.3" << ok << announce("1.2.3") << UpdateOutcome::UpToDate;
+    QTest::newRow("same number, other text") << "1.2.3" << ok << announce("1.2.03") << UpdateOutcome::UpToDate;
+    QTest::newRow("older") << "1.2.3" << ok << announce("1.1.9") << UpdateOutcome::UpToDate;
+    QTest::newRow("shorter announced") << "1.0.1" << ok << announce("1") << UpdateOutcome::UpToDate;
+    QTest::newRow("version missing") << "1.2.3" << ok << QByteArray(R"({"msg": "x"})") << UpdateOutcome::UpToDate;
+    QTest::newRow("version not a string")
+        << "1.2.3" << ok << QByteArray(R"({"version": 9})") << UpdateOutcome::UpToDate;
+    QTest::newRow("array") << "1.2.3" << ok << QByteArray(R"(["9.9.9"])") << UpdateOutcome::UpToDate;
+    QTest::newRow("not JSON") << "1.2.3" << ok << QByteArray("<html>9.9.9</html>") << UpdateOutcome::NoAnnouncement;
     QTest::newRow("not found") << "1.2.3" << QByteArray("404 Not Found") << announce("9.9.9")
                                << UpdateOutcome::NoAnnouncement;
 }
@@ -205,8 +207,7 @@ void TestUpdateCheck::announcement()
 
     if (outcome == UpdateOutcome::UpdaterStarted) {
         const QString version = QJsonDocument::fromJson(body).object().value("version").toString();
-        QCOMPARE(m_informed, QStringList{QStringLiteral("新版本：") + version
-                                         + QStringLiteral("，请更新!\n修复打印")});
+        QCOMPARE(m_informed, QStringList{QStringLiteral("新版本：") + version + QStringLiteral("，请更新!\n修复打印")});
         QCOMPARE(m_started, QStringList{path("update.exe")});
         QCOMPARE(m_ended, QList<int>{0});
     } else {

@@ -64,8 +64,8 @@ QString cell(Dialog &dialog, int row, int column)
 
 QString bar(Dialog &dialog)
 {
-    return textOf(dialog, "ledt_page_number") + " " + textOf(dialog, "lbl_total_page") + " of " +
-           textOf(dialog, "lbl_totalCount");
+    return textOf(dialog, "ledt_page_number") + " " + textOf(dialog, "lbl_total_page") + " of "
+           + textOf(dialog, "lbl_totalCount");
 }
 
 void click(Dialog &dialog, const char *button)
@@ -73,7 +73,7 @@ void click(Dialog &dialog, const char *button)
     QTest::mouseClick(dialog.findChild<QPushButton *>(button), Qt::LeftButton);
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgInvoice : public QObject
 {
@@ -108,7 +108,6 @@ void tst_DlgInvoice::cleanup()
 {
     fx.reset();
 }
-
 
 void tst_DlgInvoice::opensEmptyWithoutAQuery()
 {
@@ -174,7 +173,7 @@ void tst_DlgInvoice::rowsAndPaging()
 {
     fx->service.script(kFind, page(1, 10, 25));
     QJsonArray odd;
-    odd.append(QJsonObject{{"id", "V0"}, {"invoiceTime", 5}});  // amount and texts missing
+    odd.append(QJsonObject{{"id", "V0"}, {"invoiceTime", 5}}); // amount and texts missing
     auto dialog = openList<Dialog>();
     click(*dialog, "btn_search");
 
@@ -205,11 +204,11 @@ void tst_DlgInvoice::rowsAndPaging()
     fx->service.script(kFind, page(21, 5, 25));
     click(*dialog, "btn_last");
     QCOMPARE(bar(*dialog), QStringLiteral("3 页/3页 of 25"));
-    click(*dialog, "btn_next");  // past the last page: nothing sent
+    click(*dialog, "btn_next"); // past the last page: nothing sent
     click(*dialog, "btn_last");
     fx->service.script(kFind, page(1, 10, 25));
     click(*dialog, "btn_first");
-    click(*dialog, "btn_pre");  // before the first page: nothing sent
+    click(*dialog, "btn_pre"); // before the first page: nothing sent
     click(*dialog, "btn_first");
     QCOMPARE(sentPages(), QStringList({"1", "2", "3", "1"}));
 
@@ -234,14 +233,20 @@ void tst_DlgInvoice::rowsAndPaging()
 void tst_DlgInvoice::pageSizes_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("message");   // empty: none
-    QTest::addColumn<QString>("sentSize");  // empty: nothing sent
+    QTest::addColumn<QString>("message");  // empty: none
+    QTest::addColumn<QString>("sentSize"); // empty: nothing sent
 
     QTest::newRow("zero refused") << "0" << kMinSize << "";
     QTest::newRow("negative refused") << "-3" << kMinSize << "";
-    QTest::newRow("text keeps the last size") << "abc" << "" << "10";
-    QTest::newRow("empty keeps the last size") << "" << "" << "10";
-    QTest::newRow("five") << "5" << "" << "5";
+    QTest::newRow("text keeps the last size") << "abc"
+                                              << ""
+                                              << "10";
+    QTest::newRow("empty keeps the last size") << ""
+                                               << ""
+                                               << "10";
+    QTest::newRow("five") << "5"
+                          << ""
+                          << "5";
     QTest::newRow("above 200 warned, then sent") << "201" << kMaxSize << "201";
 }
 
@@ -270,7 +275,7 @@ void tst_DlgInvoice::pageSizes()
         QVERIFY(shown.isEmpty());
     else
         QVERIFY(!shown.isEmpty() && shown.first() == message);
-    QCOMPARE(size->text(), typed);  // the field keeps what was typed
+    QCOMPARE(size->text(), typed); // the field keeps what was typed
     if (sentSize.isEmpty()) {
         // Refused before anything is cleared or sent.
         QVERIFY(fx->service.journal().isEmpty());
@@ -366,11 +371,13 @@ void tst_DlgInvoice::switchEmptiesTheListWithoutAQuery()
 void tst_DlgInvoice::escapeCloses()
 {
     Dialog dialog;
-    const int result = runWhileShown(dialog, [&] { return dialog.exec(); }, [&] {
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QTest::keyClick(dialog.findChild<QLineEdit *>("ledt_outbound_number"), Qt::Key_Return);
-        QTest::keyClick(dialog.findChild<QLineEdit *>("ledt_outbound_number"), Qt::Key_Escape);
-    });
+    const int result = runWhileShown(
+        dialog, [&] { return dialog.exec(); },
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QTest::keyClick(dialog.findChild<QLineEdit *>("ledt_outbound_number"), Qt::Key_Return);
+            QTest::keyClick(dialog.findChild<QLineEdit *>("ledt_outbound_number"), Qt::Key_Escape);
+        });
     QCOMPARE(result, -1);
     QVERIFY(fx->service.journal().isEmpty());
 }

@@ -49,13 +49,25 @@ const QColor kRed(220, 69, 0);
 QJsonObject order(int i)
 {
     return QJsonObject{
-        {"id", QString("F%1").arg(i)}, {"number", QString("SF%1").arg(1000 + i)}, {"carrierId", "C1"},
-        {"carrierName", "顺丰速运"}, {"type", "ELECTRONIC"}, {"isPrinted", false}, {"priority", "1"},
-        {"shipToContactName", "李雷"}, {"shipToContactPhone", "13800138000"}, {"shipToProvinceName", "广东省"},
-        {"shipToCityName", "深圳市"}, {"shipToDistrictName", "南山区"}, {"shipToAddress", "科技园一路8号"},
-        {"outboundHeadList", QJsonArray{QJsonObject{{"number", QString("OB%1").arg(i)}, {"customerName", "客户"},
-                                                    {"memberName", "m1"}, {"isPrinted", true},
-                                                    {"pickingHeadList", QJsonArray{QJsonObject{{"isPrinted", true}}}}}}},
+        {"id", QString("F%1").arg(i)},
+        {"number", QString("SF%1").arg(1000 + i)},
+        {"carrierId", "C1"},
+        {"carrierName", "顺丰速运"},
+        {"type", "ELECTRONIC"},
+        {"isPrinted", false},
+        {"priority", "1"},
+        {"shipToContactName", "李雷"},
+        {"shipToContactPhone", "13800138000"},
+        {"shipToProvinceName", "广东省"},
+        {"shipToCityName", "深圳市"},
+        {"shipToDistrictName", "南山区"},
+        {"shipToAddress", "科技园一路8号"},
+        {"outboundHeadList",
+         QJsonArray{QJsonObject{{"number", QString("OB%1").arg(i)},
+                                {"customerName", "客户"},
+                                {"memberName", "m1"},
+                                {"isPrinted", true},
+                                {"pickingHeadList", QJsonArray{QJsonObject{{"isPrinted", true}}}}}}},
         {"outboundLineList", QJsonArray{QJsonObject{{"itemNumber", "I1"}, {"itemName", "保温杯"}, {"quantity", 2.4}},
                                         QJsonObject{{"itemNumber", "I2"}, {"itemName", "抱枕"}}}},
     };
@@ -115,7 +127,7 @@ private:
     TestRouterService m_service;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DialogAnswerer> m_answerer;
-    QList<QJsonObject> m_orders;   // what the service holds, paged by its handler
+    QList<QJsonObject> m_orders; // what the service holds, paged by its handler
 };
 
 void tst_DlgPrintFreight::initTestCase()
@@ -130,7 +142,8 @@ void tst_DlgPrintFreight::initTestCase()
             rows.append(m_orders.at(i));
         return RouterReply::result(rows, m_orders.size());
     });
-    m_service.setReply(kBatch, RouterReply::result({QJsonObject{{"batchNumber", "B01"}}, QJsonObject{{"batchNumber", "B02"}}}));
+    m_service.setReply(kBatch,
+                       RouterReply::result({QJsonObject{{"batchNumber", "B01"}}, QJsonObject{{"batchNumber", "B02"}}}));
 }
 
 void tst_DlgPrintFreight::init()
@@ -203,10 +216,13 @@ void tst_DlgPrintFreight::openingSendsOnlyBatchesAndF3SendsDefaults()
     QTest::keyClick(field, Qt::Key_F3);
     QVERIFY(m_service.waitForCalls(2));
     QCOMPARE(m_service.journal().size(), 2);
-    QCOMPARE(ownParams(m_service.lastCall()),
-             (QJsonObject{{"isNeedAllPicking", "true"}, {"isPrinted", "false"}, {"isShipped", "false"},
-                          {"sortType", "DESC"}, {"sortColumn", "CREATION_TIME"}, {"pageSize", "10"},
-                          {"pageNumber", "1"}}));
+    QCOMPARE(ownParams(m_service.lastCall()), (QJsonObject{{"isNeedAllPicking", "true"},
+                                                           {"isPrinted", "false"},
+                                                           {"isShipped", "false"},
+                                                           {"sortType", "DESC"},
+                                                           {"sortColumn", "CREATION_TIME"},
+                                                           {"pageSize", "10"},
+                                                           {"pageNumber", "1"}}));
     QTRY_COMPARE(tree(*dialog)->topLevelItemCount(), 3);
     QCOMPARE(child<QLabel>(*dialog, "label_totalCount")->text(), QString("3"));
 }
@@ -214,19 +230,46 @@ void tst_DlgPrintFreight::openingSendsOnlyBatchesAndF3SendsDefaults()
 void tst_DlgPrintFreight::filtersAddTheirKeys_data()
 {
     QTest::addColumn<QString>("widget");
-    QTest::addColumn<QString>("value");    // text typed, or combo text chosen
+    QTest::addColumn<QString>("value"); // text typed, or combo text chosen
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("sent");     // "-" for a key that must be absent
+    QTest::addColumn<QString>("sent"); // "-" for a key that must be absent
 
-    QTest::newRow("waybill number trimmed") << "ledt_freight_number" << " SF1001 " << "number" << "SF1001";
-    QTest::newRow("blanks send an empty key") << "ledt_source_number" << "   " << "sourceNumber" << "";
-    QTest::newRow("store sends its name") << "combx_storeName" << "北岸家居旗舰店" << "storeName" << "北岸家居旗舰店";
-    QTest::newRow("carrier sends its id") << "combx_carrier" << "中通快递" << "carrierId" << "C2";
-    QTest::newRow("type sends its code") << "combx_type" << "纸质面单" << "type" << "PAPER";
-    QTest::newRow("priority high") << "combx_level" << "高" << "priority" << "1";
-    QTest::newRow("outbound state all sends nothing") << "combx_outboundState" << "所有" << "isShipped" << "-";
-    QTest::newRow("shipped") << "combx_outboundState" << "已出库" << "isShipped" << "true";
-    QTest::newRow("batch typed") << "combx_batch_index" << "B02" << "batchNumber" << "B02";
+    QTest::newRow("waybill number trimmed") << "ledt_freight_number"
+                                            << " SF1001 "
+                                            << "number"
+                                            << "SF1001";
+    QTest::newRow("blanks send an empty key") << "ledt_source_number"
+                                              << "   "
+                                              << "sourceNumber"
+                                              << "";
+    QTest::newRow("store sends its name") << "combx_storeName"
+                                          << "北岸家居旗舰店"
+                                          << "storeName"
+                                          << "北岸家居旗舰店";
+    QTest::newRow("carrier sends its id") << "combx_carrier"
+                                          << "中通快递"
+                                          << "carrierId"
+                                          << "C2";
+    QTest::newRow("type sends its code") << "combx_type"
+                                         << "纸质面单"
+                                         << "type"
+                                         << "PAPER";
+    QTest::newRow("priority high") << "combx_level"
+                                   << "高"
+                                   << "priority"
+                                   << "1";
+    QTest::newRow("outbound state all sends nothing") << "combx_outboundState"
+                                                      << "所有"
+                                                      << "isShipped"
+                                                      << "-";
+    QTest::newRow("shipped") << "combx_outboundState"
+                             << "已出库"
+                             << "isShipped"
+                             << "true";
+    QTest::newRow("batch typed") << "combx_batch_index"
+                                 << "B02"
+                                 << "batchNumber"
+                                 << "B02";
 }
 
 void tst_DlgPrintFreight::filtersAddTheirKeys()
@@ -278,7 +321,8 @@ void tst_DlgPrintFreight::pagingStaysInRangeAndRefusesBadSizes()
     auto *size = child<QLineEdit>(*dialog, "lineEdit_pageSize");
     const QStringList sizes{"0", "abc", "201"};
     for (const QString &typed : sizes)
-        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, typed == "201" ? "最多为200张" : "最少为1张", DialogAnswerer::Right);
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, typed == "201" ? "最多为200张" : "最少为1张",
+                           DialogAnswerer::Right);
     for (const QString &typed : sizes) {
         size->setText(typed);
         QTest::keyClick(size, Qt::Key_Return);
@@ -288,7 +332,7 @@ void tst_DlgPrintFreight::pagingStaysInRangeAndRefusesBadSizes()
     QCOMPARE(m_answerer->shown().at(1).text, QString("每页单据数量最少为1张,请重新设置!"));
     QCOMPARE(m_answerer->shown().at(2).text, QString("每页单据数量最多为200张,请重新设置!"));
     QCOMPARE(m_service.calls(kFind).size(), before);
-    QCOMPARE(tree(*dialog)->topLevelItemCount(), 5);  // a refused size leaves the list
+    QCOMPARE(tree(*dialog)->topLevelItemCount(), 5); // a refused size leaves the list
     QVERIFY(rowBox(*dialog, 0)->isChecked());
     QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("1"));
 }
@@ -318,12 +362,12 @@ void tst_DlgPrintFreight::headerClickSortsLongPressDoesNot()
     QCOMPARE(caption->text(), QString("物流单号↑"));
 
     const int before = m_service.calls(kFind).size();
-    press(3000, 3500);  // held 500 ms: a drag, not a click
+    press(3000, 3500); // held 500 ms: a drag, not a click
     QCOMPARE(m_service.calls(kFind).size(), before);
 
     press(4000, 4010);
     QCOMPARE(sort(), QString("NUMBER DESC"));
-    press(5000, 5010);  // a search drops the header sort
+    press(5000, 5010); // a search drops the header sort
     search(*dialog);
     QCOMPARE(sort(), QString("CREATION_TIME DESC"));
     QCOMPARE(caption->text(), QString("物流单号"));
@@ -358,10 +402,11 @@ void tst_DlgPrintFreight::rowsShowBadgesChecksAndStars()
     QJsonObject printed = order(1);
     printed["isPrinted"] = true;
     QJsonObject unprintedPick = order(2);
-    unprintedPick["outboundHeadList"] = QJsonArray{
-        QJsonObject{{"number", "OB2"}, {"isPrinted", true}, {"pickingHeadList", QJsonArray{}}},
-        QJsonObject{{"number", "OB2b"}, {"isPrinted", false},
-                    {"pickingHeadList", QJsonArray{QJsonObject{{"isPrinted", false}}}}}};
+    unprintedPick["outboundHeadList"] =
+        QJsonArray{QJsonObject{{"number", "OB2"}, {"isPrinted", true}, {"pickingHeadList", QJsonArray{}}},
+                   QJsonObject{{"number", "OB2b"},
+                               {"isPrinted", false},
+                               {"pickingHeadList", QJsonArray{QJsonObject{{"isPrinted", false}}}}}};
     QJsonObject bare = order(3);
     bare.remove("outboundHeadList");
     m_orders = {printed, unprintedPick, bare};
@@ -375,8 +420,7 @@ void tst_DlgPrintFreight::rowsShowBadgesChecksAndStars()
     QCOMPARE(t->topLevelItemCount(), 3);
     auto badges = [&](int row) {
         QString out;
-        for (QLabel *badge : t->itemWidget(t->topLevelItem(row), 1)->findChildren<QLabel *>())
-        {
+        for (QLabel *badge : t->itemWidget(t->topLevelItem(row), 1)->findChildren<QLabel *>()) {
             const QColor shown = badge->grab().toImage().pixelColor(1, 1);
             out += badge->text() + (shown == kGreen ? "+" : shown == kRed ? "-" : "?");
         }
@@ -385,7 +429,7 @@ void tst_DlgPrintFreight::rowsShowBadgesChecksAndStars()
     QCOMPARE(badges(0), QString("快+拣+出+"));
     QCOMPARE(badges(1), QString("快-拣-出-"));
     QCOMPARE(badges(2), QString("快-拣+出+"));
-    QCOMPARE(qobject_cast<QLabel *>(t->itemWidget(t->topLevelItem(2), 2)), nullptr);  // no outbound order
+    QCOMPARE(qobject_cast<QLabel *>(t->itemWidget(t->topLevelItem(2), 2)), nullptr); // no outbound order
     auto star = [&](int row) { return t->itemWidget(t->topLevelItem(row), 1)->findChild<QCheckBox *>(); };
     QVERIFY(!star(0)->isChecked());
     QVERIFY(star(2)->isChecked());
@@ -393,7 +437,7 @@ void tst_DlgPrintFreight::rowsShowBadgesChecksAndStars()
         QFile f(name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    QCOMPARE(readAll("print.config"), readAll("print.config.before"));  // filling rows writes nothing
+    QCOMPARE(readAll("print.config"), readAll("print.config.before")); // filling rows writes nothing
 
     rowBox(*dialog, 0)->setChecked(true);
     rowBox(*dialog, 2)->setChecked(true);
@@ -408,7 +452,7 @@ void tst_DlgPrintFreight::rowsShowBadgesChecksAndStars()
     rowBox(*dialog, 1)->setChecked(true);
     QVERIFY(selectAll->isChecked());
     search(*dialog);
-    QVERIFY(selectAll->isChecked());  // all rows came back checked
+    QVERIFY(selectAll->isChecked()); // all rows came back checked
 
     star(0)->setChecked(true);
     QVERIFY(isCollectionFreight("F1"));
@@ -440,8 +484,8 @@ void tst_DlgPrintFreight::detailPaneAndContextMenu()
     auto detailText = [&](int row, int column) {
         return qobject_cast<QLabel *>(detail->itemWidget(detail->topLevelItem(row), column))->text();
     };
-    QCOMPARE(detailText(0, 9), QString("2"));  // 2.4 shows 2
-    QCOMPARE(detailText(1, 9), QString("0"));  // missing quantity
+    QCOMPARE(detailText(0, 9), QString("2")); // 2.4 shows 2
+    QCOMPARE(detailText(1, 9), QString("0")); // missing quantity
     QCOMPARE(detailText(1, 1), QString("李雷"));
 
     // "复制" on a cell puts its text on the clipboard.
@@ -462,7 +506,7 @@ void tst_DlgPrintFreight::detailPaneAndContextMenu()
 void tst_DlgPrintFreight::printChecksOrdersThenRequeries_data()
 {
     QTest::addColumn<QList<QJsonObject>>("orders");
-    QTest::addColumn<QString>("message");  // empty: the print centre opens
+    QTest::addColumn<QString>("message"); // empty: the print centre opens
 
     QJsonObject paper = order(2);
     paper["type"] = "PAPER";
@@ -480,8 +524,10 @@ void tst_DlgPrintFreight::printChecksOrdersThenRequeries_data()
         << QList<QJsonObject>{order(1), paper} << "物流单 [SF1002] 没有纸质面单打印模板,请设置后再继续打印!";
     QTest::newRow("second has no carrier, third not examined")
         << QList<QJsonObject>{order(1), noCarrier, lowerCase} << "物流单[SF1003]没有设置快递公司, 请检查再继续打印!";
-    QTest::newRow("type in lower case") << QList<QJsonObject>{lowerCase} << "物流单 [SF1004] 没有类型,请设置后再继续打印!";
-    QTest::newRow("electronic without number") << QList<QJsonObject>{emptyNumber} << "电子面单存在空物流单号, 请填充后再继续打印!";
+    QTest::newRow("type in lower case") << QList<QJsonObject>{lowerCase}
+                                        << "物流单 [SF1004] 没有类型,请设置后再继续打印!";
+    QTest::newRow("electronic without number")
+        << QList<QJsonObject>{emptyNumber} << "电子面单存在空物流单号, 请填充后再继续打印!";
     QTest::newRow("valid orders") << QList<QJsonObject>{order(1), paperC2, order(6)} << "";
 }
 
@@ -490,7 +536,7 @@ void tst_DlgPrintFreight::printChecksOrdersThenRequeries()
     QFETCH(QList<QJsonObject>, orders);
     QFETCH(QString, message);
     m_orders = orders;
-    m_orders << order(9);  // never checked
+    m_orders << order(9); // never checked
     auto dialog = open();
     search(*dialog);
     for (int i = 0; i < orders.size(); ++i)

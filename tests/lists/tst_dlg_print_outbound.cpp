@@ -62,8 +62,8 @@ QComboBox *combo(Dialog &dialog, const char *name)
 
 QString bar(Dialog &dialog)
 {
-    return textOf(dialog, "ledt_page_number") + " " + textOf(dialog, "lbl_total_page") + " of " +
-           textOf(dialog, "lbl_totalCount");
+    return textOf(dialog, "ledt_page_number") + " " + textOf(dialog, "lbl_total_page") + " of "
+           + textOf(dialog, "lbl_totalCount");
 }
 
 QStringList sentPages(PickingServiceFixture &fx)
@@ -74,7 +74,7 @@ QStringList sentPages(PickingServiceFixture &fx)
     return pages;
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgPrintOutbound : public QObject
 {
@@ -111,7 +111,6 @@ void tst_DlgPrintOutbound::cleanup()
     fx.reset();
     edition = 1;
 }
-
 
 void tst_DlgPrintOutbound::opensWithFiltersAndOnlyTheBatchQuery()
 {
@@ -162,13 +161,18 @@ void tst_DlgPrintOutbound::filtersSendTheirParameters_data()
     };
     QTest::newRow("defaults") << 1 << "" << with({{"isOut", "false"}});
     QTest::newRow("blank numbers") << 1 << "blanks" << with({{"isOut", "false"}});
-    QTest::newRow("every filter")
-        << 1 << "all"
-        << with({{"number", "OB-1"}, {"feightOrderNumber", "SF-1"}, {"customerId", "8102"}, {"carrierId", "C1"},
-                 {"batchNumber", "B2026121302"}, {"isOut", "true"}});
-    QTest::newRow("state all, printed") << 1 << "printed" << QJsonObject{{"isPrint", "true"}, {"pageSize", "10"}, {"pageNumber", "1"}};
+    QTest::newRow("every filter") << 1 << "all"
+                                  << with({{"number", "OB-1"},
+                                           {"feightOrderNumber", "SF-1"},
+                                           {"customerId", "8102"},
+                                           {"carrierId", "C1"},
+                                           {"batchNumber", "B2026121302"},
+                                           {"isOut", "true"}});
+    QTest::newRow("state all, printed") << 1 << "printed"
+                                        << QJsonObject{{"isPrint", "true"}, {"pageSize", "10"}, {"pageNumber", "1"}};
     QTest::newRow("store in edition 3") << 3 << "store" << with({{"isOut", "false"}, {"storeId", "S1"}});
-    QTest::newRow("typed batch in edition 4") << 4 << "typed batch" << with({{"isOut", "false"}, {"batchNumber", " B9 "}});
+    QTest::newRow("typed batch in edition 4")
+        << 4 << "typed batch" << with({{"isOut", "false"}, {"batchNumber", " B9 "}});
 }
 
 void tst_DlgPrintOutbound::filtersSendTheirParameters()
@@ -198,8 +202,8 @@ void tst_DlgPrintOutbound::filtersSendTheirParameters()
         QVERIFY(combo(*dialog, "combx_store")->isEnabled());
         combo(*dialog, "combx_store")->setCurrentIndex(1);
     } else if (setup == "typed batch") {
-        QVERIFY(!dialog->findChild<QComboBox *>("combx_batch_index") ||
-                !dialog->findChild<QComboBox *>("combx_batch_index")->isVisible());
+        QVERIFY(!dialog->findChild<QComboBox *>("combx_batch_index")
+                || !dialog->findChild<QComboBox *>("combx_batch_index")->isVisible());
         QTest::keyClicks(dialog->findChild<QLineEdit *>("lineEdit_batch"), " B9 ");
     }
     // Return in a filter field starts nothing; F3 there searches.
@@ -261,10 +265,10 @@ void tst_DlgPrintOutbound::pageBarStaysInRange()
     fx->service.script(kFind, orders(1, 10, 25));
     click(*dialog, "btn_search");
     QCOMPARE(bar(*dialog), QStringLiteral("1 页/3页 of 25"));
-    click(*dialog, "btn_pre");  // page 0 is never asked for
+    click(*dialog, "btn_pre"); // page 0 is never asked for
     fx->service.script(kFind, orders(21, 5, 25));
     click(*dialog, "btn_last");
-    click(*dialog, "btn_next");  // nor page 4
+    click(*dialog, "btn_next"); // nor page 4
     QCOMPARE(sentPages(*fx), QStringList({"1", "3"}));
     QCOMPARE(bar(*dialog), QStringLiteral("3 页/3页 of 25"));
 

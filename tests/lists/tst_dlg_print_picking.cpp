@@ -59,8 +59,7 @@ private slots:
 
 private:
     void open();
-    template <class T>
-    T *child(const QString &name) const { return dialog->findChild<T *>(name); }
+    template <class T> T *child(const QString &name) const { return dialog->findChild<T *>(name); }
     QTreeWidget *tree() const { return child<QTreeWidget>("treeWidget"); }
     void click(const QString &button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     QString bar() const
@@ -80,9 +79,9 @@ void tst_DlgPrintPicking::init()
                    Carrier(QJsonObject{{"id", "C2"}, {"name", "中通快递"}})};
     f = std::make_unique<PrintListFixture>();
     // The list's own batches, not whatever the sample service offers.
-    f->service.setReply(kBatchMethod, RouterReply::result(QJsonArray{
-                                          QJsonObject{{"id", "5100001"}, {"batchNumber", "B20261213-01"}},
-                                          QJsonObject{{"id", "5100002"}, {"batchNumber", "B20261213-02"}}}));
+    f->service.setReply(
+        kBatchMethod, RouterReply::result(QJsonArray{QJsonObject{{"id", "5100001"}, {"batchNumber", "B20261213-01"}},
+                                                     QJsonObject{{"id", "5100002"}, {"batchNumber", "B20261213-02"}}}));
 }
 
 void tst_DlgPrintPicking::cleanup()
@@ -136,14 +135,17 @@ void tst_DlgPrintPicking::searchSendsTheFilters_data()
     };
     QTest::newRow("as opened") << 1 << "" << with({{"isPosted", "false"}});
     QTest::newRow("all filters") << 1 << "carrier state numbers batch"
-                                 << with({{"carrierId", "C2"}, {"isPosted", "true"}, {"outNumber", "OB-9"},
-                                          {"number", "PK-9"}, {"batchNumber", "B20261213-02"}});
+                                 << with({{"carrierId", "C2"},
+                                          {"isPosted", "true"},
+                                          {"outNumber", "OB-9"},
+                                          {"number", "PK-9"},
+                                          {"batchNumber", "B20261213-02"}});
     // The client leaves empty texts off the wire.
     QTest::newRow("state all, blank numbers") << 1 << "all blanks" << always;
     QTest::newRow("printed switch") << 1 << "switch" << with({{"isPosted", "false"}, {"isPrinted", "true"}});
     QTest::newRow("edition 4, blank batch") << 4 << "" << with({{"isPosted", "false"}});
-    QTest::newRow("edition 4 batch typed") << 4 << "batch text"
-                                           << with({{"isPosted", "false"}, {"batchNumber", " B7 "}});
+    QTest::newRow("edition 4 batch typed")
+        << 4 << "batch text" << with({{"isPosted", "false"}, {"batchNumber", " B7 "}});
 }
 
 void tst_DlgPrintPicking::searchSendsTheFilters()
@@ -156,7 +158,7 @@ void tst_DlgPrintPicking::searchSendsTheFilters()
     if (editionValue == 4) {
         QTRY_VERIFY(!child<QComboBox>("combx_batch_index"));
         QVERIFY(child<QLineEdit>("lineEdit_batch")->isVisible());
-        QCOMPARE(f->service.journal().size(), 0);  // no batch list to offer
+        QCOMPARE(f->service.journal().size(), 0); // no batch list to offer
     }
     if (setup.contains("carrier"))
         child<QComboBox>("combx_carrier")->setCurrentIndex(2);
@@ -185,7 +187,7 @@ void tst_DlgPrintPicking::searchSendsTheFilters()
     QTest::keyClick(field, Qt::Key_F3);
     QTRY_COMPARE(f->sent(kMethod).size(), 1);
     QCOMPARE(jsonText(f->sent(kMethod).first()), jsonText(params));
-    QTRY_COMPARE(tree()->topLevelItemCount(), 2);  // the sample reply
+    QTRY_COMPARE(tree()->topLevelItemCount(), 2); // the sample reply
 }
 
 void tst_DlgPrintPicking::rowsShowTheirRecords()
@@ -194,10 +196,8 @@ void tst_DlgPrintPicking::rowsShowTheirRecords()
     open();
     click("btn_search");
     QCOMPARE(tree()->topLevelItemCount(), 4);
-    QCOMPARE(rowCells(tree(), 0),
-             (QStringList{"PK-0", "王芳", "已拣货", "顺丰速运", "SF-0", "NEW_CODE", "OB-0"}));
-    QCOMPARE(rowCells(tree(), 1),
-             (QStringList{"PK-1", "王芳", "未拣货", "顺丰速运", "SF-0", "销售发货", "OB-1"}));
+    QCOMPARE(rowCells(tree(), 0), (QStringList{"PK-0", "王芳", "已拣货", "顺丰速运", "SF-0", "NEW_CODE", "OB-0"}));
+    QCOMPARE(rowCells(tree(), 1), (QStringList{"PK-1", "王芳", "未拣货", "顺丰速运", "SF-0", "销售发货", "OB-1"}));
     QTreeWidgetItem *second = tree()->topLevelItem(1);
     QCOMPARE(second->data(0, Qt::UserRole).toString(), QString("P1"));
     QCOMPARE(second->data(0, Qt::UserRole + 1).toJsonObject(), pickRow(1));
@@ -222,7 +222,7 @@ void tst_DlgPrintPicking::pagesOfThirtyFiveRows()
     QCOMPARE(bar(), QString("1 页/4页 35"));
     QCOMPARE(tree()->topLevelItemCount(), 10);
 
-    click("btn_pre");  // page 1: nothing asked
+    click("btn_pre"); // page 1: nothing asked
     QCOMPARE(pagesSent(), QStringList{"1"});
     QCOMPARE(bar(), QString("1 页/4页 35"));
     QCOMPARE(tree()->topLevelItemCount(), 10);
@@ -231,7 +231,7 @@ void tst_DlgPrintPicking::pagesOfThirtyFiveRows()
     click("btn_last");
     QCOMPARE(rowCells(tree(), 0).first(), QString("PK-30"));
     QCOMPARE(tree()->topLevelItemCount(), 5);
-    click("btn_next");  // last page: nothing asked
+    click("btn_next"); // last page: nothing asked
     QCOMPARE(pagesSent(), (QStringList{"1", "2", "4"}));
     QCOMPARE(bar(), QString("4 页/4页 35"));
 
@@ -297,7 +297,7 @@ void tst_DlgPrintPicking::switchEmptiesTheList()
 {
     f->servePages(kMethod, 25, pickRow);
     open();
-    click("btn_last");  // before any reply only page 1 is known
+    click("btn_last"); // before any reply only page 1 is known
     click("btn_last");
     QTest::mouseClick(rowBox(tree(), 0), Qt::LeftButton);
     const int asked = f->sent(kMethod).size();
@@ -327,8 +327,8 @@ void tst_DlgPrintPicking::failedQueryIsTold()
     open();
     click("btn_last");
     click("btn_last");
-    f->service.script(kMethod, notJson ? RouterReply::raw("<html>bad gateway</html>")
-                                       : RouterReply::error("1", "账号没有权限"));
+    f->service.script(kMethod,
+                      notJson ? RouterReply::raw("<html>bad gateway</html>") : RouterReply::error("1", "账号没有权限"));
     click("btn_search");
     QCOMPARE(f->messages(), QStringList{message});
     QCOMPARE(tree()->topLevelItemCount(), 0);
@@ -346,11 +346,13 @@ void tst_DlgPrintPicking::printHandsCheckedRowsInRowOrder()
 
     QStringList handed;
     QString caption;
-    const bool opened = catchPrintCentre([&] { click("btn_print"); }, [&](Varo_Dlg_Print &centre) {
-        for (const Picking &picking : centre.pickingRecords())
-            handed << picking.number() + "/" + picking.freightOrderId() + "/" + picking.outboundNumber();
-        caption = centre.findChild<QPushButton *>("btn_print")->text();
-    });
+    const bool opened = catchPrintCentre([&] { click("btn_print"); },
+                                         [&](Varo_Dlg_Print &centre) {
+                                             for (const Picking &picking : centre.pickingRecords())
+                                                 handed << picking.number() + "/" + picking.freightOrderId() + "/"
+                                                               + picking.outboundNumber();
+                                             caption = centre.findChild<QPushButton *>("btn_print")->text();
+                                         });
     QVERIFY(opened);
     QCOMPARE(handed, (QStringList{"PK-0/F0/OB-0", "PK-2/F1/OB-2", "PK-3/F1/OB-3", "PK-5/F2/OB-5"}));
     QCOMPARE(caption, QString("确认打印"));

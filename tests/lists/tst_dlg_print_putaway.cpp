@@ -30,14 +30,14 @@ QJsonObject putawayRow(int i)
     const QString n = QString::number(i);
     QJsonArray lines;
     for (int l = 0; l <= i; ++l)
-        lines.append(QJsonObject{{"id", n + "-" + QString::number(l)}, {"itemNumber", "IT" + QString::number(l)},
-                                 {"quantity", l + 1}});
+        lines.append(QJsonObject{
+            {"id", n + "-" + QString::number(l)}, {"itemNumber", "IT" + QString::number(l)}, {"quantity", l + 1}});
     return QJsonObject{{"putawayHead", QJsonObject{{"id", "A" + n},
-                                                    {"number", "PA-" + n},
-                                                    {"ownerUserName", "张伟"},
-                                                    {"isPosted", i == 1},
-                                                    {"inboundOrderNumber", "IB-" + n},
-                                                    {"type", i == 2 ? "OTHER_CODE" : "SALES_RETURN"}}},
+                                                   {"number", "PA-" + n},
+                                                   {"ownerUserName", "张伟"},
+                                                   {"isPosted", i == 1},
+                                                   {"inboundOrderNumber", "IB-" + n},
+                                                   {"type", i == 2 ? "OTHER_CODE" : "SALES_RETURN"}}},
                        {"putawayLineList", lines}};
 }
 
@@ -64,8 +64,7 @@ private slots:
 
 private:
     void open();
-    template <class T>
-    T *child(const QString &name) const { return dialog->findChild<T *>(name); }
+    template <class T> T *child(const QString &name) const { return dialog->findChild<T *>(name); }
     QTreeWidget *tree() const { return child<QTreeWidget>("treeWidget"); }
     QComboBox *staff() const { return child<QComboBox>("combx_putaway_user"); }
     void click(const QString &button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
@@ -130,9 +129,9 @@ void tst_DlgPrintPutaway::staffQueryFailureLeavesAll()
 void tst_DlgPrintPutaway::typeFilterSendsItsCode_data()
 {
     QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("code");  // empty: no "type" sent
-    const QStringList codes{"", "RECEIPT", "PUR_RETURN", "SALES_RETURN", "EC_RETURN", "INV_SHIFT_ACCEPT",
-                            "INV_SHIFT_CANCEL"};
+    QTest::addColumn<QString>("code"); // empty: no "type" sent
+    const QStringList codes{"",          "RECEIPT",          "PUR_RETURN",      "SALES_RETURN",
+                            "EC_RETURN", "INV_SHIFT_ACCEPT", "INV_SHIFT_CANCEL"};
     for (int i = 0; i < codes.size(); ++i)
         QTest::newRow(qPrintable(codes.at(i).isEmpty() ? QString("所有") : codes.at(i))) << i << codes.at(i);
 }
@@ -144,7 +143,7 @@ void tst_DlgPrintPutaway::typeFilterSendsItsCode()
     open();
     auto *types = child<QComboBox>("combx_inbound_type");
     types->setCurrentIndex(index);
-    if (!code.isEmpty())  // the names shown elsewhere for the same codes
+    if (!code.isEmpty()) // the names shown elsewhere for the same codes
         QCOMPARE(types->currentText(), typeDisplayName(code));
     typeInto(child<QLineEdit>("ledt_putaway_number"), " PA-7 ");
     QTest::keyClick(child<QLineEdit>("ledt_putaway_number"), Qt::Key_F3);
@@ -204,7 +203,7 @@ void tst_DlgPrintPutaway::unknownStaffIsRefused()
     edit->setFocus();
     typeInto(edit, typed);
     staff()->completer()->popup()->hide();
-    QTest::keyClick(edit, Qt::Key_Return);  // Enter in the box adds nothing
+    QTest::keyClick(edit, Qt::Key_Return); // Enter in the box adds nothing
     click("btn_search");
     QTRY_COMPARE(f->messages().size(), 1);
     QCOMPARE(f->messages().first(), "没有这个上架员: " + typed + "\n请从列表中选择上架员!");
@@ -219,13 +218,29 @@ void tst_DlgPrintPutaway::pageFieldsTakeDigits_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("pageSize");    // sent on Enter
+    QTest::addColumn<QString>("pageSize"); // sent on Enter
     QTest::addColumn<QString>("pageNumber");
 
-    QTest::newRow("size 5") << "ledt_page_size" << "5" << "5" << "5" << "1";
-    QTest::newRow("size, leading zero and letters dropped") << "ledt_page_size" << "0a2x0" << "20" << "20" << "1";
-    QTest::newRow("page 3 of 7") << "ledt_page_number" << "3" << "3" << "5" << "3";
-    QTest::newRow("page past the end clamped") << "ledt_page_number" << "12" << "12" << "5" << "7";
+    QTest::newRow("size 5") << "ledt_page_size"
+                            << "5"
+                            << "5"
+                            << "5"
+                            << "1";
+    QTest::newRow("size, leading zero and letters dropped") << "ledt_page_size"
+                                                            << "0a2x0"
+                                                            << "20"
+                                                            << "20"
+                                                            << "1";
+    QTest::newRow("page 3 of 7") << "ledt_page_number"
+                                 << "3"
+                                 << "3"
+                                 << "5"
+                                 << "3";
+    QTest::newRow("page past the end clamped") << "ledt_page_number"
+                                               << "12"
+                                               << "12"
+                                               << "5"
+                                               << "7";
 }
 
 void tst_DlgPrintPutaway::pageFieldsTakeDigits()
@@ -238,7 +253,7 @@ void tst_DlgPrintPutaway::pageFieldsTakeDigits()
     f->servePages(kMethod, 35, putawayRow);
     open();
     auto *size = child<QLineEdit>("ledt_page_size");
-    if (field != "ledt_page_size") {  // 7 pages of 5 known first
+    if (field != "ledt_page_size") { // 7 pages of 5 known first
         size->setText("5");
         click("btn_search");
         f->service.clearJournal();
@@ -263,22 +278,24 @@ void tst_DlgPrintPutaway::rowsChecksAndPrint()
     QCOMPARE(rowCells(tree(), 0), (QStringList{"PA-0", "张伟", "未上架", "IB-0", "销售退货"}));
     QCOMPARE(rowCells(tree(), 1), (QStringList{"PA-1", "张伟", "已上架", "IB-1", "销售退货"}));
     QCOMPARE(rowCells(tree(), 2).last(), QString("OTHER_CODE"));
-    QVERIFY(!tree()->itemWidget(tree()->topLevelItem(0), 5));  // plain text
+    QVERIFY(!tree()->itemWidget(tree()->topLevelItem(0), 5)); // plain text
     QVERIFY(!tree()->topLevelItem(0)->data(0, Qt::UserRole).isValid());
 
     QTest::mouseClick(rowBox(tree(), 2), Qt::LeftButton);
     QTest::mouseClick(rowBox(tree(), 0), Qt::LeftButton);
-    click("btn_search");  // the same orders come back checked
+    click("btn_search"); // the same orders come back checked
     QCOMPARE(checkMarks(tree()), QString("x-x"));
     QCOMPARE(child<QLabel>("lbl_check_count")->text(), QString("2"));
     QVERIFY(!child<QCheckBox>("cb_select_all")->isChecked());
 
     QList<QJsonObject> handed;
-    const bool opened = catchPrintCentre([&] { click("btn_print"); }, [&](Varo_Dlg_Print &centre) {
-        auto *rows = centre.findChild<QTreeWidget *>("treeWidget_putawayOrder");
-        for (int i = 0; i < rows->topLevelItemCount(); ++i)
-            handed << rows->topLevelItem(i)->data(0, Varo_Dlg_Print::RecordRole).toJsonObject();
-    });
+    const bool opened =
+        catchPrintCentre([&] { click("btn_print"); },
+                         [&](Varo_Dlg_Print &centre) {
+                             auto *rows = centre.findChild<QTreeWidget *>("treeWidget_putawayOrder");
+                             for (int i = 0; i < rows->topLevelItemCount(); ++i)
+                                 handed << rows->topLevelItem(i)->data(0, Varo_Dlg_Print::RecordRole).toJsonObject();
+                         });
     QVERIFY(opened);
     QCOMPARE(handed.size(), 2);
     for (int i : {0, 1}) {
@@ -287,7 +304,7 @@ void tst_DlgPrintPutaway::rowsChecksAndPrint()
         expected.insert("putawayLineList", source.value("putawayLineList"));
         QCOMPARE(jsonText(handed.at(i)), jsonText(expected));
     }
-    QCOMPARE(f->sent(kMethod).size(), 2);  // not asked again
+    QCOMPARE(f->sent(kMethod).size(), 2); // not asked again
 
     QTest::mouseClick(child<QCheckBox>("cb_select_all"), Qt::LeftButton);
     QTest::mouseClick(child<QCheckBox>("cb_select_all"), Qt::LeftButton);

@@ -56,9 +56,14 @@ constexpr int kRecordRole = Qt::UserRole + 1;
 QJsonObject order(int i, const QString &carrierId = QStringLiteral("C1"))
 {
     return QJsonObject{
-        {"id", QString("F%1").arg(i)}, {"number", ""}, {"rowVersion", QString("v%1").arg(i)},
-        {"carrierId", carrierId}, {"carrierName", carrierId == "C2" ? "中通快递" : "顺丰速运"}, {"type", "PAPER"},
-        {"isScaned", false}, {"shipToContactName", QString("收货人%1").arg(i)},
+        {"id", QString("F%1").arg(i)},
+        {"number", ""},
+        {"rowVersion", QString("v%1").arg(i)},
+        {"carrierId", carrierId},
+        {"carrierName", carrierId == "C2" ? "中通快递" : "顺丰速运"},
+        {"type", "PAPER"},
+        {"isScaned", false},
+        {"shipToContactName", QString("收货人%1").arg(i)},
     };
 }
 
@@ -75,7 +80,11 @@ template <typename T> T *visibleTopLevel()
 class FirstMessage : public QObject
 {
 public:
-    explicit FirstMessage(std::function<int()> probe) : m_probe(std::move(probe)) { qApp->installEventFilter(this); }
+    explicit FirstMessage(std::function<int()> probe)
+        : m_probe(std::move(probe))
+    {
+        qApp->installEventFilter(this);
+    }
     int value = -1;
 
 protected:
@@ -157,9 +166,9 @@ private:
     TestRouterService m_service;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DialogAnswerer> m_answerer;
-    QList<QJsonObject> m_orders;       // what the service holds
-    QSet<QString> m_refuseUpdate;      // ids whose update the service refuses
-    int m_refuseBillAt = 0;            // the number request (1-based) that fails
+    QList<QJsonObject> m_orders;  // what the service holds
+    QSet<QString> m_refuseUpdate; // ids whose update the service refuses
+    int m_refuseBillAt = 0;       // the number request (1-based) that fails
     int m_bills = 0;
 };
 
@@ -200,11 +209,11 @@ void tst_PrintFreightActions::initTestCase()
     m_service.setHandler(kBill, [this](const RouterCall &call) {
         if (++m_bills == m_refuseBillAt)
             return RouterReply::error("500", "电子面单余额不足");
-        return RouterReply::json(QJsonObject{
-            {"errors", QJsonArray()},
-            {"printDetailList", QJsonArray{QJsonObject{{"mailNo", QString("EB%1").arg(m_bills)},
-                                                       {"carrierId", call.params.value("carrierId")}},
-                                           QJsonObject{{"mailNo", "EB-second-entry"}}}}});
+        return RouterReply::json(
+            QJsonObject{{"errors", QJsonArray()},
+                        {"printDetailList", QJsonArray{QJsonObject{{"mailNo", QString("EB%1").arg(m_bills)},
+                                                                   {"carrierId", call.params.value("carrierId")}},
+                                                       QJsonObject{{"mailNo", "EB-second-entry"}}}}});
     });
     m_service.setReply(kHold, RouterReply::result({}));
 }
@@ -290,9 +299,12 @@ void tst_PrintFreightActions::fillPaperFromTheList()
     QCOMPARE(updates.size(), 3);
     const QStringList numbers{"000123", "000124", "000125"};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(updates.at(i), (QJsonObject{{"id", QString("F%1").arg(i + 1)}, {"number", numbers.at(i)},
-                                             {"rowVersion", QString("v%1").arg(i + 1)}, {"type", "PAPER"},
-                                             {"carrierId", "C1"}, {"carrierName", "顺丰速运"}}));
+        QCOMPARE(updates.at(i), (QJsonObject{{"id", QString("F%1").arg(i + 1)},
+                                             {"number", numbers.at(i)},
+                                             {"rowVersion", QString("v%1").arg(i + 1)},
+                                             {"type", "PAPER"},
+                                             {"carrierId", "C1"},
+                                             {"carrierName", "顺丰速运"}}));
     }
     // The list asked again and shows the stored numbers.
     QCOMPARE(m_service.journal().last().method, kFind);
@@ -341,26 +353,32 @@ void tst_PrintFreightActions::numbersCountOnWithTheSkip_data()
     QTest::addColumn<QString>("skip");      // typed into the skip field; "-" leaves it
     QTest::addColumn<QString>("skipShown"); // the skip field before the check
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QString>("message");   // empty: the fill question comes
+    QTest::addColumn<QString>("message"); // empty: the fill question comes
 
-    QTest::newRow("typed numbers set the skip") << 4 << QStringList{"1000", "1005"} << "-" << "5"
-                                                << QStringList{"1000", "1005", "1010", "1015"} << "";
-    QTest::newRow("leading zeros keep their width") << 3 << QStringList{"000123"} << "-" << "1"
-                                                    << QStringList{"000123", "000124", "000125"} << "";
-    QTest::newRow("digits grow") << 2 << QStringList{"SF0099"} << "-" << "1" << QStringList{"SF0099", "SF0100"} << "";
-    QTest::newRow("empty skip counts as one") << 2 << QStringList{"99"} << "" << "" << QStringList{"99", "100"} << "";
-    QTest::newRow("counting down") << 4 << QStringList{"7", "5"} << "-" << "-2" << QStringList{"7", "5", "3", "1"} << "";
-    QTest::newRow("below zero refused") << 5 << QStringList{"7", "5"} << "-" << "-2" << QStringList{"7", "5"}
+    QTest::newRow("typed numbers set the skip") << 4 << QStringList{"1000", "1005"} << "-"
+                                                << "5" << QStringList{"1000", "1005", "1010", "1015"} << "";
+    QTest::newRow("leading zeros keep their width") << 3 << QStringList{"000123"} << "-"
+                                                    << "1" << QStringList{"000123", "000124", "000125"} << "";
+    QTest::newRow("digits grow") << 2 << QStringList{"SF0099"} << "-"
+                                 << "1" << QStringList{"SF0099", "SF0100"} << "";
+    QTest::newRow("empty skip counts as one") << 2 << QStringList{"99"} << ""
+                                              << "" << QStringList{"99", "100"} << "";
+    QTest::newRow("counting down") << 4 << QStringList{"7", "5"} << "-"
+                                   << "-2" << QStringList{"7", "5", "3", "1"} << "";
+    QTest::newRow("below zero refused") << 5 << QStringList{"7", "5"} << "-"
+                                        << "-2" << QStringList{"7", "5"}
                                         << "自动填充失败, 跳号设置错误, 将会导致出现小于0的物流单号!";
-    QTest::newRow("skip zero refused") << 2 << QStringList{"5"} << "0" << "0" << QStringList{"5"}
-                                       << "自动填充失败, 跳号不能为0!";
-    QTest::newRow("skip 00 meets the last number") << 2 << QStringList{"5"} << "00" << "00" << QStringList{"5"}
-                                                   << "添加失败, 该单号 [5] 已存在!";
+    QTest::newRow("skip zero refused") << 2 << QStringList{"5"} << "0"
+                                       << "0" << QStringList{"5"} << "自动填充失败, 跳号不能为0!";
+    QTest::newRow("skip 00 meets the last number") << 2 << QStringList{"5"} << "00"
+                                                   << "00" << QStringList{"5"} << "添加失败, 该单号 [5] 已存在!";
     // 1000 orders a skip of 9999999999999999 apart pass the 64-bit range.
-    QTest::newRow("overflowing skip refused") << 1000 << QStringList{"1"} << "9999999999999999" << "9999999999999999"
-                                              << QStringList{"1"} << "自动填充失败, 跳号设置错误!";
-    QTest::newRow("overflowing digits refused") << 3 << QStringList{"SF9223372036854775806"} << "-" << "1"
-                                                << QStringList{"SF9223372036854775806"} << "自动填充失败, 跳号设置错误!";
+    QTest::newRow("overflowing skip refused")
+        << 1000 << QStringList{"1"} << "9999999999999999"
+        << "9999999999999999" << QStringList{"1"} << "自动填充失败, 跳号设置错误!";
+    QTest::newRow("overflowing digits refused")
+        << 3 << QStringList{"SF9223372036854775806"} << "-"
+        << "1" << QStringList{"SF9223372036854775806"} << "自动填充失败, 跳号设置错误!";
 }
 
 void tst_PrintFreightActions::numbersCountOnWithTheSkip()
@@ -399,7 +417,8 @@ void tst_PrintFreightActions::numbersCountOnWithTheSkip()
         m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
     QTest::mouseClick(dialog.findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
     QVERIFY(m_answerer->waitForShown(2));
-    QCOMPARE(m_answerer->shown().last().text, message.isEmpty() ? QString("新的物流单号设置已完成, 是否开始填充?") : message);
+    QCOMPARE(m_answerer->shown().last().text,
+             message.isEmpty() ? QString("新的物流单号设置已完成, 是否开始填充?") : message);
     QCOMPARE(newNumbers(&dialog), rows);
     QCOMPARE(dialog.findChild<QLabel *>("label_scanCount")->text(), QString::number(rows.size()));
     QVERIFY(m_service.journal().isEmpty());
@@ -420,8 +439,8 @@ void tst_PrintFreightActions::rowButtonsMoveAndDeleteNumbers()
         }
         return static_cast<QPushButton *>(nullptr);
     };
-    QTest::mouseClick(button(0, "上移"), Qt::LeftButton);  // first row: nothing
-    QTest::mouseClick(button(2, "下移"), Qt::LeftButton);  // last row: nothing
+    QTest::mouseClick(button(0, "上移"), Qt::LeftButton); // first row: nothing
+    QTest::mouseClick(button(2, "下移"), Qt::LeftButton); // last row: nothing
     QCOMPARE(newNumbers(&dialog), (QStringList{"A1", "A2", "A3"}));
     QTest::mouseClick(button(2, "上移"), Qt::LeftButton);
     QCOMPARE(newNumbers(&dialog), (QStringList{"A1", "A3", "A2"}));
@@ -468,7 +487,7 @@ void tst_PrintFreightActions::fillStoppedPartWaySendsOnlyTheRest()
     QCOMPARE(dialog.filledCount(), 1);
     auto *t = dialog.findChild<QTreeWidget *>("treeWidget");
     for (QPushButton *b : t->itemWidget(t->topLevelItem(0), 4)->findChildren<QPushButton *>())
-        QVERIFY(!b->isEnabled());  // the stored pair cannot be moved or deleted
+        QVERIFY(!b->isEnabled()); // the stored pair cannot be moved or deleted
 
     m_refuseUpdate.clear();
     QTest::mouseClick(dialog.findChild<QPushButton *>("btn_fill"), Qt::LeftButton);
@@ -495,7 +514,7 @@ void tst_PrintFreightActions::electronicFillStopsAtAFailureAndRequeries()
     m_orders.clear();
     for (int i = 1; i <= 5; ++i)
         m_orders << order(i, i % 2 ? "C1" : "C2");
-    m_orders[0]["number"] = "ZT-OLD";  // a paper order with a number is filled all the same
+    m_orders[0]["number"] = "ZT-OLD"; // a paper order with a number is filled all the same
     auto list = openWithChecked({0, 1, 2, 3, 4});
     auto *button = list->findChild<QPushButton *>("btn_fillElectronic");
     QVERIFY(!button->isVisible());
@@ -509,10 +528,14 @@ void tst_PrintFreightActions::electronicFillStopsAtAFailureAndRequeries()
     for (const RouterCall &call : m_service.journal())
         methods << call.method;
     QCOMPARE(methods, (QStringList{kBill, kUpdate, kBill, kUpdate, kBill, kFind}));
-    QCOMPARE(findsWhenShown.value, 1);  // the list was asked again before the message
+    QCOMPARE(findsWhenShown.value, 1); // the list was asked again before the message
     QCOMPARE(sent(kBill).at(1), (QJsonObject{{"carrierId", "C2"}}));
-    QCOMPARE(sent(kUpdate).at(0), (QJsonObject{{"id", "F1"}, {"number", "EB1"}, {"rowVersion", "v1"},
-                                               {"type", "ELECTRONIC"}, {"carrierId", "C1"}, {"carrierName", "顺丰速运"}}));
+    QCOMPARE(sent(kUpdate).at(0), (QJsonObject{{"id", "F1"},
+                                               {"number", "EB1"},
+                                               {"rowVersion", "v1"},
+                                               {"type", "ELECTRONIC"},
+                                               {"carrierId", "C1"},
+                                               {"carrierName", "顺丰速运"}}));
     QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("EB1"));
     QCOMPARE(cell(*list, 1, "物流单号")->text(), QString("EB2"));
     QCOMPARE(cell(*list, 2, "物流单号")->text(), QString());
@@ -538,10 +561,11 @@ void tst_PrintFreightActions::electronicFillRefusesTheSelection_data()
     electronic["number"] = "EB77";
     QJsonObject scanned = order(2);
     scanned["isScaned"] = true;
-    QTest::newRow("electronic with a number") << QList<QJsonObject>{order(1), electronic}
-                                              << "第[2]个物流单[EB77]已有物流单号, 不能填充物流单号, 请重新选择!";
+    QTest::newRow("electronic with a number")
+        << QList<QJsonObject>{order(1), electronic} << "第[2]个物流单[EB77]已有物流单号, 不能填充物流单号, 请重新选择!";
     QTest::newRow("no carrier") << QList<QJsonObject>{order(1, "")} << "物流公司不能为空, 请检查后重试!";
-    QTest::newRow("scanned") << QList<QJsonObject>{scanned} << "第[1]个物流单[]已通过扫描, 不能填充物流单号, 请重新选择!";
+    QTest::newRow("scanned") << QList<QJsonObject>{scanned}
+                             << "第[1]个物流单[]已通过扫描, 不能填充物流单号, 请重新选择!";
     QTest::newRow("nothing checked") << QList<QJsonObject>{} << "请先选择需要填充的物流单!";
 }
 
@@ -574,19 +598,20 @@ void tst_PrintFreightActions::changeCarrierByButton()
     whenShown<Varo_Dlg_ChangeCarrier>([](Varo_Dlg_ChangeCarrier *d) {
         QVERIFY(!d->findChild<QLineEdit *>("ledt_order_number")->isVisible());
         auto *combo = d->findChild<QComboBox *>("comboBox_carrier");
-        QCOMPARE(combo->currentText(), QString("顺丰速运"));  // the first order's carrier
+        QCOMPARE(combo->currentText(), QString("顺丰速运")); // the first order's carrier
         combo->setCurrentIndex(combo->findText("中通快递"));
         QTest::mouseClick(d->findChild<QPushButton *>("btn_change"), Qt::LeftButton);
     });
     QTest::mouseClick(list->findChild<QPushButton *>("btn_changeCarrier"), Qt::LeftButton);
 
     // Only the order whose carrier differs is sent, never with "number".
-    QCOMPARE(sent(kUpdate), (QList<QJsonObject>{QJsonObject{
-                                {"id", "F1"}, {"rowVersion", "v1"}, {"carrierId", "C2"}, {"carrierName", "中通快递"}}}));
+    QCOMPARE(sent(kUpdate),
+             (QList<QJsonObject>{
+                 QJsonObject{{"id", "F1"}, {"rowVersion", "v1"}, {"carrierId", "C2"}, {"carrierName", "中通快递"}}}));
     QCOMPARE(m_service.journal().last().method, kFind);
     QCOMPARE(sent(kFind).last(), (QJsonObject{{"ids", QJsonArray{"F1", "F2"}}, {"pageSize", "0"}}));
     QCOMPARE(cell(*list, 0, "物流公司")->text(), QString("中通快递"));
-    QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("SF1"));  // what the service keeps
+    QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("SF1")); // what the service keeps
     QCOMPARE(cell(*list, 2, "物流公司")->text(), QString("顺丰速运"));
     QCOMPARE(tree(*list)->topLevelItem(0)->data(0, kRecordRole).toJsonObject().value("rowVersion").toString(),
              QString("v1+"));
@@ -615,10 +640,12 @@ void tst_PrintFreightActions::changeCarrierByButton()
 void tst_PrintFreightActions::changeCarrierRefusals_data()
 {
     QTest::addColumn<bool>("noCarriers");
-    QTest::addColumn<QString>("typed");  // number field on the menu road
+    QTest::addColumn<QString>("typed"); // number field on the menu road
     QTest::addColumn<QString>("message");
-    QTest::newRow("no carrier to choose") << true << "SF1" << "请先选择物流公司!";
-    QTest::newRow("number emptied") << false << "   " << "物流单号不能为空, 请重新输入!";
+    QTest::newRow("no carrier to choose") << true << "SF1"
+                                          << "请先选择物流公司!";
+    QTest::newRow("number emptied") << false << "   "
+                                    << "物流单号不能为空, 请重新输入!";
 }
 
 void tst_PrintFreightActions::changeCarrierRefusals()
@@ -668,8 +695,11 @@ void tst_PrintFreightActions::changeNumberByContextMenu()
         number->setText("  SF2002 ");
         QTest::mouseClick(d->findChild<QPushButton *>("btn_change"), Qt::LeftButton);
     });
-    QCOMPARE(sent(kUpdate), (QList<QJsonObject>{QJsonObject{{"id", "F1"}, {"rowVersion", "v1"}, {"carrierId", "C1"},
-                                                             {"carrierName", "顺丰速运"}, {"number", "SF2002"}}}));
+    QCOMPARE(sent(kUpdate), (QList<QJsonObject>{QJsonObject{{"id", "F1"},
+                                                            {"rowVersion", "v1"},
+                                                            {"carrierId", "C1"},
+                                                            {"carrierName", "顺丰速运"},
+                                                            {"number", "SF2002"}}}));
     QCOMPARE(sent(kFind).last(), (QJsonObject{{"ids", QJsonArray{"F1"}}, {"pageSize", "0"}}));
     QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("SF2002"));
 
@@ -681,8 +711,8 @@ void tst_PrintFreightActions::changeNumberByContextMenu()
         combo->setCurrentIndex(combo->findText("中通快递"));
         QTest::mouseClick(d->findChild<QPushButton *>("btn_change"), Qt::LeftButton);
     });
-    QCOMPARE(sent(kUpdate).last(), (QJsonObject{{"id", "F1"}, {"rowVersion", "v1+"}, {"carrierId", "C2"},
-                                                {"carrierName", "中通快递"}}));
+    QCOMPARE(sent(kUpdate).last(),
+             (QJsonObject{{"id", "F1"}, {"rowVersion", "v1+"}, {"carrierId", "C2"}, {"carrierName", "中通快递"}}));
     QCOMPARE(cell(*list, 0, "物流公司")->text(), QString("中通快递"));
     QCOMPARE(stored(0).value("carrierId").toString(), QString("C2"));
 
@@ -700,8 +730,8 @@ void tst_PrintFreightActions::changeNumberByContextMenu()
 void tst_PrintFreightActions::holdWithAReason_data()
 {
     QTest::addColumn<QList<int>>("checked");
-    QTest::addColumn<QString>("way");       // how the reason dialog ends
-    QTest::addColumn<bool>("refused");      // the service refuses the hold
+    QTest::addColumn<QString>("way");  // how the reason dialog ends
+    QTest::addColumn<bool>("refused"); // the service refuses the hold
     QTest::addColumn<QString>("message");
 
     QTest::newRow("reason sent as typed") << QList<int>{1} << "confirm" << false << "";
@@ -728,39 +758,41 @@ void tst_PrintFreightActions::holdWithAReason()
         m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "请输入拦截原因", DialogAnswerer::Right);
     FirstMessage findsWhenShown([this] { return m_service.calls(kFind).size(); });
     bool dialogOpened = false;
-    if (checked.size() == 1) whenShown<Varo_Dlg_Input>([&](Varo_Dlg_Input *d) {
-        dialogOpened = true;
-        QCOMPARE(d->windowTitle(), QString("拦截原因"));
-        auto *text = d->findChild<QTextEdit *>("textEdit");
-        text->setFocus();
-        if (way == "escape") {
-            QTest::keyClick(d, Qt::Key_Escape);
-            return;
-        }
-        if (way == "blank") {
-            QTest::keyClicks(text, "   ");
+    if (checked.size() == 1)
+        whenShown<Varo_Dlg_Input>([&](Varo_Dlg_Input *d) {
+            dialogOpened = true;
+            QCOMPARE(d->windowTitle(), QString("拦截原因"));
+            auto *text = d->findChild<QTextEdit *>("textEdit");
+            text->setFocus();
+            if (way == "escape") {
+                QTest::keyClick(d, Qt::Key_Escape);
+                return;
+            }
+            if (way == "blank") {
+                QTest::keyClicks(text, "   ");
+                QTest::keyClick(text, Qt::Key_Return);
+                QTest::mouseClick(d->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+                QVERIFY(m_answerer->waitForShown(1));
+                QVERIFY(d->isVisible());
+                QTest::mouseClick(d->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+                return;
+            }
+            QTest::keyClicks(text, "  ");
+            QInputMethodEvent typed; // Chinese arrives from the input method
+            typed.setCommitString(QStringLiteral("地址错误"));
+            QCoreApplication::sendEvent(text, &typed);
             QTest::keyClick(text, Qt::Key_Return);
             QTest::mouseClick(d->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
-            QVERIFY(m_answerer->waitForShown(1));
-            QVERIFY(d->isVisible());
-            QTest::mouseClick(d->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
-            return;
-        }
-        QTest::keyClicks(text, "  ");
-        QInputMethodEvent typed;  // Chinese arrives from the input method
-        typed.setCommitString(QStringLiteral("地址错误"));
-        QCoreApplication::sendEvent(text, &typed);
-        QTest::keyClick(text, Qt::Key_Return);
-        QTest::mouseClick(d->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
-    });
+        });
     QTest::mouseClick(list->findChild<QPushButton *>("btn_hold"), Qt::LeftButton);
 
     QCOMPARE(dialogOpened, checked.size() == 1);
     if (way == "confirm") {
-        QCOMPARE(sent(kHold), (QList<QJsonObject>{QJsonObject{{"holdDescription", "  地址错误\n"}, {"freightOrderId", "F2"}}}));
+        QCOMPARE(sent(kHold),
+                 (QList<QJsonObject>{QJsonObject{{"holdDescription", "  地址错误\n"}, {"freightOrderId", "F2"}}}));
         QCOMPARE(m_service.journal().last().method, kFind);
     } else {
-        QVERIFY(m_service.journal().isEmpty());  // nothing sent, not asked again
+        QVERIFY(m_service.journal().isEmpty()); // nothing sent, not asked again
     }
     if (!message.isEmpty()) {
         QVERIFY(m_answerer->waitForShown(1));

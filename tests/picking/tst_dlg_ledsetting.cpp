@@ -105,7 +105,7 @@ QJsonObject fileContent()
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgLedSetting : public QObject
 {
@@ -173,8 +173,8 @@ std::unique_ptr<Varo_Dlg_LedSetting> tst_DlgLedSetting::open()
 {
     auto dialog = std::make_unique<Varo_Dlg_LedSetting>();
     // The first page comes from a short timer after construction.
-    if (!QTest::qWaitFor([&] { return textOf(*dialog, "label_totalCount") != QLatin1String("0")
-                                      || !pickingBoxList.size(); }, 3000))
+    if (!QTest::qWaitFor(
+            [&] { return textOf(*dialog, "label_totalCount") != QLatin1String("0") || !pickingBoxList.size(); }, 3000))
         qWarning("the first page did not come");
     QTest::qWait(50);
     return dialog;
@@ -218,23 +218,44 @@ void tst_DlgLedSetting::pagingTextsAreBroughtIntoRange_data()
     QTest::addColumn<QString>("sizeText");
     QTest::addColumn<QString>("pageText");
     QTest::addColumn<QString>("action");
-    QTest::addColumn<QStringList>("paging");  // size, total, page, pages
+    QTest::addColumn<QStringList>("paging"); // size, total, page, pages
     QTest::addColumn<QString>("firstName");
     QTest::addColumn<int>("rows");
 
-    QTest::newRow("size 0") << "0" << "1" << "size" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
-    QTest::newRow("size empty") << "" << "1" << "size" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
-    QTest::newRow("size not a number") << "abc" << "2" << "size" << QStringList{"10", "25", "2", "3"} << "B11" << 10;
-    QTest::newRow("size 500") << "500" << "1" << "size" << QStringList{"200", "25", "1", "1"} << "B01" << 25;
-    QTest::newRow("page beyond the last") << "5" << "9" << "page" << QStringList{"5", "25", "5", "5"} << "B21" << 5;
-    QTest::newRow("page 0") << "10" << "0" << "page" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
-    QTest::newRow("negative page") << "10" << "-4" << "page" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
-    QTest::newRow("last with size 0") << "0" << "1" << "last" << QStringList{"10", "25", "3", "3"} << "B21" << 5;
-    QTest::newRow("last with negative size") << "-3" << "2" << "last" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
-    QTest::newRow("next from the largest number")
-        << "10" << "2147483647" << "next" << QStringList{"10", "25", "3", "3"} << "B21" << 5;
+    QTest::newRow("size 0") << "0"
+                            << "1"
+                            << "size" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
+    QTest::newRow("size empty") << ""
+                                << "1"
+                                << "size" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
+    QTest::newRow("size not a number") << "abc"
+                                       << "2"
+                                       << "size" << QStringList{"10", "25", "2", "3"} << "B11" << 10;
+    QTest::newRow("size 500") << "500"
+                              << "1"
+                              << "size" << QStringList{"200", "25", "1", "1"} << "B01" << 25;
+    QTest::newRow("page beyond the last") << "5"
+                                          << "9"
+                                          << "page" << QStringList{"5", "25", "5", "5"} << "B21" << 5;
+    QTest::newRow("page 0") << "10"
+                            << "0"
+                            << "page" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
+    QTest::newRow("negative page") << "10"
+                                   << "-4"
+                                   << "page" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
+    QTest::newRow("last with size 0") << "0"
+                                      << "1"
+                                      << "last" << QStringList{"10", "25", "3", "3"} << "B21" << 5;
+    QTest::newRow("last with negative size") << "-3"
+                                             << "2"
+                                             << "last" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
+    QTest::newRow("next from the largest number") << "10"
+                                                  << "2147483647"
+                                                  << "next" << QStringList{"10", "25", "3", "3"} << "B21" << 5;
     QTest::newRow("previous from the smallest number")
-        << "10" << "-2147483648" << "previous" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
+        << "10"
+        << "-2147483648"
+        << "previous" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
 }
 
 void tst_DlgLedSetting::pagingTextsAreBroughtIntoRange()
@@ -326,7 +347,7 @@ void tst_DlgLedSetting::typedAddressesAreWrittenOnEscape()
     QCOMPARE(saved.value("id-01").toObject(), (QJsonObject{{"ip", "127.0.0.2"}, {"note", "门口"}}));
     QCOMPARE(saved.value("id-02").toObject(), (QJsonObject{{"ip", "192.168."}}));
     QCOMPARE(saved.value("id-03").toObject(), (QJsonObject{{"ip", "1.2.3.45"}}));
-    QCOMPARE(saved.value("id-11").toObject(), (QJsonObject{{"ip", ""}}));  // page 2 was on view
+    QCOMPARE(saved.value("id-11").toObject(), (QJsonObject{{"ip", ""}})); // page 2 was on view
     QCOMPARE(saved.size(), 20);
 }
 
@@ -376,9 +397,9 @@ void tst_DlgLedSetting::panelTestWithoutPanelSaysSo()
     DialogAnswerer answerer;
     auto dialog = open();
     const QList<WG_LED *> rows = rowsOf(*dialog);
-    typeInto(ipEditOf(rows[0]), QStringLiteral("127.0.0.9"));  // nothing listens there
+    typeInto(ipEditOf(rows[0]), QStringLiteral("127.0.0.9")); // nothing listens there
     QTest::mouseClick(testButtonOf(rows[0]), Qt::LeftButton);
-    QTest::mouseClick(testButtonOf(rows[1]), Qt::LeftButton);  // no address at all
+    QTest::mouseClick(testButtonOf(rows[1]), Qt::LeftButton); // no address at all
     QCOMPARE(answerer.shown().size(), 2);
     QCOMPARE(answerer.shown().at(0).text, QStringLiteral("波次墙: B01 测试连接失败!"));
     QCOMPARE(answerer.shown().at(1).text, QStringLiteral("波次墙: B02 测试连接失败!"));
@@ -406,10 +427,12 @@ void tst_DlgLedSetting::pagingAndClosingWhileATestWaits()
         // ... and the operator leaves.
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
     };
-    const int result = varo::test::runWhileShown(*dialog, [&] { return dialog->exec(); }, [&] {
-        QTimer::singleShot(100, &context, whileWaiting);
-        QTest::mouseClick(testButtonOf(tested), Qt::LeftButton);
-    });
+    const int result = varo::test::runWhileShown(
+        *dialog, [&] { return dialog->exec(); },
+        [&] {
+            QTimer::singleShot(100, &context, whileWaiting);
+            QTest::mouseClick(testButtonOf(tested), Qt::LeftButton);
+        });
 
     QCOMPARE(result, 0);
     QVERIFY(secondTestRefused);
@@ -437,8 +460,9 @@ void tst_DlgLedSetting::openedFromTheMainWindow()
     QTimer::singleShot(0, &context, [&] {
         // The busy cover of the box query comes first.
         QWidget *modal = nullptr;
-        if (!QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget())
-                                          && modal->inherits("Varo_Dlg_LedSetting"); }, 3000))
+        if (!QTest::qWaitFor(
+                [&] { return (modal = QApplication::activeModalWidget()) && modal->inherits("Varo_Dlg_LedSetting"); },
+                3000))
             return;
         opened = modal->metaObject()->className();
         QTest::qWait(50);

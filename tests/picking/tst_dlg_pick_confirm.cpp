@@ -68,7 +68,7 @@ void writeMode(const QJsonValue &mode)
     loadPrintConfig();
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgPickConfirm : public QObject
 {
@@ -113,7 +113,8 @@ void tst_DlgPickConfirm::opensInStoredMode()
     if (batch)
         QVERIFY2(track.green() > track.red() + 60, qPrintable(track.name()));
     else
-        QVERIFY2(qAbs(track.red() - track.green()) < 20 && track.red() > 150 && track.red() < 235, qPrintable(track.name()));
+        QVERIFY2(qAbs(track.red() - track.green()) < 20 && track.red() > 150 && track.red() < 235,
+                 qPrintable(track.name()));
     QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), batch ? 1 : 0);
     QCOMPARE(badge(*station), QStringLiteral("18"));
     // Every opening stores the mode as a bool.
@@ -193,7 +194,7 @@ void tst_DlgPickConfirm::countReply()
     typeScan(QStringLiteral("PK8"));
     QVERIFY(fx.service.waitForCalls(4));
     QTRY_COMPARE(badge(*station), shown);
-    QCOMPARE(fx.messages(), (QStringList{kDone, kDone}));  // the count never speaks
+    QCOMPARE(fx.messages(), (QStringList{kDone, kDone})); // the count never speaks
 }
 
 void tst_DlgPickConfirm::refusedConfirmation_data()
@@ -274,7 +275,7 @@ void tst_DlgPickConfirm::scanWhileCountIsAskedIsConfirmed()
     auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("8"));
 
     typeScan(QStringLiteral("PK-1"));
-    QVERIFY(fx.service.waitForCalls(2));  // the count query is out and waits
+    QVERIFY(fx.service.waitForCalls(2)); // the count query is out and waits
     typeScan(QStringLiteral("PK-2"));
     QVERIFY(fx.service.waitForCalls(3));
     QTRY_COMPARE(badge(*station), QStringLiteral("6"));

@@ -48,7 +48,7 @@ QString counts(Dialog &dialog)
     return lines.join(',') + '|' + labelText(dialog, "lbl_scan_current_count");
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgPickConfirmDetail : public QObject
 {
@@ -98,8 +98,7 @@ void tst_DlgPickConfirmDetail::showsLinesAndTotal_data()
     QTest::addColumn<QStringList>("quantities");
     QTest::addColumn<QString>("total");
 
-    QTest::newRow("quantities rounded before adding")
-        << twoLines().toJson() << QStringList{"2", "3"} << "5";
+    QTest::newRow("quantities rounded before adding") << twoLines().toJson() << QStringList{"2", "3"} << "5";
     QTest::newRow("no lines") << pickList("9100002", {}).toJson() << QStringList() << "0";
     QTest::newRow("no line list") << QJsonObject{{"id", "9100003"}} << QStringList() << "0";
     QJsonObject noQuantity = pickLine("30001", "6903", 0);
@@ -194,8 +193,7 @@ void tst_DlgPickConfirmDetail::scanMatching_data()
         << "2,0|2";
     // A Return with nothing scanned is no piece, even where a line has no barcode.
     QTest::newRow("empty Return counts nothing")
-        << QJsonArray{pickLine("10023", "", 2), pickLine("20417", "6902", 3)} << QStringList{"", "", "6902"}
-        << "0,1|1";
+        << QJsonArray{pickLine("10023", "", 2), pickLine("20417", "6902", 3)} << QStringList{"", "", "6902"} << "0,1|1";
     QTest::newRow("spaces are no part of a barcode") << two << QStringList{" 69 02 "} << "0,1|1";
     QTest::newRow("keys typed before a reset lead the next scan")
         << two << QStringList{"69~", "#reset", "01"} << "1,0|1";
@@ -225,12 +223,14 @@ void tst_DlgPickConfirmDetail::confirmPostsThePickListAndReturnsOne()
 {
     Dialog dialog(QStringLiteral("PK20261213001"), twoLines());
 
-    const int result = runWhileShown(dialog, [&] { return dialog.exec(); }, [&] {
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        scanInto(&dialog, "6901");
-        // The counts are not checked: one piece of five is enough to post.
-        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
-    });
+    const int result = runWhileShown(
+        dialog, [&] { return dialog.exec(); },
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            scanInto(&dialog, "6901");
+            // The counts are not checked: one piece of five is enough to post.
+            QTest::mouseClick(dialog.findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+        });
 
     QCOMPARE(result, 1);
     const QList<RouterCall> calls = fx->service.calls(kPost);
@@ -293,13 +293,15 @@ void tst_DlgPickConfirmDetail::leavingSendsNothingAndFreesTheKeyboard()
     StationWindow station;
     Dialog dialog(QStringLiteral("PK20261213001"), twoLines());
 
-    const int result = runWhileShown(dialog, [&] { return dialog.exec(); }, [&] {
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(QWidget::keyboardGrabber(), &dialog);
-        scanInto(&dialog, "6901");
-        scanInto(&dialog, "690", false);
-        leave(dialog, backButton);
-    });
+    const int result = runWhileShown(
+        dialog, [&] { return dialog.exec(); },
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QCOMPARE(QWidget::keyboardGrabber(), &dialog);
+            scanInto(&dialog, "6901");
+            scanInto(&dialog, "690", false);
+            leave(dialog, backButton);
+        });
 
     QCOMPARE(result, -1);
     QVERIFY(fx->service.journal().isEmpty());

@@ -29,12 +29,9 @@ const QString kPad = QStringLiteral("        ");
 // boxId leaves the row without a box.
 QJsonObject row(const QString &number, const QString &boxId)
 {
-    QJsonObject object{{"id", "91" + number},
-                       {"number", number},
-                       {"freightOrderId", "FO-SF1"},
-                       {"freightOrderNumber", "SF1"},
-                       {"isPickDone", false},
-                       {"pickingBoxLabel", boxId.isEmpty() ? QString() : "L-" + boxId}};
+    QJsonObject object{{"id", "91" + number},        {"number", number},
+                       {"freightOrderId", "FO-SF1"}, {"freightOrderNumber", "SF1"},
+                       {"isPickDone", false},        {"pickingBoxLabel", boxId.isEmpty() ? QString() : "L-" + boxId}};
     if (!boxId.isEmpty())
         object.insert("pickingBox", QJsonObject{{"id", boxId}, {"name", boxId}});
     return object;
@@ -45,7 +42,7 @@ QLineEdit *field(const Varo_Dlg_Pick_Confirm_Second &station)
     return station.findChild<QLineEdit *>(QStringLiteral("ledt_number"));
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgPickConfirmSecond : public QObject
 {
@@ -152,8 +149,8 @@ void tst_DlgPickConfirmSecond::sharedAndMissingBoxes()
 {
     StationFixture fx;
     // Two lists in B1, one in a box without a panel, one without a box.
-    fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1"), row("PK2", "B9"), row("PK3", "B1"),
-                                                    row("PK4", QString())}));
+    fx.service.setReply(
+        kFind, RouterReply::result({row("PK1", "B1"), row("PK2", "B9"), row("PK3", "B1"), row("PK4", QString())}));
     auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
     int rowsShown = -1;
     whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(), [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {

@@ -51,7 +51,7 @@ QString marks(Dialog &dialog)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgPickConfirmSecondDetail : public QObject
 {
@@ -132,16 +132,33 @@ void tst_DlgPickConfirmSecondDetail::scansMarkOpenLists_data()
     QTest::addColumn<QString>("scanned");
     QTest::addColumn<QString>("bottomBar");
 
-    QTest::newRow("lower case matches upper") << QStringList{"pk-b"} << "是是否" << "1" << "";
-    QTest::newRow("upper case matches lower") << QStringList{"PK-C"} << "是否是" << "1" << "";
-    QTest::newRow("all open lists") << QStringList{"pk-c", "pk-b"} << "是是是" << "2" << "";
-    QTest::newRow("same list twice counts once")
-        << QStringList{"pk-b", "pk-b"} << "是是否" << "1" << "pk-b  （未匹配）";
-    QTest::newRow("list picked before never counts") << QStringList{"PK-A"} << "是否否" << "0" << "PK-A  （未匹配）";
-    QTest::newRow("unknown number stays in view") << QStringList{"PK-Z9"} << "是否否" << "0" << "PK-Z9  （未匹配）";
-    QTest::newRow("next scan after an unknown one") << QStringList{"PK-Z9", "pk-b"} << "是是否" << "1" << "";
-    QTest::newRow("empty scan") << QStringList{""} << "是否否" << "0" << "";
-    QTest::newRow("part of a number") << QStringList{"PK-"} << "是否否" << "0" << "PK-  （未匹配）";
+    QTest::newRow("lower case matches upper") << QStringList{"pk-b"} << "是是否"
+                                              << "1"
+                                              << "";
+    QTest::newRow("upper case matches lower") << QStringList{"PK-C"} << "是否是"
+                                              << "1"
+                                              << "";
+    QTest::newRow("all open lists") << QStringList{"pk-c", "pk-b"} << "是是是"
+                                    << "2"
+                                    << "";
+    QTest::newRow("same list twice counts once") << QStringList{"pk-b", "pk-b"} << "是是否"
+                                                 << "1"
+                                                 << "pk-b  （未匹配）";
+    QTest::newRow("list picked before never counts") << QStringList{"PK-A"} << "是否否"
+                                                     << "0"
+                                                     << "PK-A  （未匹配）";
+    QTest::newRow("unknown number stays in view") << QStringList{"PK-Z9"} << "是否否"
+                                                  << "0"
+                                                  << "PK-Z9  （未匹配）";
+    QTest::newRow("next scan after an unknown one") << QStringList{"PK-Z9", "pk-b"} << "是是否"
+                                                    << "1"
+                                                    << "";
+    QTest::newRow("empty scan") << QStringList{""} << "是否否"
+                                << "0"
+                                << "";
+    QTest::newRow("part of a number") << QStringList{"PK-"} << "是否否"
+                                      << "0"
+                                      << "PK-  （未匹配）";
 }
 
 void tst_DlgPickConfirmSecondDetail::scansMarkOpenLists()
@@ -181,7 +198,7 @@ void tst_DlgPickConfirmSecondDetail::backspaceEditsTheCollectedText()
     QVERIFY(input->isVisible());
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Backspace);
     QCOMPARE(input->text(), QStringLiteral("pk-b"));
-    scanInto(dialog.get(), "");  // Return
+    scanInto(dialog.get(), ""); // Return
     QCOMPARE(marks(*dialog), QStringLiteral("是是否"));
 
     // One character and Backspace hide the bar; Backspace on nothing changes nothing.
@@ -213,13 +230,15 @@ void tst_DlgPickConfirmSecondDetail::confirmSendsTheFreightOrderAndReturnsOne()
     rows.append(sortingRow("PK-X", false, "B-09", "7100009", "ZT7300000009"));
     Dialog dialog(rows);
 
-    const int result = runWhileShown(dialog, [&] { return dialog.exec(); }, [&] {
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        scanInto(&dialog, "pk-b");
-        QCOMPARE(labelText(dialog, "lbl_scan_current_count"), QStringLiteral("1"));
-        // Lists left unscanned do not hold the confirmation back.
-        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
-    });
+    const int result = runWhileShown(
+        dialog, [&] { return dialog.exec(); },
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            scanInto(&dialog, "pk-b");
+            QCOMPARE(labelText(dialog, "lbl_scan_current_count"), QStringLiteral("1"));
+            // Lists left unscanned do not hold the confirmation back.
+            QTest::mouseClick(dialog.findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+        });
 
     QCOMPARE(result, 1);
     const QList<RouterCall> calls = fx->service.calls(kConfirm);
@@ -285,12 +304,14 @@ void tst_DlgPickConfirmSecondDetail::leavingSendsNothing()
     QFETCH(bool, backButton);
     Dialog dialog(threeRows());
 
-    const int result = runWhileShown(dialog, [&] { return dialog.exec(); }, [&] {
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        scanInto(&dialog, "pk-b");
-        scanInto(&dialog, "pk-c", false);
-        leave(dialog, backButton);
-    });
+    const int result = runWhileShown(
+        dialog, [&] { return dialog.exec(); },
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            scanInto(&dialog, "pk-b");
+            scanInto(&dialog, "pk-c", false);
+            leave(dialog, backButton);
+        });
 
     QCOMPARE(result, -1);
     QVERIFY(fx->service.journal().isEmpty());

@@ -29,7 +29,7 @@ void writeFile(const QString &name, const QByteArray &content)
     file.write(content);
 }
 
-}  // namespace
+} // namespace
 
 class tst_LedConfig : public QObject
 {
@@ -97,7 +97,7 @@ void tst_LedConfig::firstTextCreatesTheDriver()
 
 void tst_LedConfig::readsTheFileAtStart_data()
 {
-    QTest::addColumn<QByteArray>("content");  // null: no file
+    QTest::addColumn<QByteArray>("content"); // null: no file
     QTest::addColumn<QJsonObject>("expected");
 
     const QJsonObject bound{{"B-1", QJsonObject{{"ip", "127.0.0.2"}, {"note", "门口"}}}, {"B-2", QJsonValue()}};
@@ -117,8 +117,7 @@ void tst_LedConfig::readsTheFileAtStart()
     ledConfig = QJsonObject{{"stale", true}};
     loadLedConfig();
     QCOMPARE(ledConfig, expected);
-    QCOMPARE(ledShowForBox(PickingBox(QJsonObject{{"id", "B-1"}}), QStringLiteral("B1")),
-             expected.contains("B-1"));
+    QCOMPARE(ledShowForBox(PickingBox(QJsonObject{{"id", "B-1"}}), QStringLiteral("B1")), expected.contains("B-1"));
 }
 
 void tst_LedConfig::writesTheWholeObjectIndented()
@@ -171,7 +170,7 @@ void tst_LedConfig::panelGetsThePaddedNameInItsFont()
 void tst_LedConfig::boxWithoutAddressSendsNothing_data()
 {
     QTest::addColumn<QString>("boxId");
-    QTest::addColumn<QJsonValue>("member");  // undefined: no member
+    QTest::addColumn<QJsonValue>("member"); // undefined: no member
     QTest::addColumn<bool>("sent");
 
     QTest::newRow("bound") << "B-1" << QJsonValue(QJsonObject{{"ip", "127.0.0.2"}}) << true;
@@ -205,7 +204,7 @@ void tst_LedConfig::boxWithoutAddressSendsNothing()
 
 void tst_LedConfig::testShowsTheNameThenClears()
 {
-    QObject context;  // the timer dies with the test
+    QObject context; // the timer dies with the test
     bool sawNameWhileWaiting = false;
     QTimer::singleShot(100, &context, [&] { sawNameWhileWaiting = panel.texts() == QStringList{"B7" + kPad}; });
     QVERIFY(ledTestConnect(QStringLiteral("127.0.0.2"), QStringLiteral("B7")));

@@ -5,7 +5,8 @@
 
 #include <QtTest>
 
-class TestAxWidget : public QObject {
+class TestAxWidget : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup() { qunsetenv("VARO_AX_CONTROLS"); }

@@ -10,10 +10,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <thread>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +34,7 @@ int recurse(volatile char *previous, int depth)
 [[noreturn]] void crashAs(const QByteArray &mode)
 {
     // No core files from the deliberate failures.
-    const rlimit noCore {0, 0};
+    const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     installCrashHandler();
 
@@ -46,11 +46,10 @@ int recurse(volatile char *previous, int depth)
         recurse(start, 0);
     } else if (mode == "two-threads") {
         // Both fail at once: one dump, one "Fatal Error".
-        static std::atomic<int> ready {0};
+        static std::atomic<int> ready{0};
         const auto fail = [] {
             ++ready;
-            while (ready.load() < 2) {
-            }
+            while (ready.load() < 2) {}
             volatile int *nowhere = nullptr;
             *nowhere = 2;
         };
@@ -76,7 +75,7 @@ int recurse(volatile char *previous, int depth)
         volatile char *page = static_cast<char *>(mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0));
         (void)page[0];
     }
-    _exit(3);  // the failure did not happen
+    _exit(3); // the failure did not happen
 }
 
 } // namespace

@@ -54,7 +54,8 @@ void tst_LedOperation::init()
 void tst_LedOperation::withoutKit_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("absent file") << QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("absent/libLV_LED_U.so");
+    QTest::newRow("absent file")
+        << QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("absent/libLV_LED_U.so");
     QTest::newRow("relative name is never searched") << QStringLiteral("libLV_LED_U.so");
     QTest::newRow("not a library") << QCoreApplication::applicationFilePath() + QStringLiteral(".missing");
 }
@@ -130,13 +131,14 @@ void tst_LedOperation::sendHandsThePanelOneLine()
 void tst_LedOperation::kitFailureKeepsItsCode_data()
 {
     QTest::addColumn<QString>("ip");
-    QTest::addColumn<QByteArray>("failingExport");  // empty: the panel itself fails
+    QTest::addColumn<QByteArray>("failingExport"); // empty: the panel itself fails
     QTest::addColumn<QByteArray>("panelAnswer");
     QTest::addColumn<bool>("silent");
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("panelMessages");
 
-    QTest::newRow("adding the program") << "127.0.0.2" << QByteArray("LV_AddProgram") << QByteArray("ok") << false << 7 << 0;
+    QTest::newRow("adding the program") << "127.0.0.2" << QByteArray("LV_AddProgram") << QByteArray("ok") << false << 7
+                                        << 0;
     QTest::newRow("adding the text area")
         << "127.0.0.2" << QByteArray("LV_QuickAddSingleLineTextArea") << QByteArray("ok") << false << 7 << 0;
     QTest::newRow("the transfer") << "127.0.0.2" << QByteArray("LV_Send") << QByteArray("ok") << false << 7 << 0;

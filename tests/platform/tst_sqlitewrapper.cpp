@@ -76,8 +76,7 @@ void TestSqliteWrapper::boundValuesReadBackByName()
         {Q_INT64_C(8589934593), QStringLiteral("ops@tenant@2002"), 0},
         {qint64(Q_UINT64_C(18446744073709551615)), QStringLiteral("Zoë"), 1},
     };
-    SqliteStatement insert =
-        db.compileStatement("INSERT INTO USERS (ID, ACCOUNT, FLAG) VALUES (?, ?, ?)");
+    SqliteStatement insert = db.compileStatement("INSERT INTO USERS (ID, ACCOUNT, FLAG) VALUES (?, ?, ?)");
     for (const Row &row : rows) {
         insert.bind(1, row.id);
         insert.bind(2, row.account);
@@ -163,9 +162,9 @@ void TestSqliteWrapper::failuresThrowWithSqliteCode_data()
         db.execDML("INSERT INTO K VALUES ('x')");
         db.execDML("INSERT INTO K VALUES ('x')");
     }) << SQLITE_CONSTRAINT << "UNIQUE constraint failed";
-    QTest::newRow("bind position out of range") << DatabaseAction([](SqliteDatabase &db) {
-        db.compileStatement("SELECT ?").bind(2, 1);
-    }) << SQLITE_RANGE << "column index out of range";
+    QTest::newRow("bind position out of range")
+        << DatabaseAction([](SqliteDatabase &db) { db.compileStatement("SELECT ?").bind(2, 1); }) << SQLITE_RANGE
+        << "column index out of range";
     QTest::newRow("unknown column") << DatabaseAction([](SqliteDatabase &db) {
         db.execQuery("SELECT 1 AS ONE").intField("TWO");
     }) << 1000 << "no such column: TWO";
@@ -178,9 +177,9 @@ void TestSqliteWrapper::failuresThrowWithSqliteCode_data()
         db.close();
         db.execDML("CREATE TABLE T (A)");
     }) << 1000 << "database not open";
-    QTest::newRow("open in a missing folder") << DatabaseAction([](SqliteDatabase &db) {
-        db.open(QStringLiteral("/nonexistent-folder/sub/test.db"));
-    }) << SQLITE_CANTOPEN << "unable to open database file";
+    QTest::newRow("open in a missing folder")
+        << DatabaseAction([](SqliteDatabase &db) { db.open(QStringLiteral("/nonexistent-folder/sub/test.db")); })
+        << SQLITE_CANTOPEN << "unable to open database file";
 }
 
 void TestSqliteWrapper::failuresThrowWithSqliteCode()
@@ -223,8 +222,7 @@ void TestSqliteWrapper::keyedFileIsEncryptedAndOpensOnlyWithItsKey()
         SqliteDatabase db;
         db.open(file);
         db.setKey(key);
-        QCOMPARE(db.execQuery("SELECT ACCOUNT FROM USERS").stringField("ACCOUNT"),
-                 QStringLiteral("kept"));
+        QCOMPARE(db.execQuery("SELECT ACCOUNT FROM USERS").stringField("ACCOUNT"), QStringLiteral("kept"));
     }
 
     // This cipher derives its key from the first 32 bytes of the passphrase.

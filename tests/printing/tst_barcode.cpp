@@ -35,7 +35,8 @@ bool drawWith(Drawer drawer, QPainter *painter, const QString &text, int type, c
 
 Q_DECLARE_METATYPE(Drawer)
 
-class TestBarcode : public QObject {
+class TestBarcode : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();

@@ -1,8 +1,8 @@
 // The CaiNiao control wrapper against the recording stand-in control.
 
 #include "printing/Varo_CaiNiaoPrint.h"
-#include "service/Varo_Session.h"
 #include "printing/Varo_PrintConfig.h"
+#include "service/Varo_Session.h"
 #include "service/records/Carrier.h"
 #include "service/records/FreightOrder.h"
 
@@ -14,7 +14,8 @@
 using Drive = std::function<QVariant(Varo_CaiNiaoPrint &)>;
 Q_DECLARE_METATYPE(Drive)
 
-class TestCaiNiaoPrint : public QObject {
+class TestCaiNiaoPrint : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -35,14 +36,25 @@ namespace {
 FreightOrder sampleOrder()
 {
     return FreightOrder(QJsonObject{
-        {"number", "7700123"}, {"carrierId", "c2"},
-        {"shipFromContactName", "仓库"}, {"shipFromContactPhone", "0571-1"},
-        {"shipFromCountryName", "中国"}, {"shipFromProvinceName", "浙江省"}, {"shipFromCityName", "杭州市"},
-        {"shipFromDistrictName", "余杭区"}, {"shipFromLocationAddress", "仓前街道1号"},
-        {"paintMarker", "300-A1"}, {"packCenterName", "杭州中心"}, {"packCenterCode", "HZ01"},
-        {"shipToContactName", "张三"}, {"shipToContactPhone", "13800000000"},
-        {"shipToCountryName", "中国"}, {"shipToProvinceName", "上海"}, {"shipToCityName", "上海市"},
-        {"shipToDistrictName", "浦东新区"}, {"shipToAddress", "世纪大道2号"},
+        {"number", "7700123"},
+        {"carrierId", "c2"},
+        {"shipFromContactName", "仓库"},
+        {"shipFromContactPhone", "0571-1"},
+        {"shipFromCountryName", "中国"},
+        {"shipFromProvinceName", "浙江省"},
+        {"shipFromCityName", "杭州市"},
+        {"shipFromDistrictName", "余杭区"},
+        {"shipFromLocationAddress", "仓前街道1号"},
+        {"paintMarker", "300-A1"},
+        {"packCenterName", "杭州中心"},
+        {"packCenterCode", "HZ01"},
+        {"shipToContactName", "张三"},
+        {"shipToContactPhone", "13800000000"},
+        {"shipToCountryName", "中国"},
+        {"shipToProvinceName", "上海"},
+        {"shipToCityName", "上海市"},
+        {"shipToDistrictName", "浦东新区"},
+        {"shipToAddress", "世纪大道2号"},
         // no "shipToTownName": that part adds nothing
     });
 }
@@ -62,7 +74,10 @@ void TestCaiNiaoPrint::init()
     printConfig = QJsonObject();
 }
 
-void TestCaiNiaoPrint::cleanup() { qunsetenv("VARO_AX_CONTROLS"); }
+void TestCaiNiaoPrint::cleanup()
+{
+    qunsetenv("VARO_AX_CONTROLS");
+}
 
 void TestCaiNiaoPrint::identityOnCreation()
 {
@@ -109,23 +124,21 @@ void TestCaiNiaoPrint::methodCalls_data()
         << Drive([](Varo_CaiNiaoPrint &c) { return c.printInitA(-2, 0, 7, 80, "J"); })
         << "PRINT_INITA(QVariant, QVariant, QVariant, QVariant, QVariant)"
         << QVariantList{"0mm", "-2mm", "7mm", "80mm", "J"};
-    QTest::newRow("setPrinterIndexA")
-        << Drive([](Varo_CaiNiaoPrint &c) { return c.setPrinterIndexA(QString("快递单打印机")); })
-        << "SET_PRINTER_INDEXA(QVariant)" << QVariantList{"快递单打印机"};
-    QTest::newRow("setPrintMode")
-        << Drive([](Varo_CaiNiaoPrint &c) { return c.setPrintMode("CAINIAOPRINT_MODE", QString("CP_CODE=HTKY")); })
-        << "SET_PRINT_MODE(QVariant, QVariant)" << QVariantList{"CAINIAOPRINT_MODE", "CP_CODE=HTKY"};
-    QTest::newRow("setPrintContent")
-        << Drive([](Varo_CaiNiaoPrint &c) {
-               return c.setPrintContent(QString("ali_waybill_waybill_code"), QString("7001"));
-           })
-        << "SET_PRINT_CONTENT(QVariant, QVariant)" << QVariantList{"ali_waybill_waybill_code", "7001"};
-    QTest::newRow("setPrintStyleA")
-        << Drive([](Varo_CaiNiaoPrint &c) {
-               return c.setPrintStyleA(QString("ali_waybill_cp_logo_up"), "PreviewOnly", 0);
-           })
-        << "SET_PRINT_STYLEA(QVariant, QVariant, QVariant)"
-        << QVariantList{"ali_waybill_cp_logo_up", "PreviewOnly", 0};
+    QTest::newRow("setPrinterIndexA") << Drive(
+        [](Varo_CaiNiaoPrint &c) { return c.setPrinterIndexA(QString("快递单打印机")); })
+                                      << "SET_PRINTER_INDEXA(QVariant)" << QVariantList{"快递单打印机"};
+    QTest::newRow("setPrintMode") << Drive([](Varo_CaiNiaoPrint &c) {
+        return c.setPrintMode("CAINIAOPRINT_MODE", QString("CP_CODE=HTKY"));
+    }) << "SET_PRINT_MODE(QVariant, QVariant)"
+                                  << QVariantList{"CAINIAOPRINT_MODE", "CP_CODE=HTKY"};
+    QTest::newRow("setPrintContent") << Drive([](Varo_CaiNiaoPrint &c) {
+        return c.setPrintContent(QString("ali_waybill_waybill_code"), QString("7001"));
+    }) << "SET_PRINT_CONTENT(QVariant, QVariant)"
+                                     << QVariantList{"ali_waybill_waybill_code", "7001"};
+    QTest::newRow("setPrintStyleA") << Drive([](Varo_CaiNiaoPrint &c) {
+        return c.setPrintStyleA(QString("ali_waybill_cp_logo_up"), "PreviewOnly", 0);
+    }) << "SET_PRINT_STYLEA(QVariant, QVariant, QVariant)"
+                                    << QVariantList{"ali_waybill_cp_logo_up", "PreviewOnly", 0};
     QTest::newRow("print") << Drive([](Varo_CaiNiaoPrint &c) { return c.print(); }) << "PRINT()" << QVariantList{};
 }
 
@@ -160,7 +173,8 @@ void TestCaiNiaoPrint::waybillSequence_data()
     QTest::addColumn<bool>("logoStyles");
 
     QTest::newRow("code from the carrier list") << 1 << QString() << "CP_CODE=HTKY" << false;
-    QTest::newRow("code given") << 2 << "ZTO" << "CP_CODE=ZTO" << false;
+    QTest::newRow("code given") << 2 << "ZTO"
+                                << "CP_CODE=ZTO" << false;
     QTest::newRow("edition 4 hides the logos") << 4 << QString() << "CP_CODE=HTKY" << true;
 }
 
@@ -199,8 +213,10 @@ void TestCaiNiaoPrint::waybillSequence()
     for (const auto &field : fields)
         expected.append({content, {field.first, field.second}});
     if (logoStyles) {
-        expected.append({"SET_PRINT_STYLEA(QVariant, QVariant, QVariant)", {"ali_waybill_cp_logo_up", "PreviewOnly", 0}});
-        expected.append({"SET_PRINT_STYLEA(QVariant, QVariant, QVariant)", {"ali_waybill_cp_logo_down", "PreviewOnly", 0}});
+        expected.append(
+            {"SET_PRINT_STYLEA(QVariant, QVariant, QVariant)", {"ali_waybill_cp_logo_up", "PreviewOnly", 0}});
+        expected.append(
+            {"SET_PRINT_STYLEA(QVariant, QVariant, QVariant)", {"ali_waybill_cp_logo_down", "PreviewOnly", 0}});
     }
     expected.append({"PRINT()", QVariantList()});
 

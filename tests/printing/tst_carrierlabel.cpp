@@ -2,10 +2,10 @@
 // the PDF: texts, form pictures, and barcodes that scan as the waybill number
 // in the right code set.
 
-#include "service/Varo_Session.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_Template.h"
+#include "service/Varo_Session.h"
 #include "support/BarcodeDecode.h"
 #include "support/PrintedPdf.h"
 #include "support/WaybillFixtures.h"
@@ -45,7 +45,8 @@ BarcodeScan scanBarcode(const QImage &page, const FakePrinter &printer, const QR
 
 } // namespace
 
-class TestCarrierLabel : public QObject {
+class TestCarrierLabel : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -85,9 +86,9 @@ void TestCarrierLabel::sfCopies_data()
 {
     QTest::addColumn<QString>("copies");
     QTest::addColumn<QString>("jdCode");
-    QTest::addColumn<int>("copyCount");      // barcodes and printed numbers
-    QTest::addColumn<bool>("goods");         // the goods list below the second copy
-    QTest::addColumn<QString>("form");       // "SF", "JD", "SF3" or "" (none)
+    QTest::addColumn<int>("copyCount"); // barcodes and printed numbers
+    QTest::addColumn<bool>("goods");    // the goods list below the second copy
+    QTest::addColumn<QString>("form");  // "SF", "JD", "SF3" or "" (none)
 
     QTest::newRow("two copies") << sfWaybillTwoPart << QString() << 2 << false << "SF";
     QTest::newRow("three copies") << sfWaybillThreePart << QString() << 3 << false << "SF3";
@@ -107,8 +108,8 @@ void TestCarrierLabel::sfCopies()
     QFETCH(QString, form);
 
     FakePrinter printer("顺丰");
-    FreightOrder order = waybillOrder(kNumber, "SF-B",
-                                      {goodsLine("A-100", "保温杯", "500ml", 2), goodsLine("B-200", "杯套", "蓝", 1.5)});
+    FreightOrder order = waybillOrder(
+        kNumber, "SF-B", {goodsLine("A-100", "保温杯", "500ml", 2), goodsLine("B-200", "杯套", "蓝", 1.5)});
     if (!jdCode.isEmpty())
         order.set("jdCode", jdCode);
     QString error;
@@ -165,12 +166,18 @@ void TestCarrierLabel::sfEditions_data()
     QTest::addColumn<QString>("product");
     QTest::addColumn<QString>("account");
 
-    QTest::newRow("edition 0") << 0 << true << "顺丰隔日" << "0201234567";
-    QTest::newRow("edition 1") << 1 << false << "顺丰次日" << "0201234567";
-    QTest::newRow("edition 2") << 2 << true << "云仓专配隔日" << "0201234567";
-    QTest::newRow("edition 3") << 3 << true << "顺丰隔日" << "0201234567";
-    QTest::newRow("edition 4") << 4 << true << "云仓专配隔日" << "8294061538";
-    QTest::newRow("edition 5") << 5 << true << "顺丰隔日" << "0201234567";
+    QTest::newRow("edition 0") << 0 << true << "顺丰隔日"
+                               << "0201234567";
+    QTest::newRow("edition 1") << 1 << false << "顺丰次日"
+                               << "0201234567";
+    QTest::newRow("edition 2") << 2 << true << "云仓专配隔日"
+                               << "0201234567";
+    QTest::newRow("edition 3") << 3 << true << "顺丰隔日"
+                               << "0201234567";
+    QTest::newRow("edition 4") << 4 << true << "云仓专配隔日"
+                               << "8294061538";
+    QTest::newRow("edition 5") << 5 << true << "顺丰隔日"
+                               << "0201234567";
 }
 
 void TestCarrierLabel::sfEditions()
@@ -199,9 +206,15 @@ void TestCarrierLabel::sfPaymentAndCodeSet_data()
     QTest::addColumn<QString>("payment");
     QTest::addColumn<int>("set");
 
-    QTest::newRow("set C, receiver pays") << "SF-C" << "775012345678" << "收方付" << 2;
-    QTest::newRow("set A, third party pays") << "SF-A" << "SF-77501" << "第三方付" << 0;
-    QTest::newRow("set B, sender pays") << "SF-B" << "sf77501" << "寄方付" << 1;
+    QTest::newRow("set C, receiver pays") << "SF-C"
+                                          << "775012345678"
+                                          << "收方付" << 2;
+    QTest::newRow("set A, third party pays") << "SF-A"
+                                             << "SF-77501"
+                                             << "第三方付" << 0;
+    QTest::newRow("set B, sender pays") << "SF-B"
+                                        << "sf77501"
+                                        << "寄方付" << 1;
 }
 
 void TestCarrierLabel::sfPaymentAndCodeSet()
@@ -256,7 +269,7 @@ void TestCarrierLabel::sfGoodsRowsFollowTheLowestText()
     QVERIFY(!first.isNull() && !second.isNull());
     QVERIFY(second.top() > nameBottom);
     QCOMPARE(qRound(pdfWordBox(words, "S-2").top() * 10), qRound(second.top() * 10));
-    QVERIFY(pdfWordBox(words, "Mug").top() < second.top());  // column 1 sits 3 px higher
+    QVERIFY(pdfWordBox(words, "Mug").top() < second.top()); // column 1 sits 3 px higher
     QVERIFY(pdfWordBox(words, "S-1").left() > first.right());
     QVERIFY(!pdfWordBox(words, "2").isNull());
     QVERIFY(!pdfWordBox(words, "1.5").isNull());
@@ -272,10 +285,14 @@ void TestCarrierLabel::jdLabel_data()
     QTest::addColumn<QString>("weightText");
     QTest::addColumn<QString>("carrier");
 
-    QTest::newRow("two copies, 1.5 kg") << sfWaybillTwoPart << QJsonValue(150000) << "1.50KG" << "SF-B";
-    QTest::newRow("three copies, rounded down") << sfWaybillThreePart << QJsonValue(123456) << "1.23KG" << "SF-C";
-    QTest::newRow("goods setting, no weight") << sfWaybillThreePartGoods << QJsonValue() << "0.00KG" << "SF-C";
-    QTest::newRow("no setting, carrier unknown") << QString() << QJsonValue(0) << "0.00KG" << "not listed";
+    QTest::newRow("two copies, 1.5 kg") << sfWaybillTwoPart << QJsonValue(150000) << "1.50KG"
+                                        << "SF-B";
+    QTest::newRow("three copies, rounded down") << sfWaybillThreePart << QJsonValue(123456) << "1.23KG"
+                                                << "SF-C";
+    QTest::newRow("goods setting, no weight") << sfWaybillThreePartGoods << QJsonValue() << "0.00KG"
+                                              << "SF-C";
+    QTest::newRow("no setting, carrier unknown") << QString() << QJsonValue(0) << "0.00KG"
+                                                 << "not listed";
 }
 
 void TestCarrierLabel::jdLabel()
@@ -334,19 +351,35 @@ void TestCarrierLabel::refused_data()
     QTest::addColumn<QString>("printerName");
     QTest::addColumn<QString>("carrier");
     QTest::addColumn<QString>("number");
-    QTest::addColumn<QString>("reason");  // part of the error text
+    QTest::addColumn<QString>("reason"); // part of the error text
 
-    QTest::newRow("SF: carrier not listed") << false << "顺丰" << "not listed" << kNumber << "不在承运商列表";
-    QTest::newRow("SF: no printer set") << false << "" << "SF-B" << kNumber << "没有配置打印机";
-    QTest::newRow("SF: unknown printer") << false << "不存在" << "SF-B" << kNumber << "找不到打印机";
-    QTest::newRow("JD: no printer set") << true << "" << "SF-B" << kNumber << "没有配置打印机";
-    QTest::newRow("JD: unknown printer") << true << "不存在" << "SF-B" << kNumber << "找不到打印机";
+    QTest::newRow("SF: carrier not listed") << false << "顺丰"
+                                            << "not listed" << kNumber << "不在承运商列表";
+    QTest::newRow("SF: no printer set") << false << ""
+                                        << "SF-B" << kNumber << "没有配置打印机";
+    QTest::newRow("SF: unknown printer") << false << "不存在"
+                                         << "SF-B" << kNumber << "找不到打印机";
+    QTest::newRow("JD: no printer set") << true << ""
+                                        << "SF-B" << kNumber << "没有配置打印机";
+    QTest::newRow("JD: unknown printer") << true << "不存在"
+                                         << "SF-B" << kNumber << "找不到打印机";
     // A label whose barcode cannot be drawn is no label.
-    QTest::newRow("SF: no code set") << false << "顺丰" << "SF-none" << kNumber << "没有设置条码类型";
-    QTest::newRow("SF: code set 128c") << false << "顺丰" << "SF-lower" << kNumber << "\"128c\"不是128A/128B/128C";
-    QTest::newRow("SF: lower case in set A") << false << "顺丰" << "SF-A" << "sf77501" << "sf77501不能按条码类型128A";
-    QTest::newRow("SF: odd digits in set C") << false << "顺丰" << "SF-C" << "77501A" << "77501A不能按条码类型128C";
-    QTest::newRow("JD: lower case in set A") << true << "顺丰" << "SF-C" << "jd0001" << "jd0001不能按条码类型128A";
+    QTest::newRow("SF: no code set") << false << "顺丰"
+                                     << "SF-none" << kNumber << "没有设置条码类型";
+    QTest::newRow("SF: code set 128c") << false << "顺丰"
+                                       << "SF-lower" << kNumber << "\"128c\"不是128A/128B/128C";
+    QTest::newRow("SF: lower case in set A") << false << "顺丰"
+                                             << "SF-A"
+                                             << "sf77501"
+                                             << "sf77501不能按条码类型128A";
+    QTest::newRow("SF: odd digits in set C") << false << "顺丰"
+                                             << "SF-C"
+                                             << "77501A"
+                                             << "77501A不能按条码类型128C";
+    QTest::newRow("JD: lower case in set A") << true << "顺丰"
+                                             << "SF-C"
+                                             << "jd0001"
+                                             << "jd0001不能按条码类型128A";
 }
 
 void TestCarrierLabel::refused()

@@ -29,14 +29,15 @@ QImage render(const Code128Encoder &encoder)
     QImage image(encoder.moduleCount() * moduleWidth + 2 * quiet, 120 + 2 * quiet, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    encoder.paint(&painter, QRect(quiet, quiet, encoder.moduleCount() * moduleWidth, 120),
-                  QColor(0, 0, 0, 255), QColor(255, 255, 255, 255));
+    encoder.paint(&painter, QRect(quiet, quiet, encoder.moduleCount() * moduleWidth, 120), QColor(0, 0, 0, 255),
+                  QColor(255, 255, 255, 255));
     return image;
 }
 
 } // namespace
 
-class TestCode128Encoder : public QObject {
+class TestCode128Encoder : public QObject
+{
     Q_OBJECT
 private slots:
     void symbolValues_data();
@@ -56,29 +57,33 @@ void TestCode128Encoder::symbolValues_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<std::vector<int>>("expected");
 
-    QTest::newRow("B: digits") << Code128Encoder::SetB << QByteArray("12")
-                               << std::vector<int>{104, 17, 18, 54, 106};
+    QTest::newRow("B: digits") << Code128Encoder::SetB << QByteArray("12") << std::vector<int>{104, 17, 18, 54, 106};
     QTest::newRow("C: even digits") << Code128Encoder::SetC << QByteArray("0123")
                                     << std::vector<int>{105, 1, 23, 49, 106};
     // 105 + 12 + 2·100 + 3·19 = 374 → 374 mod 103 = 65
-    QTest::newRow("C: odd last digit goes through B") << Code128Encoder::SetC << QByteArray("123")
-                                                      << std::vector<int>{105, 12, 100, 19, 65, 106};
-    QTest::newRow("B: CODE C byte then digits") << Code128Encoder::SetB << QByteArray("\xC7" "34")
+    QTest::newRow("C: odd last digit goes through B")
+        << Code128Encoder::SetC << QByteArray("123") << std::vector<int>{105, 12, 100, 19, 65, 106};
+    QTest::newRow("B: CODE C byte then digits") << Code128Encoder::SetB
+                                                << QByteArray("\xC7"
+                                                              "34")
                                                 << std::vector<int>{104, 99, 34, 65, 106};
     // A: control character 0x01 is 65, then CODE B (byte 200) switches to B.
     // 103 + 33 + 2·65 + 3·100 + 4·65 = 826 → 826 mod 103 = 2
-    QTest::newRow("A: control char, switch to B") << Code128Encoder::SetA << QByteArray("A\x01\xC8" "a")
-                                                   << std::vector<int>{103, 33, 65, 100, 65, 2, 106};
+    QTest::newRow("A: control char, switch to B") << Code128Encoder::SetA
+                                                  << QByteArray("A\x01\xC8"
+                                                                "a")
+                                                  << std::vector<int>{103, 33, 65, 100, 65, 2, 106};
     // C: byte 200 is CODE B; the rest is read in set B.
     // 105 + 12 + 2·100 + 3·33 = 416 → 416 mod 103 = 4
-    QTest::newRow("C: switch byte to B") << Code128Encoder::SetC << QByteArray("12\xC8" "A")
+    QTest::newRow("C: switch byte to B") << Code128Encoder::SetC
+                                         << QByteArray("12\xC8"
+                                                       "A")
                                          << std::vector<int>{105, 12, 100, 33, 4, 106};
     // SHIFT in B reads the next byte in set A: 0x09 is 73 there.
     // 104 + 33 + 2·98 + 3·73 = 552 → 552 mod 103 = 37
-    QTest::newRow("B: SHIFT reads next in A") << Code128Encoder::SetB << QByteArray("A\xC6\x09")
-                                              << std::vector<int>{104, 33, 98, 73, 37, 106};
-    QTest::newRow("empty text") << Code128Encoder::SetB << QByteArray("")
-                                << std::vector<int>{104, 1, 106};
+    QTest::newRow("B: SHIFT reads next in A")
+        << Code128Encoder::SetB << QByteArray("A\xC6\x09") << std::vector<int>{104, 33, 98, 73, 37, 106};
+    QTest::newRow("empty text") << Code128Encoder::SetB << QByteArray("") << std::vector<int>{104, 1, 106};
 }
 
 void TestCode128Encoder::symbolValues()

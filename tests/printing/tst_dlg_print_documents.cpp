@@ -4,9 +4,9 @@
 
 #include "printing/Varo_Dlg_Print.h"
 
-#include "service/Varo_Session.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_PrintOrderDlg.h"
+#include "service/Varo_Session.h"
 #include "tests/support/PrintCentreFixture.h"
 
 #include <QApplication>
@@ -36,34 +36,48 @@ const QString kPrinter = QStringLiteral("单据机");
 
 QJsonObject pickLine(const QString &item)
 {
-    return QJsonObject{{"itemNumber", item}, {"itemName", "商品" + item}, {"itemSpecCode", item + "-S"},
-                       {"fromLocatorName", "A-01-01"}, {"quantity", 2}};
+    return QJsonObject{{"itemNumber", item},
+                       {"itemName", "商品" + item},
+                       {"itemSpecCode", item + "-S"},
+                       {"fromLocatorName", "A-01-01"},
+                       {"quantity", 2}};
 }
 
 Picking picking(const QString &id, const QString &freightOrderId, const QString &type = QString())
 {
-    return Picking(QJsonObject{{"id", id}, {"number", "PK-" + id}, {"type", type}, {"ownerUserName", "拣货员"},
-                               {"carrierName", "顺丰"}, {"freightOrderId", freightOrderId},
-                               {"freightOrderNumber", "WB-" + freightOrderId}, {"outboundNumber", "OB-" + id},
+    return Picking(QJsonObject{{"id", id},
+                               {"number", "PK-" + id},
+                               {"type", type},
+                               {"ownerUserName", "拣货员"},
+                               {"carrierName", "顺丰"},
+                               {"freightOrderId", freightOrderId},
+                               {"freightOrderNumber", "WB-" + freightOrderId},
+                               {"outboundNumber", "OB-" + id},
                                {"pickingLineList", QJsonArray{pickLine("I-" + id)}}});
 }
 
 QJsonObject outbound(const QString &id)
 {
-    return QJsonObject{{"id", id}, {"number", "OB-" + id}, {"freightOrderId", "F-" + id},
-                       {"freightOrderNumber", "WB-" + id}, {"customerName", "客户" + id},
-                       {"outboundLineList", QJsonArray{QJsonObject{{"itemNumber", "I-" + id}, {"itemName", "商品"},
-                                                                   {"quantity", 1}}}}};
+    return QJsonObject{{"id", id},
+                       {"number", "OB-" + id},
+                       {"freightOrderId", "F-" + id},
+                       {"freightOrderNumber", "WB-" + id},
+                       {"customerName", "客户" + id},
+                       {"outboundLineList",
+                        QJsonArray{QJsonObject{{"itemNumber", "I-" + id}, {"itemName", "商品"}, {"quantity", 1}}}}};
 }
 
 PutawayHead putaway(int n, bool printed)
 {
     const QString id = QString::number(n);
-    return PutawayHead(QJsonObject{{"id", "U" + id}, {"number", "PA-" + id}, {"type", "PURCHASE"},
-                                   {"inboundOrderNumber", "IN-" + id}, {"ownerUserName", "上架员"},
-                                   {"isPrinted", printed},
-                                   {"putawayLineList", QJsonArray{QJsonObject{{"itemNumber", "I-" + id},
-                                                                              {"quantity", 3}}}}});
+    return PutawayHead(
+        QJsonObject{{"id", "U" + id},
+                    {"number", "PA-" + id},
+                    {"type", "PURCHASE"},
+                    {"inboundOrderNumber", "IN-" + id},
+                    {"ownerUserName", "上架员"},
+                    {"isPrinted", printed},
+                    {"putawayLineList", QJsonArray{QJsonObject{{"itemNumber", "I-" + id}, {"quantity", 3}}}}});
 }
 
 QString allText(const QStringList &pdfs)
@@ -74,7 +88,7 @@ QString allText(const QStringList &pdfs)
     return texts.join('\n');
 }
 
-}  // namespace
+} // namespace
 
 class TestDlgPrintDocuments : public QObject
 {
@@ -105,7 +119,8 @@ void TestDlgPrintDocuments::init()
 {
     fx = std::make_unique<PrintCentreFixture>(QStringList{kPrinter});
     QVERIFY(fx->printers.isValid());
-    printConfig = QJsonObject{{"pickOrder_config", kPrinter}, {"outboundOrder_config", kPrinter},
+    printConfig = QJsonObject{{"pickOrder_config", kPrinter},
+                              {"outboundOrder_config", kPrinter},
                               {"outboundOrder_paperType_config", paperTypeThermal80},
                               {"putawayOrder_config", kPrinter}};
     for (const QString &method : {kPickReport, kOutboundReport, kPutawayMark, kInvoiceMark})
@@ -160,18 +175,18 @@ void TestDlgPrintDocuments::pickListChainStops_data()
     QTest::addColumn<QStringList>("methods");
 
     const RouterReply ok = RouterReply::result({});
-    QTest::newRow("no pick-list printer") << "无" << ok << ok << true << false << QStringList{kNoPrinter}
-                                          << QStringList{};
+    QTest::newRow("no pick-list printer")
+        << "无" << ok << ok << true << false << QStringList{kNoPrinter} << QStringList{};
     QTest::newRow("report fails") << kPrinter << RouterReply::error("70", "拣货单已作废") << ok << true << false
                                   << QStringList{"拣货单打印出错,请重试\n拣货单已作废"} << QStringList{kPickReport};
-    QTest::newRow("outbound offer declined") << kPrinter << ok << ok << false << true << QStringList{kOutboundOffer}
-                                             << QStringList{kPickReport};
+    QTest::newRow("outbound offer declined")
+        << kPrinter << ok << ok << false << true << QStringList{kOutboundOffer} << QStringList{kPickReport};
     QTest::newRow("outbound query fails")
         << kPrinter << ok << RouterReply::error("80", "查询超时") << true << true
         << QStringList{kOutboundOffer, "出库单查询异常,请重试\n查询超时"} << QStringList{kPickReport, kOutboundFind};
-    QTest::newRow("no outbound orders")
-        << kPrinter << ok << ok << true << true << QStringList{kOutboundOffer, "没有出库单可以打印"}
-        << QStringList{kPickReport, kOutboundFind};
+    QTest::newRow("no outbound orders") << kPrinter << ok << ok << true << true
+                                        << QStringList{kOutboundOffer, "没有出库单可以打印"}
+                                        << QStringList{kPickReport, kOutboundFind};
 }
 
 void TestDlgPrintDocuments::pickListChainStops()
@@ -226,7 +241,7 @@ void TestDlgPrintDocuments::mergedPickListsPreviewed()
         }
     });
     poll.start(50);
-    QTimer::singleShot(10000, &poll, [&] { poll.stop(); });  // never hang on a preview that stays open
+    QTimer::singleShot(10000, &poll, [&] { poll.stop(); }); // never hang on a preview that stays open
     QTest::mouseClick(button, Qt::LeftButton);
     poll.stop();
 
@@ -286,20 +301,19 @@ void TestDlgPrintDocuments::outboundOrdersOneByOne_data()
 {
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QStringList>("reported");  // one call per order, in order
+    QTest::addColumn<QStringList>("reported"); // one call per order, in order
     QTest::addColumn<RouterReply>("secondReport");
-    QTest::addColumn<bool>("result");  // every order printed and reported
+    QTest::addColumn<bool>("result"); // every order printed and reported
 
-    QTest::newRow("all printed and reported") << kPrinter << QStringList{} << QStringList{"1", "2", "3"}
-                                              << RouterReply::result({}) << true;
+    QTest::newRow("all printed and reported")
+        << kPrinter << QStringList{} << QStringList{"1", "2", "3"} << RouterReply::result({}) << true;
     QTest::newRow("second report fails") << kPrinter
                                          << QStringList{"出库单[物流单号:WB-2]打印出错,请重试\n出库单已发货"}
-                                         << QStringList{"1", "2", "3"}
-                                         << RouterReply::error("91", "出库单已发货") << false;
-    QTest::newRow("second report gets no text") << kPrinter
-                                                << QStringList{"出库单[物流单号:WB-2]打印出错,请重试（错误代码 401）"}
-                                                << QStringList{"1", "2", "3"} << RouterReply::httpStatus(500)
-                                                << false;
+                                         << QStringList{"1", "2", "3"} << RouterReply::error("91", "出库单已发货")
+                                         << false;
+    QTest::newRow("second report gets no text")
+        << kPrinter << QStringList{"出库单[物流单号:WB-2]打印出错,请重试（错误代码 401）"} << QStringList{"1", "2", "3"}
+        << RouterReply::httpStatus(500) << false;
     QTest::newRow("no outbound printer") << QString() << QStringList{kNoPrinter, kNoPrinter, kNoPrinter}
                                          << QStringList{} << RouterReply::result({}) << false;
 }
@@ -317,8 +331,8 @@ void TestDlgPrintDocuments::outboundOrdersOneByOne()
     fx->service.script(kOutboundReport, RouterReply::result({}));
 
     Varo_Dlg_Print dialog;
-    dialog.fillOutboundOrders(jsonArrayToRecords<OutboundHead>(QJsonArray{outbound("1"), outbound("2"),
-                                                                          outbound("3")}));
+    dialog.fillOutboundOrders(
+        jsonArrayToRecords<OutboundHead>(QJsonArray{outbound("1"), outbound("2"), outbound("3")}));
     QCOMPARE(dialog.printOutboundHeads(), result);
 
     QCOMPARE(fx->messages(), messages);
@@ -341,7 +355,7 @@ void TestDlgPrintDocuments::putawayRowsMarked_data()
     QTest::addColumn<RouterReply>("markReply");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QJsonArray>("marked");  // null: no mark call
+    QTest::addColumn<QJsonArray>("marked"); // null: no mark call
     QTest::addColumn<int>("jobs");
 
     const RouterReply ok = RouterReply::result({});
@@ -353,14 +367,14 @@ void TestDlgPrintDocuments::putawayRowsMarked_data()
         << QVector<PutawayHead>{putaway(1, false), putaway(2, true)} << kPrinter << ok << true << QStringList{}
         << texts({"U1"}) << 2;
     QTest::newRow("every row printed before: printed again, nothing marked")
-        << QVector<PutawayHead>{putaway(1, true), putaway(2, true)} << kPrinter << ok << true << QStringList{}
-        << none << 2;
+        << QVector<PutawayHead>{putaway(1, true), putaway(2, true)} << kPrinter << ok << true << QStringList{} << none
+        << 2;
     QTest::newRow("empty tab") << QVector<PutawayHead>{} << kPrinter << ok << true << QStringList{} << none << 0;
-    QTest::newRow("mark fails")
-        << QVector<PutawayHead>{putaway(1, false)} << kPrinter << RouterReply::error("92", "上架单已过账") << false
-        << QStringList{"上架单打印出错,请重试\n上架单已过账"} << texts({"U1"}) << 1;
-    QTest::newRow("no putaway printer")
-        << QVector<PutawayHead>{putaway(1, false)} << "无" << ok << false << QStringList{kNoPrinter} << none << 0;
+    QTest::newRow("mark fails") << QVector<PutawayHead>{putaway(1, false)} << kPrinter
+                                << RouterReply::error("92", "上架单已过账") << false
+                                << QStringList{"上架单打印出错,请重试\n上架单已过账"} << texts({"U1"}) << 1;
+    QTest::newRow("no putaway printer") << QVector<PutawayHead>{putaway(1, false)} << "无" << ok << false
+                                        << QStringList{kNoPrinter} << none << 0;
 }
 
 void TestDlgPrintDocuments::putawayRowsMarked()
@@ -394,9 +408,12 @@ void TestDlgPrintDocuments::invoicesMarked_data()
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("userName");
 
-    QTest::newRow("user name and tenant") << "wang@1001" << "wang";
-    QTest::newRow("at-sign inside the user name") << "wang@corp@1001" << "wang@corp";
-    QTest::newRow("no tenant") << "wang" << "wang";
+    QTest::newRow("user name and tenant") << "wang@1001"
+                                          << "wang";
+    QTest::newRow("at-sign inside the user name") << "wang@corp@1001"
+                                                  << "wang@corp";
+    QTest::newRow("no tenant") << "wang"
+                               << "wang";
 }
 
 void TestDlgPrintDocuments::invoicesMarked()
@@ -407,8 +424,8 @@ void TestDlgPrintDocuments::invoicesMarked()
     passport = Passport(QJsonObject{{"id", "S1"}, {"createdBy", "user-7"}});
 
     Varo_Dlg_Print dialog;
-    QVERIFY(dialog.printInvoices(jsonArrayToRecords<OutboundInvoicing>(
-        QJsonArray{QJsonObject{{"id", "V1"}}, QJsonObject{{"id", "V2"}}})));
+    QVERIFY(dialog.printInvoices(
+        jsonArrayToRecords<OutboundInvoicing>(QJsonArray{QJsonObject{{"id", "V1"}}, QJsonObject{{"id", "V2"}}})));
 
     QCOMPARE(fx->messages(), QStringList({"发票已打印完成"}));
     const QJsonObject sent = fx->service.lastCall(kInvoiceMark).params;

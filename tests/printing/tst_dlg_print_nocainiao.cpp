@@ -3,9 +3,9 @@
 
 #include "printing/Varo_Dlg_Print.h"
 
-#include "service/Varo_Session.h"
 #include "printing/Varo_CaiNiaoPrint.h"
 #include "printing/Varo_PrintConfig.h"
+#include "service/Varo_Session.h"
 #include "tests/support/PrintCentreFixture.h"
 
 #include <QtTest>
@@ -18,7 +18,7 @@ const QString kUseBox = QStringLiteral("api.transpation.freightOrderUseBox.batch
 const QString kReport = QStringLiteral("api.transpation.printFeight.batch");
 const QString kPrinter = QStringLiteral("面单机");
 
-}  // namespace
+} // namespace
 
 class TestDlgPrintNoCaiNiao : public QObject
 {

@@ -4,9 +4,9 @@
 
 #include "printing/Varo_Dlg_Print.h"
 
-#include "service/Varo_Session.h"
 #include "printing/Varo_CaiNiaoPrint.h"
 #include "printing/Varo_PrintConfig.h"
+#include "service/Varo_Session.h"
 #include "tests/support/PrintCentreFixture.h"
 
 #include <QJsonDocument>
@@ -30,18 +30,24 @@ const QString kOffer = QStringLiteral("物流单已打印完成,是否继续打�
 PrintTemplate paperTemplate(const QString &customText)
 {
     const QJsonArray items{
-        QJsonObject{{"value", "收件人姓名"}, {"state", true}, {"offsetX", 40}, {"offsetY", 40}, {"width", 300},
-                    {"height", 30}},
-        QJsonObject{{"value", "自定义1"}, {"state", true}, {"offsetX", 40}, {"offsetY", 100}, {"width", 300},
-                    {"height", 30}},
+        QJsonObject{
+            {"value", "收件人姓名"}, {"state", true}, {"offsetX", 40}, {"offsetY", 40}, {"width", 300}, {"height", 30}},
+        QJsonObject{
+            {"value", "自定义1"}, {"state", true}, {"offsetX", 40}, {"offsetY", 100}, {"width", 300}, {"height", 30}},
     };
-    return PrintTemplate(QJsonObject{
-        {"carrierId", "ZTO"}, {"type", "PAPER"}, {"sizeWidth", 100}, {"sizeHeight", 150},
-        {"customFirst", customText},
-        {"itemConfig", QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact))}});
+    return PrintTemplate(
+        QJsonObject{{"carrierId", "ZTO"},
+                    {"type", "PAPER"},
+                    {"sizeWidth", 100},
+                    {"sizeHeight", 150},
+                    {"customFirst", customText},
+                    {"itemConfig", QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact))}});
 }
 
-QJsonObject wallEntry(const QString &id) { return QJsonObject{{"id", id}}; }
+QJsonObject wallEntry(const QString &id)
+{
+    return QJsonObject{{"id", id}};
+}
 
 QJsonArray reportEntry(const QString &id, const QString &batchIndex)
 {
@@ -53,7 +59,7 @@ QTreeWidget *freightTree(Varo_Dlg_Print &dialog)
     return dialog.findChild<QTreeWidget *>("treeWidget_freightOrder");
 }
 
-}  // namespace
+} // namespace
 
 class TestDlgPrintWaybills : public QObject
 {
@@ -91,14 +97,14 @@ void TestDlgPrintWaybills::init()
     QJsonObject printers;
     for (const char *id : {"SF", "JD", "YTO", "HTKY", "ZTO", "NOCODE"})
         printers.insert(id, kPrinter);
-    printConfig = QJsonObject{{"freightOrder_config", printers},
-                              {"sf_config", sfWaybillTwoPart},
-                              {"caiNiaoPrintParam_X", 3}, {"caiNiaoPrintParam_Y", 5},
-                              {"caiNiaoPrintParam_W", 100}, {"caiNiaoPrintParam_H", 150},
-                              {"caiNiao_HTKY_PrintParam_X", 1}, {"caiNiao_HTKY_PrintParam_Y", 2},
+    printConfig = QJsonObject{{"freightOrder_config", printers}, {"sf_config", sfWaybillTwoPart},
+                              {"caiNiaoPrintParam_X", 3},        {"caiNiaoPrintParam_Y", 5},
+                              {"caiNiaoPrintParam_W", 100},      {"caiNiaoPrintParam_H", 150},
+                              {"caiNiao_HTKY_PrintParam_X", 1},  {"caiNiao_HTKY_PrintParam_Y", 2},
                               {"caiNiao_HTKY_PrintParam_W", 76}, {"caiNiao_HTKY_PrintParam_H", 130}};
-    carrierList = {centreCarrier("SF", "SF", "JD"), centreCarrier("JD", QString(), "JD"), centreCarrier("YTO", "YTO"),
-                   centreCarrier("HTKY", "HTKY"), centreCarrier("ZTO", "ZTO"), centreCarrier("NOCODE", QString())};
+    carrierList = {centreCarrier("SF", "SF", "JD"), centreCarrier("JD", QString(), "JD"),
+                   centreCarrier("YTO", "YTO"),     centreCarrier("HTKY", "HTKY"),
+                   centreCarrier("ZTO", "ZTO"),     centreCarrier("NOCODE", QString())};
     printTemplateList = {paperTemplate("前一个模板"), paperTemplate("后一个模板")};
     fx->service.setReply(kReport, RouterReply::result({}));
 }
@@ -114,11 +120,19 @@ void TestDlgPrintWaybills::refusedRowIsLeftOutAndPickListsFollow()
 {
     fx->service.script(kUseBox, RouterReply::json({{"freightOrderList", QJsonArray{wallEntry("B")}}}));
     fx->service.script(kAssociate, RouterReply::result({
-        QJsonObject{{"id", "P1"}, {"number", "PK-1"}, {"outNumber", "OB-A"}, {"freightOrderId", "A"},
-                    {"freightOrderNumber", "WB-A"}, {"ownerUserName", "拣货员甲"}},
-        QJsonObject{{"id", "P2"}, {"number", "PK-2"}, {"outNumber", "OB-C"}, {"freightOrderId", "C"},
-                    {"freightOrderNumber", "WB-C"}, {"ownerUserName", "拣货员乙"}},
-    }));
+                                       QJsonObject{{"id", "P1"},
+                                                   {"number", "PK-1"},
+                                                   {"outNumber", "OB-A"},
+                                                   {"freightOrderId", "A"},
+                                                   {"freightOrderNumber", "WB-A"},
+                                                   {"ownerUserName", "拣货员甲"}},
+                                       QJsonObject{{"id", "P2"},
+                                                   {"number", "PK-2"},
+                                                   {"outNumber", "OB-C"},
+                                                   {"freightOrderId", "C"},
+                                                   {"freightOrderNumber", "WB-C"},
+                                                   {"ownerUserName", "拣货员乙"}},
+                                   }));
     fx->answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kOffer, DialogAnswerer::Left);
 
     Varo_Dlg_Print dialog;
@@ -156,7 +170,7 @@ void TestDlgPrintWaybills::refusedRowIsLeftOutAndPickListsFollow()
 void TestDlgPrintWaybills::rowPrintedByCarrierAndType_data()
 {
     QTest::addColumn<FreightOrder>("row");
-    QTest::addColumn<QString>("printedText");  // empty: nothing printed
+    QTest::addColumn<QString>("printedText"); // empty: nothing printed
 
     // SF before JD, even for a carrier that has both codes.
     QTest::newRow("SF layout") << centreOrder("A", "SF", "ELECTRONIC") << "WB-A";
@@ -196,8 +210,7 @@ void TestDlgPrintWaybills::caiNiaoRowDrivesTheControl_data()
     QTest::addColumn<QVariantList>("initArguments");
 
     QTest::newRow("print area") << "YTO" << QVariantList({"5mm", "3mm", "100mm", "150mm", "VARO_CAINIAO_PRINT"});
-    QTest::newRow("HTKY print area") << "HTKY"
-                                     << QVariantList({"2mm", "1mm", "76mm", "130mm", "VARO_CAINIAO_PRINT"});
+    QTest::newRow("HTKY print area") << "HTKY" << QVariantList({"2mm", "1mm", "76mm", "130mm", "VARO_CAINIAO_PRINT"});
 }
 
 void TestDlgPrintWaybills::caiNiaoRowDrivesTheControl()
@@ -262,28 +275,27 @@ void TestDlgPrintWaybills::runStops_data()
     const QVector<FreightOrder> two{centreOrder("A", "SF", "ELECTRONIC"), centreOrder("B", "ZTO", "PAPER")};
     const RouterReply none = RouterReply::json({});
     const RouterReply ok = RouterReply::result({});
-    const RouterReply refused = RouterReply::json(
-        {{"freightOrderList", QJsonArray{wallEntry("A"), wallEntry("B"), wallEntry("X")}}});
+    const RouterReply refused =
+        RouterReply::json({{"freightOrderList", QJsonArray{wallEntry("A"), wallEntry("B"), wallEntry("X")}}});
 
     QTest::newRow("carrier without printer")
         << QVector<FreightOrder>{centreOrder("A", "SF", "ELECTRONIC"), centreOrder("B", "EMS", "PAPER")} << none << ok
         << QStringList{"请先设置物流单的打印机!"} << QStringList{};
-    QTest::newRow("wave wall fails")
-        << two << RouterReply::error("50", "波次墙已满") << ok
-        << QStringList{"波次墙通过失败,请重试\n波次墙已满"} << QStringList{kUseBox};
+    QTest::newRow("wave wall fails") << two << RouterReply::error("50", "波次墙已满") << ok
+                                     << QStringList{"波次墙通过失败,请重试\n波次墙已满"} << QStringList{kUseBox};
     QTest::newRow("every row refused, unknown ids counted")
-        << two << refused << ok
-        << QStringList{"共有3张物流单不能占用波次墙", "没有可以打印的物流单"} << QStringList{kUseBox};
+        << two << refused << ok << QStringList{"共有3张物流单不能占用波次墙", "没有可以打印的物流单"}
+        << QStringList{kUseBox};
     QTest::newRow("CaiNiao carrier without code")
         << QVector<FreightOrder>{centreOrder("A", "NOCODE", "ELECTRONIC", true), centreOrder("B", "SF", "ELECTRONIC")}
         << none << ok << QStringList{"未维护TaobaoCode, 请维护后重新打印"} << QStringList{kUseBox};
-    QTest::newRow("empty tab") << QVector<FreightOrder>{} << none << ok
-                               << QStringList{"没有可以打印的物流单"} << QStringList{kUseBox};
-    QTest::newRow("every report fails")
-        << two << none << RouterReply::error("60", "状态已变更")
-        << QStringList{"物流单 [WB-A] 更新打印状态失败\n状态已变更", "物流单 [WB-B] 更新打印状态失败\n状态已变更",
-                       "物流单更新打印状态失败, 不能继续打印拣货单!"}
-        << QStringList{kUseBox, kReport, kReport};
+    QTest::newRow("empty tab") << QVector<FreightOrder>{} << none << ok << QStringList{"没有可以打印的物流单"}
+                               << QStringList{kUseBox};
+    QTest::newRow("every report fails") << two << none << RouterReply::error("60", "状态已变更")
+                                        << QStringList{"物流单 [WB-A] 更新打印状态失败\n状态已变更",
+                                                       "物流单 [WB-B] 更新打印状态失败\n状态已变更",
+                                                       "物流单更新打印状态失败, 不能继续打印拣货单!"}
+                                        << QStringList{kUseBox, kReport, kReport};
 }
 
 void TestDlgPrintWaybills::runStops()

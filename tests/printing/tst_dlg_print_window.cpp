@@ -2,11 +2,11 @@
 // buttons they set, which tab the action buttons act on, the busy note, the
 // previews and the merge, against the local router service over real HTTP.
 
-#include "service/Varo_Session.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Dlg_Print.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_PrintOrderDlg.h"
+#include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/PrintedPdf.h"
@@ -54,7 +54,7 @@ QJsonArray numberObjects(const QStringList &numbers)
 FreightOrder freight(const QString &id, const QString &number, bool printed = false,
                      const QStringList &outboundNumbers = {})
 {
-    QJsonObject json{{"id", id}, {"number", number}, {"carrierName", "顺丰速运"}, {"isPrinted", printed},
+    QJsonObject json{{"id", id},          {"number", number},    {"carrierName", "顺丰速运"}, {"isPrinted", printed},
                      {"carrierId", "C1"}, {"type", "ELECTRONIC"}};
     if (!outboundNumbers.isEmpty())
         json.insert("outboundHeadList", numberObjects(outboundNumbers));
@@ -80,8 +80,8 @@ Picking picking(const QString &id, const QString &number, const QString &freight
                                {"pickingLineList", oneLine()}});
 }
 
-OutboundHead outbound(const QString &id, const QString &number, const QString &freightOrderId,
-                      bool printed = false, const QStringList &pickNumbers = {})
+OutboundHead outbound(const QString &id, const QString &number, const QString &freightOrderId, bool printed = false,
+                      const QStringList &pickNumbers = {})
 {
     QJsonObject json{{"id", id},
                      {"number", number},
@@ -144,8 +144,7 @@ void fillTab(Varo_Dlg_Print &dialog, const QString &spec)
         QFAIL(qPrintable("unknown tab " + tab));
 }
 
-template <typename T>
-T *child(const QWidget &parent, const char *name)
+template <typename T> T *child(const QWidget &parent, const char *name)
 {
     T *widget = parent.findChild<T *>(QString::fromLatin1(name));
     if (!widget)
@@ -269,7 +268,7 @@ RouterReply mergedReply()
         {"pickingList", QJsonArray{picking("M1", "HB-0001", "F0").toJson(), picking("M2", "HB-0002", "F1").toJson()}}});
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgPrintWindow : public QObject
 {
@@ -345,7 +344,8 @@ void tst_DlgPrintWindow::fillShowsRowsByFreightIds_data()
     QTest::addColumn<QStringList>("numbers");
 
     // Records N0..N3 belong to freight orders F1, F2, F1, F3 in that order.
-    struct Case {
+    struct Case
+    {
         const char *name;
         QStringList ids;
         QStringList numbers;
@@ -412,7 +412,7 @@ void tst_DlgPrintWindow::fillShowsRowsByFreightIds()
 void tst_DlgPrintWindow::putawayTabShowsEveryRecord()
 {
     Varo_Dlg_Print dialog;
-    dialog.setFreightOrderIds({"F9"});  // has no say over putaway orders
+    dialog.setFreightOrderIds({"F9"}); // has no say over putaway orders
     dialog.fillPutawayOrders({putaway("P1", "SJ-1", "RECEIPT"), putaway("P2", "SJ-2", "ODD_TYPE")});
 
     QTreeWidget *tree = treeOf(dialog, "putaway");
@@ -434,19 +434,32 @@ void tst_DlgPrintWindow::printCaption_data()
     QTest::addColumn<QString>("fill");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("fresh window") << "" << "" << kPrint;
-    QTest::newRow("freight, first printed") << "" << "freight:10" << kReprint;
-    QTest::newRow("freight, first not printed") << "" << "freight:01" << kPrint;
-    QTest::newRow("freight, first not printed keeps reprint") << "pick:1" << "freight:0" << kReprint;
-    QTest::newRow("freight, empty keeps print") << "" << "freight:" << kPrint;
-    QTest::newRow("freight, empty keeps reprint") << "pick:1" << "freight:" << kReprint;
-    QTest::newRow("pick, all printed") << "" << "pick:11" << kReprint;
-    QTest::newRow("pick, one not printed") << "" << "pick:101" << kPrint;
-    QTest::newRow("pick, empty") << "" << "pick:" << kReprint;
-    QTest::newRow("outbound, all printed") << "" << "outbound:1" << kReprint;
-    QTest::newRow("outbound, one not printed") << "pick:1" << "outbound:10" << kPrint;
-    QTest::newRow("putaway keeps reprint") << "pick:1" << "putaway:0" << kReprint;
-    QTest::newRow("putaway keeps print") << "pick:0" << "putaway:1" << kPrint;
+    QTest::newRow("fresh window") << ""
+                                  << "" << kPrint;
+    QTest::newRow("freight, first printed") << ""
+                                            << "freight:10" << kReprint;
+    QTest::newRow("freight, first not printed") << ""
+                                                << "freight:01" << kPrint;
+    QTest::newRow("freight, first not printed keeps reprint") << "pick:1"
+                                                              << "freight:0" << kReprint;
+    QTest::newRow("freight, empty keeps print") << ""
+                                                << "freight:" << kPrint;
+    QTest::newRow("freight, empty keeps reprint") << "pick:1"
+                                                  << "freight:" << kReprint;
+    QTest::newRow("pick, all printed") << ""
+                                       << "pick:11" << kReprint;
+    QTest::newRow("pick, one not printed") << ""
+                                           << "pick:101" << kPrint;
+    QTest::newRow("pick, empty") << ""
+                                 << "pick:" << kReprint;
+    QTest::newRow("outbound, all printed") << ""
+                                           << "outbound:1" << kReprint;
+    QTest::newRow("outbound, one not printed") << "pick:1"
+                                               << "outbound:10" << kPrint;
+    QTest::newRow("putaway keeps reprint") << "pick:1"
+                                           << "putaway:0" << kReprint;
+    QTest::newRow("putaway keeps print") << "pick:0"
+                                         << "putaway:1" << kPrint;
 }
 
 void tst_DlgPrintWindow::printCaption()
@@ -471,19 +484,26 @@ void tst_DlgPrintWindow::fillSetsButtonsAndTab_data()
     QTest::addColumn<QStringList>("checked");
 
     const QStringList none;
-    QTest::newRow("fresh window") << "" << "" << true << false << "freight" << none;
-    QTest::newRow("freight") << "" << "freight:00" << false << false << "freight" << QStringList{"freight"};
-    QTest::newRow("one pick list") << "" << "pick:0" << true << false << "pick" << QStringList{"pick"};
-    QTest::newRow("two pick lists") << "" << "pick:00" << true << true << "pick" << QStringList{"pick"};
-    QTest::newRow("one pick list after two") << "pick:00" << "pick:0" << true << true << "pick" << QStringList{"pick"};
-    QTest::newRow("pick after freight") << "freight:0" << "pick:0" << true << false << "pick" << QStringList{"pick"};
-    QTest::newRow("outbound after freight")
-        << "freight:0" << "outbound:0" << false << false << "outbound" << QStringList{"outbound"};
+    QTest::newRow("fresh window") << ""
+                                  << "" << true << false << "freight" << none;
+    QTest::newRow("freight") << ""
+                             << "freight:00" << false << false << "freight" << QStringList{"freight"};
+    QTest::newRow("one pick list") << ""
+                                   << "pick:0" << true << false << "pick" << QStringList{"pick"};
+    QTest::newRow("two pick lists") << ""
+                                    << "pick:00" << true << true << "pick" << QStringList{"pick"};
+    QTest::newRow("one pick list after two") << "pick:00"
+                                             << "pick:0" << true << true << "pick" << QStringList{"pick"};
+    QTest::newRow("pick after freight") << "freight:0"
+                                        << "pick:0" << true << false << "pick" << QStringList{"pick"};
+    QTest::newRow("outbound after freight") << "freight:0"
+                                            << "outbound:0" << false << false << "outbound" << QStringList{"outbound"};
     QTest::newRow("outbound after pick lists")
-        << "pick:00" << "outbound:00" << true << false << "outbound" << QStringList{"outbound"};
+        << "pick:00"
+        << "outbound:00" << true << false << "outbound" << QStringList{"outbound"};
     // One tab at a time: the putaway button takes over from the pick button.
-    QTest::newRow("putaway after pick lists")
-        << "pick:00" << "putaway:00" << false << false << "putaway" << QStringList{"putaway"};
+    QTest::newRow("putaway after pick lists") << "pick:00"
+                                              << "putaway:00" << false << false << "putaway" << QStringList{"putaway"};
 }
 
 void tst_DlgPrintWindow::fillSetsButtonsAndTab()
@@ -581,8 +601,8 @@ void tst_DlgPrintWindow::tabButtonsChooseWhatIsActedOn()
     FakePrinter printers("Printer");
     QVERIFY(printers.isValid());
     setAllPrinters("Printer");
-    for (const QString &method : {kPickPrinted, QString("api.warehouse.printOutboundHead.batch"),
-                                  QString("api.warehouse.putawayHead.print")})
+    for (const QString &method :
+         {kPickPrinted, QString("api.warehouse.printOutboundHead.batch"), QString("api.warehouse.putawayHead.print")})
         m_service->setReply(method, RouterReply::result({}));
 
     Varo_Dlg_Print dialog;
@@ -604,7 +624,7 @@ void tst_DlgPrintWindow::tabButtonsChooseWhatIsActedOn()
 
     // Preview and print act on the outbound order on screen, not the pick list.
     ShownMessages messages;
-    DialogAnswerer answerer;  // declines the offer of the next documents
+    DialogAnswerer answerer; // declines the offer of the next documents
     PreviewCloser closer;
     QTest::mouseClick(button(dialog, "btn_preview"), Qt::LeftButton);
     QCOMPARE(closer.previews.size(), 1);
@@ -665,7 +685,7 @@ void tst_DlgPrintWindow::previewDoesNothingOnFreightAndPutaway()
 void tst_DlgPrintWindow::previewOfTab_data()
 {
     QTest::addColumn<QString>("fill");
-    QTest::addColumn<int>("pages");  // -1: no preview window, a message instead
+    QTest::addColumn<int>("pages"); // -1: no preview window, a message instead
 
     QTest::newRow("pick lists") << "pick:00" << 2;
     QTest::newRow("outbound orders") << "outbound:01" << 2;
@@ -705,20 +725,26 @@ void tst_DlgPrintWindow::previewOfTab()
 void tst_DlgPrintWindow::printActsOnCheckedTab_data()
 {
     QTest::addColumn<QString>("fill");
-    QTest::addColumn<QString>("click");  // a tab button clicked after the fill, or "return"
+    QTest::addColumn<QString>("click"); // a tab button clicked after the fill, or "return"
     QTest::addColumn<QStringList>("methods");
     QTest::addColumn<int>("jobs");
 
     QTest::newRow("freight, empty tab still asks the wave wall")
-        << "freight:" << "" << QStringList{"api.transpation.freightOrderUseBox.batch"} << 0;
-    QTest::newRow("pick lists") << "pick:0" << "" << QStringList{kPickPrinted} << 1;
-    QTest::newRow("pick lists by Return") << "pick:0" << "return" << QStringList{kPickPrinted} << 1;
-    QTest::newRow("outbound orders") << "outbound:0" << "" << QStringList{"api.warehouse.printOutboundHead.batch"} << 1;
-    QTest::newRow("putaway orders") << "putaway:0" << "" << QStringList{"api.warehouse.putawayHead.print"} << 1;
-    QTest::newRow("pick rows filled, empty outbound tab clicked")
-        << "pick:0" << "btn_outboundOrder" << QStringList{} << 0;
+        << "freight:"
+        << "" << QStringList{"api.transpation.freightOrderUseBox.batch"} << 0;
+    QTest::newRow("pick lists") << "pick:0"
+                                << "" << QStringList{kPickPrinted} << 1;
+    QTest::newRow("pick lists by Return") << "pick:0"
+                                          << "return" << QStringList{kPickPrinted} << 1;
+    QTest::newRow("outbound orders") << "outbound:0"
+                                     << "" << QStringList{"api.warehouse.printOutboundHead.batch"} << 1;
+    QTest::newRow("putaway orders") << "putaway:0"
+                                    << "" << QStringList{"api.warehouse.putawayHead.print"} << 1;
+    QTest::newRow("pick rows filled, empty outbound tab clicked") << "pick:0"
+                                                                  << "btn_outboundOrder" << QStringList{} << 0;
     QTest::newRow("putaway button clicked again stays on its tab")
-        << "putaway:0" << "btn_putawayOrder" << QStringList{"api.warehouse.putawayHead.print"} << 1;
+        << "putaway:0"
+        << "btn_putawayOrder" << QStringList{"api.warehouse.putawayHead.print"} << 1;
 }
 
 void tst_DlgPrintWindow::printActsOnCheckedTab()
@@ -733,8 +759,8 @@ void tst_DlgPrintWindow::printActsOnCheckedTab()
     setAllPrinters("Printer");
     m_service->setReply("api.transpation.freightOrderUseBox.batch",
                         RouterReply::json(QJsonObject{{"freightOrderList", QJsonArray()}}));
-    for (const QString &method : {kPickPrinted, QString("api.warehouse.printOutboundHead.batch"),
-                                  QString("api.warehouse.putawayHead.print")})
+    for (const QString &method :
+         {kPickPrinted, QString("api.warehouse.printOutboundHead.batch"), QString("api.warehouse.putawayHead.print")})
         m_service->setReply(method, RouterReply::result({}));
 
     Varo_Dlg_Print dialog;
@@ -744,9 +770,9 @@ void tst_DlgPrintWindow::printActsOnCheckedTab()
         QTest::mouseClick(button(dialog, qPrintable(click)), Qt::LeftButton);
 
     ShownMessages messages;
-    DialogAnswerer answerer;  // declines the offer of the next documents
+    DialogAnswerer answerer; // declines the offer of the next documents
     if (byReturn)
-        QTest::keyClick(&dialog, Qt::Key_Return);  // the default button
+        QTest::keyClick(&dialog, Qt::Key_Return); // the default button
     else
         QTest::mouseClick(button(dialog, "btn_print"), Qt::LeftButton);
 
@@ -810,8 +836,8 @@ void tst_DlgPrintWindow::mergeButton_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("tab");
 
-    QTest::newRow("merge refused") << false << true << true << QStringList{kMerge}
-                                   << QStringList{"合并失败!\n合并冲突"} << "pick";
+    QTest::newRow("merge refused") << false << true << true << QStringList{kMerge} << QStringList{"合并失败!\n合并冲突"}
+                                   << "pick";
     QTest::newRow("no pick-list printer") << true << false << true << QStringList{kMerge}
                                           << QStringList{"请先在主页面设置里配置相关单据的打印机!"} << "pick";
     QTest::newRow("printed state refused") << true << true << false << QStringList{kMerge, kPickPrinted}

@@ -3,11 +3,11 @@
 // that results. Each case runs in a fresh temporary working directory with
 // fake printers.
 
-#include "service/Varo_Session.h"
 #include "printing/PrinterPort.h"
 #include "printing/Varo_Dlg_Setting.h"
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Wg_CarrierPrint.h"
+#include "service/Varo_Session.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PrintedPdf.h"
 
@@ -39,7 +39,8 @@ const QString kZebra = QStringLiteral("Zebra GK888t");
 const QString kLaser = QStringLiteral("HP LaserJet 1020");
 const QString kDeli = QStringLiteral("得力 DL-888D");
 
-struct EditionScope {
+struct EditionScope
+{
     int saved = edition;
     explicit EditionScope(int value) { edition = value; }
     ~EditionScope() { edition = saved; }
@@ -98,7 +99,10 @@ QList<Wg_CarrierPrint *> carrierRows(QWidget &dialog)
     return rows;
 }
 
-QComboBox *rowCombo(Wg_CarrierPrint *row) { return row ? row->findChild<QComboBox *>() : nullptr; }
+QComboBox *rowCombo(Wg_CarrierPrint *row)
+{
+    return row ? row->findChild<QComboBox *>() : nullptr;
+}
 
 QStringList items(QComboBox *box)
 {
@@ -151,10 +155,12 @@ using Action = std::function<void(Varo_Dlg_Setting &)>;
 // Runs the dialog as the main window does and hands it to `act` once shown.
 int runDialog(Varo_Dlg_Setting &dialog, const Action &act)
 {
-    return runWhileShown(dialog, [&] { return dialog.exec(); }, [&] {
-        (void)QTest::qWaitForWindowActive(&dialog);
-        act(dialog);
-    });
+    return runWhileShown(
+        dialog, [&] { return dialog.exec(); },
+        [&] {
+            (void)QTest::qWaitForWindowActive(&dialog);
+            act(dialog);
+        });
 }
 
 void pressEscape(Varo_Dlg_Setting &dialog)
@@ -238,7 +244,8 @@ void tst_Dlg_Setting::emptyStoreStoresWhatIsShown()
     QCOMPARE(items(combo(dialog, "combx_SF")), (QStringList{"2联", "3联", "3联(商品)"}));
     QCOMPARE(items(combo(dialog, "combx_outboundOrder_paperType")),
              (QStringList{"A4纸", "热敏纸(58mm)", "热敏纸(80mm)", "热敏纸(102mm)"}));
-    for (const char *name : {"combx_pickOrder", "combx_outboundOrder", "combx_outboundOrderLabel", "combx_putawayOrder"}) {
+    for (const char *name :
+         {"combx_pickOrder", "combx_outboundOrder", "combx_outboundOrderLabel", "combx_putawayOrder"}) {
         QCOMPARE(items(combo(dialog, name)), printers);
         QCOMPARE(combo(dialog, name)->currentText(), kNone);
     }
@@ -268,12 +275,9 @@ void tst_Dlg_Setting::choicesAreSavedAndShownAgain()
     // The stations' modes and other keys are not the dialog's and must stay
     // as they are; a carrier that left the carrier list drops out.
     const QJsonObject others{
-        {"SCAN_IS_BATCH_COMMIT", true},
-        {"is_skip_scan", false},
-        {"PACK_IS_BATCH_COMMIT", true},
-        {"collectionFreightList", QJsonArray{"f-1", "f-2"}},
-        {"caiNiaoPrintParam_X", 10},
-        {"outboundOrderPrintLineCount", 6},
+        {"SCAN_IS_BATCH_COMMIT", true}, {"is_skip_scan", false},
+        {"PACK_IS_BATCH_COMMIT", true}, {"collectionFreightList", QJsonArray{"f-1", "f-2"}},
+        {"caiNiaoPrintParam_X", 10},    {"outboundOrderPrintLineCount", 6},
     };
     QJsonObject start = others;
     start.insert("pickOrder_config", kZebra);
@@ -392,15 +396,16 @@ void tst_Dlg_Setting::storedValuesNoLongerOffered_data()
 
     // Every case ends with what is shown stored in its place.
     QTest::newRow("document printer gone") << "pickOrder_config" << QJsonValue("Brother QL-700") << kNone;
-    QTest::newRow("document printer in other case") << "outboundOrderLabel_config" << QJsonValue("zebra gk888t") << kNone;
+    QTest::newRow("document printer in other case")
+        << "outboundOrderLabel_config" << QJsonValue("zebra gk888t") << kNone;
     QTest::newRow("document printer as number") << "outboundOrder_config" << QJsonValue(42) << kNone;
     QTest::newRow("document printer none") << "putawayOrder_config" << QJsonValue(kNone) << kNone;
     QTest::newRow("carrier printer gone") << "c-sf" << QJsonValue("Brother QL-700") << kNone;
     QTest::newRow("carrier printer in other case") << "c-jd" << QJsonValue("HP LASERJET 1020") << kNone;
     QTest::newRow("carrier printer as null") << "c-zto" << QJsonValue(QJsonValue::Null) << kNone;
     QTest::newRow("SF copies unknown") << "sf_config" << QJsonValue("4联") << "2联";
-    QTest::newRow("paper type with wide parentheses") << "outboundOrder_paperType_config"
-                                                      << QJsonValue("热敏纸（80mm）") << "A4纸";
+    QTest::newRow("paper type with wide parentheses")
+        << "outboundOrder_paperType_config" << QJsonValue("热敏纸（80mm）") << "A4纸";
     QTest::newRow("paper type empty") << "outboundOrder_paperType_config" << QJsonValue("") << "A4纸";
 }
 
@@ -434,7 +439,8 @@ void tst_Dlg_Setting::storedValuesNoLongerOffered()
 
     QCOMPARE(runDialog(dialog, pressEscape), 0);
     const QJsonObject saved = QJsonDocument::fromJson(fileBytes()).object();
-    const QJsonValue savedValue = perCarrier ? saved.value("freightOrder_config").toObject().value(key) : saved.value(key);
+    const QJsonValue savedValue =
+        perCarrier ? saved.value("freightOrder_config").toObject().value(key) : saved.value(key);
     QCOMPARE(savedValue, QJsonValue(shown));
 }
 

@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPrinter>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -41,7 +41,8 @@ private:
 
 } // namespace
 
-class TestHtmlPage : public QObject {
+class TestHtmlPage : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -66,21 +67,35 @@ void TestHtmlPage::escaperTable_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("escaped");
-    QTest::newRow("plain") << "SKU-001 红色" << "SKU-001 红色";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("double quote") << "6\" 钉子" << "6\\\" 钉子";
-    QTest::newRow("single quote") << "it's" << "it\\'s";
-    QTest::newRow("backslash") << "C:\\货架" << "C:\\\\货架";
-    QTest::newRow("backslash before quote") << "\\\"" << "\\\\\\\"";
-    QTest::newRow("line feed") << "一\n二" << "一\\n二";
-    QTest::newRow("carriage return") << "一\r\n二" << "一\\r\\n二";
-    QTest::newRow("tab") << "a\tb" << "a\\tb";
-    QTest::newRow("line separator") << QString("a") + QChar(0x2028) + "b" << "a\\u2028b";
-    QTest::newRow("paragraph separator") << QString("a") + QChar(0x2029) + "b" << "a\\u2029b";
-    QTest::newRow("nul") << QString("a") + QChar(0) + "b" << "a\\u0000b";
+    QTest::newRow("plain") << "SKU-001 红色"
+                           << "SKU-001 红色";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("double quote") << "6\" 钉子"
+                                  << "6\\\" 钉子";
+    QTest::newRow("single quote") << "it's"
+                                  << "it\\'s";
+    QTest::newRow("backslash") << "C:\\货架"
+                               << "C:\\\\货架";
+    QTest::newRow("backslash before quote") << "\\\""
+                                            << "\\\\\\\"";
+    QTest::newRow("line feed") << "一\n二"
+                               << "一\\n二";
+    QTest::newRow("carriage return") << "一\r\n二"
+                                     << "一\\r\\n二";
+    QTest::newRow("tab") << "a\tb"
+                         << "a\\tb";
+    QTest::newRow("line separator") << QString("a") + QChar(0x2028) + "b"
+                                    << "a\\u2028b";
+    QTest::newRow("paragraph separator") << QString("a") + QChar(0x2029) + "b"
+                                         << "a\\u2029b";
+    QTest::newRow("nul") << QString("a") + QChar(0) + "b"
+                         << "a\\u0000b";
     QTest::newRow("other control") << QString("a") + QChar(0x1b) + QChar(0x7f) << "a\\u001b\\u007f";
-    QTest::newRow("placeholders untouched") << "%1 %2" << "%1 %2";
-    QTest::newRow("markup is text") << "</script><b>" << "</script><b>";
+    QTest::newRow("placeholders untouched") << "%1 %2"
+                                            << "%1 %2";
+    QTest::newRow("markup is text") << "</script><b>"
+                                    << "</script><b>";
 }
 
 void TestHtmlPage::escaperTable()
@@ -116,13 +131,14 @@ void TestHtmlPage::templatesDefineTheirFunctions_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("functions");
-    const QStringList picking = {"hideItemCount", "addItem", "addItem1", "addItem2", "addItem3", "addItem4",
-                                 "addItem5", "addItem6", "addItem7", "addItem8", "addItem9", "setItemCount",
-                                 "setPage", "setFreightNumberList", "getContentSize"};
-    const QStringList outbound = {"hideItemCount", "addItem", "setBatchNumber", "setOrderNumber", "setOutTime",
-                                  "setCustomer", "setReceiver", "setShopPhone", "setReceiverPhone", "setAddress",
-                                  "setTips", "setItemCount", "setPlatformNumber", "setShopName", "setPage",
-                                  "getContentSize"};
+    const QStringList picking = {
+        "hideItemCount", "addItem",  "addItem1", "addItem2", "addItem3",     "addItem4", "addItem5",
+        "addItem6",      "addItem7", "addItem8", "addItem9", "setItemCount", "setPage",  "setFreightNumberList",
+        "getContentSize"};
+    const QStringList outbound = {"hideItemCount",     "addItem",     "setBatchNumber", "setOrderNumber",
+                                  "setOutTime",        "setCustomer", "setReceiver",    "setShopPhone",
+                                  "setReceiverPhone",  "setAddress",  "setTips",        "setItemCount",
+                                  "setPlatformNumber", "setShopName", "setPage",        "getContentSize"};
     QStringList outboundForm = outbound;
     for (int i = 1; i <= 13; ++i)
         outboundForm << QString("addItem%1").arg(i);
@@ -131,7 +147,7 @@ void TestHtmlPage::templatesDefineTheirFunctions_data()
     QTest::newRow("outbound order") << "outbound.html" << outboundForm;
     QTest::newRow("outbound order, later pages") << "outbound_next.html" << outbound;
     QTest::newRow("putaway list") << "putaway.html"
-                                  << QStringList{"addItem", "addItem1", "addItem2", "addItem3", "addItem4",
+                                  << QStringList{"addItem",  "addItem1", "addItem2", "addItem3",      "addItem4",
                                                  "addItem5", "addItem6", "addItem7", "getContentSize"};
 }
 
@@ -151,7 +167,8 @@ void TestHtmlPage::templatesDefineTheirFunctions()
         if (function == "getContentSize")
             continue;
         const QString script = QString("(function() { try { %1('', '', '', '', '', '', '', '', ''); return 'ok'; }"
-                                       " catch (e) { return String(e); } })()").arg(function);
+                                       " catch (e) { return String(e); } })()")
+                                   .arg(function);
         QCOMPARE(Varo_HtmlPage::evaluate(view.get(), script).toString() + " " + function, "ok " + function);
     }
 }
@@ -174,8 +191,10 @@ void TestHtmlPage::pageCanEndTheWaitButSeesNoLoop()
                             "var seen = typeof qtfile.quit + ' ' + typeof qtfile.exec + ' ' + typeof qtfile.exit"
                             " + ' ' + typeof qtfile.processEvents;"
                             "qtfile.quit();</script>"
-                            "<img src='http://127.0.0.1:" + QByteArray::number(silent.serverPort()) + "/x.png'>"
-                            "</body></html>";
+                            "<img src='http://127.0.0.1:"
+                            + QByteArray::number(silent.serverPort())
+                            + "/x.png'>"
+                              "</body></html>";
     ScratchTemplates scratch;
     scratch.add("tst_ready.html", html);
     // Should the wait not end, dropping the connection ends the load (as a
@@ -207,7 +226,8 @@ void TestHtmlPage::pageThatNeverFinishesFailsAtTheLimit()
                                       + "/x.png'></body></html>");
     const int saved = Varo_HtmlPage::loadTimeoutMs();
     Varo_HtmlPage::setLoadTimeoutMs(300);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Print template .*tst_stuck.html did not load within 300 ms$"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Print template .*tst_stuck.html did not load within 300 ms$"));
     std::unique_ptr<QWebView> view(Varo_HtmlPage::load("tst_stuck.html", true));
     Varo_HtmlPage::setLoadTimeoutMs(saved);
     QVERIFY(view);

@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <QtTest>
 
-class TestLabelPdf : public QObject {
+class TestLabelPdf : public QObject
+{
     Q_OBJECT
 private slots:
     void labelScansFromPdf_data();

@@ -29,18 +29,12 @@ QJsonObject line(const QString &number, const QString &name, const QString &spec
 
 OutboundHead order(const QString &number, const QJsonArray &lines)
 {
-    const QJsonObject freight{{"shipToContactName", "张三"},
-                              {"shipToContactPhone", "13800000001"},
-                              {"shipFromContactPhone", "021-5550123"},
-                              {"shipToCountryName", "中国"},
-                              {"shipToProvinceName", "浙江省"},
-                              {"shipToCityName", "杭州市"},
-                              {"shipToDistrictName", "西湖区"},
-                              {"shipToTownName", "文新街道"},
-                              {"shipToAddress", "古墩路88号"},
-                              {"shopName", "旗舰店"},
-                              {"sourceSummary", "请尽快发货"},
-                              {"remark", "易碎"}};
+    const QJsonObject freight{{"shipToContactName", "张三"},           {"shipToContactPhone", "13800000001"},
+                              {"shipFromContactPhone", "021-5550123"}, {"shipToCountryName", "中国"},
+                              {"shipToProvinceName", "浙江省"},        {"shipToCityName", "杭州市"},
+                              {"shipToDistrictName", "西湖区"},        {"shipToTownName", "文新街道"},
+                              {"shipToAddress", "古墩路88号"},         {"shopName", "旗舰店"},
+                              {"sourceSummary", "请尽快发货"},         {"remark", "易碎"}};
     return OutboundHead(QJsonObject{{"number", number},
                                     {"freightOrderNumber", "SF" + number},
                                     {"customerName", "李四"},
@@ -115,7 +109,8 @@ void bothPainters()
 
 } // namespace
 
-class TestOutboundPainter : public QObject {
+class TestOutboundPainter : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -207,7 +202,10 @@ void TestOutboundPainter::wideRoll()
     QVERIFY(!text.contains("留言"));
 }
 
-void TestOutboundPainter::orderWithoutFreightOrderOrLines_data() { bothPainters(); }
+void TestOutboundPainter::orderWithoutFreightOrderOrLines_data()
+{
+    bothPainters();
+}
 
 void TestOutboundPainter::orderWithoutFreightOrderOrLines()
 {
@@ -267,7 +265,10 @@ void TestOutboundPainter::pagedMode()
     QVERIFY(pages.last().contains(QString("商品数量: %1").arg(count)));
 }
 
-void TestOutboundPainter::oneJobPerOrder_data() { bothPainters(); }
+void TestOutboundPainter::oneJobPerOrder_data()
+{
+    bothPainters();
+}
 
 void TestOutboundPainter::oneJobPerOrder()
 {
@@ -292,10 +293,14 @@ void TestOutboundPainter::refusedPrinter_data()
     QTest::addColumn<bool>("wide");
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QString>("message");
-    QTest::newRow("narrow, no printer") << false << "" << "没有配置打印机";
-    QTest::newRow("narrow, unknown") << false << "不存在的打印机" << "找不到打印机\"不存在的打印机\"";
-    QTest::newRow("102 mm, no printer") << true << "" << "没有配置打印机";
-    QTest::newRow("102 mm, unknown") << true << "km-118 gone" << "找不到打印机\"km-118 gone\"";
+    QTest::newRow("narrow, no printer") << false << ""
+                                        << "没有配置打印机";
+    QTest::newRow("narrow, unknown") << false << "不存在的打印机"
+                                     << "找不到打印机\"不存在的打印机\"";
+    QTest::newRow("102 mm, no printer") << true << ""
+                                        << "没有配置打印机";
+    QTest::newRow("102 mm, unknown") << true << "km-118 gone"
+                                     << "找不到打印机\"km-118 gone\"";
 }
 
 void TestOutboundPainter::refusedPrinter()

@@ -50,13 +50,17 @@ QByteArray fileBytes(const QString &name = QStringLiteral("print.config"))
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QJsonObject fileObject() { return QJsonDocument::fromJson(fileBytes()).object(); }
+QJsonObject fileObject()
+{
+    return QJsonDocument::fromJson(fileBytes()).object();
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Setter)
 
-class TestPrintConfig : public QObject {
+class TestPrintConfig : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -110,7 +114,7 @@ void TestPrintConfig::startWith(const QByteArray &content)
 
 void TestPrintConfig::fixedTexts()
 {
-    const QStringList texts = {sfWaybillTwoPart,  sfWaybillThreePart, sfWaybillThreePartGoods, paperTypeA4,
+    const QStringList texts = {sfWaybillTwoPart,   sfWaybillThreePart, sfWaybillThreePartGoods, paperTypeA4,
                                paperTypeThermal58, paperTypeThermal80, paperTypeThermal102};
     QCOMPARE(texts, QStringList({"2联", "3联", "3联(商品)", "A4纸", "热敏纸(58mm)", "热敏纸(80mm)", "热敏纸(102mm)"}));
 }
@@ -121,43 +125,43 @@ void TestPrintConfig::gettersReadStoredValues_data()
     QTest::addColumn<QString>("getter");
     QTest::addColumn<QVariant>("expected");
 
-    QTest::newRow("printer name") << QByteArray(R"({"pickOrder_config": "前台打印机"})")
-                                  << "getPickOrderPrinter" << QVariant("前台打印机");
-    QTest::newRow("无 is no printer") << QByteArray(R"({"outboundOrder_config": "无"})")
-                                      << "getOutboundOrderPrinter" << QVariant(QString());
+    QTest::newRow("printer name") << QByteArray(R"({"pickOrder_config": "前台打印机"})") << "getPickOrderPrinter"
+                                  << QVariant("前台打印机");
+    QTest::newRow("无 is no printer") << QByteArray(R"({"outboundOrder_config": "无"})") << "getOutboundOrderPrinter"
+                                      << QVariant(QString());
     QTest::newRow("label printer 无") << QByteArray(R"({"outboundOrderLabel_config": "无"})")
                                       << "getOutboundOrderLabelPrinter" << QVariant(QString());
-    QTest::newRow("putaway printer") << QByteArray(R"({"putawayOrder_config": "P2"})")
-                                     << "getPutawayOrderPrinter" << QVariant("P2");
-    QTest::newRow("printer as number") << QByteArray(R"({"pickOrder_config": 5})")
-                                       << "getPickOrderPrinter" << QVariant(QString());
-    QTest::newRow("SF type unchanged") << QByteArray(R"j({"sf_config": "3联(商品)"})j")
-                                       << "getSfWaybillType" << QVariant("3联(商品)");
-    QTest::newRow("SF type 无 unchanged") << QByteArray(R"({"sf_config": "无"})")
-                                          << "getSfWaybillType" << QVariant("无");
-    QTest::newRow("paper type unchanged") << QByteArray(R"({"outboundOrder_paperType_config": "无"})")
-                                          << "getOutboundOrderPaperType" << QVariant("无");
+    QTest::newRow("putaway printer") << QByteArray(R"({"putawayOrder_config": "P2"})") << "getPutawayOrderPrinter"
+                                     << QVariant("P2");
+    QTest::newRow("printer as number") << QByteArray(R"({"pickOrder_config": 5})") << "getPickOrderPrinter"
+                                       << QVariant(QString());
+    QTest::newRow("SF type unchanged") << QByteArray(R"j({"sf_config": "3联(商品)"})j") << "getSfWaybillType"
+                                       << QVariant("3联(商品)");
+    QTest::newRow("SF type 无 unchanged")
+        << QByteArray(R"({"sf_config": "无"})") << "getSfWaybillType" << QVariant("无");
+    QTest::newRow("paper type unchanged")
+        << QByteArray(R"({"outboundOrder_paperType_config": "无"})") << "getOutboundOrderPaperType" << QVariant("无");
     QTest::newRow("carrier printer") << QByteArray(R"({"freightOrder_config": {"c1": "SF打印机"}})")
                                      << "getFreightOrderPrinter(c1)" << QVariant("SF打印机");
     QTest::newRow("carrier printer 无") << QByteArray(R"({"freightOrder_config": {"c1": "无"}})")
                                         << "getFreightOrderPrinter(c1)" << QVariant(QString());
     QTest::newRow("carrier missing") << QByteArray(R"({"freightOrder_config": {"c2": "X"}})")
                                      << "getFreightOrderPrinter(c1)" << QVariant(QString());
-    QTest::newRow("carrier printers not an object") << QByteArray(R"({"freightOrder_config": "X"})")
-                                                    << "getFreightOrderPrinter(c1)" << QVariant(QString());
-    QTest::newRow("flag true") << QByteArray(R"({"SEND_IS_BATCH_COMMIT": true})")
-                               << "isSendBatchCommit" << QVariant(true);
+    QTest::newRow("carrier printers not an object")
+        << QByteArray(R"({"freightOrder_config": "X"})") << "getFreightOrderPrinter(c1)" << QVariant(QString());
+    QTest::newRow("flag true") << QByteArray(R"({"SEND_IS_BATCH_COMMIT": true})") << "isSendBatchCommit"
+                               << QVariant(true);
     QTest::newRow("flag as text") << QByteArray(R"({"is_skip_scan": "true"})") << "isSkipScan" << QVariant(false);
-    QTest::newRow("flag as number") << QByteArray(R"({"PICK_IS_BATCH_COMMIT": 1})")
-                                    << "isPickBatchCommit" << QVariant(false);
-    QTest::newRow("count") << QByteArray(R"({"outboundOrderPrintLineCount": 12})")
-                           << "getOutboundOrderPrintLineCount" << QVariant(12);
+    QTest::newRow("flag as number") << QByteArray(R"({"PICK_IS_BATCH_COMMIT": 1})") << "isPickBatchCommit"
+                                    << QVariant(false);
+    QTest::newRow("count") << QByteArray(R"({"outboundOrderPrintLineCount": 12})") << "getOutboundOrderPrintLineCount"
+                           << QVariant(12);
     QTest::newRow("count not whole") << QByteArray(R"({"pickingOrderPrintLineCount": 4.5})")
                                      << "getPickingOrderPrintLineCount" << QVariant(0);
-    QTest::newRow("count as text") << QByteArray(R"({"outboundPrintSleepTime": "300"})")
-                                   << "getOutboundPrintSleepTime" << QVariant(0);
-    QTest::newRow("count too large") << QByteArray(R"({"outboundPrintSleepTime": 1e12})")
-                                     << "getOutboundPrintSleepTime" << QVariant(0);
+    QTest::newRow("count as text") << QByteArray(R"({"outboundPrintSleepTime": "300"})") << "getOutboundPrintSleepTime"
+                                   << QVariant(0);
+    QTest::newRow("count too large") << QByteArray(R"({"outboundPrintSleepTime": 1e12})") << "getOutboundPrintSleepTime"
+                                     << QVariant(0);
     QTest::newRow("rectangle") << QByteArray(R"({"caiNiaoPrintParam_X": 1, "caiNiaoPrintParam_Y": 2,
                                                  "caiNiaoPrintParam_W": 100, "caiNiaoPrintParam_H": 150})")
                                << "getCaiNiaoPrintRect" << QVariant(QRect(1, 2, 100, 150));
@@ -165,10 +169,10 @@ void TestPrintConfig::gettersReadStoredValues_data()
                                             << "getCaiNiaoHtkyPrintRect" << QVariant(QRect(-3, 0, 0, 0));
     QTest::newRow("collection") << QByteArray(R"({"collectionFreightList": ["f2", "f1"]})")
                                 << "getCollectionFreightList" << QVariant(QStringList{"f2", "f1"});
-    QTest::newRow("collected") << QByteArray(R"({"collectionFreightList": ["f2", "f1"]})")
-                               << "isCollectionFreight(f1)" << QVariant(true);
-    QTest::newRow("not collected: prefix only") << QByteArray(R"({"collectionFreightList": ["f10"]})")
-                                                << "isCollectionFreight(f1)" << QVariant(false);
+    QTest::newRow("collected") << QByteArray(R"({"collectionFreightList": ["f2", "f1"]})") << "isCollectionFreight(f1)"
+                               << QVariant(true);
+    QTest::newRow("not collected: prefix only")
+        << QByteArray(R"({"collectionFreightList": ["f10"]})") << "isCollectionFreight(f1)" << QVariant(false);
 }
 
 void TestPrintConfig::gettersReadStoredValues()
@@ -188,7 +192,8 @@ void TestPrintConfig::gettersAddMissingKeysAsNull_data()
     QTest::addColumn<QVariant>("absent");
 
     const QVariant noText(QString{});
-    const struct {
+    const struct
+    {
         const char *getter;
         QStringList keys;
         QVariant absent;
@@ -266,20 +271,19 @@ void TestPrintConfig::settersStoreAndSave_data()
                                         << QJsonValue(true) << "isScanBatchCommit" << QVariant(true);
     QTest::newRow("setPackBatchCommit") << Setter([] { return setPackBatchCommit(true); }) << "PACK_IS_BATCH_COMMIT"
                                         << QJsonValue(true) << "isPackBatchCommit" << QVariant(true);
-    QTest::newRow("setPickBatchCommit") << Setter([] { return setPickBatchCommit(false); })
-                                        << "PICK_IS_BATCH_COMMIT" << QJsonValue(false) << "isPickBatchCommit"
-                                        << QVariant(false);
+    QTest::newRow("setPickBatchCommit") << Setter([] { return setPickBatchCommit(false); }) << "PICK_IS_BATCH_COMMIT"
+                                        << QJsonValue(false) << "isPickBatchCommit" << QVariant(false);
     QTest::newRow("setSendBatchCommit") << Setter([] { return setSendBatchCommit(true); }) << "SEND_IS_BATCH_COMMIT"
                                         << QJsonValue(true) << "isSendBatchCommit" << QVariant(true);
-    QTest::newRow("setOutboundOrderPrintLineCount") << Setter([] { return setOutboundOrderPrintLineCount(4); })
-                                                    << "outboundOrderPrintLineCount" << QJsonValue(4)
-                                                    << "getOutboundOrderPrintLineCount" << QVariant(4);
-    QTest::newRow("setPickingOrderPrintLineCount") << Setter([] { return setPickingOrderPrintLineCount(7); })
-                                                   << "pickingOrderPrintLineCount" << QJsonValue(7)
-                                                   << "getPickingOrderPrintLineCount" << QVariant(7);
-    QTest::newRow("setOutboundPrintSleepTime") << Setter([] { return setOutboundPrintSleepTime(0); })
-                                               << "outboundPrintSleepTime" << QJsonValue(0)
-                                               << "getOutboundPrintSleepTime" << QVariant(0);
+    QTest::newRow("setOutboundOrderPrintLineCount")
+        << Setter([] { return setOutboundOrderPrintLineCount(4); }) << "outboundOrderPrintLineCount" << QJsonValue(4)
+        << "getOutboundOrderPrintLineCount" << QVariant(4);
+    QTest::newRow("setPickingOrderPrintLineCount")
+        << Setter([] { return setPickingOrderPrintLineCount(7); }) << "pickingOrderPrintLineCount" << QJsonValue(7)
+        << "getPickingOrderPrintLineCount" << QVariant(7);
+    QTest::newRow("setOutboundPrintSleepTime")
+        << Setter([] { return setOutboundPrintSleepTime(0); }) << "outboundPrintSleepTime" << QJsonValue(0)
+        << "getOutboundPrintSleepTime" << QVariant(0);
 }
 
 void TestPrintConfig::settersStoreAndSave()

@@ -37,7 +37,8 @@ QList<QSizeF> mediaBoxes(const QString &path)
 using Setup = std::function<void(QPrinter &)>;
 Q_DECLARE_METATYPE(Setup)
 
-class TestPrinterPort : public QObject {
+class TestPrinterPort : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -153,9 +154,12 @@ void TestPrinterPort::unknownPrinterIsRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown name") << "仓库打印机9" << "找不到打印机\"仓库打印机9\"";
-    QTest::newRow("case differs") << "office" << "找不到打印机\"office\"";
-    QTest::newRow("no name") << "" << "没有配置打印机";
+    QTest::newRow("unknown name") << "仓库打印机9"
+                                  << "找不到打印机\"仓库打印机9\"";
+    QTest::newRow("case differs") << "office"
+                                  << "找不到打印机\"office\"";
+    QTest::newRow("no name") << ""
+                             << "没有配置打印机";
 }
 
 void TestPrinterPort::unknownPrinterIsRefused()

@@ -66,16 +66,11 @@ Picking makePicking(const QJsonArray &lines, const QString &type = "NORMAL", con
 
 OutboundHead makeOutbound(const QJsonArray &lines, const QString &number = "OB2025121300001")
 {
-    const QJsonObject freight{{"shipToContactName", "张三"},
-                              {"shipToContactPhone", "13800000000"},
-                              {"shipFromContactPhone", "021-5555"},
-                              {"shipToProvinceName", "上海市"},
-                              {"shipToCityName", "上海市"},
-                              {"shipToDistrictName", "浦东新区"},
-                              {"shipToTownName", ""},
-                              {"shipToAddress", "世纪大道1号"},
-                              {"shopName", "旗舰店"},
-                              {"sourceSummary", "请尽快发货"}};
+    const QJsonObject freight{
+        {"shipToContactName", "张三"},    {"shipToContactPhone", "13800000000"}, {"shipFromContactPhone", "021-5555"},
+        {"shipToProvinceName", "上海市"}, {"shipToCityName", "上海市"},          {"shipToDistrictName", "浦东新区"},
+        {"shipToTownName", ""},           {"shipToAddress", "世纪大道1号"},      {"shopName", "旗舰店"},
+        {"sourceSummary", "请尽快发货"}};
     return OutboundHead(QJsonObject{{"number", number},
                                     {"batchNumber", "BA01"},
                                     {"customerName", "某客户"},
@@ -84,7 +79,10 @@ OutboundHead makeOutbound(const QJsonArray &lines, const QString &number = "OB20
                                     {"outboundLineList", lines}});
 }
 
-QVariant js(QWebView *view, const QString &script) { return Varo_HtmlPage::evaluate(view, script); }
+QVariant js(QWebView *view, const QString &script)
+{
+    return Varo_HtmlPage::evaluate(view, script);
+}
 
 // The first cell of every row on a page.
 QString rowNumbers(QWebView *view)
@@ -124,15 +122,22 @@ private:
     QTemporaryDir m_dir;
 };
 
-QString templateOf(QWebView *view) { return view->url().fileName(); }
+QString templateOf(QWebView *view)
+{
+    return view->url().fileName();
+}
 
-QString pdfText(const QString &path) { return varo::test::pdfPageTexts(path).join("\n"); }
+QString pdfText(const QString &path)
+{
+    return varo::test::pdfPageTexts(path).join("\n");
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Picking)
 
-class TestPrintOrder : public QObject {
+class TestPrintOrder : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -179,7 +184,8 @@ void TestPrintOrder::init()
 {
     m_previousDir = QDir::currentPath();
     m_workDir = std::make_unique<QTemporaryDir>();
-    m_printers = std::make_unique<varo::test::FakePrinter>(QStringList{"pick-printer", "order-printer", "label-printer"});
+    m_printers =
+        std::make_unique<varo::test::FakePrinter>(QStringList{"pick-printer", "order-printer", "label-printer"});
     QVERIFY(m_workDir->isValid() && m_printers->isValid());
     QVERIFY(QDir::setCurrent(m_workDir->path()));
     loadPrintConfig();
@@ -221,20 +227,25 @@ void TestPrintOrder::pickListPages_data()
     QTest::addColumn<QString>("total");
 
     QTest::newRow("nine lines, four a page")
-        << 4 << makePicking(makeLines(9)) << QStringList{"1,2,3,4", "5,6,7,8", "9"} << "picking_send.html" << "45";
-    QTest::newRow("no lines") << 4 << makePicking({}) << QStringList{""} << "picking_send.html" << "0";
+        << 4 << makePicking(makeLines(9)) << QStringList{"1,2,3,4", "5,6,7,8", "9"} << "picking_send.html"
+        << "45";
+    QTest::newRow("no lines") << 4 << makePicking({}) << QStringList{""} << "picking_send.html"
+                              << "0";
     // Line 3 belongs to a parent line: it keeps its place on page 1, gets
     // no row number and adds nothing; ids that are 0, empty or not a number
     // show the line.
-    QTest::newRow("line with a parent")
-        << 4 << makePicking(makeLines(6, {{2, "0"}, {3, "123"}, {4, "abc"}, {5, ""}}))
-        << QStringList{"1,2,3", "4,5"} << "picking_send.html" << "18";
+    QTest::newRow("line with a parent") << 4 << makePicking(makeLines(6, {{2, "0"}, {3, "123"}, {4, "abc"}, {5, ""}}))
+                                        << QStringList{"1,2,3", "4,5"} << "picking_send.html"
+                                        << "18";
     QTest::newRow("merged list") << 4 << makePicking(makeLines(2), "MERGE") << QStringList{"1,2"}
-                                 << "picking_send_merge.html" << "3";
+                                 << "picking_send_merge.html"
+                                 << "3";
     QTest::newRow("merge in lower case") << 4 << makePicking(makeLines(2), "merge") << QStringList{"1,2"}
-                                         << "picking_send.html" << "3";
+                                         << "picking_send.html"
+                                         << "3";
     QTest::newRow("halves cut after each line")
-        << 10 << makePicking(makeLines(3, {}, {0.5, 0.5, 1.5})) << QStringList{"1,2,3"} << "picking_send.html" << "1";
+        << 10 << makePicking(makeLines(3, {}, {0.5, 0.5, 1.5})) << QStringList{"1,2,3"} << "picking_send.html"
+        << "1";
 }
 
 void TestPrintOrder::pickListPages()
@@ -407,7 +418,8 @@ void TestPrintOrder::outboundOrderPrintsIntactThenItsLabel()
     line.insert("itemName", "他说\"好\"\n第二行\\末尾");
     lines[1] = line;
 
-    QVERIFY(Varo_PrintOrderDlg::printOutboundOrders({makeOutbound(lines, "OB001"), makeOutbound(makeLines(1), "OB002")}));
+    QVERIFY(
+        Varo_PrintOrderDlg::printOutboundOrders({makeOutbound(lines, "OB001"), makeOutbound(makeLines(1), "OB002")}));
     QVERIFY(m_answerer->shown().isEmpty());
 
     const QStringList orders = jobs("order-printer");
@@ -459,7 +471,8 @@ void TestPrintOrder::paperTypeChoosesThePages()
                {"outboundOrderLabel_config", "label-printer"},
                {"outboundOrder_paperType_config", paperType}});
 
-    QVERIFY(Varo_PrintOrderDlg::printOutboundOrders({makeOutbound(makeLines(2), "OB001"), makeOutbound(makeLines(3), "OB002")}));
+    QVERIFY(Varo_PrintOrderDlg::printOutboundOrders(
+        {makeOutbound(makeLines(2), "OB001"), makeOutbound(makeLines(3), "OB002")}));
     QVERIFY(m_answerer->shown().isEmpty());
     const QStringList all = m_printers->jobs();
     QCOMPARE(all.size(), 4);
@@ -483,7 +496,8 @@ void TestPrintOrder::labelFailureLeavesOrdersPrinted()
 
     // The orders did print, so they count as printed; the labels' printer is
     // reported once and no label is attempted after it.
-    QVERIFY(Varo_PrintOrderDlg::printOutboundOrders({makeOutbound(makeLines(1), "OB001"), makeOutbound(makeLines(1), "OB002")}));
+    QVERIFY(Varo_PrintOrderDlg::printOutboundOrders(
+        {makeOutbound(makeLines(1), "OB001"), makeOutbound(makeLines(1), "OB002")}));
     QCOMPARE(jobs("order-printer").size(), 2);
     QCOMPARE(m_printers->jobs().size(), 2);
     QCOMPARE(m_answerer->shown().size(), 1);
@@ -510,7 +524,8 @@ void TestPrintOrder::refusals_data()
     QTest::newRow("pick printer not set") << "pick" << QJsonObject{} << 1 << "" << noPrinter;
     QTest::newRow("pick printer none") << "pick" << QJsonObject{{"pickOrder_config", "无"}} << 1 << "" << noPrinter;
     QTest::newRow("outbound printer not set") << "outbound" << QJsonObject{} << 1 << "" << noPrinter;
-    QTest::newRow("unknown pick printer") << "pick" << QJsonObject{{"pickOrder_config", "nowhere"}} << 1 << "" << unknown;
+    QTest::newRow("unknown pick printer")
+        << "pick" << QJsonObject{{"pickOrder_config", "nowhere"}} << 1 << "" << unknown;
     QTest::newRow("unknown outbound printer")
         << "outbound" << QJsonObject{{"outboundOrder_config", "nowhere"}} << 1 << "" << unknown;
     QTest::newRow("pick template missing") << "pick" << pick << 1 << "picking_send.html" << noTemplate;

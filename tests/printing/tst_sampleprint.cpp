@@ -53,8 +53,8 @@ QList<QStringList> zbarCodes(const QString &pdf, int dpi)
         const QString file = dir.filePath(QString("part%1.png").arg(parts.size()));
         page.copy(part).save(file);
         QProcess scan;
-        scan.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                                               QStringLiteral("-Scode128.enable"), file});
+        scan.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                               QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable"), file});
         scan.waitForFinished(120000);
         // zbar exits with 4 when it finds no symbol.
         parts.append(QString::fromUtf8(scan.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
@@ -62,7 +62,7 @@ QList<QStringList> zbarCodes(const QString &pdf, int dpi)
     return parts;
 }
 
-}  // namespace
+} // namespace
 
 class TestSamplePrint : public QObject
 {
@@ -89,7 +89,8 @@ void TestSamplePrint::everySampleWaybill()
     carrierList = jsonArrayToRecords<Carrier>(sampleResult("api.transpation.allListCarrier.get")).toList();
     printTemplateList = jsonArrayToRecords<PrintTemplate>(sampleResult("api.transpation.printTemplate.find")).toList();
     QVector<FreightOrder> waybills;
-    for (const OutboundHead &head : jsonArrayToRecords<OutboundHead>(sampleResult("api.warehouse.outboundPicking.find")))
+    for (const OutboundHead &head :
+         jsonArrayToRecords<OutboundHead>(sampleResult("api.warehouse.outboundPicking.find")))
         waybills.append(FreightOrder(head.freightOrder()));
     QVERIFY(carrierList.size() >= 5);
     QVERIFY(waybills.size() >= 5);

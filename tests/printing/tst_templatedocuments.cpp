@@ -42,7 +42,10 @@ QStringList compactPages(const QString &pdf)
     return pages;
 }
 
-QString itemNumber(int i) { return QStringLiteral("ITEM-%1").arg(i, 2, 10, QLatin1Char('0')); }
+QString itemNumber(int i)
+{
+    return QStringLiteral("ITEM-%1").arg(i, 2, 10, QLatin1Char('0'));
+}
 
 OutboundHead outboundOrder(int lineCount)
 {
@@ -74,7 +77,8 @@ OutboundHead outboundOrder(int lineCount)
 
 } // namespace
 
-class TestTemplateDocuments : public QObject {
+class TestTemplateDocuments : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -205,11 +209,20 @@ void TestTemplateDocuments::barcodeLabelScansAsNumber()
 
 void TestTemplateDocuments::putawayList()
 {
-    const QJsonArray lines{
-        QJsonObject{{"itemNumber", "P-1"}, {"itemSpecCode", "S1"}, {"itemName", trickyName}, {"itemUom", "箱"},
-                    {"quantity", 2.6}, {"toLocatorName", "A-01-02"}, {"lotNumber", "LOT1"}},
-        QJsonObject{{"itemNumber", "P-2"}, {"itemSpecCode", "S2"}, {"itemName", "梨"}, {"itemUom", "个"},
-                    {"quantity", 2.4}, {"toLocatorName", "B-03-04"}, {"lotNumber", "LOT2"}}};
+    const QJsonArray lines{QJsonObject{{"itemNumber", "P-1"},
+                                       {"itemSpecCode", "S1"},
+                                       {"itemName", trickyName},
+                                       {"itemUom", "箱"},
+                                       {"quantity", 2.6},
+                                       {"toLocatorName", "A-01-02"},
+                                       {"lotNumber", "LOT1"}},
+                           QJsonObject{{"itemNumber", "P-2"},
+                                       {"itemSpecCode", "S2"},
+                                       {"itemName", "梨"},
+                                       {"itemUom", "个"},
+                                       {"quantity", 2.4},
+                                       {"toLocatorName", "B-03-04"},
+                                       {"lotNumber", "LOT2"}}};
     const qint64 posted = QDateTime(QDate(2026, 12, 1), QTime(9, 30)).toMSecsSinceEpoch();
     const PutawayHead order(QJsonObject{{"number", "PA001"},
                                         {"inboundOrderNumber", "RK002"},
@@ -236,8 +249,8 @@ void TestTemplateDocuments::putawayList()
 void TestTemplateDocuments::putawayWithoutLines()
 {
     FakePrinter printers(office);
-    QVERIFY(Varo_Template::printPutawayOrder(PutawayHead(QJsonObject{{"number", "PA002"}, {"type", "UNKNOWN_T"}}),
-                                             office));
+    QVERIFY(
+        Varo_Template::printPutawayOrder(PutawayHead(QJsonObject{{"number", "PA002"}, {"type", "UNKNOWN_T"}}), office));
     QCOMPARE(printers.jobs().size(), 1);
     const QString text = compactPages(printers.jobs().first()).join(QString());
     QVERIFY2(text.contains("PA002") && text.contains("入库类型UNKNOWN_T"), qPrintable(text));
@@ -251,8 +264,10 @@ void TestTemplateDocuments::refusedPrinter_data()
     QTest::addColumn<QString>("message");
     const char *names[] = {"outbound order", "label", "putaway list"};
     for (int document = 0; document < 3; ++document) {
-        QTest::addRow("%s, no printer", names[document]) << document << "" << "没有配置打印机";
-        QTest::addRow("%s, unknown", names[document]) << document << "不存在" << "找不到打印机\"不存在\"";
+        QTest::addRow("%s, no printer", names[document]) << document << ""
+                                                         << "没有配置打印机";
+        QTest::addRow("%s, unknown", names[document]) << document << "不存在"
+                                                      << "找不到打印机\"不存在\"";
     }
 }
 

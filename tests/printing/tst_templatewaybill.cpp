@@ -1,9 +1,9 @@
 // Waybills from an XML layout file beside the program and from the service's
 // print templates, printed on a fake printer and read back from the PDF.
 
-#include "service/Varo_Session.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Template.h"
+#include "service/Varo_Session.h"
 #include "support/BarcodeDecode.h"
 #include "support/PrintedPdf.h"
 #include "support/WaybillFixtures.h"
@@ -28,7 +28,8 @@ QString withoutBlanks(QString text)
 }
 
 // A layout file written beside the shipped ones for one test, removed after it.
-class LayoutFile {
+class LayoutFile
+{
 public:
     explicit LayoutFile(const QByteArray &content)
     {
@@ -76,12 +77,8 @@ BarcodeScan scanBarcode(const QImage &page, const FakePrinter &printer, const QR
 
 PrintTemplate serverTemplate(const QJsonValue &itemConfig, double width = 100, double height = 150)
 {
-    QJsonObject json{{"carrierId", "ZTO"},
-                     {"type", "PAPER"},
-                     {"customFirst", "易碎品"},
-                     {"customSecond", "轻放"},
-                     {"customFive", "不应出现"},
-                     {"itemConfig", itemConfig}};
+    QJsonObject json{{"carrierId", "ZTO"},     {"type", "PAPER"},          {"customFirst", "易碎品"},
+                     {"customSecond", "轻放"}, {"customFive", "不应出现"}, {"itemConfig", itemConfig}};
     if (width > 0)
         json.insert("sizeWidth", width);
     if (height > 0)
@@ -96,7 +93,8 @@ QString itemConfigText(const QJsonArray &items)
 
 } // namespace
 
-class TestTemplateWaybill : public QObject {
+class TestTemplateWaybill : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -185,9 +183,11 @@ void TestTemplateWaybill::shippedLayout_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<int>("set");
 
-    QTest::newRow("set B") << "ZTO" << "ZT7700123456" << 1;
+    QTest::newRow("set B") << "ZTO"
+                           << "ZT7700123456" << 1;
     QTest::newRow("set C") << "YTO" << kNumber << 2;
-    QTest::newRow("set A") << "STO" << "ST-7700" << 0;
+    QTest::newRow("set A") << "STO"
+                           << "ST-7700" << 0;
 }
 
 void TestTemplateWaybill::shippedLayout()
@@ -200,8 +200,8 @@ void TestTemplateWaybill::shippedLayout()
 
     FakePrinter printer("电子面单");
     QString error;
-    QVERIFY(Varo_Template::printFreightOrderByLayout(waybillOrder(number, carrier), printer.name(), "freight.xml",
-                                                     &error));
+    QVERIFY(
+        Varo_Template::printFreightOrderByLayout(waybillOrder(number, carrier), printer.name(), "freight.xml", &error));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(printer.jobs().size(), 1);
     const QString pdf = printer.jobs().first();
@@ -222,7 +222,8 @@ void TestTemplateWaybill::shippedLayout()
         for (const PdfWord &word : words)
             if (qAbs(word.box.top() - origin.y() - unitsToMm(printer, top)) < 1.5)
                 line.append(word);
-        std::sort(line.begin(), line.end(), [](const PdfWord &a, const PdfWord &b) { return a.box.left() < b.box.left(); });
+        std::sort(line.begin(), line.end(),
+                  [](const PdfWord &a, const PdfWord &b) { return a.box.left() < b.box.left(); });
         QString joined;
         for (const PdfWord &word : line) {
             QCOMPARE(word.text.size(), 1);
@@ -317,22 +318,28 @@ void TestTemplateWaybill::layoutRefused_data()
 {
     QTest::addColumn<QString>("carrier");
     QTest::addColumn<QString>("printerName");
-    QTest::addColumn<QByteArray>("layout");  // empty: freight.xml; "-": no such file
+    QTest::addColumn<QByteArray>("layout"); // empty: freight.xml; "-": no such file
     QTest::addColumn<QString>("number");
-    QTest::addColumn<QString>("reason");  // part of the error text
+    QTest::addColumn<QString>("reason"); // part of the error text
 
-    QTest::newRow("carrier not listed") << "not listed" << "电子面单" << QByteArray() << kNumber << "不在承运商列表";
-    QTest::newRow("no printer set") << "ZTO" << "" << QByteArray() << kNumber << "没有配置打印机";
-    QTest::newRow("unknown printer") << "ZTO" << "不存在" << QByteArray() << kNumber << "找不到打印机";
-    QTest::newRow("missing layout") << "ZTO" << "电子面单" << QByteArray("-") << kNumber << "无法读取或没有内容";
-    QTest::newRow("damaged layout") << "ZTO" << "电子面单"
-                                    << QByteArray("<template><item itemName=\"number\" x=\"1\"></templ") << kNumber
-                                    << "无法读取或没有内容";
-    QTest::newRow("layout without items") << "ZTO" << "电子面单" << QByteArray("<template/>") << kNumber
-                                          << "无法读取或没有内容";
+    QTest::newRow("carrier not listed") << "not listed"
+                                        << "电子面单" << QByteArray() << kNumber << "不在承运商列表";
+    QTest::newRow("no printer set") << "ZTO"
+                                    << "" << QByteArray() << kNumber << "没有配置打印机";
+    QTest::newRow("unknown printer") << "ZTO"
+                                     << "不存在" << QByteArray() << kNumber << "找不到打印机";
+    QTest::newRow("missing layout") << "ZTO"
+                                    << "电子面单" << QByteArray("-") << kNumber << "无法读取或没有内容";
+    QTest::newRow("damaged layout") << "ZTO"
+                                    << "电子面单" << QByteArray("<template><item itemName=\"number\" x=\"1\"></templ")
+                                    << kNumber << "无法读取或没有内容";
+    QTest::newRow("layout without items") << "ZTO"
+                                          << "电子面单" << QByteArray("<template/>") << kNumber << "无法读取或没有内容";
     // A label whose barcode cannot be drawn is no label.
-    QTest::newRow("carrier without code set") << "BEST" << "电子面单" << QByteArray() << kNumber << "没有设置条码类型";
-    QTest::newRow("number that set C cannot encode") << "YTO" << "电子面单" << QByteArray() << "77001A"
+    QTest::newRow("carrier without code set") << "BEST"
+                                              << "电子面单" << QByteArray() << kNumber << "没有设置条码类型";
+    QTest::newRow("number that set C cannot encode") << "YTO"
+                                                     << "电子面单" << QByteArray() << "77001A"
                                                      << "77001A不能按条码类型128C";
 }
 
@@ -367,8 +374,8 @@ void TestTemplateWaybill::serverTemplate100x150()
 
     // Switched-on fields with a box; extra keys are added or replace.
     const auto field = [](const QString &value, int x, int y, int width, int height, const QJsonObject &extra = {}) {
-        QJsonObject json{{"value", value}, {"state", true}, {"offsetX", x}, {"offsetY", y}, {"width", width},
-                         {"height", height}};
+        QJsonObject json{{"value", value}, {"state", true},  {"offsetX", x},
+                         {"offsetY", y},   {"width", width}, {"height", height}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             json.insert(it.key(), it.value());
         return json;
@@ -454,10 +461,10 @@ void TestTemplateWaybill::serverTemplateWithoutFields_data()
     QTest::newRow("not a JSON array") << QJsonValue("{\"value\": \"订单编号\"}");
     QTest::newRow("every field off") << QJsonValue(itemConfigText(
         QJsonArray{QJsonObject{{"value", "订单编号"}, {"width", 100}, {"height", 20}},
-         QJsonObject{{"value", "收件人姓名"}, {"state", false}, {"width", 100}, {"height", 20}}}));
-    QTest::newRow("only fields without data") << QJsonValue(itemConfigText(
-        QJsonArray{QJsonObject{{"value", "发件人邮编"}, {"state", true}, {"width", 100}, {"height", 20}},
-         QJsonObject{{"value", "自定义3"}, {"state", true}, {"width", 100}, {"height", 20}}}));
+                   QJsonObject{{"value", "收件人姓名"}, {"state", false}, {"width", 100}, {"height", 20}}}));
+    QTest::newRow("only fields without data") << QJsonValue(
+        itemConfigText(QJsonArray{QJsonObject{{"value", "发件人邮编"}, {"state", true}, {"width", 100}, {"height", 20}},
+                                  QJsonObject{{"value", "自定义3"}, {"state", true}, {"width", 100}, {"height", 20}}}));
 }
 
 void TestTemplateWaybill::serverTemplateWithoutFields()
@@ -479,9 +486,12 @@ void TestTemplateWaybill::serverTemplateRefused_data()
     QTest::addColumn<QString>("carrier");
     QTest::addColumn<QString>("printerName");
 
-    QTest::newRow("carrier not listed") << "not listed" << "纸质面单";
-    QTest::newRow("no printer set") << "ZTO" << "";
-    QTest::newRow("unknown printer") << "ZTO" << "不存在";
+    QTest::newRow("carrier not listed") << "not listed"
+                                        << "纸质面单";
+    QTest::newRow("no printer set") << "ZTO"
+                                    << "";
+    QTest::newRow("unknown printer") << "ZTO"
+                                     << "不存在";
 }
 
 void TestTemplateWaybill::serverTemplateRefused()

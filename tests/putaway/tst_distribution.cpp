@@ -54,7 +54,7 @@ QJsonObject lineObject(const QString &id, const QJsonArray &assignments)
     return QJsonObject{{"putawayLineId", id}, {"putawayDistLocatorsUpdateRequestList", assignments}};
 }
 
-}  // namespace
+} // namespace
 
 class DistributionTest : public QObject
 {
@@ -76,8 +76,8 @@ void DistributionTest::checks_data()
     QTest::addColumn<QList<PutawayLineEntry>>("lines");
     QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("rows reach the quantity") << QList<PutawayLineEntry>{entry("1", 10, {{"A-01", "6"}, {"A-02", "4"}})}
-                                             << QString();
+    QTest::newRow("rows reach the quantity")
+        << QList<PutawayLineEntry>{entry("1", 10, {{"A-01", "6"}, {"A-02", "4"}})} << QString();
     QTest::newRow("a partial putaway") << QList<PutawayLineEntry>{entry("1", 10, {{"A-01", "6"}, {"A-02", "3"}})}
                                        << QString();
     QTest::newRow("pending count goes above")
@@ -93,14 +93,12 @@ void DistributionTest::checks_data()
     QTest::newRow("one locator on two lines")
         << QList<PutawayLineEntry>{entry("1", 2, {{"A-01", "2"}}), entry("2", 2, {{"A-01", "2"}})} << QString();
     QTest::newRow("the first refusal in line order")
-        << QList<PutawayLineEntry>{entry("1", 1, {{"A-01", "2"}}), entry("2", 5, {{"B", "1"}, {"B", "1"}})}
-        << kAbove;
+        << QList<PutawayLineEntry>{entry("1", 1, {{"A-01", "2"}}), entry("2", 5, {{"B", "1"}, {"B", "1"}})} << kAbove;
     QTest::newRow("row count 0") << QList<PutawayLineEntry>{entry("1", 10, {{"A-01", "0"}})} << kBelowOne;
     QTest::newRow("row count not a number") << QList<PutawayLineEntry>{entry("1", 10, {{"A-01", "x"}})} << kBelowOne;
     QTest::newRow("negative pending count")
         << QList<PutawayLineEntry>{entry("1", 10, {{"A-01", "8"}}, {"A-02", "-3"})} << kBelowOne;
-    QTest::newRow("pending 0 without a locator") << QList<PutawayLineEntry>{entry("1", 10, {}, {"", "0"})}
-                                                 << kBelowOne;
+    QTest::newRow("pending 0 without a locator") << QList<PutawayLineEntry>{entry("1", 10, {}, {"", "0"})} << kBelowOne;
     QTest::newRow("nothing entered") << QList<PutawayLineEntry>{entry("1", 10, {}, {"A-01", ""})} << QString();
 }
 
@@ -118,20 +116,31 @@ void DistributionTest::locatorLookup_data()
     QTest::addColumn<QString>("id");
 
     const QJsonArray standard = standardLocators();
-    QTest::newRow("found") << standard << "A-02" << "62";
-    QTest::newRow("unknown") << standard << "Z-99" << "";
-    QTest::newRow("other letter case") << standard << "a-02" << "";
-    QTest::newRow("trailing space") << standard << "A-02 " << "";
+    QTest::newRow("found") << standard << "A-02"
+                           << "62";
+    QTest::newRow("unknown") << standard << "Z-99"
+                             << "";
+    QTest::newRow("other letter case") << standard << "a-02"
+                                       << "";
+    QTest::newRow("trailing space") << standard << "A-02 "
+                                    << "";
     QTest::newRow("two of one name: the later")
-        << QJsonArray{locator("61", "A-01"), locator("62", "B"), locator("69", "A-01")} << "A-01" << "69";
-    QTest::newRow("id 0") << QJsonArray{locator("0", "A-01")} << "A-01" << "";
-    QTest::newRow("empty id") << QJsonArray{locator("", "A-01")} << "A-01" << "";
-    QTest::newRow("id not decimal") << QJsonArray{locator("6a", "A-01")} << "A-01" << "";
-    QTest::newRow("signed id") << QJsonArray{locator("+6", "A-01")} << "A-01" << "";
+        << QJsonArray{locator("61", "A-01"), locator("62", "B"), locator("69", "A-01")} << "A-01"
+        << "69";
+    QTest::newRow("id 0") << QJsonArray{locator("0", "A-01")} << "A-01"
+                          << "";
+    QTest::newRow("empty id") << QJsonArray{locator("", "A-01")} << "A-01"
+                              << "";
+    QTest::newRow("id not decimal") << QJsonArray{locator("6a", "A-01")} << "A-01"
+                                    << "";
+    QTest::newRow("signed id") << QJsonArray{locator("+6", "A-01")} << "A-01"
+                               << "";
     QTest::newRow("largest id") << QJsonArray{locator("18446744073709551615", "A-01")} << "A-01"
                                 << "18446744073709551615";
-    QTest::newRow("id past 64 bits") << QJsonArray{locator("18446744073709551616", "A-01")} << "A-01" << "";
-    QTest::newRow("later id invalid") << QJsonArray{locator("61", "A-01"), locator("0", "A-01")} << "A-01" << "";
+    QTest::newRow("id past 64 bits") << QJsonArray{locator("18446744073709551616", "A-01")} << "A-01"
+                                     << "";
+    QTest::newRow("later id invalid") << QJsonArray{locator("61", "A-01"), locator("0", "A-01")} << "A-01"
+                                      << "";
 }
 
 void DistributionTest::locatorLookup()
@@ -146,8 +155,8 @@ void DistributionTest::submissionParameters()
 {
     const QList<PutawayLineEntry> lines{
         entry("L1", 10, {{"A-01", "6"}, {"A-02", "3"}}, {"B-01", "1"}),
-        entry("L2", 4, {}, {"A-03", ""}),  // a locator without count is not sent
-        entry("L3", 4, {}, {"", "2"}),     // nor a count without locator
+        entry("L2", 4, {}, {"A-03", ""}), // a locator without count is not sent
+        entry("L3", 4, {}, {"", "2"}),    // nor a count without locator
         entry("L4", 12, {{"A-01", " 12 "}}),
     };
     QJsonObject params;
@@ -176,14 +185,14 @@ void DistributionTest::submissionParameters()
 void DistributionTest::draftParameters()
 {
     const QList<PutawayLineEntry> lines{
-        entry("L1", 10, {{"A-01", "6"}, {"A-01", "40"}}, {"A-02", "3"}),  // kept as entered
+        entry("L1", 10, {{"A-01", "6"}, {"A-01", "40"}}, {"A-02", "3"}), // kept as entered
         entry("L2", 4, {}, {"A-03", ""}),
         entry("L3", 4, {}, {"", "2"}),
     };
     QJsonObject params;
     QString refusal;
-    QVERIFY(PutawayDistribution::build(head(), lines, locators(standardLocators()), PutawayDistribution::Draft,
-                                       &params, &refusal));
+    QVERIFY(PutawayDistribution::build(head(), lines, locators(standardLocators()), PutawayDistribution::Draft, &params,
+                                       &refusal));
     const QJsonArray expected{
         lineObject("L1", {QJsonObject{{"locatorId", "61"}, {"quantity", 6}},
                           QJsonObject{{"locatorId", "61"}, {"quantity", 40}},
@@ -200,16 +209,17 @@ void DistributionTest::unknownLocatorRefusesWithTheItemName_data()
     QTest::addColumn<PutawayLineEntry>("line");
     QTest::addColumn<QString>("refusal");
 
-    const QString name = QStringLiteral("杯 %1 %2");  // outside text is never a format
+    const QString name = QStringLiteral("杯 %1 %2"); // outside text is never a format
     QTest::newRow("row") << int(PutawayDistribution::Submission)
-                         << entry("L1", 9, {{"A-01", "1"}, {"Z-9", "1"}}, {}, name) << "杯 %1 %2, 上架库位Z-9错误，请重新选择";
-    QTest::newRow("complete pending") << int(PutawayDistribution::Submission)
-                                      << entry("L1", 9, {}, {"Z-9", "1"}, name) << "杯 %1 %2, 上架库位Z-9错误，请重新选择";
-    QTest::newRow("pending without count, sent") << int(PutawayDistribution::Submission)
-                                                 << entry("L1", 9, {}, {"Z-9", ""}, name) << "";
-    QTest::newRow("pending without count, draft") << int(PutawayDistribution::Draft)
-                                                  << entry("L1", 9, {}, {"Z-9", ""}, name)
-                                                  << "杯 %1 %2, 上架库位Z-9错误，请重新选择";
+                         << entry("L1", 9, {{"A-01", "1"}, {"Z-9", "1"}}, {}, name)
+                         << "杯 %1 %2, 上架库位Z-9错误，请重新选择";
+    QTest::newRow("complete pending") << int(PutawayDistribution::Submission) << entry("L1", 9, {}, {"Z-9", "1"}, name)
+                                      << "杯 %1 %2, 上架库位Z-9错误，请重新选择";
+    QTest::newRow("pending without count, sent")
+        << int(PutawayDistribution::Submission) << entry("L1", 9, {}, {"Z-9", ""}, name) << "";
+    QTest::newRow("pending without count, draft")
+        << int(PutawayDistribution::Draft) << entry("L1", 9, {}, {"Z-9", ""}, name)
+        << "杯 %1 %2, 上架库位Z-9错误，请重新选择";
 }
 
 void DistributionTest::unknownLocatorRefusesWithTheItemName()

@@ -4,10 +4,10 @@
 // scans typed inside that dialog that never reach the station.
 
 #include "putaway/Varo_Dlg_Putaway.h"
+#include "service/Varo_Http.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PutawayFixtures.h"
 #include "tests/support/StationTestHelpers.h"
-#include "service/Varo_Http.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_StationFrame.h"
 
@@ -73,7 +73,7 @@ bool rowsBuilt(Varo_Dlg_Putaway_Detail *detail)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 class TestDlgPutaway : public QObject
 {
@@ -95,7 +95,7 @@ void TestDlgPutaway::opensWithItsBadge()
     auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("18"));
     QCOMPARE(badge(*station), QStringLiteral("18"));
     QCOMPARE(QApplication::focusWidget(), field(*station));
-    QVERIFY(fx.service.journal().isEmpty());  // nothing asked at opening
+    QVERIFY(fx.service.journal().isEmpty()); // nothing asked at opening
 
     // Escape leaves with -1, as the back button does.
     pressKey(Qt::Key_Escape);
@@ -107,24 +107,23 @@ void TestDlgPutaway::refused_data()
 {
     QTest::addColumn<RouterReply>("reply");
     QTest::addColumn<bool>("button");
-    QTest::addColumn<QString>("message");  // for "PA-9"; a trailing "…" compares the start only
+    QTest::addColumn<QString>("message"); // for "PA-9"; a trailing "…" compares the start only
 
     const QJsonArray unknown;
     QTest::newRow("unknown number") << RouterReply::result(unknown) << false
                                     << "上架单号是错误的, 请检查后重试...\n上架单号：PA-9";
-    QTest::newRow("unknown number, confirm button") << RouterReply::result(unknown) << true
-                                                    << "上架单号是错误的, 请检查后重试...\n上架单号：PA-9";
+    QTest::newRow("unknown number, confirm button")
+        << RouterReply::result(unknown) << true << "上架单号是错误的, 请检查后重试...\n上架单号：PA-9";
     QTest::newRow("already put away") << RouterReply::result({order("PA-9", true)}) << false
                                       << "此单已上架, 请检查后重试...\n上架单号：PA-9";
     // The first order counts, whatever follows it.
-    QTest::newRow("first of several already put away")
-        << RouterReply::result({order("PA-9", true), order("PA-9")}) << false
-        << "此单已上架, 请检查后重试...\n上架单号：PA-9";
+    QTest::newRow("first of several already put away") << RouterReply::result({order("PA-9", true), order("PA-9")})
+                                                       << false << "此单已上架, 请检查后重试...\n上架单号：PA-9";
     QTest::newRow("service error") << RouterReply::error("500", "上架单服务繁忙") << false
                                    << "上架信息查询失败!\n上架单号：PA-9\n上架单服务繁忙";
     // No text from the service: the step and the result code instead.
-    QTest::newRow("failure without text") << RouterReply::httpStatus(502) << true
-                                          << "上架信息查询失败!\n上架单号：PA-9（错误代码 …";
+    QTest::newRow("failure without text")
+        << RouterReply::httpStatus(502) << true << "上架信息查询失败!\n上架单号：PA-9（错误代码 …";
 }
 
 void TestDlgPutaway::refused()
@@ -178,26 +177,32 @@ void TestDlgPutaway::openOrder_data()
     QTest::addColumn<QJsonArray>("orders");
     QTest::addColumn<bool>("submit");
     QTest::addColumn<RouterReply>("countReply");
-    QTest::addColumn<QString>("entry");  // afterwards
+    QTest::addColumn<QString>("entry"); // afterwards
     QTest::addColumn<QString>("shownBadge");
 
     const RouterReply count = RouterReply::json({{"errors", QJsonArray()}, {"count", "6"}});
-    QTest::newRow("left without submitting keeps the number")
-        << QJsonArray{order("PA-7")} << false << count << "PA-7" << "6";
-    QTest::newRow("submitted empties the entry") << QJsonArray{order("PA-7")} << true << count << "" << "6";
+    QTest::newRow("left without submitting keeps the number") << QJsonArray{order("PA-7")} << false << count << "PA-7"
+                                                              << "6";
+    QTest::newRow("submitted empties the entry") << QJsonArray{order("PA-7")} << true << count << ""
+                                                 << "6";
     QTest::newRow("first of several is opened")
-        << QJsonArray{order("PA-7"), order("PA-8", true)} << false << count << "PA-7" << "6";
+        << QJsonArray{order("PA-7"), order("PA-8", true)} << false << count << "PA-7"
+        << "6";
     QJsonObject noFlag = order("PA-7");
     QJsonObject head = noFlag.value("putawayHead").toObject();
     head.remove("isPosted");
     noFlag.insert("putawayHead", head);
-    QTest::newRow("head without isPosted is open") << QJsonArray{noFlag} << false << count << "PA-7" << "6";
+    QTest::newRow("head without isPosted is open") << QJsonArray{noFlag} << false << count << "PA-7"
+                                                   << "6";
     QTest::newRow("count as a number shows empty")
-        << QJsonArray{order("PA-7")} << true << RouterReply::json({{"count", 6}}) << "" << "";
+        << QJsonArray{order("PA-7")} << true << RouterReply::json({{"count", 6}}) << ""
+        << "";
     QTest::newRow("reply without count keeps the badge")
-        << QJsonArray{order("PA-7")} << false << RouterReply::json({{"errors", QJsonArray()}}) << "PA-7" << "9";
+        << QJsonArray{order("PA-7")} << false << RouterReply::json({{"errors", QJsonArray()}}) << "PA-7"
+        << "9";
     QTest::newRow("failed count keeps the badge")
-        << QJsonArray{order("PA-7")} << true << RouterReply::error("1", "忙") << "" << "9";
+        << QJsonArray{order("PA-7")} << true << RouterReply::error("1", "忙") << ""
+        << "9";
 }
 
 void TestDlgPutaway::openOrder()
@@ -215,20 +220,23 @@ void TestDlgPutaway::openOrder()
 
     QString shownNumber;
     QString entryWhileOpen;
-    whenShown<Varo_Dlg_Putaway_Detail>(station.get(), [&](Varo_Dlg_Putaway_Detail *detail) {
-        if (!rowsBuilt(detail))
-            return;
-        shownNumber = detail->findChild<QLabel *>(QStringLiteral("lbl_putaway_number"))->text();
-        entryWhileOpen = field(*station)->text();
-        if (submit) {
-            QWidget *line = detail->findChild<QWidget *>(QStringLiteral("Wg_Putaway_List_Class"));
-            line->findChild<QComboBox *>(QStringLiteral("combx_locate"))->setEditText(QStringLiteral("A-02"));
-            line->findChild<QLineEdit *>(QStringLiteral("ledt_count"))->setText(QStringLiteral("4"));
-            QTest::keyClick(detail, Qt::Key_F5);
-        } else {
-            QTest::keyClick(detail, Qt::Key_Escape);
-        }
-    }, 30000);
+    whenShown<Varo_Dlg_Putaway_Detail>(
+        station.get(),
+        [&](Varo_Dlg_Putaway_Detail *detail) {
+            if (!rowsBuilt(detail))
+                return;
+            shownNumber = detail->findChild<QLabel *>(QStringLiteral("lbl_putaway_number"))->text();
+            entryWhileOpen = field(*station)->text();
+            if (submit) {
+                QWidget *line = detail->findChild<QWidget *>(QStringLiteral("Wg_Putaway_List_Class"));
+                line->findChild<QComboBox *>(QStringLiteral("combx_locate"))->setEditText(QStringLiteral("A-02"));
+                line->findChild<QLineEdit *>(QStringLiteral("ledt_count"))->setText(QStringLiteral("4"));
+                QTest::keyClick(detail, Qt::Key_F5);
+            } else {
+                QTest::keyClick(detail, Qt::Key_Escape);
+            }
+        },
+        30000);
     typeScan(QStringLiteral("PA-7"));
 
     QTRY_VERIFY(fx.service.methods().contains(kCount));
@@ -278,10 +286,13 @@ void TestDlgPutaway::scansInTheDialogStayThere()
         typed = true;
     });
     poll->start();
-    whenShown<Varo_Dlg_Putaway_Detail>(station.get(), [&](Varo_Dlg_Putaway_Detail *detail) {
-        if (rowsBuilt(detail))
-            QTest::keyClick(detail, Qt::Key_Escape);
-    }, 30000);
+    whenShown<Varo_Dlg_Putaway_Detail>(
+        station.get(),
+        [&](Varo_Dlg_Putaway_Detail *detail) {
+            if (rowsBuilt(detail))
+                QTest::keyClick(detail, Qt::Key_Escape);
+        },
+        30000);
     typeScan(QStringLiteral("PA-7"));
 
     QTRY_VERIFY(fx.service.methods().contains(kCount));

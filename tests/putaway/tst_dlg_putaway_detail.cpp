@@ -30,7 +30,7 @@ PutawayOrder threeLines()
                                  putawayLine("L3", "6903", 2.5)});
 }
 
-}  // namespace
+} // namespace
 
 class PutawayDetailTest : public QObject
 {
@@ -65,8 +65,8 @@ void PutawayDetailTest::opensWithTheStoreroomLocatorsAndOneRowPerLine()
     QObject::connect(&watch, &QTimer::timeout, [&] {
         // The cover may sit inside the active window rather than on top of it.
         for (QWidget *top : QApplication::allWidgets()) {
-            const auto *text = top->isVisible() && top->inherits("Varo_Dlg_Http")
-                                   ? top->findChild<QLabel *>("lbl_msg") : nullptr;
+            const auto *text =
+                top->isVisible() && top->inherits("Varo_Dlg_Http") ? top->findChild<QLabel *>("lbl_msg") : nullptr;
             if (text && (progress.isEmpty() || progress.last() != text->text()))
                 progress.append(text->text());
         }
@@ -89,9 +89,8 @@ void PutawayDetailTest::opensWithTheStoreroomLocatorsAndOneRowPerLine()
     QCOMPARE(f.cell(0, 3), QStringLiteral("SPEC-L1\n默认"));
     QCOMPARE(f.cell(0, 4), QStringLiteral("LOT-L1"));
     QCOMPARE(f.cell(0, 5), QStringLiteral("10"));
-    QCOMPARE(f.cell(2, 5), QStringLiteral("3"));  // 2.5 as a whole number
-    QCOMPARE(f.tree()->topLevelItem(1)->data(0, Qt::UserRole + 1).toJsonObject(),
-             putawayLine("L2", "6902", 4, "Z-99"));
+    QCOMPARE(f.cell(2, 5), QStringLiteral("3")); // 2.5 as a whole number
+    QCOMPARE(f.tree()->topLevelItem(1)->data(0, Qt::UserRole + 1).toJsonObject(), putawayLine("L2", "6902", 4, "Z-99"));
 
     for (int line = 0; line < 3; ++line) {
         QComboBox *box = f.locatorBox(line);
@@ -157,7 +156,7 @@ void PutawayDetailTest::scanLocatorCountAndScanAgainAddsTheAssignment()
     f.scan("4");
     QCOMPARE(f.focused(), f.scanEntry());
     QCOMPARE(f.scanEntry()->text(), QString());
-    QVERIFY(f.rows(0).isEmpty());  // Enter in the count does not add yet
+    QVERIFY(f.rows(0).isEmpty()); // Enter in the count does not add yet
 
     f.scan("6901");
     QCOMPARE(f.rows(0), QStringList{"A-02 | 4"});
@@ -196,7 +195,7 @@ void PutawayDetailTest::scanOfAFullyPlacedItemIsRefusedAndKeepsThePending()
     PutawayDetailFixture f;
     QVERIFY(f.open(threeLines()));
     f.addRow(0, "A-01", "6");
-    f.setPending(0, "A-02", "4");  // 6 + 4 reach the 10 of the line
+    f.setPending(0, "A-02", "4"); // 6 + 4 reach the 10 of the line
     f.key(Qt::Key_F1);
     f.scan("6901");
 
@@ -232,8 +231,8 @@ void PutawayDetailTest::locatorBoxTakesOnlyExactLocatorsElseTheScanIsAnItem_data
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<int>("focusedLine");  // -1: the count field of line 0
-    QTest::addColumn<QString>("boxText");  // line 0's locator box afterwards
+    QTest::addColumn<int>("focusedLine"); // -1: the count field of line 0
+    QTest::addColumn<QString>("boxText"); // line 0's locator box afterwards
 
     QTest::newRow("known locator") << "A-03" << QStringList() << -1 << "A-03";
     QTest::newRow("other line's item") << "6903" << QStringList() << 2 << "";
@@ -286,9 +285,15 @@ void PutawayDetailTest::addRefusesWhatCannotBeAnAssignment_data()
     QTest::addColumn<QString>("locatorText");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no locator") << "" << "3" << "上架库位不能为空, 请检查后重试...";
-    QTest::newRow("no count") << "A-01" << "" << "上架数量不能为空, 请检查后重试...";
-    QTest::newRow("count 0") << "A-01" << "0" << "上架数量必须大于0, 请检查后重试...";
+    QTest::newRow("no locator") << ""
+                                << "3"
+                                << "上架库位不能为空, 请检查后重试...";
+    QTest::newRow("no count") << "A-01"
+                              << ""
+                              << "上架数量不能为空, 请检查后重试...";
+    QTest::newRow("count 0") << "A-01"
+                             << "0"
+                             << "上架数量必须大于0, 请检查后重试...";
 }
 
 void PutawayDetailTest::addRefusesWhatCannotBeAnAssignment()
@@ -351,7 +356,7 @@ void PutawayDetailTest::addingAndRemovingResizeTheLineAndMoveTheLinesBelow()
     f.addRow(0, "A-02", "3");
     QCOMPARE(f.assigned(0)->height(), 84);
     QCOMPARE(first->height(), 162);
-    QTRY_COMPARE(f.container(1)->y(), secondY + 82);  // and the tree lays out the same
+    QTRY_COMPARE(f.container(1)->y(), secondY + 82); // and the tree lays out the same
     // Both rows fit: 41 pixels each, as the heights assume.
     QCOMPARE(f.assigned(0)->visualItemRect(f.assigned(0)->topLevelItem(1)), QRect(0, 41, f.assigned(0)->width(), 41));
 
@@ -385,19 +390,23 @@ void PutawayDetailTest::keysEscapeF1AndF5()
 
         // F5 submits from any field.
         f.answerer.expect(Varo_Dlg_Message::TYPE_INFO, "上架成功！", DialogAnswerer::Right);
-        const int result = runWhileShown(*f.dialog, [&] { return f.dialog->exec(); }, [&] {
-            f.countEntry(0)->setFocus();
-            f.key(Qt::Key_F5);
-        });
+        const int result = runWhileShown(
+            *f.dialog, [&] { return f.dialog->exec(); },
+            [&] {
+                f.countEntry(0)->setFocus();
+                f.key(Qt::Key_F5);
+            });
         QCOMPARE(result, 1);
         QCOMPARE(f.submissions().size(), 1);
     }
     PutawayDetailFixture f;
     QVERIFY(f.open(threeLines()));
-    const int escaped = runWhileShown(*f.dialog, [&] { return f.dialog->exec(); }, [&] {
-        f.locatorBox(0)->setFocus();
-        f.key(Qt::Key_Escape);
-    });
+    const int escaped = runWhileShown(
+        *f.dialog, [&] { return f.dialog->exec(); },
+        [&] {
+            f.locatorBox(0)->setFocus();
+            f.key(Qt::Key_Escape);
+        });
     QCOMPARE(escaped, -1);
     QVERIFY(f.submissions().isEmpty());
 }

@@ -35,7 +35,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-}  // namespace
+} // namespace
 
 class PutawayDraftTest : public QObject
 {
@@ -114,8 +114,7 @@ void PutawayDraftTest::draftOfAnOrderNumberWithPathSignsStaysInTheFolder()
     QTest::mouseClick(f.dialog->findChild<QPushButton *>("btn_save"), Qt::LeftButton);
     QCOMPARE(f.messages(), QStringList{"保存成功"});
 
-    QCOMPARE(QDir(f.programFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{"putaway"});
+    QCOMPARE(QDir(f.programFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"putaway"});
     QCOMPARE(QDir(f.draftFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"..%2Fx.json"});
     f.dialog.reset();
 
@@ -142,7 +141,8 @@ void PutawayDraftTest::saveRefusedForAnUnknownLocatorKeepsTheEarlierDraft()
     f.answerer.expect(Varo_Dlg_Message::TYPE_INFO, "保存成功", DialogAnswerer::Right);
     QTest::mouseClick(f.dialog->findChild<QPushButton *>("btn_save"), Qt::LeftButton);
     QCOMPARE(f.messages().last(), QStringLiteral("保存成功"));
-    QVERIFY(fileBytes(f.draftFolder() + "/PA-9.json").contains(R"({"putawayDistLocatorsUpdateRequestList":[],"putawayLineId":"8300002"})"));
+    QVERIFY(fileBytes(f.draftFolder() + "/PA-9.json")
+                .contains(R"({"putawayDistLocatorsUpdateRequestList":[],"putawayLineId":"8300002"})"));
 }
 
 void PutawayDraftTest::saveThatCannotWriteSaysSo()

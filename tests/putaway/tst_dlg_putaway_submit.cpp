@@ -27,7 +27,7 @@ QJsonObject assignment(const QString &locatorId, double quantity)
     return QJsonObject{{"locatorId", locatorId}, {"quantity", quantity}};
 }
 
-}  // namespace
+} // namespace
 
 class PutawaySubmitTest : public QObject
 {
@@ -52,21 +52,23 @@ void PutawaySubmitTest::validDistributionIsSentAndClosesTheDialog()
     auto *dialog = new Varo_Dlg_Putaway_Detail(twoLines(), nullptr);
     QSignalSpy done(dialog, &Varo_Dlg_Putaway_Detail::putawayDone);
     f.dialog.reset(dialog);
-    const int result = runWhileShown(*dialog, [&] { return dialog->exec(); }, [&] {
-        if (!QTest::qWaitFor([&] { return f.tree()->topLevelItemCount() == 2 && !f.coverShown(); }))
-            return;
-        // Line 1 by scanning: 6 on A-02; then 3 left pending on B-01.
-        f.key(Qt::Key_F1);
-        f.scan("6901");
-        f.scan("A-02");
-        f.scan("6");
-        f.scan("6901");
-        f.scan("B-01");
-        f.scan("3");
-        // Line 2's planned locator is unknown: changed before the count.
-        f.setPending(1, "A-03", "4");
-        f.key(Qt::Key_F5);
-    });
+    const int result = runWhileShown(
+        *dialog, [&] { return dialog->exec(); },
+        [&] {
+            if (!QTest::qWaitFor([&] { return f.tree()->topLevelItemCount() == 2 && !f.coverShown(); }))
+                return;
+            // Line 1 by scanning: 6 on A-02; then 3 left pending on B-01.
+            f.key(Qt::Key_F1);
+            f.scan("6901");
+            f.scan("A-02");
+            f.scan("6");
+            f.scan("6901");
+            f.scan("B-01");
+            f.scan("3");
+            // Line 2's planned locator is unknown: changed before the count.
+            f.setPending(1, "A-03", "4");
+            f.key(Qt::Key_F5);
+        });
     QCOMPARE(result, 1);
     QCOMPARE(done.count(), 1);
     QCOMPARE(f.messages(), QStringList{"上架成功！"});
@@ -77,16 +79,23 @@ void PutawaySubmitTest::validDistributionIsSentAndClosesTheDialog()
         {"putawayHeadId", "8200001"},
         {"rowVersion", "7"},
         {"putawayDistLinesUpdateRequestList",
-         QJsonArray{QJsonObject{{"putawayLineId", "8300001"},
-                                {"putawayDistLocatorsUpdateRequestList",
-                                 QJsonArray{assignment("62", 6), assignment("64", 3)}}},
+         QJsonArray{QJsonObject{
+                        {"putawayLineId", "8300001"},
+                        {"putawayDistLocatorsUpdateRequestList", QJsonArray{assignment("62", 6), assignment("64", 3)}}},
                     QJsonObject{{"putawayLineId", "8300002"},
                                 {"putawayDistLocatorsUpdateRequestList", QJsonArray{assignment("63", 4)}}}}}}};
     QCOMPARE(orders, expected);
     // Ids travel as texts, quantities as numbers.
-    const QJsonObject first = orders.first().toObject().value("putawayDistLinesUpdateRequestList").toArray()
-                                  .first().toObject().value("putawayDistLocatorsUpdateRequestList").toArray()
-                                  .first().toObject();
+    const QJsonObject first = orders.first()
+                                  .toObject()
+                                  .value("putawayDistLinesUpdateRequestList")
+                                  .toArray()
+                                  .first()
+                                  .toObject()
+                                  .value("putawayDistLocatorsUpdateRequestList")
+                                  .toArray()
+                                  .first()
+                                  .toObject();
     QVERIFY(first.value("locatorId").isString());
     QVERIFY(first.value("quantity").isDouble());
     QVERIFY(f.submissions().first().signatureOk);
@@ -94,22 +103,29 @@ void PutawaySubmitTest::validDistributionIsSentAndClosesTheDialog()
 
 void PutawaySubmitTest::refusedBeforeAnythingIsSent_data()
 {
-    QTest::addColumn<QStringList>("rows");  // line 1's rows, "locator|count"
+    QTest::addColumn<QStringList>("rows"); // line 1's rows, "locator|count"
     QTest::addColumn<QString>("pendingLocator");
     QTest::addColumn<QString>("pendingCount");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("above the quantity") << QStringList{"A-01|6", "A-02|4"} << "B-01" << "1"
+    QTest::newRow("above the quantity") << QStringList{"A-01|6", "A-02|4"} << "B-01"
+                                        << "1"
                                         << "实际上架数量超过商品总数量！";
-    QTest::newRow("pending count alone above it") << QStringList{"A-01|6", "A-02|4"} << "" << "1"
+    QTest::newRow("pending count alone above it") << QStringList{"A-01|6", "A-02|4"} << ""
+                                                  << "1"
                                                   << "实际上架数量超过商品总数量！";
-    QTest::newRow("locator twice") << QStringList{"A-01|1", "A-01|2"} << "" << ""
+    QTest::newRow("locator twice") << QStringList{"A-01|1", "A-01|2"} << ""
+                                   << ""
                                    << "不可以添加多个相同库位！";
-    QTest::newRow("pending locator already a row") << QStringList{"A-01|1"} << "A-01" << ""
+    QTest::newRow("pending locator already a row") << QStringList{"A-01|1"} << "A-01"
+                                                   << ""
                                                    << "不可以添加多个相同库位！";
-    QTest::newRow("row on an unknown locator") << QStringList{"Z-77|1"} << "" << ""
+    QTest::newRow("row on an unknown locator") << QStringList{"Z-77|1"} << ""
+                                               << ""
                                                << "保温杯, 上架库位Z-77错误，请重新选择";
-    QTest::newRow("pending count 0") << QStringList() << "A-01" << "0" << "上架数量必须大于0, 请检查后重试...";
+    QTest::newRow("pending count 0") << QStringList() << "A-01"
+                                     << "0"
+                                     << "上架数量必须大于0, 请检查后重试...";
 }
 
 void PutawaySubmitTest::refusedBeforeAnythingIsSent()

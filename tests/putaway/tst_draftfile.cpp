@@ -43,20 +43,34 @@ void DraftFileTest::fileNameFromTheNumber_data()
 {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "PA20261213001" << "PA20261213001.json";
-    QTest::newRow("kept signs") << "pa_1-2.b" << "pa_1-2.b.json";
-    QTest::newRow("parent folder") << "../x" << "..%2Fx.json";
-    QTest::newRow("sub folder") << "a/b" << "a%2Fb.json";
-    QTest::newRow("backslash and drive") << "C:\\x" << "C%3A%5Cx.json";
-    QTest::newRow("dot alone") << "." << "..json";
-    QTest::newRow("two dots") << ".." << "...json";
-    QTest::newRow("device") << "CON" << "%43ON.json";
-    QTest::newRow("device, lower case, extension") << "nul.txt" << "%6Eul.txt.json";
-    QTest::newRow("numbered device") << "COM1" << "%43OM1.json";
-    QTest::newRow("not a device") << "CONSOLE" << "CONSOLE.json";
-    QTest::newRow("percent is encoded too") << "%41" << "%2541.json";
-    QTest::newRow("space and Chinese") << "上 1" << "%E4%B8%8A%201.json";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "PA20261213001"
+                           << "PA20261213001.json";
+    QTest::newRow("kept signs") << "pa_1-2.b"
+                                << "pa_1-2.b.json";
+    QTest::newRow("parent folder") << "../x"
+                                   << "..%2Fx.json";
+    QTest::newRow("sub folder") << "a/b"
+                                << "a%2Fb.json";
+    QTest::newRow("backslash and drive") << "C:\\x"
+                                         << "C%3A%5Cx.json";
+    QTest::newRow("dot alone") << "."
+                               << "..json";
+    QTest::newRow("two dots") << ".."
+                              << "...json";
+    QTest::newRow("device") << "CON"
+                            << "%43ON.json";
+    QTest::newRow("device, lower case, extension") << "nul.txt"
+                                                   << "%6Eul.txt.json";
+    QTest::newRow("numbered device") << "COM1"
+                                     << "%43OM1.json";
+    QTest::newRow("not a device") << "CONSOLE"
+                                  << "CONSOLE.json";
+    QTest::newRow("percent is encoded too") << "%41"
+                                            << "%2541.json";
+    QTest::newRow("space and Chinese") << "上 1"
+                                       << "%E4%B8%8A%201.json";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void DraftFileTest::fileNameFromTheNumber()

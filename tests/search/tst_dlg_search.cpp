@@ -42,7 +42,8 @@ const QString kDetailMethod = QStringLiteral("api.warehouse.outboundDetail.find"
 
 // One tab of the window: its page, position, number field, result tree,
 // method, and the step its failure names when the service gives no text.
-struct Tab {
+struct Tab
+{
     QString page;
     int index;
     QString field;
@@ -53,7 +54,8 @@ struct Tab {
 
 const QList<Tab> kTabs = {
     {"tab_outbound", 0, "ledt_outbound_number", "treeWidget_outbound", kOutboundMethod, "出库单查询失败"},
-    {"tab_freight", 1, "ledt_freight_number", "treeWidget_freight", "api.transpation.freightOrder.find", "物流单查询失败"},
+    {"tab_freight", 1, "ledt_freight_number", "treeWidget_freight", "api.transpation.freightOrder.find",
+     "物流单查询失败"},
     {"tab_picking", 2, "ledt_picking_number", "treeWidget", "api.warehouse.pickingHead.find", "拣货单查询失败"},
     {"tab_inbound", 3, "ledt_inbound_number", "treeWidget_inbound", "api.warehouse.inboundHead.find", "入库单查询失败"},
     {"tab_putaway", 4, "ledt_number", "treeWidget", "api.warehouse.putawayHead.find", "上架单查询失败"},
@@ -70,10 +72,11 @@ Tab tab(const QString &page)
 
 // The outbound pane's labels, in the order the detail sets them.
 const QStringList kOutboundLabels = {
-    "lbl_paperNumber", "lbl_name", "lbl_mail", "lbl_receive_name", "lbl_phone", "lbl_address", "lbl_create_time",
-    "lbl_outbound_type", "lbl_source_number", "lbl_customer", "lbl_carrier_name", "lbl_carrier_number", "lbl_weight",
-    "lbl_standard_weight", "lbl_invoice_type", "lbl_invoice_title", "lbl_invoice_number", "lbl_buyer_message",
-    "lbl_invoice_amount", "lbl_invoice_content", "lbl_invoice_time"};
+    "lbl_paperNumber",   "lbl_name",           "lbl_mail",          "lbl_receive_name",    "lbl_phone",
+    "lbl_address",       "lbl_create_time",    "lbl_outbound_type", "lbl_source_number",   "lbl_customer",
+    "lbl_carrier_name",  "lbl_carrier_number", "lbl_weight",        "lbl_standard_weight", "lbl_invoice_type",
+    "lbl_invoice_title", "lbl_invoice_number", "lbl_buyer_message", "lbl_invoice_amount",  "lbl_invoice_content",
+    "lbl_invoice_time"};
 
 // The parameters of the call's own, without the router's common ones.
 QJsonObject ownParams(const RouterCall &call)
@@ -112,21 +115,31 @@ QStringList rowTexts(const QTreeWidget *tree)
 
 QJsonObject outboundDetail(const QString &id, const QString &receiver)
 {
-    return QJsonObject{
-        {"outboundHead", QJsonObject{{"id", id}, {"time", "2026-12-13 09:12:05"}, {"type", "EC_SHIPMENT"},
-                                     {"sourceNumber", "TB4455667788"}, {"customerName", "优品电商"},
-                                     {"sourceSummary", "请周末送货"}}},
-        {"outboundShipping", QJsonObject{{"contactName", receiver}, {"contactPhone", "13800138000"},
-                                         {"address", "北京市朝阳区建国路88号"}, {"idCardNumber", "110105199001011234"},
-                                         {"idCardName", receiver}, {"email", "lilei@example.com"}}},
-        {"freightOrder", QJsonObject{{"number", "SF1300000001"}, {"carrierName", "顺丰速运"}, {"weight", 1.356},
-                                     {"standardWeight", 1.2}}},
-        {"outboundInvoicing", QJsonObject{{"invoiceType", "COMMON"}, {"invoiceTitle", "优品电商"},
-                                          {"invoiceNumber", "04412345"}, {"invoiceItem", "日用品"},
-                                          {"invoiceAmount", 128.5}, {"invoiceTime", "2026-12-13 09:30:00"}}}};
+    return QJsonObject{{"outboundHead", QJsonObject{{"id", id},
+                                                    {"time", "2026-12-13 09:12:05"},
+                                                    {"type", "EC_SHIPMENT"},
+                                                    {"sourceNumber", "TB4455667788"},
+                                                    {"customerName", "优品电商"},
+                                                    {"sourceSummary", "请周末送货"}}},
+                       {"outboundShipping", QJsonObject{{"contactName", receiver},
+                                                        {"contactPhone", "13800138000"},
+                                                        {"address", "北京市朝阳区建国路88号"},
+                                                        {"idCardNumber", "110105199001011234"},
+                                                        {"idCardName", receiver},
+                                                        {"email", "lilei@example.com"}}},
+                       {"freightOrder", QJsonObject{{"number", "SF1300000001"},
+                                                    {"carrierName", "顺丰速运"},
+                                                    {"weight", 1.356},
+                                                    {"standardWeight", 1.2}}},
+                       {"outboundInvoicing", QJsonObject{{"invoiceType", "COMMON"},
+                                                         {"invoiceTitle", "优品电商"},
+                                                         {"invoiceNumber", "04412345"},
+                                                         {"invoiceItem", "日用品"},
+                                                         {"invoiceAmount", 128.5},
+                                                         {"invoiceTime", "2026-12-13 09:30:00"}}}};
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgSearch : public QObject
 {
@@ -157,8 +170,7 @@ private slots:
 private:
     std::unique_ptr<Varo_Dlg_Search> openSearch();
     QWidget *page(const QString &name) const;
-    template <class T>
-    T *in(const QString &pageName, const QString &name) const
+    template <class T> T *in(const QString &pageName, const QString &name) const
     {
         QWidget *p = page(pageName);
         return p ? p->findChild<T *>(name) : nullptr;
@@ -261,8 +273,8 @@ void tst_DlgSearch::opensOnTheOutboundTab_data()
 void tst_DlgSearch::opensOnTheOutboundTab()
 {
     QFETCH(bool, batchesFound);
-    service->script(kBatchMethod, batchesFound ? RouterReply::result({QJsonObject{{"batchNumber", "B-01"}},
-                                                                      QJsonObject{{"batchNumber", "B-02"}}})
+    service->script(kBatchMethod, batchesFound ? RouterReply::result(
+                                      {QJsonObject{{"batchNumber", "B-01"}}, QJsonObject{{"batchNumber", "B-02"}}})
                                                : RouterReply::error("50", "批次服务不可用"));
     auto search = openSearch();
 
@@ -304,12 +316,10 @@ void tst_DlgSearch::windowColumnsAndPictures()
     QCOMPARE(in<QLabel>("tab_outbound", "label_12")->text(), QStringLiteral("   收货人："));
 
     // Column counts and the first heading of each tab's trees.
-    const QList<QPair<QString, QString>> trees = {{"tab_freight", "treeWidget_freight"},
-                                                  {"tab_picking", "treeWidget"},
-                                                  {"tab_inbound", "treeWidget_inbound"},
-                                                  {"tab_inbound", "treeWidget_inbound_detail"},
-                                                  {"tab_putaway", "treeWidget"},
-                                                  {"tab_putaway", "treeWidget_detail"}};
+    const QList<QPair<QString, QString>> trees = {
+        {"tab_freight", "treeWidget_freight"}, {"tab_picking", "treeWidget"},
+        {"tab_inbound", "treeWidget_inbound"}, {"tab_inbound", "treeWidget_inbound_detail"},
+        {"tab_putaway", "treeWidget"},         {"tab_putaway", "treeWidget_detail"}};
     const QList<int> columns = {8, 7, 5, 8, 9, 9};
     for (int i = 0; i < trees.size(); ++i) {
         auto *tree = in<QTreeWidget>(trees[i].first, trees[i].second);
@@ -322,11 +332,10 @@ void tst_DlgSearch::windowColumnsAndPictures()
     QCOMPARE(in<QTreeWidget>("tab_picking", "treeWidget")->header()->sectionResizeMode(0), QHeaderView::Stretch);
 
     // The pictures the style sheets name are in the program's resources.
-    for (const char *path : {":/Other/Resources/Other/inquire.png", ":/Other/Resources/Other/scrollbar_bg.png",
-                             ":/Other/Resources/Other/scrollbar_normal.png",
-                             ":/Logistics/Resources/打印物流单/check_normal.png",
-                             ":/Logistics/Resources/打印物流单/check_press.png",
-                             ":/Logistics/Resources/打印物流单/more.png"})
+    for (const char *path :
+         {":/Other/Resources/Other/inquire.png", ":/Other/Resources/Other/scrollbar_bg.png",
+          ":/Other/Resources/Other/scrollbar_normal.png", ":/Logistics/Resources/打印物流单/check_normal.png",
+          ":/Logistics/Resources/打印物流单/check_press.png", ":/Logistics/Resources/打印物流单/more.png"})
         QVERIFY2(!QPixmap(QString::fromUtf8(path)).isNull(), path);
 }
 
@@ -371,16 +380,27 @@ void tst_DlgSearch::outboundSearchSendsTheFilters_data()
     QTest::addColumn<QJsonObject>("sent");
 
     const QJsonObject always{{"isLike", "true"}, {"isHold", "false"}, {"pageSize", "0"}};
-    QTest::newRow("nothing typed") << "" << "" << "" << "" << false << always;
+    QTest::newRow("nothing typed") << ""
+                                   << ""
+                                   << ""
+                                   << "" << false << always;
     // The client never sends an empty text, so blanks send nothing either.
-    QTest::newRow("blanks only, held orders") << "   " << "  " << "  " << " " << true
-                                              << QJsonObject{{"isLike", "true"}, {"isHold", "true"}, {"pageSize", "0"}};
-    QTest::newRow("every filter, trimmed")
-        << " OB20261213001 " << "  SF1300000001" << " 李雷 " << "优品 " << false
-        << QJsonObject{{"isLike", "true"},           {"isHold", "false"},
-                       {"pageSize", "0"},            {"number", "OB20261213001"},
-                       {"feightOrderNumber", "SF1300000001"}, {"receiverName", "李雷"},
-                       {"erpCustomerName", "优品"}};
+    QTest::newRow("blanks only, held orders")
+        << "   "
+        << "  "
+        << "  "
+        << " " << true << QJsonObject{{"isLike", "true"}, {"isHold", "true"}, {"pageSize", "0"}};
+    QTest::newRow("every filter, trimmed") << " OB20261213001 "
+                                           << "  SF1300000001"
+                                           << " 李雷 "
+                                           << "优品 " << false
+                                           << QJsonObject{{"isLike", "true"},
+                                                          {"isHold", "false"},
+                                                          {"pageSize", "0"},
+                                                          {"number", "OB20261213001"},
+                                                          {"feightOrderNumber", "SF1300000001"},
+                                                          {"receiverName", "李雷"},
+                                                          {"erpCustomerName", "优品"}};
 }
 
 void tst_DlgSearch::outboundSearchSendsTheFilters()
@@ -427,10 +447,16 @@ void tst_DlgSearch::outboundRowsAndTheirDetail()
         return RouterReply::result({details.value(id), outboundDetail(id, "第二条不显示")});
     });
     service->script(kOutboundMethod,
-                    RouterReply::result({QJsonObject{{"id", "8100001"}, {"number", "OB1"}, {"time", "2026-12-13 09:12:05"},
-                                                     {"type", "EC_SHIPMENT"}, {"carrierName", "顺丰速运"},
-                                                     {"freightOrderNumber", "SF1"}, {"isCancelled", true},
-                                                     {"isScaned", true}, {"isPacked", false}, {"actualWeight", 1.3}},
+                    RouterReply::result({QJsonObject{{"id", "8100001"},
+                                                     {"number", "OB1"},
+                                                     {"time", "2026-12-13 09:12:05"},
+                                                     {"type", "EC_SHIPMENT"},
+                                                     {"carrierName", "顺丰速运"},
+                                                     {"freightOrderNumber", "SF1"},
+                                                     {"isCancelled", true},
+                                                     {"isScaned", true},
+                                                     {"isPacked", false},
+                                                     {"actualWeight", 1.3}},
                                          // A time as a number, no flags, no weight, no type.
                                          QJsonObject{{"id", "8100002"}, {"number", "OB2"}, {"time", 1796952725000.0}},
                                          QJsonObject{{"id", "8100003"}, {"number", "OB3"}, {"type", "NEW_KIND"}}}));
@@ -448,10 +474,27 @@ void tst_DlgSearch::outboundRowsAndTheirDetail()
     clickRow(tree, 0);
     QCOMPARE(methods(), QStringList{kDetailMethod});
     QCOMPARE(ownParams(service->lastCall()), (QJsonObject{{"id", "8100001"}}));
-    const QStringList expected = {"110105199001011234", "李雷", "lilei@example.com", "李雷", "13800138000",
-                                  "北京市朝阳区建国路88号", "2026-12-13 09:12:05", "EC_SHIPMENT", "TB4455667788",
-                                  "优品电商", "顺丰速运", "SF1300000001", "1.36", "1.20", "COMMON", "优品电商",
-                                  "04412345", "请周末送货", "128.50", "日用品", "2026-12-13 09:30:00"};
+    const QStringList expected = {"110105199001011234",
+                                  "李雷",
+                                  "lilei@example.com",
+                                  "李雷",
+                                  "13800138000",
+                                  "北京市朝阳区建国路88号",
+                                  "2026-12-13 09:12:05",
+                                  "EC_SHIPMENT",
+                                  "TB4455667788",
+                                  "优品电商",
+                                  "顺丰速运",
+                                  "SF1300000001",
+                                  "1.36",
+                                  "1.20",
+                                  "COMMON",
+                                  "优品电商",
+                                  "04412345",
+                                  "请周末送货",
+                                  "128.50",
+                                  "日用品",
+                                  "2026-12-13 09:30:00"};
     for (int i = 0; i < kOutboundLabels.size(); ++i)
         QCOMPARE(in<QLabel>("tab_outbound", kOutboundLabels[i])->text(), expected[i]);
 
@@ -532,66 +575,98 @@ void tst_DlgSearch::tabRowsAndTheirDetail_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QJsonArray>("reply");
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QJsonObject>("firstDetail");   // label name -> text
+    QTest::addColumn<QJsonObject>("firstDetail"); // label name -> text
     QTest::addColumn<QJsonObject>("secondDetail");
-    QTest::addColumn<QString>("lineTree");          // empty: the tab has none
+    QTest::addColumn<QString>("lineTree"); // empty: the tab has none
     QTest::addColumn<QStringList>("firstLines");
 
     const qint64 created = 1796952725000;
     const QString createdText = localMinute(created);
 
-    QTest::newRow("freight")
-        << "tab_freight"
-        << QJsonArray{QJsonObject{{"id", "7100001"}, {"number", "SF1"}, {"shipToContactName", "李雷"},
-                                  {"shipToContactPhone", "13800138000"}, {"shipToAddress", "北京朝阳"},
-                                  {"shipFromContactName", "演示仓"}, {"shipFromContactPhone", "021-5555"},
-                                  {"shipFromLocationAddress", "上海嘉定"}, {"isPrinted", true}, {"remark", "易碎"},
-                                  {"sourceSummary", "周末送"}},
-                      QJsonObject{{"id", "7100002"}, {"number", "ZT2"}}}
-        << QStringList{"1|SF1|李雷|北京朝阳|演示仓|上海嘉定|是|易碎", "2|ZT2|||||否|"}
-        << QJsonObject{{"lbl_to_name", "李雷"}, {"lbl_to_phone", "13800138000"}, {"lbl_to_address", "北京朝阳"},
-                       {"lbl_from_name", "演示仓"}, {"lbl_from_phone", "021-5555"}, {"lbl_from_address", "上海嘉定"},
-                       {"lbl_remark", "周末送"}}
-        << QJsonObject{{"lbl_to_name", ""}, {"lbl_remark", ""}} << QString() << QStringList();
+    QTest::newRow("freight") << "tab_freight"
+                             << QJsonArray{QJsonObject{{"id", "7100001"},
+                                                       {"number", "SF1"},
+                                                       {"shipToContactName", "李雷"},
+                                                       {"shipToContactPhone", "13800138000"},
+                                                       {"shipToAddress", "北京朝阳"},
+                                                       {"shipFromContactName", "演示仓"},
+                                                       {"shipFromContactPhone", "021-5555"},
+                                                       {"shipFromLocationAddress", "上海嘉定"},
+                                                       {"isPrinted", true},
+                                                       {"remark", "易碎"},
+                                                       {"sourceSummary", "周末送"}},
+                                           QJsonObject{{"id", "7100002"}, {"number", "ZT2"}}}
+                             << QStringList{"1|SF1|李雷|北京朝阳|演示仓|上海嘉定|是|易碎", "2|ZT2|||||否|"}
+                             << QJsonObject{{"lbl_to_name", "李雷"},        {"lbl_to_phone", "13800138000"},
+                                            {"lbl_to_address", "北京朝阳"}, {"lbl_from_name", "演示仓"},
+                                            {"lbl_from_phone", "021-5555"}, {"lbl_from_address", "上海嘉定"},
+                                            {"lbl_remark", "周末送"}}
+                             << QJsonObject{{"lbl_to_name", ""}, {"lbl_remark", ""}} << QString() << QStringList();
 
-    QTest::newRow("picking")
-        << "tab_picking"
-        << QJsonArray{QJsonObject{{"id", "9100001"}, {"number", "PK1"}, {"pickingBoxLabel", "A-03"}, {"isPrinted", true},
-                                  {"outboundNumber", "OB1"}, {"freightOrderNumber", "SF1"}, {"ownerUserName", "王芳"},
-                                  {"creationTime", QString::number(created)}},
-                      QJsonObject{{"number", "PK2"}, {"creationTime", "昨天 10:40"}}}
-        << QStringList{"1|PK1|A-03|已打印|OB1|SF1|" + createdText, "2|PK2||未打印|||昨天 10:40"}
-        << QJsonObject{{"lbl_time", createdText}, {"lbl_freight_number", "SF1"}, {"lbl_owner", "王芳"}, {"lbl_box", "A-03"}}
-        << QJsonObject{{"lbl_time", "昨天 10:40"}, {"lbl_owner", ""}} << QString() << QStringList();
+    QTest::newRow("picking") << "tab_picking"
+                             << QJsonArray{QJsonObject{{"id", "9100001"},
+                                                       {"number", "PK1"},
+                                                       {"pickingBoxLabel", "A-03"},
+                                                       {"isPrinted", true},
+                                                       {"outboundNumber", "OB1"},
+                                                       {"freightOrderNumber", "SF1"},
+                                                       {"ownerUserName", "王芳"},
+                                                       {"creationTime", QString::number(created)}},
+                                           QJsonObject{{"number", "PK2"}, {"creationTime", "昨天 10:40"}}}
+                             << QStringList{"1|PK1|A-03|已打印|OB1|SF1|" + createdText, "2|PK2||未打印|||昨天 10:40"}
+                             << QJsonObject{{"lbl_time", createdText},
+                                            {"lbl_freight_number", "SF1"},
+                                            {"lbl_owner", "王芳"},
+                                            {"lbl_box", "A-03"}}
+                             << QJsonObject{{"lbl_time", "昨天 10:40"}, {"lbl_owner", ""}} << QString()
+                             << QStringList();
 
-    const QJsonArray inboundLines{
-        QJsonObject{{"itemNumber", "10023"}, {"itemBarcode", "6901234567892"}, {"itemName", "保温杯"},
-                    {"itemSpecCode", "10023-BL"}, {"itemSpecName", "蓝色"}, {"itemUom", "件"}, {"quantity", 119.6}},
-        QJsonObject{{"itemNumber", "10031"}, {"itemName", "收纳袋"}}};
-    QTest::newRow("inbound")
-        << "tab_inbound"
-        << QJsonArray{QJsonObject{{"inboundHead", QJsonObject{{"id", "4100001"}, {"number", "IB1"}, {"type", "RECEIPT"},
-                                                              {"storehouseName", "嘉定仓"}, {"sourceNumber", "PO8"},
-                                                              {"time", QString::number(created)}}},
-                                  {"inboundLineList", inboundLines}},
-                      // No line list, a time as a number, an unknown type.
-                      QJsonObject{{"inboundHead", QJsonObject{{"id", "4100002"}, {"number", "IB2"}, {"type", "NEW_KIND"},
-                                                              {"time", 1796952725000.0}}}}}
-        << QStringList{"1|" + createdText + "|IB1|采购收货|嘉定仓", "2||IB2|NEW_KIND|"}
-        << QJsonObject{{"lbl_time", createdText}, {"lbl_type", "采购收货"}, {"lbl_source", "PO8"}}
-        << QJsonObject{{"lbl_time", ""}, {"lbl_type", "NEW_KIND"}, {"lbl_source", ""}} << "treeWidget_inbound_detail"
-        << QStringList{"1|6901234567892|10023|保温杯|10023-BL|蓝色|件|120", "2||10031|收纳袋||||0"};
+    const QJsonArray inboundLines{QJsonObject{{"itemNumber", "10023"},
+                                              {"itemBarcode", "6901234567892"},
+                                              {"itemName", "保温杯"},
+                                              {"itemSpecCode", "10023-BL"},
+                                              {"itemSpecName", "蓝色"},
+                                              {"itemUom", "件"},
+                                              {"quantity", 119.6}},
+                                  QJsonObject{{"itemNumber", "10031"}, {"itemName", "收纳袋"}}};
+    QTest::newRow("inbound") << "tab_inbound"
+                             << QJsonArray{QJsonObject{{"inboundHead", QJsonObject{{"id", "4100001"},
+                                                                                   {"number", "IB1"},
+                                                                                   {"type", "RECEIPT"},
+                                                                                   {"storehouseName", "嘉定仓"},
+                                                                                   {"sourceNumber", "PO8"},
+                                                                                   {"time", QString::number(created)}}},
+                                                       {"inboundLineList", inboundLines}},
+                                           // No line list, a time as a number, an unknown type.
+                                           QJsonObject{{"inboundHead", QJsonObject{{"id", "4100002"},
+                                                                                   {"number", "IB2"},
+                                                                                   {"type", "NEW_KIND"},
+                                                                                   {"time", 1796952725000.0}}}}}
+                             << QStringList{"1|" + createdText + "|IB1|采购收货|嘉定仓", "2||IB2|NEW_KIND|"}
+                             << QJsonObject{{"lbl_time", createdText}, {"lbl_type", "采购收货"}, {"lbl_source", "PO8"}}
+                             << QJsonObject{{"lbl_time", ""}, {"lbl_type", "NEW_KIND"}, {"lbl_source", ""}}
+                             << "treeWidget_inbound_detail"
+                             << QStringList{"1|6901234567892|10023|保温杯|10023-BL|蓝色|件|120",
+                                            "2||10031|收纳袋||||0"};
 
-    const QJsonArray putawayLines{
-        QJsonObject{{"itemNumber", "10023"}, {"itemBarcode", "6901234567892"}, {"itemName", "保温杯"},
-                    {"itemSpecCode", "10023-BL"}, {"itemSpecName", "蓝色"}, {"itemUom", "件"}, {"quantity", 120},
-                    {"existQuantity", 79.8}}};
+    const QJsonArray putawayLines{QJsonObject{{"itemNumber", "10023"},
+                                              {"itemBarcode", "6901234567892"},
+                                              {"itemName", "保温杯"},
+                                              {"itemSpecCode", "10023-BL"},
+                                              {"itemSpecName", "蓝色"},
+                                              {"itemUom", "件"},
+                                              {"quantity", 120},
+                                              {"existQuantity", 79.8}}};
     QTest::newRow("putaway")
         << "tab_putaway"
-        << QJsonArray{QJsonObject{{"putawayHead", QJsonObject{{"id", "3100001"}, {"number", "PA1"},
-                                                              {"inboundOrderNumber", "IB1"}, {"type", "SALES_RETURN"},
-                                                              {"submitUserName", "张伟"}, {"storeroomName", "一号库"},
-                                                              {"sumQuantity", 179.6}, {"isSubmit", true},
+        << QJsonArray{QJsonObject{{"putawayHead", QJsonObject{{"id", "3100001"},
+                                                              {"number", "PA1"},
+                                                              {"inboundOrderNumber", "IB1"},
+                                                              {"type", "SALES_RETURN"},
+                                                              {"submitUserName", "张伟"},
+                                                              {"storeroomName", "一号库"},
+                                                              {"sumQuantity", 179.6},
+                                                              {"isSubmit", true},
                                                               {"time", QString::number(created)}}},
                                   {"putawayLineList", putawayLines}},
                       QJsonObject{{"putawayHead", QJsonObject{{"id", "3100002"}, {"number", "PA2"}}}}}
@@ -641,7 +716,7 @@ void tst_DlgSearch::tabRowsAndTheirDetail()
     clickRow(tree, 0);
     if (lines)
         QCOMPARE(rowTexts(lines), firstLines);
-    QVERIFY(methods().isEmpty());  // details come from the rows themselves
+    QVERIFY(methods().isEmpty()); // details come from the rows themselves
 
     // The next search empties the pane, and the lines with it.
     runSearch(t);
@@ -681,7 +756,8 @@ void tst_DlgSearch::failuresAreTold()
     QCOMPARE(tree->topLevelItemCount(), 1);
     QVERIFY(answerer->shown().isEmpty());
 
-    service->script(t.method, serviceText ? RouterReply::error("50", "单据服务暂不可用") : RouterReply::httpStatus(500));
+    service->script(t.method,
+                    serviceText ? RouterReply::error("50", "单据服务暂不可用") : RouterReply::httpStatus(500));
     runSearch(t);
     QCOMPARE(answerer->shown().size(), 1);
     QCOMPARE(answerer->shown().first().type, Varo_Dlg_Message::TYPE_INFO);
@@ -725,12 +801,14 @@ void tst_DlgSearch::closing()
     QFETCH(QString, way);
     QFETCH(int, result);
     auto search = openSearch();
-    const int code = varo::test::runWhileShown(*search, [&] { return search->exec(); }, [&] {
-        if (way == "escape")
-            QTest::keyClick(search.get(), Qt::Key_Escape);
-        else
-            search->findChild<Varo_Wg_Header *>()->clickMainButton();
-    });
+    const int code = varo::test::runWhileShown(
+        *search, [&] { return search->exec(); },
+        [&] {
+            if (way == "escape")
+                QTest::keyClick(search.get(), Qt::Key_Escape);
+            else
+                search->findChild<Varo_Wg_Header *>()->clickMainButton();
+        });
     QCOMPARE(code, result);
 }
 

@@ -15,12 +15,12 @@
 
 namespace {
 
-using Reader = std::function<QJsonValue(const QJsonObject&)>;
+using Reader = std::function<QJsonValue(const QJsonObject &)>;
 
-QJsonArray recordsToArray(const QList<OutboundLine>& lines)
+QJsonArray recordsToArray(const QList<OutboundLine> &lines)
 {
     QJsonArray array;
-    for (const OutboundLine& line : lines)
+    for (const OutboundLine &line : lines)
         array.append(line.toJson());
     return array;
 }
@@ -33,18 +33,27 @@ struct KindReader
     Reader read;
 };
 
-const QMap<QString, KindReader>& kindReaders()
+const QMap<QString, KindReader> &kindReaders()
 {
     static const QMap<QString, KindReader> readers = {
-        {"text", {"number", [](const QJsonObject& o) { return QJsonValue(FreightOrder(o).number()); }}},
-        {"flag", {"isPrinted", [](const QJsonObject& o) { return QJsonValue(FreightOrder(o).isPrinted()); }}},
-        {"number", {"standardWeight", [](const QJsonObject& o) { return QJsonValue(FreightOrder(o).standardWeight()); }}},
-        {"whole", {"totalCount", [](const QJsonObject& o) { return QJsonValue(FreightOrder(o).totalCount()); }}},
-        {"raw", {"time", [](const QJsonObject& o) { return OutboundHead(o).time(); }}},
-        {"object", {"freightOrder", [](const QJsonObject& o) { return QJsonValue(OutboundHead(o).freightOrder()); }}},
-        {"subrecord", {"outboundShipping", [](const QJsonObject& o) { return QJsonValue(OutboundDetail(o).outboundShipping().toJson()); }}},
-        {"list", {"outboundLineList", [](const QJsonObject& o) { return QJsonValue(recordsToArray(FreightOrder(o).outboundLineList())); }}},
-        {"textlist", {"orderNumberList", [](const QJsonObject& o) { return QJsonValue(QJsonArray::fromStringList(FreightOrder(o).orderNumberList())); }}},
+        {"text", {"number", [](const QJsonObject &o) { return QJsonValue(FreightOrder(o).number()); }}},
+        {"flag", {"isPrinted", [](const QJsonObject &o) { return QJsonValue(FreightOrder(o).isPrinted()); }}},
+        {"number",
+         {"standardWeight", [](const QJsonObject &o) { return QJsonValue(FreightOrder(o).standardWeight()); }}},
+        {"whole", {"totalCount", [](const QJsonObject &o) { return QJsonValue(FreightOrder(o).totalCount()); }}},
+        {"raw", {"time", [](const QJsonObject &o) { return OutboundHead(o).time(); }}},
+        {"object", {"freightOrder", [](const QJsonObject &o) { return QJsonValue(OutboundHead(o).freightOrder()); }}},
+        {"subrecord",
+         {"outboundShipping",
+          [](const QJsonObject &o) { return QJsonValue(OutboundDetail(o).outboundShipping().toJson()); }}},
+        {"list",
+         {"outboundLineList",
+          [](const QJsonObject &o) { return QJsonValue(recordsToArray(FreightOrder(o).outboundLineList())); }}},
+        {"textlist",
+         {"orderNumberList",
+          [](const QJsonObject &o) {
+              return QJsonValue(QJsonArray::fromStringList(FreightOrder(o).orderNumberList()));
+          }}},
     };
     return readers;
 }
@@ -53,37 +62,37 @@ const QMap<QString, KindReader>& kindReaders()
 struct CheckedReader
 {
     QString key;
-    std::function<bool(const QJsonObject&)> has;
+    std::function<bool(const QJsonObject &)> has;
     Reader read;
 };
 
-const QMap<QString, CheckedReader>& checkedReaders()
+const QMap<QString, CheckedReader> &checkedReaders()
 {
     static const QMap<QString, CheckedReader> readers = {
         {"FreightOrder::isScaned",
-         {"isScaned", [](const QJsonObject& o) { return FreightOrder(o).hasIsScaned(); },
-          [](const QJsonObject& o) { return QJsonValue(FreightOrder(o).isScaned()); }}},
+         {"isScaned", [](const QJsonObject &o) { return FreightOrder(o).hasIsScaned(); },
+          [](const QJsonObject &o) { return QJsonValue(FreightOrder(o).isScaned()); }}},
         {"FreightOrder::isCainiaoEnabled",
-         {"isCainiaoEnabled", [](const QJsonObject& o) { return FreightOrder(o).hasIsCainiaoEnabled(); },
-          [](const QJsonObject& o) { return QJsonValue(FreightOrder(o).isCainiaoEnabled()); }}},
+         {"isCainiaoEnabled", [](const QJsonObject &o) { return FreightOrder(o).hasIsCainiaoEnabled(); },
+          [](const QJsonObject &o) { return QJsonValue(FreightOrder(o).isCainiaoEnabled()); }}},
         {"FreightOrder::destinationCode",
-         {"destinationCode", [](const QJsonObject& o) { return FreightOrder(o).hasDestinationCode(); },
-          [](const QJsonObject& o) { return QJsonValue(FreightOrder(o).destinationCode()); }}},
+         {"destinationCode", [](const QJsonObject &o) { return FreightOrder(o).hasDestinationCode(); },
+          [](const QJsonObject &o) { return QJsonValue(FreightOrder(o).destinationCode()); }}},
         {"OutboundHead::platformNumber",
-         {"platformNumber", [](const QJsonObject& o) { return OutboundHead(o).hasPlatformNumber(); },
-          [](const QJsonObject& o) { return QJsonValue(OutboundHead(o).platformNumber()); }}},
+         {"platformNumber", [](const QJsonObject &o) { return OutboundHead(o).hasPlatformNumber(); },
+          [](const QJsonObject &o) { return QJsonValue(OutboundHead(o).platformNumber()); }}},
         {"OutboundLine::itemType",
-         {"itemType", [](const QJsonObject& o) { return OutboundLine(o).hasItemType(); },
-          [](const QJsonObject& o) { return QJsonValue(OutboundLine(o).itemType()); }}},
+         {"itemType", [](const QJsonObject &o) { return OutboundLine(o).hasItemType(); },
+          [](const QJsonObject &o) { return QJsonValue(OutboundLine(o).itemType()); }}},
         {"InventoryItem::name",
-         {"name", [](const QJsonObject& o) { return InventoryItem(o).hasName(); },
-          [](const QJsonObject& o) { return QJsonValue(InventoryItem(o).name()); }}},
+         {"name", [](const QJsonObject &o) { return InventoryItem(o).hasName(); },
+          [](const QJsonObject &o) { return QJsonValue(InventoryItem(o).name()); }}},
     };
     return readers;
 }
 
 // An object holding `stored` under `key`, or nothing when it is undefined.
-QJsonObject objectWith(const QString& key, const QJsonValue& stored)
+QJsonObject objectWith(const QString &key, const QJsonValue &stored)
 {
     QJsonObject object;
     if (!stored.isUndefined())
@@ -91,7 +100,7 @@ QJsonObject objectWith(const QString& key, const QJsonValue& stored)
     return object;
 }
 
-QJsonObject parse(const char* text)
+QJsonObject parse(const char *text)
 {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
@@ -168,8 +177,7 @@ void TestJsonRecord::getterKinds_data()
     QTest::newRow("list object") << "list" << QJsonValue(line) << QJsonValue(QJsonArray());
     QTest::newRow("list string") << "list" << QJsonValue("x") << QJsonValue(QJsonArray());
     QTest::newRow("list non-object element kept empty")
-        << "list" << QJsonValue(QJsonArray{line, 7, line})
-        << QJsonValue(QJsonArray{line, QJsonObject(), line});
+        << "list" << QJsonValue(QJsonArray{line, 7, line}) << QJsonValue(QJsonArray{line, QJsonObject(), line});
 
     QTest::newRow("textlist absent") << "textlist" << absent << QJsonValue(QJsonArray());
     QTest::newRow("textlist string") << "textlist" << QJsonValue("a") << QJsonValue(QJsonArray());
@@ -197,7 +205,7 @@ void TestJsonRecord::checkedGetters_data()
 
     const struct
     {
-        const char* getter;
+        const char *getter;
         QJsonValue present;
         QJsonValue empty;
     } cases[] = {
@@ -208,7 +216,7 @@ void TestJsonRecord::checkedGetters_data()
         {"OutboundLine::itemType", QJsonValue("SERVICE"), QJsonValue("")},
         {"InventoryItem::name", QJsonValue("纸箱"), QJsonValue("")},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         const QByteArray name(c.getter);
         QTest::newRow((name + " absent").constData()) << c.getter << absent << false << c.empty;
         QTest::newRow((name + " null").constData()) << c.getter << null << false << c.empty;
@@ -310,8 +318,7 @@ void TestJsonRecord::fromText_data()
     QTest::newRow("broken") << R"({"a":)" << QJsonObject();
     QTest::newRow("scalar") << "12" << QJsonObject();
     QTest::newRow("object") << R"({"a":1})" << parse(R"({"a":1})");
-    QTest::newRow("non-ascii") << QStringLiteral(R"({"n":"增值税"})")
-                               << QJsonObject{{"n", QStringLiteral("增值税")}};
+    QTest::newRow("non-ascii") << QStringLiteral(R"({"n":"增值税"})") << QJsonObject{{"n", QStringLiteral("增值税")}};
 }
 
 void TestJsonRecord::fromText()

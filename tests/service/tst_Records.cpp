@@ -3,22 +3,22 @@
 // the print template's item text.
 
 #include "service/records/Accessory.h"
-#include "service/records/Carrier.h"
-#include "service/records/FreightOrder.h"
-#include "service/records/InboundHead.h"
-#include "service/records/InventoryItem.h"
 #include "service/records/Batch.h"
+#include "service/records/Carrier.h"
 #include "service/records/Customer.h"
 #include "service/records/CustomerSet.h"
 #include "service/records/EcommerceStore.h"
+#include "service/records/FreightOrder.h"
+#include "service/records/InboundHead.h"
+#include "service/records/InventoryItem.h"
 #include "service/records/Locator.h"
-#include "service/records/StoreUser.h"
 #include "service/records/OutboundDetail.h"
 #include "service/records/OutboundInvoicing.h"
 #include "service/records/Passport.h"
 #include "service/records/PickingOutboundRow.h"
 #include "service/records/PrintTemplate.h"
 #include "service/records/PutawayOrder.h"
+#include "service/records/StoreUser.h"
 
 #include <QtTest>
 
@@ -26,7 +26,7 @@
 
 namespace {
 
-QJsonObject parse(const QByteArray& text)
+QJsonObject parse(const QByteArray &text)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
@@ -131,7 +131,7 @@ void TestRecords::freightOrderSettersKeepOtherKeys()
     QCOMPARE(order.carrierId(), QStringLiteral("C-YTO"));
     QCOMPARE(order.carrierName(), QStringLiteral("圆通"));
     QJsonObject expected = before;
-    for (const char* key : {"number", "carrierId", "carrierName"}) {
+    for (const char *key : {"number", "carrierId", "carrierName"}) {
         after.remove(key);
         expected.remove(key);
     }
@@ -152,30 +152,45 @@ void TestRecords::irregularSpellings_data()
     QTest::addColumn<QByteArray>("object");
     QTest::addColumn<QJsonValue>("expected");
 
-    QTest::newRow("outbound isShiped") << "OutboundHead::isShiped" << QByteArray(R"({"isShiped":true})") << QJsonValue(true);
-    QTest::newRow("outbound isShipped ignored") << "OutboundHead::isShiped" << QByteArray(R"({"isShipped":true})") << QJsonValue(false);
-    QTest::newRow("freight isShipped") << "FreightOrder::isShipped" << QByteArray(R"({"isShipped":true})") << QJsonValue(true);
-    QTest::newRow("freight isShiped ignored") << "FreightOrder::isShipped" << QByteArray(R"({"isShiped":true})") << QJsonValue(false);
-    QTest::newRow("outbound isScaned") << "OutboundHead::isScaned" << QByteArray(R"({"isScanned":true})") << QJsonValue(false);
-    QTest::newRow("invoice feightOrderNumber") << "OutboundInvoicing::feightOrderNumber" << QByteArray(R"({"feightOrderNumber":"SF1"})") << QJsonValue("SF1");
-    QTest::newRow("invoice freightOrderNumber ignored") << "OutboundInvoicing::feightOrderNumber" << QByteArray(R"({"freightOrderNumber":"SF1"})") << QJsonValue("");
-    QTest::newRow("inbound storehouseName") << "InboundHead::storehouseName" << QByteArray(R"({"storehouseName":"一号仓"})") << QJsonValue("一号仓");
-    QTest::newRow("inbound storeHouseName ignored") << "InboundHead::storehouseName" << QByteArray(R"({"storeHouseName":"一号仓"})") << QJsonValue("");
-    QTest::newRow("freight storeHouseName") << "FreightOrder::storeHouseName" << QByteArray(R"({"storeHouseName":"一号仓"})") << QJsonValue("一号仓");
-    QTest::newRow("row outNumber") << "PickingOutboundRow::outNumber" << QByteArray(R"({"outboundNumber":"OUT-1"})") << QJsonValue("");
+    QTest::newRow("outbound isShiped") << "OutboundHead::isShiped" << QByteArray(R"({"isShiped":true})")
+                                       << QJsonValue(true);
+    QTest::newRow("outbound isShipped ignored")
+        << "OutboundHead::isShiped" << QByteArray(R"({"isShipped":true})") << QJsonValue(false);
+    QTest::newRow("freight isShipped") << "FreightOrder::isShipped" << QByteArray(R"({"isShipped":true})")
+                                       << QJsonValue(true);
+    QTest::newRow("freight isShiped ignored")
+        << "FreightOrder::isShipped" << QByteArray(R"({"isShiped":true})") << QJsonValue(false);
+    QTest::newRow("outbound isScaned") << "OutboundHead::isScaned" << QByteArray(R"({"isScanned":true})")
+                                       << QJsonValue(false);
+    QTest::newRow("invoice feightOrderNumber")
+        << "OutboundInvoicing::feightOrderNumber" << QByteArray(R"({"feightOrderNumber":"SF1"})") << QJsonValue("SF1");
+    QTest::newRow("invoice freightOrderNumber ignored")
+        << "OutboundInvoicing::feightOrderNumber" << QByteArray(R"({"freightOrderNumber":"SF1"})") << QJsonValue("");
+    QTest::newRow("inbound storehouseName")
+        << "InboundHead::storehouseName" << QByteArray(R"({"storehouseName":"一号仓"})") << QJsonValue("一号仓");
+    QTest::newRow("inbound storeHouseName ignored")
+        << "InboundHead::storehouseName" << QByteArray(R"({"storeHouseName":"一号仓"})") << QJsonValue("");
+    QTest::newRow("freight storeHouseName")
+        << "FreightOrder::storeHouseName" << QByteArray(R"({"storeHouseName":"一号仓"})") << QJsonValue("一号仓");
+    QTest::newRow("row outNumber") << "PickingOutboundRow::outNumber" << QByteArray(R"({"outboundNumber":"OUT-1"})")
+                                   << QJsonValue("");
 }
 
 void TestRecords::irregularSpellings()
 {
-    using Reader = std::function<QJsonValue(const QJsonObject&)>;
+    using Reader = std::function<QJsonValue(const QJsonObject &)>;
     static const QMap<QString, Reader> readers = {
-        {"OutboundHead::isShiped", [](const QJsonObject& o) { return QJsonValue(OutboundHead(o).isShiped()); }},
-        {"OutboundHead::isScaned", [](const QJsonObject& o) { return QJsonValue(OutboundHead(o).isScaned()); }},
-        {"FreightOrder::isShipped", [](const QJsonObject& o) { return QJsonValue(FreightOrder(o).isShipped()); }},
-        {"FreightOrder::storeHouseName", [](const QJsonObject& o) { return QJsonValue(FreightOrder(o).storeHouseName()); }},
-        {"OutboundInvoicing::feightOrderNumber", [](const QJsonObject& o) { return QJsonValue(OutboundInvoicing(o).feightOrderNumber()); }},
-        {"InboundHead::storehouseName", [](const QJsonObject& o) { return QJsonValue(InboundHead(o).storehouseName()); }},
-        {"PickingOutboundRow::outNumber", [](const QJsonObject& o) { return QJsonValue(PickingOutboundRow(o).outNumber()); }},
+        {"OutboundHead::isShiped", [](const QJsonObject &o) { return QJsonValue(OutboundHead(o).isShiped()); }},
+        {"OutboundHead::isScaned", [](const QJsonObject &o) { return QJsonValue(OutboundHead(o).isScaned()); }},
+        {"FreightOrder::isShipped", [](const QJsonObject &o) { return QJsonValue(FreightOrder(o).isShipped()); }},
+        {"FreightOrder::storeHouseName",
+         [](const QJsonObject &o) { return QJsonValue(FreightOrder(o).storeHouseName()); }},
+        {"OutboundInvoicing::feightOrderNumber",
+         [](const QJsonObject &o) { return QJsonValue(OutboundInvoicing(o).feightOrderNumber()); }},
+        {"InboundHead::storehouseName",
+         [](const QJsonObject &o) { return QJsonValue(InboundHead(o).storehouseName()); }},
+        {"PickingOutboundRow::outNumber",
+         [](const QJsonObject &o) { return QJsonValue(PickingOutboundRow(o).outNumber()); }},
     };
     QFETCH(QString, getter);
     QFETCH(QByteArray, object);
@@ -288,7 +303,7 @@ void TestRecords::pickingRecordsFromAssociationRows()
     const QVector<Picking> pickings = toPickingRecords(rows);
     QCOMPARE(pickings.size(), 2);
 
-    const Picking& first = pickings.at(0);
+    const Picking &first = pickings.at(0);
     QCOMPARE(first.outboundNumber(), QStringLiteral("OUT-1"));
     QCOMPARE(first.number(), QStringLiteral("P-1"));
     QVERIFY(first.isPrinted());
@@ -325,10 +340,11 @@ void TestRecords::printTemplateItems_data()
     QTest::addColumn<QJsonValue>("itemConfig");
     QTest::addColumn<QStringList>("expectedValues");
 
-    const QString twoItems = QStringLiteral(
-        R"([{"value":"收件人姓名","state":true,"offsetX":10},{"value":"备 注","state":false}])");
+    const QString twoItems =
+        QStringLiteral(R"([{"value":"收件人姓名","state":true,"offsetX":10},{"value":"备 注","state":false}])");
     QTest::newRow("text of an array") << QJsonValue(twoItems) << QStringList({"收件人姓名", "备 注"});
-    QTest::newRow("array not as text") << QJsonValue(QJsonDocument::fromJson(twoItems.toUtf8()).array()) << QStringList();
+    QTest::newRow("array not as text") << QJsonValue(QJsonDocument::fromJson(twoItems.toUtf8()).array())
+                                       << QStringList();
     QTest::newRow("text of an object") << QJsonValue(R"({"value":"x"})") << QStringList();
     QTest::newRow("broken text") << QJsonValue(R"([{"value":)") << QStringList();
     QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << QStringList();
@@ -346,7 +362,7 @@ void TestRecords::printTemplateItems()
     const QList<PrintTemplateItem> items = PrintTemplate(object).itemConfig();
 
     QStringList values;
-    for (const PrintTemplateItem& item : items)
+    for (const PrintTemplateItem &item : items)
         values << item.value();
     QCOMPARE(values, expectedValues);
 }
@@ -361,7 +377,7 @@ void TestRecords::printTemplateItemDefaults()
 
     const QList<PrintTemplateItem> items = full.itemConfig();
     QCOMPARE(items.size(), 2);
-    const PrintTemplateItem& item = items.at(0);
+    const PrintTemplateItem &item = items.at(0);
     QCOMPARE(item.key(), QStringLiteral("k1"));
     QVERIFY(item.state());
     QVERIFY(item.isBold());
@@ -377,7 +393,7 @@ void TestRecords::printTemplateItemDefaults()
     QCOMPARE(item.titleStyle().fontSize(), QStringLiteral("12px"));
     QVERIFY(item.titleStyle().letterSpacing().isEmpty());
 
-    const PrintTemplateItem& bare = items.at(1);
+    const PrintTemplateItem &bare = items.at(1);
     QVERIFY(bare.value().isEmpty());
     QVERIFY(!bare.state());
     QCOMPARE(bare.fontSize(), 0);

@@ -93,15 +93,24 @@ void TestVaroHelpers::typeDisplayName_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("outbound type") << "EC_SHIPMENT" << "电商发货";
-    QTest::newRow("inbound type") << "RECEIPT" << "采购收货";
-    QTest::newRow("locator type") << "DOCK_DOOR" << "码头";
-    QTest::newRow("invoice type") << "COMMON" << "普通发票";
-    QTest::newRow("last entry") << "INV_SHIFT_CANCEL" << "调拨取消出库";
-    QTest::newRow("lower case unchanged") << "ec_shipment" << "ec_shipment";
-    QTest::newRow("prefix of a code unchanged") << "INV_SHIFT" << "INV_SHIFT";
-    QTest::newRow("unknown unchanged") << "CROSS_DOCK" << "CROSS_DOCK";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("outbound type") << "EC_SHIPMENT"
+                                   << "电商发货";
+    QTest::newRow("inbound type") << "RECEIPT"
+                                  << "采购收货";
+    QTest::newRow("locator type") << "DOCK_DOOR"
+                                  << "码头";
+    QTest::newRow("invoice type") << "COMMON"
+                                  << "普通发票";
+    QTest::newRow("last entry") << "INV_SHIFT_CANCEL"
+                                << "调拨取消出库";
+    QTest::newRow("lower case unchanged") << "ec_shipment"
+                                          << "ec_shipment";
+    QTest::newRow("prefix of a code unchanged") << "INV_SHIFT"
+                                                << "INV_SHIFT";
+    QTest::newRow("unknown unchanged") << "CROSS_DOCK"
+                                       << "CROSS_DOCK";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestVaroHelpers::typeDisplayName()
@@ -165,8 +174,7 @@ void TestVaroHelpers::jsonTextConversions()
     QVERIFY(jsonObjectFromText("[1,2]").isEmpty());
     QVERIFY(jsonObjectFromText("{\"a\":").isEmpty());
 
-    QCOMPARE(jsonArrayToText(QJsonArray{1, "a", QJsonObject{{"b", true}}}),
-             QStringLiteral(R"([1,"a",{"b":true}])"));
+    QCOMPARE(jsonArrayToText(QJsonArray{1, "a", QJsonObject{{"b", true}}}), QStringLiteral(R"([1,"a",{"b":true}])"));
     QCOMPARE(jsonArrayToText(QJsonArray()), QStringLiteral("[]"));
 }
 

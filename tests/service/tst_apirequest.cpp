@@ -6,7 +6,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
-class TestApiRequest : public QObject {
+class TestApiRequest : public QObject
+{
     Q_OBJECT
 private slots:
     void fromText_data();
@@ -37,7 +38,7 @@ void TestApiRequest::fromText()
 
     const ApiRequest request(text);
     QCOMPARE(request.params(), params);
-    QCOMPARE(request.jsonText(), text);  // kept even when it did not parse
+    QCOMPARE(request.jsonText(), text); // kept even when it did not parse
     QCOMPARE(request.method(), QString());
 }
 

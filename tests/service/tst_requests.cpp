@@ -64,10 +64,22 @@ enum Kind { NoSetter, Text, Flag, Number, Value, TextList, ValueList };
 
 // What one setter is called with on its first and second call; the second
 // call must replace the first value (a list with a shorter list).
-QString textSample(int call) { return call == 0 ? QStringLiteral("A 1&中") : QString(); }
-bool flagSample(int call) { return call == 0; }
-double numberSample(int call) { return call == 0 ? 3.25 : 0.0; }
-QJsonValue valueSample(int call) { return call == 0 ? QJsonValue(QStringLiteral("0")) : QJsonValue(0); }
+QString textSample(int call)
+{
+    return call == 0 ? QStringLiteral("A 1&中") : QString();
+}
+bool flagSample(int call)
+{
+    return call == 0;
+}
+double numberSample(int call)
+{
+    return call == 0 ? 3.25 : 0.0;
+}
+QJsonValue valueSample(int call)
+{
+    return call == 0 ? QJsonValue(QStringLiteral("0")) : QJsonValue(0);
+}
 QStringList textListSample(int call)
 {
     return call == 0 ? QStringList{QStringLiteral("x"), QStringLiteral("y")} : QStringList{QStringLiteral("z")};
@@ -75,7 +87,8 @@ QStringList textListSample(int call)
 QList<QJsonValue> valueListSample(int call)
 {
     if (call == 0)
-        return {QJsonValue(QStringLiteral("a")), QJsonValue(1), QJsonObject{{QStringLiteral("id"), QStringLiteral("7")}}};
+        return {QJsonValue(QStringLiteral("a")), QJsonValue(1),
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("7")}}};
     return {};
 }
 
@@ -83,36 +96,48 @@ QList<QJsonValue> valueListSample(int call)
 QJsonValue expectedJson(Kind kind, int call)
 {
     switch (kind) {
-    case Text: return call == 0 ? QJsonValue(QStringLiteral("A 1&中")) : QJsonValue(QStringLiteral(""));
-    case Flag: return QJsonValue(call == 0);
-    case Number: return QJsonValue(call == 0 ? 3.25 : 0.0);
-    case Value: return call == 0 ? QJsonValue(QStringLiteral("0")) : QJsonValue(0);
-    case TextList: return call == 0 ? QJsonArray{QStringLiteral("x"), QStringLiteral("y")} : QJsonArray{QStringLiteral("z")};
+    case Text:
+        return call == 0 ? QJsonValue(QStringLiteral("A 1&中")) : QJsonValue(QStringLiteral(""));
+    case Flag:
+        return QJsonValue(call == 0);
+    case Number:
+        return QJsonValue(call == 0 ? 3.25 : 0.0);
+    case Value:
+        return call == 0 ? QJsonValue(QStringLiteral("0")) : QJsonValue(0);
+    case TextList:
+        return call == 0 ? QJsonArray{QStringLiteral("x"), QStringLiteral("y")} : QJsonArray{QStringLiteral("z")};
     case ValueList:
         return call == 0 ? QJsonArray{QStringLiteral("a"), 1, QJsonObject{{QStringLiteral("id"), QStringLiteral("7")}}}
                          : QJsonArray{};
-    case NoSetter: break;
+    case NoSetter:
+        break;
     }
     return QJsonValue(QJsonValue::Undefined);
 }
 
-template <class R, class = void> struct HasMethodName : std::false_type {};
-template <class R> struct HasMethodName<R, std::void_t<decltype(R::methodName())>> : std::true_type {};
+template <class R, class = void> struct HasMethodName : std::false_type
+{};
+template <class R> struct HasMethodName<R, std::void_t<decltype(R::methodName())>> : std::true_type
+{};
 
 // One row's subject: builds a fresh request of the row's class and calls the
 // row's setter the given number of times (0 to 2).
-struct Probe {
+struct Probe
+{
     std::function<ApiRequest(int calls)> build;
-    std::function<QString()> methodName;  // empty when the class has none
+    std::function<QString()> methodName; // empty when the class has none
 };
 
-template <class R> class Rows {
+template <class R> class Rows
+{
 public:
     // method: the literal the service expects; empty for entry builders,
     // whose stored method is never sent. named: whether the class offers a
     // static methodName().
     Rows(const char *className, const char *method, bool named = true)
-        : m_class(className), m_method(method), m_named(named)
+        : m_class(className)
+        , m_method(method)
+        , m_named(named)
     {
         add(nullptr, NoSetter, [](R &, int) {});
     }
@@ -154,8 +179,8 @@ private:
         if constexpr (HasMethodName<R>::value)
             probe.methodName = [] { return R::methodName(); };
         const QByteArray name = key ? QByteArray(m_class) + ' ' + key : QByteArray(m_class);
-        QTest::newRow(name.constData()) << QString::fromLatin1(m_method) << m_named
-                                        << QString::fromLatin1(key) << int(kind) << probe;
+        QTest::newRow(name.constData()) << QString::fromLatin1(m_method) << m_named << QString::fromLatin1(key)
+                                        << int(kind) << probe;
         return *this;
     }
     const char *m_class;
@@ -165,11 +190,12 @@ private:
 
 #define ROWS(Class, ...) Rows<Class>(#Class, __VA_ARGS__)
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(Probe)
 
-class TestRequests : public QObject {
+class TestRequests : public QObject
+{
     Q_OBJECT
 private slots:
     void catalogue_data();
@@ -225,15 +251,12 @@ void TestRequests::catalogue_data()
         .flag("isHold", &OutHead::setIsHold)
         .flag("isLike", &OutHead::setIsLike)
         .value("pageSize", &OutHead::setPageSize);
-    ROWS(OutboundDetailFindRequest, "api.warehouse.outboundDetail.find")
-        .text("id", &OutboundDetailFindRequest::setId);
+    ROWS(OutboundDetailFindRequest, "api.warehouse.outboundDetail.find").text("id", &OutboundDetailFindRequest::setId);
     ROWS(GetScanRequest, "api.warehouse.get.scan")
         .text("feightOrderNumber", &GetScanRequest::setFeightOrderNumber)
         .value("pageSize", &GetScanRequest::setPageSize);
-    ROWS(ScanPassBatchRequest, "api.warehouse.scanPass.batch")
-        .textList("ids", &ScanPassBatchRequest::setIds);
-    ROWS(CustomerSetFindRequest, "api.warehouse.customerSet.find")
-        .text("code", &CustomerSetFindRequest::setCode);
+    ROWS(ScanPassBatchRequest, "api.warehouse.scanPass.batch").textList("ids", &ScanPassBatchRequest::setIds);
+    ROWS(CustomerSetFindRequest, "api.warehouse.customerSet.find").text("code", &CustomerSetFindRequest::setCode);
     ROWS(OutboundPassPackRequest, "api.warehouse.outboundPass.pack")
         .text("feightOrderNumber", &OutboundPassPackRequest::setFeightOrderNumber);
     ROWS(PassOutboundShipRequest, "api.warehouse.passOutbound.ship")
@@ -327,8 +350,7 @@ void TestRequests::catalogue_data()
         .valueList("freightOrderIds", &OutPicking::setFreightOrderIds)
         .value("pageSize", &OutPicking::setPageSize)
         .value("pageNumber", &OutPicking::setPageNumber);
-    ROWS(PickingHeadFindRequest, "api.warehouse.pickingHead.find")
-        .text("number", &PickingHeadFindRequest::setNumber);
+    ROWS(PickingHeadFindRequest, "api.warehouse.pickingHead.find").text("number", &PickingHeadFindRequest::setNumber);
     ROWS(PutawayHeadFindRequest, "api.warehouse.putawayHead.find")
         .text("number", &PutawayHeadFindRequest::setNumber)
         .text("ownerUserId", &PutawayHeadFindRequest::setOwnerUserId)
@@ -336,8 +358,7 @@ void TestRequests::catalogue_data()
         .flag("isPrinted", &PutawayHeadFindRequest::setIsPrinted)
         .value("pageSize", &PutawayHeadFindRequest::setPageSize)
         .value("pageNumber", &PutawayHeadFindRequest::setPageNumber);
-    ROWS(PutawayHeadPrintRequest, "api.warehouse.putawayHead.print")
-        .valueList("ids", &PutawayHeadPrintRequest::setIds);
+    ROWS(PutawayHeadPrintRequest, "api.warehouse.putawayHead.print").valueList("ids", &PutawayHeadPrintRequest::setIds);
     ROWS(LocatorByTypeFindRequest, "api.warehouse.locatorByType.find")
         .valueList("typeEnumList", &LocatorByTypeFindRequest::setTypeEnumList)
         .text("storeroomId", &LocatorByTypeFindRequest::setStoreroomId)
@@ -347,7 +368,8 @@ void TestRequests::catalogue_data()
     ROWS(PutawayDistUpdateRequest, "", false)
         .text("putawayHeadId", &PutawayDistUpdateRequest::setPutawayHeadId)
         .text("rowVersion", &PutawayDistUpdateRequest::setRowVersion)
-        .valueList("putawayDistLinesUpdateRequestList", &PutawayDistUpdateRequest::setPutawayDistLinesUpdateRequestList);
+        .valueList("putawayDistLinesUpdateRequestList",
+                   &PutawayDistUpdateRequest::setPutawayDistLinesUpdateRequestList);
     ROWS(PutawayDistLinesUpdateRequest, "", false)
         .text("putawayLineId", &PutawayDistLinesUpdateRequest::setPutawayLineId)
         .valueList("putawayDistLocatorsUpdateRequestList",
@@ -355,8 +377,7 @@ void TestRequests::catalogue_data()
     ROWS(PutawayDistLocatorsUpdateRequest, "", false)
         .text("locatorId", &PutawayDistLocatorsUpdateRequest::setLocatorId)
         .number("quantity", &PutawayDistLocatorsUpdateRequest::setQuantity);
-    ROWS(InboundHeadFindRequest, "api.warehouse.inboundHead.find")
-        .text("number", &InboundHeadFindRequest::setNumber);
+    ROWS(InboundHeadFindRequest, "api.warehouse.inboundHead.find").text("number", &InboundHeadFindRequest::setNumber);
     ROWS(BatchFindRequest, "api.warehouse.batch.find")
         .flag("isPrintFreihgtorder", &BatchFindRequest::setIsPrintFreihgtorder);
     ROWS(StoreUserFindRequest, "api.inventory.storeUser.find");
@@ -402,18 +423,18 @@ void TestRequests::draftEntries_data()
     QTest::addColumn<QStringList>("headIds");
     QTest::addColumn<QList<int>>("lineCounts");
 
-    QTest::newRow("two orders")
-        << QStringLiteral(R"({"putawayDistUpdateRequestList":[)"
-                          R"({"putawayHeadId":"h1","rowVersion":"3","putawayDistLinesUpdateRequestList":[)"
-                          R"({"putawayLineId":"l1","putawayDistLocatorsUpdateRequestList":[{"locatorId":"k","quantity":2,"isEditing":true}]},)"
-                          R"({"putawayLineId":"l2","putawayDistLocatorsUpdateRequestList":[]}]},)"
-                          R"({"putawayHeadId":"h2","putawayDistLinesUpdateRequestList":[]}]})")
-        << QStringList{QStringLiteral("h1"), QStringLiteral("h2")} << QList<int>{2, 0};
+    QTest::newRow("two orders") << QStringLiteral(
+        R"({"putawayDistUpdateRequestList":[)"
+        R"({"putawayHeadId":"h1","rowVersion":"3","putawayDistLinesUpdateRequestList":[)"
+        R"({"putawayLineId":"l1","putawayDistLocatorsUpdateRequestList":[{"locatorId":"k","quantity":2,"isEditing":true}]},)"
+        R"({"putawayLineId":"l2","putawayDistLocatorsUpdateRequestList":[]}]},)"
+        R"({"putawayHeadId":"h2","putawayDistLinesUpdateRequestList":[]}]})")
+                                << QStringList{QStringLiteral("h1"), QStringLiteral("h2")} << QList<int>{2, 0};
     QTest::newRow("element not an object")
         << QStringLiteral(R"({"putawayDistUpdateRequestList":[7]})") << QStringList{QString()} << QList<int>{0};
     QTest::newRow("key missing") << QStringLiteral(R"({"other":[{}]})") << QStringList() << QList<int>();
-    QTest::newRow("not an array")
-        << QStringLiteral(R"({"putawayDistUpdateRequestList":{"putawayHeadId":"h1"}})") << QStringList() << QList<int>();
+    QTest::newRow("not an array") << QStringLiteral(R"({"putawayDistUpdateRequestList":{"putawayHeadId":"h1"}})")
+                                  << QStringList() << QList<int>();
     QTest::newRow("empty text") << QString() << QStringList() << QList<int>();
     QTest::newRow("broken text") << QStringLiteral(R"({"putawayDistUpdateRequestList":[{)") << QStringList()
                                  << QList<int>();
@@ -434,8 +455,7 @@ void TestRequests::draftEntries()
     QCOMPARE(entries.size(), headIds.size());
     for (int i = 0; i < entries.size(); ++i) {
         QCOMPARE(entries[i].value(QStringLiteral("putawayHeadId")).toString(), headIds[i]);
-        QCOMPARE(entries[i].value(QStringLiteral("putawayDistLinesUpdateRequestList")).toArray().size(),
-                 lineCounts[i]);
+        QCOMPARE(entries[i].value(QStringLiteral("putawayDistLinesUpdateRequestList")).toArray().size(), lineCounts[i]);
         QCOMPARE(entries[i].jsonText(),
                  QString::fromUtf8(QJsonDocument(entries[i].params()).toJson(QJsonDocument::Compact)));
     }

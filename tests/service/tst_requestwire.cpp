@@ -54,9 +54,10 @@ UpdatePutAwayDistBatchRequest putawaySubmission()
     return batch;
 }
 
-}  // namespace
+} // namespace
 
-class TestRequestWire : public QObject {
+class TestRequestWire : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -117,7 +118,7 @@ void TestRequestWire::arrives_data()
     OutboundHeadFindRequest outbound;
     outbound.setFeightOrderNumber(QStringLiteral("SF 1&2"));
     outbound.setIsHold(false);
-    outbound.setNumber(QString());  // empty: neither signed nor sent
+    outbound.setNumber(QString()); // empty: neither signed nor sent
     outbound.setPageSize(QStringLiteral("0"));
     QTest::newRow("text, flag, empty text, page size as text")
         << OutboundHeadFindRequest::methodName() << outbound.params()

@@ -10,13 +10,12 @@
 namespace {
 
 // Opens the signing and parsing steps of the client to the tests.
-class Probe : public Varo_Http {
+class Probe : public Varo_Http
+{
 public:
-    explicit Probe(const QString &method = QStringLiteral("api.test.probe"),
-                   const QJsonObject &params = {})
+    explicit Probe(const QString &method = QStringLiteral("api.test.probe"), const QJsonObject &params = {})
         : Varo_Http(method, params)
-    {
-    }
+    {}
     using Varo_Http::formBody;
     using Varo_Http::params;
     using Varo_Http::parseReply;
@@ -31,12 +30,12 @@ QJsonObject object(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
-const QJsonObject kCommon{{"app_key", "APPKEY-1"}, {"format", "json"},
-                          {"sign_method", "md5"}, {"v", "1.0"}};
+const QJsonObject kCommon{{"app_key", "APPKEY-1"}, {"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}};
 
-}  // namespace
+} // namespace
 
-class TestVaroHttp : public QObject {
+class TestVaroHttp : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -73,29 +72,27 @@ void TestVaroHttp::signingTextAndBody_data()
     QTest::addColumn<QString>("signing");
     QTest::addColumn<QString>("bodyAfterSign");
 
-    QTest::newRow("key order vs text order")
-        << object(R"({"a":"c","ab":"1"})") << "ab1ac" << "&a=c&ab=1";
-    QTest::newRow("upper case, underscore, lower case")
-        << object(R"({"ab":"1","aB":"2","a_b":"3"})") << "aB2a_b3ab1" << "&aB=2&a_b=3&ab=1";
-    QTest::newRow("numbers")
-        << object(R"({"i":3,"f":3.25,"neg":-1,"zero":0,"id":12345678901234,"tiny":0.0000001})")
-        << "f3.250000i3id12345678901234neg-1tiny0zero0"
-        << "&f=3.250000&i=3&id=12345678901234&neg=-1&tiny=0&zero=0";
-    QTest::newRow("booleans")
-        << object(R"({"t":true,"f":false})") << "ffalsettrue" << "&f=false&t=true";
+    QTest::newRow("key order vs text order") << object(R"({"a":"c","ab":"1"})") << "ab1ac"
+                                             << "&a=c&ab=1";
+    QTest::newRow("upper case, underscore, lower case") << object(R"({"ab":"1","aB":"2","a_b":"3"})") << "aB2a_b3ab1"
+                                                        << "&aB=2&a_b=3&ab=1";
+    QTest::newRow("numbers") << object(R"({"i":3,"f":3.25,"neg":-1,"zero":0,"id":12345678901234,"tiny":0.0000001})")
+                             << "f3.250000i3id12345678901234neg-1tiny0zero0"
+                             << "&f=3.250000&i=3&id=12345678901234&neg=-1&tiny=0&zero=0";
+    QTest::newRow("booleans") << object(R"({"t":true,"f":false})") << "ffalsettrue"
+                              << "&f=false&t=true";
     QTest::newRow("array as compact JSON, unencoded")
         << object(R"({"ids":["x","y"],"mixed":[1,2.5,true,null,{"k":"仓 1&2"}]})")
         << R"(ids["x","y"]mixed[1,2.5,true,null,{"k":"仓 1&2"}])"
         << R"(&ids=["x","y"]&mixed=[1,2.5,true,null,{"k":"仓 1&2"}])";
-    QTest::newRow("string signed raw, sent encoded")
-        << object(R"({"s":"x y&z+","cn":"仓库"})") << "cn仓库sx y&z+"
-        << "&cn=%E4%BB%93%E5%BA%93&s=x%20y%26z%2B";
-    QTest::newRow("empty string and null skipped")
-        << object(R"({"e":"","n":null,"k":"v","blank":" "})") << "blank kv"
-        << "&blank=%20&k=v";
-    QTest::newRow("object as key alone")
-        << object(R"({"o":{"x":1},"k":"v"})") << "kvo" << "&k=v&o=";
-    QTest::newRow("nothing to send") << QJsonObject() << "" << "";
+    QTest::newRow("string signed raw, sent encoded") << object(R"({"s":"x y&z+","cn":"仓库"})") << "cn仓库sx y&z+"
+                                                     << "&cn=%E4%BB%93%E5%BA%93&s=x%20y%26z%2B";
+    QTest::newRow("empty string and null skipped") << object(R"({"e":"","n":null,"k":"v","blank":" "})") << "blank kv"
+                                                   << "&blank=%20&k=v";
+    QTest::newRow("object as key alone") << object(R"({"o":{"x":1},"k":"v"})") << "kvo"
+                                         << "&k=v&o=";
+    QTest::newRow("nothing to send") << QJsonObject() << ""
+                                     << "";
 }
 
 void TestVaroHttp::signingTextAndBody()
@@ -112,8 +109,8 @@ void TestVaroHttp::digestMatchesIndependentMd5()
 {
     // Digest input "S3cr3t-KEY" + "ab1acf3.250000ids[\"x\",\"y\"]n3neg-1oktruesx y&z"
     // + "S3cr3t-KEY", hashed with md5sum.
-    const QJsonObject params = object(
-        R"({"a":"c","ab":"1","f":3.25,"ids":["x","y"],"n":3,"neg":-1,"ok":true,"s":"x y&z","e":"","z":null})");
+    const QJsonObject params =
+        object(R"({"a":"c","ab":"1","f":3.25,"ids":["x","y"],"n":3,"neg":-1,"ok":true,"s":"x y&z","e":"","z":null})");
     QCOMPARE(Probe::signature(params, QStringLiteral("S3cr3t-KEY")),
              QStringLiteral("83CEC8FACE99653EB80AF444718A9406"));
 }
@@ -123,12 +120,18 @@ void TestVaroHttp::urlEncodeMatchesLibcurl_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("encoded");
 
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("unreserved") << "-._~AZaz09" << "-._~AZaz09";
-    QTest::newRow("blank") << "a b" << "a%20b";
-    QTest::newRow("plus") << "+" << "%2B";
-    QTest::newRow("form delimiters") << "&=?/#%" << "%26%3D%3F%2F%23%25";
-    QTest::newRow("sub-delimiters") << ":;,@!$'()*[]" << "%3A%3B%2C%40%21%24%27%28%29%2A%5B%5D";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("unreserved") << "-._~AZaz09"
+                                << "-._~AZaz09";
+    QTest::newRow("blank") << "a b"
+                           << "a%20b";
+    QTest::newRow("plus") << "+"
+                          << "%2B";
+    QTest::newRow("form delimiters") << "&=?/#%"
+                                     << "%26%3D%3F%2F%23%25";
+    QTest::newRow("sub-delimiters") << ":;,@!$'()*[]"
+                                    << "%3A%3B%2C%40%21%24%27%28%29%2A%5B%5D";
     QTest::newRow("controls and quotes") << "line\nbreak\t\"<>\\^`{|}"
                                          << "line%0Abreak%09%22%3C%3E%5C%5E%60%7B%7C%7D";
     QTest::newRow("chinese") << QString::fromUtf8("仓库 A1") << "%E4%BB%93%E5%BA%93%20A1";
@@ -150,8 +153,7 @@ void TestVaroHttp::mergeOrder_data()
     QTest::addColumn<QJsonObject>("merged");
 
     QTest::newRow("common parameters and method win")
-        << QString()
-        << object(R"({"v":"9.9","app_key":"OTHER","method":"api.other","format":"xml","own":"1"})")
+        << QString() << object(R"({"v":"9.9","app_key":"OTHER","method":"api.other","format":"xml","own":"1"})")
         << object(R"({"v":"1.0","app_key":"APPKEY-1","method":"api.test.probe","format":"json",
                       "sign_method":"md5","own":"1"})");
     QTest::newRow("no session before login")
@@ -214,28 +216,35 @@ void TestVaroHttp::parseReply_data()
     QTest::addColumn<int>("resultSize");
 
     QTest::newRow("result, empty errors")
-        << QByteArray(R"({"result":[{"id":"1"},{"id":"2"}],"errors":[],"totalCount":2})")
-        << 0 << "" << "" << 2;
-    QTest::newRow("null code is no error")
-        << QByteArray(R"({"result":[],"code":null})") << 0 << "" << "" << 0;
-    QTest::newRow("errors not an array count as none")
-        << QByteArray(R"({"errors":"bad","result":{}})") << 0 << "" << "" << 0;
+        << QByteArray(R"({"result":[{"id":"1"},{"id":"2"}],"errors":[],"totalCount":2})") << 0 << ""
+        << "" << 2;
+    QTest::newRow("null code is no error") << QByteArray(R"({"result":[],"code":null})") << 0 << ""
+                                           << "" << 0;
+    QTest::newRow("errors not an array count as none") << QByteArray(R"({"errors":"bad","result":{}})") << 0 << ""
+                                                       << "" << 0;
     QTest::newRow("code with message, empty errors")
-        << QByteArray(R"({"code":"E100","message":"m","errors":[]})") << -1 << "m" << "" << 0;
+        << QByteArray(R"({"code":"E100","message":"m","errors":[]})") << -1 << "m"
+        << "" << 0;
     QTest::newRow("code wins over errors")
-        << QByteArray(R"({"code":0,"message":"m","errors":[{"message":"e1"}]})")
-        << -1 << "m" << "e1\n" << 0;
-    QTest::newRow("code with a message that is no text")
-        << QByteArray(R"({"code":"E1","message":12})") << -1 << "" << "" << 0;
-    QTest::newRow("errors without code")
-        << QByteArray(R"({"errors":[{"message":"e1"},{"message":"e2"}]})")
-        << -1 << "e1" << "e1\ne2\n" << 0;
+        << QByteArray(R"({"code":0,"message":"m","errors":[{"message":"e1"}]})") << -1 << "m"
+        << "e1\n"
+        << 0;
+    QTest::newRow("code with a message that is no text") << QByteArray(R"({"code":"E1","message":12})") << -1 << ""
+                                                         << "" << 0;
+    QTest::newRow("errors without code") << QByteArray(R"({"errors":[{"message":"e1"},{"message":"e2"}]})") << -1
+                                         << "e1"
+                                         << "e1\ne2\n"
+                                         << 0;
     QTest::newRow("first error without message")
-        << QByteArray(R"({"errors":[{"code":"x"},{"message":"e2"}]})")
-        << -1 << "" << "\ne2\n" << 0;
-    QTest::newRow("top-level array") << QByteArray(R"([{"id":"1"}])") << 0 << "" << "" << 0;
-    QTest::newRow("not JSON") << QByteArray("<html>502</html>") << -1 << "" << "" << 0;
-    QTest::newRow("empty body") << QByteArray() << -1 << "" << "" << 0;
+        << QByteArray(R"({"errors":[{"code":"x"},{"message":"e2"}]})") << -1 << ""
+        << "\ne2\n"
+        << 0;
+    QTest::newRow("top-level array") << QByteArray(R"([{"id":"1"}])") << 0 << ""
+                                     << "" << 0;
+    QTest::newRow("not JSON") << QByteArray("<html>502</html>") << -1 << ""
+                              << "" << 0;
+    QTest::newRow("empty body") << QByteArray() << -1 << ""
+                                << "" << 0;
 }
 
 void TestVaroHttp::parseReply()

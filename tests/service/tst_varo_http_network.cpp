@@ -28,7 +28,8 @@ QJsonObject object(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
-struct Outcome {
+struct Outcome
+{
     int code = 0;
     int emitted = 0;
     QString signalResponse;
@@ -60,7 +61,8 @@ Outcome run(Varo_Http &http, bool wait)
     return out;
 }
 
-class Receiver : public QObject {
+class Receiver : public QObject
+{
     Q_OBJECT
 public:
     QList<int> codes;
@@ -85,9 +87,10 @@ void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
     capturedLog << text;
 }
 
-}  // namespace
+} // namespace
 
-class TestVaroHttpNetwork : public QObject {
+class TestVaroHttpNetwork : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -146,21 +149,22 @@ void TestVaroHttpNetwork::resultCodes_data()
     const QByteArray errorBody = R"({"code":"E500","message":"m","result":[1]})";
     for (bool wait : {true, false}) {
         const char *mode = wait ? "wait" : "signal";
-        QTest::addRow("%s: success", mode)
-            << RouterReply::result(rows, 2) << wait << 0 << "" << "" << 2 << true;
-        QTest::addRow("%s: code and message", mode)
-            << RouterReply::error("E100", "m") << wait << -1 << "m" << "" << 0 << true;
-        QTest::addRow("%s: errors", mode)
-            << RouterReply::errors({"e1", "e2"}) << wait << -1 << "e1" << "e1\ne2\n" << 0 << true;
-        QTest::addRow("%s: not JSON", mode)
-            << RouterReply::raw("<html>bad gateway</html>") << wait << -1 << "" << "" << 0 << false;
+        QTest::addRow("%s: success", mode) << RouterReply::result(rows, 2) << wait << 0 << ""
+                                           << "" << 2 << true;
+        QTest::addRow("%s: code and message", mode) << RouterReply::error("E100", "m") << wait << -1 << "m"
+                                                    << "" << 0 << true;
+        QTest::addRow("%s: errors", mode) << RouterReply::errors({"e1", "e2"}) << wait << -1 << "e1"
+                                          << "e1\ne2\n"
+                                          << 0 << true;
+        QTest::addRow("%s: not JSON", mode) << RouterReply::raw("<html>bad gateway</html>") << wait << -1 << ""
+                                            << "" << 0 << false;
         // HTTP error statuses are network errors: the body is not parsed.
         QTest::addRow("%s: HTTP 500", mode)
-            << RouterReply::httpStatus(500, errorBody) << wait
-            << int(QNetworkReply::InternalServerError) << "" << "" << 0 << false;
+            << RouterReply::httpStatus(500, errorBody) << wait << int(QNetworkReply::InternalServerError) << ""
+            << "" << 0 << false;
         QTest::addRow("%s: HTTP 404", mode)
-            << RouterReply::httpStatus(404, errorBody) << wait
-            << int(QNetworkReply::ContentNotFoundError) << "" << "" << 0 << false;
+            << RouterReply::httpStatus(404, errorBody) << wait << int(QNetworkReply::ContentNotFoundError) << ""
+            << "" << 0 << false;
     }
 }
 
@@ -202,11 +206,9 @@ void TestVaroHttpNetwork::networkFailures_data()
 
     for (bool wait : {true, false}) {
         const char *mode = wait ? "wait" : "signal";
-        QTest::addRow("%s: refused", mode)
-            << QStringLiteral("http://127.0.0.1:%1/router?").arg(closedPort)
-            << int(QNetworkReply::ConnectionRefusedError);
-        QTest::addRow("%s: empty router URL", mode)
-            << QString() << int(QNetworkReply::ProtocolUnknownError);
+        QTest::addRow("%s: refused", mode) << QStringLiteral("http://127.0.0.1:%1/router?").arg(closedPort)
+                                           << int(QNetworkReply::ConnectionRefusedError);
+        QTest::addRow("%s: empty router URL", mode) << QString() << int(QNetworkReply::ProtocolUnknownError);
     }
 }
 
@@ -255,8 +257,7 @@ void TestVaroHttpNetwork::timerAfterReplyLeavesItAlone()
 
     QCOMPARE(http.post(true), 0);
     // The timer fires later and only releases itself.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        http.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(http.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).isEmpty(), kWaitMs);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(http.result().size(), 3);
 }
@@ -334,8 +335,7 @@ void TestVaroHttpNetwork::connectRequestDoneAnswersWithoutWaiting()
     for (int i = 0; i < receiver.codes.size(); ++i)
         byMethod.insert(receiver.methods.at(i), receiver.codes.at(i));
     QCOMPARE(byMethod.value(QStringLiteral("api.test.countA"), 99), 0);
-    QCOMPARE(byMethod.value(QStringLiteral("api.test.countB"), 99),
-             int(QNetworkReply::InternalServerError));
+    QCOMPARE(byMethod.value(QStringLiteral("api.test.countB"), 99), int(QNetworkReply::InternalServerError));
 }
 
 void TestVaroHttpNetwork::logCarriesNoCredentials()
@@ -346,11 +346,10 @@ void TestVaroHttpNetwork::logCarriesNoCredentials()
     const QString password = QStringLiteral("5f4dcc3b5aa765d61d8327deb882cf99");
     service->setKeys(service->appKey(), secret);
     service->setReply(QStringLiteral("api.system.pos.login"),
-                      RouterReply::json(QJsonObject{
-                          {"passport", QJsonObject{{"id", newSession}, {"userName", "op"}}},
-                          {"session", newSession}}));
-    service->setReply(QStringLiteral("api.test.fails"), RouterReply::raw(
-        QStringLiteral("session=%1 password=%2").arg(newSession, password).toUtf8()));
+                      RouterReply::json(QJsonObject{{"passport", QJsonObject{{"id", newSession}, {"userName", "op"}}},
+                                                    {"session", newSession}}));
+    service->setReply(QStringLiteral("api.test.fails"),
+                      RouterReply::raw(QStringLiteral("session=%1 password=%2").arg(newSession, password).toUtf8()));
 
     capturedLog.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);

@@ -47,7 +47,7 @@ QString cell(QTreeWidget *tree, int row, int column)
     return qobject_cast<QLabel *>(tree->itemWidget(tree->topLevelItem(row), column))->text();
 }
 
-}  // namespace
+} // namespace
 
 class TestDlgOutboundDetail : public QObject
 {
@@ -67,7 +67,7 @@ private slots:
 void TestDlgOutboundDetail::findSendsTheWaybill_data()
 {
     QTest::addColumn<RouterReply>("reply");
-    QTest::addColumn<QStringList>("numbers");   // the orders returned
+    QTest::addColumn<QStringList>("numbers"); // the orders returned
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("two orders in reply order")
@@ -143,7 +143,7 @@ void TestDlgOutboundDetail::listsGoodsLinesAndTotal()
 void TestDlgOutboundDetail::invoiceShownOnlyWhenOne_data()
 {
     QTest::addColumn<RouterReply>("reply");
-    QTest::addColumn<QString>("shown");  // empty: hidden
+    QTest::addColumn<QString>("shown"); // empty: hidden
     const QJsonObject invoice{{"invoiceNumber", "04400190021"}};
     QTest::newRow("one") << RouterReply::result({invoice}) << "04400190021";
     QTest::newRow("two") << RouterReply::result({invoice, invoice}) << "";
@@ -229,7 +229,7 @@ void TestDlgOutboundDetail::keysEchoAndNeverConfirmOnReturn()
     auto *echo = detail->findChild<QLabel *>("label_input");
     QVERIFY(!echo->isVisible());
 
-    QTest::keyClick(detail.get(), Qt::Key_Backspace);  // nothing to remove
+    QTest::keyClick(detail.get(), Qt::Key_Backspace); // nothing to remove
     QVERIFY(!echo->isVisible());
     QTest::keyClicks(detail.get(), QStringLiteral("ab"));
     QCOMPARE(echo->text(), QStringLiteral("ab"));
@@ -240,7 +240,7 @@ void TestDlgOutboundDetail::keysEchoAndNeverConfirmOnReturn()
     QTest::keyClick(detail.get(), Qt::Key_Enter);
     QCOMPARE(echo->text(), QStringLiteral("a"));
     QTest::qWait(50);
-    QVERIFY(fx.messages().isEmpty());  // no question: Return does not confirm
+    QVERIFY(fx.messages().isEmpty()); // no question: Return does not confirm
     QVERIFY(fx.service.journal().isEmpty());
 
     QTest::keyClick(detail.get(), Qt::Key_Escape);

@@ -104,7 +104,7 @@ QStringList packedNumbers(const TestRouterService &service)
     return numbers;
 }
 
-}  // namespace
+} // namespace
 
 class TestDlgPack : public QObject
 {
@@ -134,9 +134,9 @@ void TestDlgPack::enterPacksAndRefreshesTheCount()
     QCOMPARE(badge(*station), QStringLiteral("18"));
     QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
     QVERIFY(!accessoryPanel(*station)->isVisible());
-    QVERIFY(fx.service.journal().isEmpty());  // nothing asked at opening
+    QVERIFY(fx.service.journal().isEmpty()); // nothing asked at opening
 
-    typeScan(QStringLiteral(""));  // Enter on an empty field: nothing
+    typeScan(QStringLiteral("")); // Enter on an empty field: nothing
     typeScan(QStringLiteral(" FO1 "));
     QVERIFY(fx.service.waitForCalls(3));
     QCOMPARE(fx.methods(), (QStringList{kFind, kPack, kCount}));
@@ -146,7 +146,7 @@ void TestDlgPack::enterPacksAndRefreshesTheCount()
     QCOMPARE(find.params.value("isNeedAllPicking").toString(), QStringLiteral("false"));
     const RouterCall pack = fx.service.lastCall(kPack);
     QCOMPARE(pack.params.value("feightOrderNumber").toString(), QStringLiteral("FO1"));
-    QVERIFY(!pack.params.contains("accessoryList"));  // only in accessory mode
+    QVERIFY(!pack.params.contains("accessoryList")); // only in accessory mode
     QTRY_COMPARE(badge(*station), QStringLiteral("17"));
     QCOMPARE(fx.successTones(), 1);
     QVERIFY(field(*station)->text().isEmpty());
@@ -168,9 +168,9 @@ void TestDlgPack::refusalsAndFailures_data()
 {
     QTest::addColumn<RouterReply>("findReply");
     QTest::addColumn<RouterReply>("packReply");
-    QTest::addColumn<QString>("message");   // the start of the one message shown
+    QTest::addColumn<QString>("message"); // the start of the one message shown
     QTest::addColumn<bool>("packSent");
-    QTest::addColumn<bool>("fieldKept");    // the number stays in the field
+    QTest::addColumn<bool>("fieldKept"); // the number stays in the field
 
     const auto one = [](const QJsonObject &row) { return RouterReply::result({row}); };
     QJsonObject noScanKey = freightOrderRow("FO1");
@@ -183,10 +183,10 @@ void TestDlgPack::refusalsAndFailures_data()
     QTest::newRow("scan state absent") << one(noScanKey) << kOk << "打包失败, 物流单[FO1]未扫描!" << false << true;
     QTest::newRow("scan state null") << one(nullScan) << kOk << "打包失败, 物流单[FO1]未扫描!" << false << true;
     // Refused before any hold question.
-    QTest::newRow("not scanned, refunded") << one(freightOrderRow("FO1", {false, true, false})) << kOk
-                                           << "打包失败, 物流单[FO1]未扫描!" << false << true;
-    QTest::newRow("already packed, refunded") << one(freightOrderRow("FO1", {true, true, true})) << kOk
-                                              << "打包失败, 物流单[FO1]已打包!" << false << true;
+    QTest::newRow("not scanned, refunded")
+        << one(freightOrderRow("FO1", {false, true, false})) << kOk << "打包失败, 物流单[FO1]未扫描!" << false << true;
+    QTest::newRow("already packed, refunded")
+        << one(freightOrderRow("FO1", {true, true, true})) << kOk << "打包失败, 物流单[FO1]已打包!" << false << true;
     // Several freight orders: the first decides.
     QTest::newRow("first of two not scanned")
         << RouterReply::result({freightOrderRow("FO1"), freightOrderRow("FO1", {true, false, false})}) << kOk
@@ -233,14 +233,14 @@ void TestDlgPack::refundedOrder_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<RouterReply>("holdReply");
     QTest::addColumn<QStringList>("methods");
-    QTest::addColumn<QString>("message");  // after the question; empty: none
+    QTest::addColumn<QString>("message"); // after the question; empty: none
     QTest::addColumn<bool>("fieldKept");
 
     QTest::newRow("held") << int(DialogAnswerer::Left) << kOk << QStringList{kFind, kHold} << "拦截成功!" << false;
     QTest::newRow("hold refused") << int(DialogAnswerer::Left) << RouterReply::error("9", "已出库")
                                   << QStringList{kFind, kHold} << "拦截失败! \n已出库" << true;
-    QTest::newRow("declined: packed") << int(DialogAnswerer::Right) << kOk << QStringList{kFind, kPack, kCount}
-                                      << "" << false;
+    QTest::newRow("declined: packed") << int(DialogAnswerer::Right) << kOk << QStringList{kFind, kPack, kCount} << ""
+                                      << false;
 }
 
 void TestDlgPack::refundedOrder()
@@ -295,7 +295,7 @@ void TestDlgPack::accessoriesAreCountedAndSent()
     // Scanned into the accessory field (which now has the keyboard).
     typeScan(QStringLiteral("B1"));
     typeScan(QStringLiteral("B1"));
-    typeScan(QStringLiteral("NOPE"));  // not an item: nothing, no message
+    typeScan(QStringLiteral("NOPE")); // not an item: nothing, no message
     QTRY_COMPARE(fx.service.calls(kItem).size(), 3);
     QTRY_COMPARE(quantities(*station), QStringList{"2"});
     QCOMPARE(fx.service.calls(kItem).first().params.value("barcodes").toArray(), QJsonArray{"B1"});
@@ -322,7 +322,7 @@ void TestDlgPack::accessoriesAreCountedAndSent()
     QTRY_VERIFY(!accessoryPanel(*station)->isVisible());
     QCOMPARE(accessories(*station)->topLevelItemCount(), 0);
     QCOMPARE(fx.successTones(), 1);
-    QVERIFY(!fx.methods().contains(kCount));  // F5 leaves the count alone
+    QVERIFY(!fx.methods().contains(kCount)); // F5 leaves the count alone
 }
 
 void TestDlgPack::accessoryRowsEditedAndDeleted()
@@ -386,12 +386,12 @@ void TestDlgPack::batchCommitGoesOnWhereItStopped()
     for (const QString &number : {"N1", "N2", "N3"})
         typeScan(number);
     QCOMPARE(list->numberList(), (QStringList{"N1", "N2", "N3"}));
-    QVERIFY(fx.service.journal().isEmpty());  // collecting sends nothing
+    QVERIFY(fx.service.journal().isEmpty()); // collecting sends nothing
 
     QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(fx.messages().size(), 2);
     QCOMPARE(fx.messages().last(), QStringLiteral("查询物流单[N2]失败! \n物流单N2不存在"));
-    QTRY_VERIFY(fx.methods().contains(kCount));  // refreshed after a stop too
+    QTRY_VERIFY(fx.methods().contains(kCount)); // refreshed after a stop too
     QCOMPARE(packedNumbers(fx.service), QStringList{"N1"});
     QCOMPARE(list->numberList(), (QStringList{"N2", "N3"}));
     QTRY_COMPARE(badge(*station), QStringLiteral("6"));

@@ -56,7 +56,7 @@ QStringList scannedNumbers(const TestRouterService &service)
     return numbers;
 }
 
-}  // namespace
+} // namespace
 
 class TestDlgScan : public QObject
 {
@@ -89,7 +89,7 @@ void TestDlgScan::singleSkipScanPassesAndCounts()
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("42"));
     QCOMPARE(badge(*station), QStringLiteral("42"));
     QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
-    QVERIFY(fx.service.journal().isEmpty());  // nothing asked at opening
+    QVERIFY(fx.service.journal().isEmpty()); // nothing asked at opening
 
     typeScan(QStringLiteral("  sf123 "));
     QVERIFY(fx.service.waitForCalls(3));
@@ -111,7 +111,7 @@ void TestDlgScan::refundedWaybill_data()
     QTest::addColumn<bool>("scanned");
     QTest::addColumn<RouterReply>("holdReply");
     QTest::addColumn<QStringList>("methods");
-    QTest::addColumn<QString>("message");  // the message after the question
+    QTest::addColumn<QString>("message"); // the message after the question
 
     const QStringList held{kGetScan, kHold};
     const RouterReply ok = RouterReply::json({{"errors", QJsonArray()}});
@@ -120,12 +120,12 @@ void TestDlgScan::refundedWaybill_data()
     QTest::newRow("hold refused") << int(DialogAnswerer::Left) << false << RouterReply::error("9", "已出库, 不能拦截")
                                   << held << "拦截失败! \n已出库, 不能拦截";
     // No text from the service: the step and the code are named instead.
-    QTest::newRow("hold failed without text") << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(502)
-                                              << held << "拦截失败! （错误代码";
+    QTest::newRow("hold failed without text")
+        << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(502) << held << "拦截失败! （错误代码";
     QTest::newRow("declined") << int(DialogAnswerer::Right) << false << ok << QStringList{kGetScan}
                               << "扫描失败, 该单已退款!";
-    QTest::newRow("declined, also scanned") << int(DialogAnswerer::Right) << true << ok << QStringList{kGetScan}
-                                            << "扫描失败, 该单已扫描!";
+    QTest::newRow("declined, also scanned")
+        << int(DialogAnswerer::Right) << true << ok << QStringList{kGetScan} << "扫描失败, 该单已扫描!";
 }
 
 void TestDlgScan::refundedWaybill()
@@ -167,7 +167,7 @@ void TestDlgScan::failedQueryTellsNumberAndClears()
     QTRY_COMPARE(fx.messages(), QStringList{"查询[sf404]失败!\n运单不存在"});
     QTRY_VERIFY(field(*station)->text().isEmpty());
     QTest::qWait(50);
-    QCOMPARE(fx.methods(), QStringList{kGetScan});  // no pass, no count
+    QCOMPARE(fx.methods(), QStringList{kGetScan}); // no pass, no count
     QCOMPARE(badge(*station), QStringLiteral("5"));
 }
 
@@ -202,7 +202,7 @@ void TestDlgScan::countBadge()
 void TestDlgScan::batchCommitGoesOnWhereItStopped()
 {
     StationFixture fx;
-    setSkipScan(false);  // batch commit passes directly all the same
+    setSkipScan(false); // batch commit passes directly all the same
     setScanBatchCommit(true);
     answerScans(fx.service, {"N3"});
     fx.service.setReply(kPass, RouterReply::json({{"errors", QJsonArray()}}));
@@ -216,7 +216,7 @@ void TestDlgScan::batchCommitGoesOnWhereItStopped()
         typeScan(number);
     QCOMPARE(list->numberList(), numbers);
     QVERIFY(field(*station)->text().isEmpty());
-    QVERIFY(fx.service.journal().isEmpty());  // collecting sends nothing
+    QVERIFY(fx.service.journal().isEmpty()); // collecting sends nothing
 
     QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(fx.messages(), QStringList{"查询[N3]失败!\n运单N3不存在"});
@@ -248,7 +248,7 @@ void TestDlgScan::batchRefusalsKeepTheNumber()
     QTRY_COMPARE(fx.messages(), QStringList{"请先添加要扫描的物流单!"});
 
     typeScan(QStringLiteral("SF1"));
-    typeScan(QStringLiteral("  "));  // blanks only: nothing
+    typeScan(QStringLiteral("  ")); // blanks only: nothing
     typeScan(QStringLiteral("SF1"));
     QTRY_COMPARE(fx.messages().size(), 2);
     QCOMPARE(fx.messages().last(), QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!"));
@@ -317,7 +317,7 @@ void TestDlgScan::skipScanOffOpensItemCheck()
     typeScan(QStringLiteral("SF-D"));
     QCOMPARE(shownNumber, QStringLiteral("SF-D"));
     QTRY_COMPARE(badge(*station), QStringLiteral("4"));
-    QVERIFY(!fx.methods().contains(kPass));  // left without confirming
+    QVERIFY(!fx.methods().contains(kPass)); // left without confirming
 }
 
 void TestDlgScan::countButtonOpensPendingList()

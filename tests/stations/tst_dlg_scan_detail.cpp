@@ -58,7 +58,7 @@ void quietLookups(TestRouterService &service, bool autoPrint)
     service.setReply(kReport, RouterReply::json({{"errors", QJsonArray()}}));
 }
 
-}  // namespace
+} // namespace
 
 class TestDlgScanDetail : public QObject
 {
@@ -85,17 +85,17 @@ void TestDlgScanDetail::scansCountLineByLine()
     StationFixture fx;
     quietLookups(fx.service, false);
     auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-900"), sharedBarcodeOrder());
-    QCOMPARE(counts(*detail), (QStringList{"0", "0"}));  // the service line has no row
+    QCOMPARE(counts(*detail), (QStringList{"0", "0"})); // the service line has no row
     QCOMPARE(label(*detail, "lbl_scan_count"), QStringLiteral("3"));
 
     const QList<QStringList> expected{{"1", "0"}, {"2", "0"}, {"2", "1"}};
     for (const QStringList &after : expected) {
-        typeScan(QStringLiteral("x1"));  // lower case counts for "X1"
+        typeScan(QStringLiteral("x1")); // lower case counts for "X1"
         QCOMPARE(counts(*detail), after);
     }
     QCOMPARE(label(*detail, "lbl_scan_current_count"), QStringLiteral("3"));
     QCOMPARE(label(*detail, "lbl_scan_current_count2"), QStringLiteral("3"));
-    QCOMPARE(fx.successTones(), 1);  // the waybill is complete
+    QCOMPARE(fx.successTones(), 1); // the waybill is complete
     QCOMPARE(fx.errorTones(), 0);
 
     typeScan(QStringLiteral("x1"));
@@ -120,7 +120,7 @@ void TestDlgScanDetail::openingLookUps_data()
 {
     QTest::addColumn<RouterReply>("invoices");
     QTest::addColumn<RouterReply>("setting");
-    QTest::addColumn<QString>("invoiceShown");  // empty: hidden
+    QTest::addColumn<QString>("invoiceShown"); // empty: hidden
     QTest::addColumn<bool>("autoPrint");
 
     const QJsonObject invoice{{"invoiceNumber", "04400190021"}};
@@ -151,7 +151,7 @@ void TestDlgScanDetail::openingLookUps()
     if (!invoiceShown.isEmpty())
         QCOMPARE(value->text(), invoiceShown);
     QCOMPARE(detail->findChild<QPushButton *>("btn_auto")->isChecked(), autoPrint);
-    QVERIFY(fx.messages().isEmpty());  // look-ups fail quietly
+    QVERIFY(fx.messages().isEmpty()); // look-ups fail quietly
 }
 
 void TestDlgScanDetail::confirmRefusesIncompleteCounts()
@@ -186,14 +186,14 @@ void TestDlgScanDetail::confirmPrintsAndReports()
     auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-900"), sharedBarcodeOrder());
     for (int i = 0; i < 3; ++i)
         typeScan(QStringLiteral("X1"));
-    typeScan(QStringLiteral("kolvex"));  // the confirmation code, in any case
+    typeScan(QStringLiteral("kolvex")); // the confirmation code, in any case
 
     QTRY_COMPARE_WITH_TIMEOUT(detail->result(), 1, 30000);
     QCOMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-SF-900"});
     QCOMPARE(textsOf(fx.service.lastCall(kReport).params.value("ids")), QStringList{"OB-1"});
     QCOMPARE(fx.messages(), QStringList{"出库单已打印完成"});
     const QStringList jobs = printers.jobs();
-    QCOMPARE(jobs.size(), 2);  // the order, then its label
+    QCOMPARE(jobs.size(), 2); // the order, then its label
     QVERIFY2(pdfText(jobs.first()).contains("CK20261213001"), qPrintable(pdfText(jobs.first())));
     if (barcodeDecoderAvailable()) {
         const auto decoded = decodeBarcode(pdfPageImage(jobs.last(), 1, 203), BarcodeKind::Code39);
@@ -213,7 +213,7 @@ void TestDlgScanDetail::failingPrinterSendsNoReport()
     for (int i = 0; i < 3; ++i)
         typeScan(QStringLiteral("X1"));
     pressKey(Qt::Key_F5);
-    QTRY_COMPARE_WITH_TIMEOUT(detail->result(), 1, 30000);  // passed all the same
+    QTRY_COMPARE_WITH_TIMEOUT(detail->result(), 1, 30000); // passed all the same
     QCOMPARE(fx.service.calls(kPass).size(), 1);
     QVERIFY(fx.service.calls(kReport).isEmpty());
     QCOMPARE(fx.messages().size(), 1);

@@ -44,7 +44,7 @@ QString textOf(const Varo_Dlg_Scan_Info &list, const char *name)
     return list.findChild<QLineEdit *>(name)->text();
 }
 
-}  // namespace
+} // namespace
 
 class TestDlgScanInfo : public QObject
 {
@@ -128,9 +128,12 @@ void TestDlgScanInfo::refusedPageSizeSendsNothing_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("201") << "201" << "每页单据数量最多为200张,请重新设置!";
-    QTest::newRow("0") << "0" << "每页单据数量最少为1张,请重新设置!";
-    QTest::newRow("not a number") << "十" << "每页单据数量最少为1张,请重新设置!";
+    QTest::newRow("201") << "201"
+                         << "每页单据数量最多为200张,请重新设置!";
+    QTest::newRow("0") << "0"
+                       << "每页单据数量最少为1张,请重新设置!";
+    QTest::newRow("not a number") << "十"
+                                  << "每页单据数量最少为1张,请重新设置!";
 }
 
 void TestDlgScanInfo::refusedPageSizeSendsNothing()

@@ -62,7 +62,7 @@ QStringList shippedNumbers(const TestRouterService &service)
     return numbers;
 }
 
-}  // namespace
+} // namespace
 
 class TestDlgSend : public QObject
 {
@@ -87,7 +87,7 @@ void TestDlgSend::singleShipsAndCounts()
     QCOMPARE(button(*station, "btn_count")->text(), QStringLiteral("31"));
     QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
     QVERIFY(!button(*station, "btn_is_actualOutbound")->isChecked());
-    QVERIFY(fx.service.journal().isEmpty());  // nothing asked at opening
+    QVERIFY(fx.service.journal().isEmpty()); // nothing asked at opening
 
     typeScan(QStringLiteral("  SF2000 "));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
@@ -121,19 +121,19 @@ void TestDlgSend::singleRefusals_data()
     FreightFlags refund;
     refund.weighed = true;
     refund.refunded = true;
-    QTest::newRow("not weighed") << notWeighed << no << acceptedReply() << QStringList{"发货失败, 物流单[SF2001]未称重!"}
-                                 << QStringList{kFind} << true;
-    QTest::newRow("already shipped") << shipped << no << acceptedReply() << QStringList{"发货失败, 物流单[SF2001]已发货!"}
-                                     << QStringList{kFind} << true;
+    QTest::newRow("not weighed") << notWeighed << no << acceptedReply()
+                                 << QStringList{"发货失败, 物流单[SF2001]未称重!"} << QStringList{kFind} << true;
+    QTest::newRow("already shipped") << shipped << no << acceptedReply()
+                                     << QStringList{"发货失败, 物流单[SF2001]已发货!"} << QStringList{kFind} << true;
     QTest::newRow("refund held") << refund << yes << acceptedReply() << QStringList{kRefund, "拦截成功!"}
                                  << QStringList{kFind, kHold} << false;
-    QTest::newRow("refund not held: shipped") << refund << no << acceptedReply() << QStringList{kRefund}
-                                              << QStringList{kFind, kShip, kCount} << false;
+    QTest::newRow("refund not held: shipped")
+        << refund << no << acceptedReply() << QStringList{kRefund} << QStringList{kFind, kShip, kCount} << false;
     QTest::newRow("shipment refused") << FreightFlags{true, true} << no << RouterReply::error("3", "库存不足")
                                       << QStringList{"库存不足"} << QStringList{kFind, kShip} << false;
-    QTest::newRow("shipment refused without a text") << FreightFlags{true, true} << no << RouterReply::httpStatus(502)
-                                                     << QStringList{"发货失败!（错误代码"} << QStringList{kFind, kShip}
-                                                     << false;
+    QTest::newRow("shipment refused without a text")
+        << FreightFlags{true, true} << no << RouterReply::httpStatus(502) << QStringList{"发货失败!（错误代码"}
+        << QStringList{kFind, kShip} << false;
 }
 
 void TestDlgSend::singleRefusals()
@@ -148,7 +148,8 @@ void TestDlgSend::singleRefusals()
     setSendBatchCommit(false);
     serveShift(fx);
     fx.service.setHandler(kFind, [flags](const RouterCall &call) {
-        return RouterReply::result({freightOrderRecord(call.params.value("freightOrderNumber").toString(), 350, flags)});
+        return RouterReply::result(
+            {freightOrderRecord(call.params.value("freightOrderNumber").toString(), 350, flags)});
     });
     fx.service.setReply(kShip, shipReply);
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Answer(holdAnswer));
@@ -184,7 +185,7 @@ void TestDlgSend::batchCommitGoesOnWhereItStopped()
     for (const QString &number : {"SF-1", "SF-2", "SF-3"})
         typeScan(number);
     QCOMPARE(list->numberList(), (QStringList{"SF-1", "SF-2", "SF-3"}));
-    QVERIFY(fx.service.journal().isEmpty());  // collecting sends nothing
+    QVERIFY(fx.service.journal().isEmpty()); // collecting sends nothing
 
     QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(fx.messages().size(), 2);
@@ -192,7 +193,7 @@ void TestDlgSend::batchCommitGoesOnWhereItStopped()
     QCOMPARE(shippedNumbers(fx.service), QStringList{"SF-1"});
     QCOMPARE(list->numberList(), (QStringList{"SF-2", "SF-3"}));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
-    typeScan(QStringLiteral("SF-4"));  // while the count is on its way
+    typeScan(QStringLiteral("SF-4")); // while the count is on its way
     QTRY_COMPARE(button(*station, "btn_count")->text(), QStringLiteral("12"));
     QCOMPARE(list->numberList(), (QStringList{"SF-2", "SF-3", "SF-4"}));
 
@@ -204,7 +205,7 @@ void TestDlgSend::batchCommitGoesOnWhereItStopped()
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(shippedNumbers(fx.service), (QStringList{"SF-2", "SF-3", "SF-4"}));
     QVERIFY(list->numberList().isEmpty());
-    typeScan(QStringLiteral("SF-5"));  // the count still waits: the list keeps it
+    typeScan(QStringLiteral("SF-5")); // the count still waits: the list keeps it
     QTRY_COMPARE(button(*station, "btn_count")->text(), QStringLiteral("9"));
     QCOMPARE(list->numberList(), QStringList{"SF-5"});
     QCOMPARE(fx.successTones(), 4);
@@ -219,8 +220,8 @@ void TestDlgSend::actualQuantityOpensConfirmation()
         const QString waybill = call.params.value("feightOrderNumber").toString();
         if (waybill == QLatin1String("SF-NONE"))
             return RouterReply::result({});
-        return RouterReply::result({outboundOrder("OB-" + waybill, "CK-" + waybill, waybill,
-                                                  {outboundLine("L1", "6901234567892", 1)})});
+        return RouterReply::result(
+            {outboundOrder("OB-" + waybill, "CK-" + waybill, waybill, {outboundLine("L1", "6901234567892", 1)})});
     });
     fx.service.setReply("api.warehouse.outboundInvoicing.find", RouterReply::result({}));
     auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));

@@ -40,7 +40,8 @@ RouterReply outboundReply(int n)
 {
     QJsonArray rows;
     for (int i = 1; i <= n; ++i)
-        rows.append(QJsonObject{{"id", QString::number(8000 + i)}, {"number", QStringLiteral("OB2026121300%1").arg(i, 2, 10, QLatin1Char('0'))}});
+        rows.append(QJsonObject{{"id", QString::number(8000 + i)},
+                                {"number", QStringLiteral("OB2026121300%1").arg(i, 2, 10, QLatin1Char('0'))}});
     return RouterReply::result(rows);
 }
 
@@ -76,9 +77,9 @@ QString badge(const QDialog &station)
 // What the operator sees of the looked-up order and the three weights.
 QStringList shown(const QDialog &station)
 {
-    return {label(station, "lbl_carrier_name"),     label(station, "lbl_freight_number"),
-            label(station, "lbl_outbound_number"),  label(station, "lbl_receiver_name"),
-            label(station, "lbl_receiver_address"), edit(station, "ledt_package_weight")->text(),
+    return {label(station, "lbl_carrier_name"),       label(station, "lbl_freight_number"),
+            label(station, "lbl_outbound_number"),    label(station, "lbl_receiver_name"),
+            label(station, "lbl_receiver_address"),   edit(station, "ledt_package_weight")->text(),
             edit(station, "ledt_diff_wight")->text(), edit(station, "ledt_std_diff_weight")->text()};
 }
 
@@ -100,7 +101,7 @@ void lookUp(StationFixture &fx, const Varo_Dlg_Weigh &station, const QString &nu
     QTRY_COMPARE(QApplication::focusWidget(), edit(station, "ledt_package_weight"));
 }
 
-}  // namespace
+} // namespace
 
 class TestDlgWeigh : public QObject
 {
@@ -140,7 +141,7 @@ void TestDlgWeigh::lookUpAndWeigh()
     QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("SF1001"));
     QCOMPARE(fx.service.lastCall(kOutbound).params.value("feightOrderId").toString(), QStringLiteral("FO-SF1001"));
     QCOMPARE(shown(*station), (QStringList{"顺丰速运", "SF1001", "OB202612130001", "李四",
-                                            "中国广东省深圳市南山区粤海街道科技园路1号", "", "-350.000", "350.000"}));
+                                           "中国广东省深圳市南山区粤海街道科技园路1号", "", "-350.000", "350.000"}));
 
     // 400.9 g is 50 g off: within the tolerance, no question.
     typeScan(QStringLiteral("400.9"));
@@ -170,8 +171,7 @@ void TestDlgWeigh::toleranceQuestion_data()
     QTest::newRow("401 g, 否") << "401" << true << int(DialogAnswerer::Right) << false;
     QTest::newRow("299 g, 否") << "299" << true << int(DialogAnswerer::Right) << false;
     QTest::newRow("401 g, 是") << "401" << true << int(DialogAnswerer::Left) << true;
-    QTest::newRow("a parcel heavier than any int, 是") << "3000000000.5" << true
-                                                      << int(DialogAnswerer::Left) << true;
+    QTest::newRow("a parcel heavier than any int, 是") << "3000000000.5" << true << int(DialogAnswerer::Left) << true;
 }
 
 void TestDlgWeigh::toleranceQuestion()
@@ -235,25 +235,26 @@ void TestDlgWeigh::confirmOutcomes_data()
     QTest::addColumn<RouterReply>("holdReply");
     QTest::addColumn<RouterReply>("weighReply");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QStringList>("sent");  // after the lookup
+    QTest::addColumn<QStringList>("sent"); // after the lookup
     QTest::addColumn<bool>("cleared");
 
     const int yes = DialogAnswerer::Left;
     const int no = DialogAnswerer::Right;
-    QTest::newRow("not packed") << false << false << no << acceptedReply() << acceptedReply() << QStringList{"称重失败, 该单未打包!"}
-                                << QStringList{} << true;
-    QTest::newRow("refund held") << true << true << yes << acceptedReply() << acceptedReply() << QStringList{kRefund, "拦截成功!"}
-                                 << QStringList{kHold} << true;
-    QTest::newRow("refund hold refused") << true << true << yes << RouterReply::error("9", "已发货, 不能拦截") << acceptedReply()
-                                         << QStringList{kRefund, "拦截失败! \n已发货, 不能拦截"} << QStringList{kHold}
-                                         << false;
-    QTest::newRow("refund not held: weighed") << true << true << no << acceptedReply() << acceptedReply() << QStringList{kRefund}
-                                              << QStringList{kWeigh, kCount} << true;
+    QTest::newRow("not packed") << false << false << no << acceptedReply() << acceptedReply()
+                                << QStringList{"称重失败, 该单未打包!"} << QStringList{} << true;
+    QTest::newRow("refund held") << true << true << yes << acceptedReply() << acceptedReply()
+                                 << QStringList{kRefund, "拦截成功!"} << QStringList{kHold} << true;
+    QTest::newRow("refund hold refused") << true << true << yes << RouterReply::error("9", "已发货, 不能拦截")
+                                         << acceptedReply() << QStringList{kRefund, "拦截失败! \n已发货, 不能拦截"}
+                                         << QStringList{kHold} << false;
+    QTest::newRow("refund not held: weighed") << true << true << no << acceptedReply() << acceptedReply()
+                                              << QStringList{kRefund} << QStringList{kWeigh, kCount} << true;
     QTest::newRow("weighing refused: the service's text alone")
         << true << false << no << acceptedReply() << RouterReply::error("7", "该单已称重") << QStringList{"该单已称重"}
         << QStringList{kWeigh} << true;
-    QTest::newRow("weighing refused without a text") << true << false << no << acceptedReply() << RouterReply::httpStatus(502)
-                                                     << QStringList{"称重失败!（错误代码"} << QStringList{kWeigh} << true;
+    QTest::newRow("weighing refused without a text")
+        << true << false << no << acceptedReply() << RouterReply::httpStatus(502) << QStringList{"称重失败!（错误代码"}
+        << QStringList{kWeigh} << true;
 }
 
 void TestDlgWeigh::confirmOutcomes()
@@ -327,7 +328,7 @@ void TestDlgWeigh::changedNumberIsNotWeighed()
     QVERIFY2(fx.messages().first().contains("SF-B"), qPrintable(fx.messages().first()));
     QTest::qWait(100);
     QVERIFY(!fx.methods().contains(kWeigh));
-    QCOMPARE(number->text(), QStringLiteral("SF-B"));  // kept to look up
+    QCOMPARE(number->text(), QStringLiteral("SF-B")); // kept to look up
     QTRY_COMPARE(QApplication::focusWidget(), number);
 
     // Enter looks B up; the weight typed stays and is weighed for B.
@@ -391,7 +392,7 @@ void TestDlgWeigh::weightField()
     weight->clear();
     QCOMPARE(edit(*station, "ledt_diff_wight")->text(), QStringLiteral("-350.000"));
     pressKey(Qt::Key_Return);
-    QTest::qWait(700);  // past the wait for the scale: nothing follows
+    QTest::qWait(700); // past the wait for the scale: nothing follows
     QVERIFY(fx.messages().isEmpty());
     QVERIFY(fx.methods().isEmpty());
 

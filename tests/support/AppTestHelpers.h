@@ -33,4 +33,4 @@ inline int runApplicationLoop(const std::function<void()> &act, int timeoutMs = 
     return QCoreApplication::exec();
 }
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -22,8 +22,7 @@ std::optional<QByteArray> decodeBarcode(const QImage &image, BarcodeKind kind)
     const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
                                 gray.bytesPerLine());
     ZXing::DecodeHints hints;
-    hints.setFormats(kind == BarcodeKind::Code128 ? ZXing::BarcodeFormat::Code128
-                                                  : ZXing::BarcodeFormat::Code39);
+    hints.setFormats(kind == BarcodeKind::Code128 ? ZXing::BarcodeFormat::Code128 : ZXing::BarcodeFormat::Code39);
     hints.setTryHarder(true);
     hints.setTryRotate(false);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);

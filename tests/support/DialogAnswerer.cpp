@@ -106,4 +106,4 @@ void DialogAnswerer::answer(Varo_Dlg_Message *dialog, Answer answer)
     }
 }
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -20,16 +20,17 @@ class DialogAnswerer : public QObject
 
 public:
     enum Answer {
-        Left,        // click "是"
-        Right,       // click "否", or "确定" of an information
-        ReturnKey,   // press Return in the dialog
-        LeaveOpen    // do nothing (notes are never answered)
+        Left,      // click "是"
+        Right,     // click "否", or "确定" of an information
+        ReturnKey, // press Return in the dialog
+        LeaveOpen  // do nothing (notes are never answered)
     };
 
-    struct Shown {
+    struct Shown
+    {
         Varo_Dlg_Message::DLG_TYPE type;
         QString text;
-        bool expected;  // matched an expect() entry
+        bool expected; // matched an expect() entry
     };
 
     explicit DialogAnswerer(QObject *parent = nullptr);
@@ -48,7 +49,8 @@ public:
     bool waitForShown(int n, int timeoutMs = 5000);
 
 private:
-    struct Expectation {
+    struct Expectation
+    {
         Varo_Dlg_Message::DLG_TYPE type;
         QString textPart;
         Answer answer;
@@ -60,7 +62,7 @@ private:
     QTimer m_timer;
     QList<Expectation> m_expected;
     QList<Shown> m_shown;
-    QList<QPointer<Varo_Dlg_Message>> m_open;  // seen and still shown
+    QList<QPointer<Varo_Dlg_Message>> m_open; // seen and still shown
 };
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -19,8 +19,7 @@ namespace varo::test {
 
 // A list as the main window opens it, shown and active (edition 4 leaves
 // showing to exec).
-template <typename List>
-std::unique_ptr<List> openList()
+template <typename List> std::unique_ptr<List> openList()
 {
     auto list = std::make_unique<List>();
     list->show();
@@ -90,4 +89,4 @@ inline void typeAndReturn(QDialog &dialog, const char *field, const QString &tex
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-}  // namespace varo::test
+} // namespace varo::test

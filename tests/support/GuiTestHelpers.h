@@ -12,7 +12,8 @@
 namespace varo::test {
 
 // A station-like window, shown and active, with a focused scanner entry.
-struct StationWindow {
+struct StationWindow
+{
     QWidget window;
     QLineEdit *entry;
 
@@ -35,8 +36,8 @@ constexpr int kDialogTimedOut = -99;
 // Starts `run` (exec or a wrapper of it) and carries out `act` from inside the
 // dialog's own loop once it is shown; a dialog still open after timeoutMs is
 // ended with kDialogTimedOut so that a test cannot hang.
-inline int runWhileShown(QDialog &dialog, const std::function<int()> &run,
-                         const std::function<void()> &act = {}, int timeoutMs = 5000)
+inline int runWhileShown(QDialog &dialog, const std::function<int()> &run, const std::function<void()> &act = {},
+                         int timeoutMs = 5000)
 {
     QTimer::singleShot(0, &dialog, [&] {
         if (act && QTest::qWaitFor([&] { return dialog.isVisible(); }, 2000))
@@ -46,4 +47,4 @@ inline int runWhileShown(QDialog &dialog, const std::function<int()> &run,
     return run();
 }
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -9,8 +9,8 @@
 #include <QFile>
 
 #include <arpa/inet.h>
-#include <dlfcn.h>
 #include <cerrno>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -34,7 +34,7 @@ QString unescaped(const QByteArray &text)
     return QString::fromUtf8(out);
 }
 
-}  // namespace
+} // namespace
 
 bool parseLedPanelMessage(const QByteArray &message, LedPanelMessage *out)
 {
@@ -80,7 +80,9 @@ bool parseLedPanelMessage(const QByteArray &message, LedPanelMessage *out)
     return ended;
 }
 
-LedPanelListener::LedPanelListener(const QString &address) : m_address(address) {}
+LedPanelListener::LedPanelListener(const QString &address)
+    : m_address(address)
+{}
 
 LedPanelListener::~LedPanelListener()
 {
@@ -272,4 +274,4 @@ void StandInKit::reset()
         hook();
 }
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -19,9 +19,10 @@ class QThread;
 
 namespace varo::test {
 
-struct LedPanelMessage {
-    QString address;       // the "address" line
-    bool isTest = false;   // a panel test instead of a program
+struct LedPanelMessage
+{
+    QString address;     // the "address" line
+    bool isTest = false; // a panel test instead of a program
     QString text;
     QString faceName;
     int pointSize = 0;
@@ -29,7 +30,7 @@ struct LedPanelMessage {
     int bold = -1;
     int italic = -1;
     int underline = -1;
-    QRect area;            // left, top, width, height
+    QRect area; // left, top, width, height
     int programWidth = 0;
     int programHeight = 0;
     int colourType = 0;
@@ -102,4 +103,4 @@ private:
     void *m_module = nullptr;
 };
 
-}  // namespace varo::test
+} // namespace varo::test

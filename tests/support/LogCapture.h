@@ -14,7 +14,11 @@ namespace varo::test {
 class LogCapture
 {
 public:
-    LogCapture() { m_previous = qInstallMessageHandler(&LogCapture::handle); current() = this; }
+    LogCapture()
+    {
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+        current() = this;
+    }
     ~LogCapture()
     {
         qInstallMessageHandler(m_previous);
@@ -65,4 +69,4 @@ private:
     QStringList m_warnings;
 };
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -27,7 +27,8 @@ inline QJsonObject outboundLine(const QString &id, const QString &barcode, doubl
     return line;
 }
 
-struct OrderFlags {
+struct OrderFlags
+{
     bool scanned = false;
     bool refunded = false;
     bool packed = false;
@@ -37,16 +38,11 @@ struct OrderFlags {
 inline QJsonObject outboundOrder(const QString &id, const QString &number, const QString &waybill,
                                  const QJsonArray &lines, OrderFlags flags = {})
 {
-    const QJsonObject freight{{"id", "FO-" + waybill},
-                              {"number", waybill},
-                              {"shipToContactName", "张三"},
-                              {"shipToContactPhone", "13800000001"},
-                              {"shipToProvinceName", "浙江省"},
-                              {"shipToCityName", "杭州市"},
-                              {"shipToDistrictName", "西湖区"},
-                              {"shipToAddress", "古墩路88号"},
-                              {"originalFreightFee", 12},
-                              {"paidAmount", 99}};
+    const QJsonObject freight{{"id", "FO-" + waybill},          {"number", waybill},
+                              {"shipToContactName", "张三"},    {"shipToContactPhone", "13800000001"},
+                              {"shipToProvinceName", "浙江省"}, {"shipToCityName", "杭州市"},
+                              {"shipToDistrictName", "西湖区"}, {"shipToAddress", "古墩路88号"},
+                              {"originalFreightFee", 12},       {"paidAmount", 99}};
     return QJsonObject{{"id", id},
                        {"number", number},
                        {"freightOrderId", "FO-" + waybill},
@@ -87,7 +83,8 @@ inline RouterReply acceptedReply()
     return RouterReply::json({{"errors", QJsonArray()}, {"result", QJsonArray()}});
 }
 
-struct FreightFlags {
+struct FreightFlags
+{
     bool packed = true;
     bool weighed = false;
     bool shipped = false;
@@ -136,4 +133,4 @@ inline QJsonArray pendingRows(int first, int n)
     return rows;
 }
 
-}  // namespace varo::test
+} // namespace varo::test

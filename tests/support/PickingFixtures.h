@@ -21,7 +21,8 @@ namespace varo::test {
 
 // A pick list of the freight order "SF1300000001" (id "7100001") in box
 // A-<label>, as the pick-list/outbound association query returns it.
-inline PickingOutboundRow sortingRow(const QString &number, bool pickDone, const QString &boxLabel = QStringLiteral("A-01"),
+inline PickingOutboundRow sortingRow(const QString &number, bool pickDone,
+                                     const QString &boxLabel = QStringLiteral("A-01"),
                                      const QString &freightOrderId = QStringLiteral("7100001"),
                                      const QString &freightOrderNumber = QStringLiteral("SF1300000001"))
 {
@@ -71,7 +72,8 @@ inline void scanInto(QWidget *widget, const QString &text, bool withReturn = tru
 
 // The local service with the sample replies of scripts/run, the client
 // pointed at it, and the message dialogs answered and recorded.
-struct PickingServiceFixture {
+struct PickingServiceFixture
+{
     TestRouterService service;
     DialogAnswerer answerer;
 
@@ -125,4 +127,4 @@ inline void leave(QDialog &dialog, bool backButton)
         QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
 }
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -3,9 +3,9 @@
 // the client pointed at it, fake printers, the message dialogs answered, and
 // the fonts that let Chinese text reach the printed PDFs.
 
-#include "service/Varo_Session.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Barcode.h"
+#include "service/Varo_Session.h"
 #include "service/records/FreightOrder.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
@@ -19,12 +19,14 @@
 
 namespace varo::test {
 
-struct PrintCentreFixture {
+struct PrintCentreFixture
+{
     TestRouterService service;
     FakePrinter printers;
     DialogAnswerer answerer;
 
-    explicit PrintCentreFixture(const QStringList &printerNames) : printers(printerNames)
+    explicit PrintCentreFixture(const QStringList &printerNames)
+        : printers(printerNames)
     {
         installFontSubstitutes();
         registerBarcodeFont();
@@ -51,8 +53,11 @@ inline Carrier centreCarrier(const QString &id, const QString &taobaoCode, const
         codes.insert("taobaoCode", taobaoCode);
     if (!jdCode.isEmpty())
         codes.insert("jdCode", jdCode);
-    return Carrier(QJsonObject{{"id", id}, {"name", "承运商" + id}, {"paymentMethod", "SEND"},
-                               {"settlementAccountNumber", "0201234567"}, {"sysCarrier", codes}});
+    return Carrier(QJsonObject{{"id", id},
+                               {"name", "承运商" + id},
+                               {"paymentMethod", "SEND"},
+                               {"settlementAccountNumber", "0201234567"},
+                               {"sysCarrier", codes}});
 }
 
 // A freight order of that carrier and waybill type, numbered "WB-<id>", its
@@ -60,15 +65,29 @@ inline Carrier centreCarrier(const QString &id, const QString &taobaoCode, const
 inline FreightOrder centreOrder(const QString &id, const QString &carrierId, const QString &type, bool caiNiao = false)
 {
     return FreightOrder(QJsonObject{
-        {"id", id}, {"number", "WB-" + id}, {"carrierId", carrierId}, {"carrierName", "承运商" + carrierId},
-        {"type", type}, {"isCainiaoEnabled", caiNiao},
-        {"shipToContactName", "客户" + id}, {"shipToContactPhone", "13800138000"},
-        {"shipToCountryName", "中国"}, {"shipToProvinceName", "广东省"}, {"shipToCityName", "深圳市"},
-        {"shipToDistrictName", "南山区"}, {"shipToAddress", "科技园一路8号"},
-        {"shipFromContactName", "李四"}, {"shipFromContactPhone", "02161234567"},
-        {"shipFromCountryName", "中国"}, {"shipFromProvinceName", "上海市"}, {"shipFromCityName", "上海市"},
-        {"shipFromDistrictName", "浦东新区"}, {"shipFromLocationAddress", "张江路99号"},
-        {"paintMarker", "华南-A12"}, {"packCenterName", "深圳中心"}, {"packCenterCode", "755"},
+        {"id", id},
+        {"number", "WB-" + id},
+        {"carrierId", carrierId},
+        {"carrierName", "承运商" + carrierId},
+        {"type", type},
+        {"isCainiaoEnabled", caiNiao},
+        {"shipToContactName", "客户" + id},
+        {"shipToContactPhone", "13800138000"},
+        {"shipToCountryName", "中国"},
+        {"shipToProvinceName", "广东省"},
+        {"shipToCityName", "深圳市"},
+        {"shipToDistrictName", "南山区"},
+        {"shipToAddress", "科技园一路8号"},
+        {"shipFromContactName", "李四"},
+        {"shipFromContactPhone", "02161234567"},
+        {"shipFromCountryName", "中国"},
+        {"shipFromProvinceName", "上海市"},
+        {"shipFromCityName", "上海市"},
+        {"shipFromDistrictName", "浦东新区"},
+        {"shipFromLocationAddress", "张江路99号"},
+        {"paintMarker", "华南-A12"},
+        {"packCenterName", "深圳中心"},
+        {"packCenterCode", "755"},
         {"outboundHeadList", QJsonArray{QJsonObject{{"number", "OB-" + id}}}},
     });
 }
@@ -79,4 +98,4 @@ inline QJsonArray texts(const QStringList &values)
     return QJsonArray::fromStringList(values);
 }
 
-}  // namespace varo::test
+} // namespace varo::test

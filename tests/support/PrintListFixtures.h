@@ -22,7 +22,8 @@
 namespace varo::test {
 
 // The picking dialogs' fixture: the sample replies, the answered messages.
-struct PrintListFixture : PickingServiceFixture {
+struct PrintListFixture : PickingServiceFixture
+{
     // The parameters of the calls of `method`, without the router's own.
     QList<QJsonObject> sent(const QString &method) const
     {
@@ -121,4 +122,4 @@ inline QString checkMarks(QTreeWidget *tree)
     return marks;
 }
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -38,9 +38,12 @@ int jobSequence(const QString &fileName)
 
 } // namespace
 
-FakePrinter::FakePrinter(const QString &name) : FakePrinter(QStringList{name}) {}
+FakePrinter::FakePrinter(const QString &name)
+    : FakePrinter(QStringList{name})
+{}
 
-FakePrinter::FakePrinter(const QStringList &names) : m_names(names)
+FakePrinter::FakePrinter(const QStringList &names)
+    : m_names(names)
 {
     // Set VARO_TEST_KEEP_PRINTS to look at the jobs after a failure.
     if (qEnvironmentVariableIsSet("VARO_TEST_KEEP_PRINTS")) {
@@ -61,10 +64,12 @@ QPointF FakePrinter::printableOriginMm(const QPageSize *pageSize) const
 {
     if (!pageSize && m_paperOrigin)
         return *m_paperOrigin;
-    const std::unique_ptr<QPrinter> printer = pageSize ? PrinterPort::open(name(), *pageSize) : PrinterPort::open(name());
+    const std::unique_ptr<QPrinter> printer =
+        pageSize ? PrinterPort::open(name(), *pageSize) : PrinterPort::open(name());
     if (!printer)
         return QPointF();
-    const QPointF origin = printer->pageRect(QPrinter::Millimeter).topLeft() - printer->paperRect(QPrinter::Millimeter).topLeft();
+    const QPointF origin =
+        printer->pageRect(QPrinter::Millimeter).topLeft() - printer->paperRect(QPrinter::Millimeter).topLeft();
     if (!pageSize)
         m_paperOrigin = origin;
     return origin;
@@ -106,8 +111,10 @@ bool pdfToolsAvailable()
 QStringList pdfPageTexts(const QString &pdf)
 {
     // pdftotext ends every page with a form feed.
-    QStringList pages = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}))
-                            .split(QLatin1Char('\f'));
+    QStringList pages =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}))
+            .split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -125,19 +132,20 @@ QString pdfAreaText(const QString &pdf, int page, const QRectF &area)
     const QRect pixels((area.topLeft() * scale).toPoint(), (area.size() * scale).toSize());
     const QString number = QString::number(page);
     return QString::fromUtf8(run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-r"), QString::number(72 * scale),
-                                  QStringLiteral("-f"), number, QStringLiteral("-l"), number, QStringLiteral("-x"),
-                                  QString::number(pixels.x()), QStringLiteral("-y"), QString::number(pixels.y()),
-                                  QStringLiteral("-W"), QString::number(pixels.width()), QStringLiteral("-H"),
-                                  QString::number(pixels.height()), pdf, QStringLiteral("-")}))
+                                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-r"),
+                                  QString::number(72 * scale), QStringLiteral("-f"), number, QStringLiteral("-l"),
+                                  number, QStringLiteral("-x"), QString::number(pixels.x()), QStringLiteral("-y"),
+                                  QString::number(pixels.y()), QStringLiteral("-W"), QString::number(pixels.width()),
+                                  QStringLiteral("-H"), QString::number(pixels.height()), pdf, QStringLiteral("-")}))
         .remove(QLatin1Char('\f'));
 }
 
 QList<PdfWord> pdfWords(const QString &pdf)
 {
-    const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const QString html =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     QList<PdfWord> words;
     for (auto match = word.globalMatch(html); match.hasNext();) {
         const auto m = match.next();
@@ -163,8 +171,9 @@ QRectF pdfWordBox(const QList<PdfWord> &words, const QString &text)
 
 QList<QSizeF> pdfPageSizesMm(const QString &pdf)
 {
-    const QString info = QString::fromUtf8(
-        run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("100000"), pdf}));
+    const QString info =
+        QString::fromUtf8(run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                          QStringLiteral("-l"), QStringLiteral("100000"), pdf}));
     QList<QSizeF> sizes;
     static const QRegularExpression line(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
     for (auto it = line.globalMatch(info); it.hasNext();) {
@@ -191,8 +200,9 @@ QImage pdfPageImage(const QString &pdf, int page, int dpi)
         return {};
     const QString stem = dir.filePath(QStringLiteral("page"));
     const QString number = QString::number(page);
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, stem});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, stem});
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
 }
 

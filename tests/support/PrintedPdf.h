@@ -20,7 +20,8 @@ namespace varo::test {
 // Fake printers of those names for the life of the object: their jobs land
 // as PDF files in a folder of their own. The environment is cleared again on
 // destruction.
-class FakePrinter {
+class FakePrinter
+{
 public:
     explicit FakePrinter(const QString &name);
     explicit FakePrinter(const QStringList &names);
@@ -64,7 +65,8 @@ QString pdfText(const QString &pdf);
 QString pdfAreaText(const QString &pdf, int page, const QRectF &area);
 
 // One word of the PDF with its box in millimetres from the page's top-left.
-struct PdfWord {
+struct PdfWord
+{
     QString text;
     QRectF box;
 };
@@ -89,7 +91,8 @@ std::optional<int> code128StartSet(const QImage &image, const QRect &region);
 // The Code 128 symbol in a box of the page (pixels): its text as scanned
 // from the box alone on white (the labels leave no quiet zone of their own),
 // and its start set (-1 when there are no bars).
-struct BarcodeScan {
+struct BarcodeScan
+{
     QString text;
     int set = -1;
 };

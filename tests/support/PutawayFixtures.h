@@ -45,10 +45,13 @@ inline QJsonObject putawayLine(const QString &id, const QString &barcode, double
 
 inline PutawayOrder putawayOrder(const QString &number, const QJsonArray &lines, bool posted = false)
 {
-    return PutawayOrder(QJsonObject{
-        {"putawayHead", QJsonObject{{"id", "8200001"}, {"number", number}, {"storeroomId", "5100001"},
-                                    {"rowVersion", "7"}, {"type", "RECEIPT"}, {"isPosted", posted}}},
-        {"putawayLineList", lines}});
+    return PutawayOrder(QJsonObject{{"putawayHead", QJsonObject{{"id", "8200001"},
+                                                                {"number", number},
+                                                                {"storeroomId", "5100001"},
+                                                                {"rowVersion", "7"},
+                                                                {"type", "RECEIPT"},
+                                                                {"isPosted", posted}}},
+                                    {"putawayLineList", lines}});
 }
 
 inline QJsonObject locator(const QString &id, const QString &name)
@@ -62,7 +65,8 @@ inline QJsonArray standardLocators()
     return {locator("61", "A-01"), locator("62", "A-02"), locator("63", "A-03"), locator("64", "B-01")};
 }
 
-struct PutawayDetailFixture {
+struct PutawayDetailFixture
+{
     TestRouterService service;
     DialogAnswerer answerer;
     RecordingSoundPlayer sounds;
@@ -195,7 +199,10 @@ struct PutawayDetailFixture {
         return texts;
     }
 
-    QList<RouterCall> submissions() const { return service.calls(QStringLiteral("api.warehouse.updatePutAwayDist.batch")); }
+    QList<RouterCall> submissions() const
+    {
+        return service.calls(QStringLiteral("api.warehouse.updatePutAwayDist.batch"));
+    }
 };
 
-}  // namespace varo::test
+} // namespace varo::test

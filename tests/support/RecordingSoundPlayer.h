@@ -19,4 +19,4 @@ public:
     QList<QUrl> played;
 };
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -14,4 +14,4 @@ inline QJsonObject ownParams(const RouterCall &call)
     return params;
 }
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -38,7 +38,7 @@ QByteArray RouterTestClient::signedBody(const QList<RouterField> &fields, const 
 RouterExchange RouterTestClient::post(const QString &url, const QByteArray &body, int abortAfterMs)
 {
     QNetworkAccessManager manager;
-    manager.setProxy(QNetworkProxy::NoProxy);  // the service is on loopback
+    manager.setProxy(QNetworkProxy::NoProxy); // the service is on loopback
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     QElapsedTimer clock;
@@ -60,4 +60,4 @@ RouterExchange RouterTestClient::post(const QString &url, const QByteArray &body
     return exchange;
 }
 
-}  // namespace varo::test
+} // namespace varo::test

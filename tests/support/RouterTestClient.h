@@ -11,7 +11,8 @@
 namespace varo::test {
 
 // One parameter as it goes into the body and as it is signed.
-struct RouterField {
+struct RouterField
+{
     QString key;
     QByteArray sent;
     QString signedText;
@@ -20,7 +21,8 @@ struct RouterField {
 };
 
 // What came back for one post.
-struct RouterExchange {
+struct RouterExchange
+{
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     int status = 0;
     QByteArray body;
@@ -29,7 +31,8 @@ struct RouterExchange {
     qint64 elapsedMs = 0;
 };
 
-class RouterTestClient {
+class RouterTestClient
+{
 public:
     // "app_key" and "method" followed by the call's own fields.
     static QList<RouterField> callFields(const QString &appKey, const QString &method,
@@ -40,4 +43,4 @@ public:
     static RouterExchange post(const QString &url, const QByteArray &body, int abortAfterMs = 5000);
 };
 
-}  // namespace varo::test
+} // namespace varo::test

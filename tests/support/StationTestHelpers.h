@@ -14,22 +14,23 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 namespace varo::test {
 
-struct StationFixture {
+struct StationFixture
+{
     TestRouterService service;
     DialogAnswerer answerer;
     RecordingSoundPlayer sounds;
@@ -66,8 +67,7 @@ struct StationFixture {
 // A station dialog built as the main window builds it (no parent), shown and
 // active; its constructor has shown it already in every edition but the
 // full-screen one.
-template <class Dialog, class... Args>
-std::unique_ptr<Dialog> openStation(const Args &...args)
+template <class Dialog, class... Args> std::unique_ptr<Dialog> openStation(const Args &...args)
 {
     auto dialog = std::make_unique<Dialog>(args...);
     dialog->show();
@@ -119,8 +119,7 @@ inline bool coveredInside(const QWidget *window)
 // behind covers inside it; only when it stood free at two polls in a row is
 // its own loop running (a cover that just ended may still be leaving its
 // loop at the first).
-template <class Dialog>
-class ReadyDialogWatch
+template <class Dialog> class ReadyDialogWatch
 {
 public:
     Dialog *poll()
@@ -146,8 +145,7 @@ private:
 // Polls from the event loop without blocking it: the busy overlays the
 // station runs before and while the dialog opens must be able to end. Gives
 // up after timeoutMs.
-template <class Dialog>
-void whenShown(QObject *context, std::function<void(Dialog *)> act, int timeoutMs = 10000)
+template <class Dialog> void whenShown(QObject *context, std::function<void(Dialog *)> act, int timeoutMs = 10000)
 {
     auto *poll = new QTimer(context);
     auto *clock = new QElapsedTimer;
@@ -176,4 +174,4 @@ inline QStringList textsOf(const QJsonValue &array)
     return texts;
 }
 
-}  // namespace varo::test
+} // namespace varo::test

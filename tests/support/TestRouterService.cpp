@@ -30,20 +30,34 @@ QByteArray compactJson(const QJsonObject &object)
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
     }
 }
 
@@ -110,9 +124,10 @@ int arrayEnd(const QByteArray &body, int start)
     return -1;
 }
 
-struct BodyPair {
+struct BodyPair
+{
     QString key;
-    QString text;       // decoded string, plain number/boolean or raw array JSON
+    QString text; // decoded string, plain number/boolean or raw array JSON
     bool isArray = false;
 };
 
@@ -163,7 +178,7 @@ QList<BodyPair> parsePairs(const QByteArray &body, bool *okOut)
         pairs.append(pair);
         pos = end + 1;
         if (end + 1 == body.size())
-            ok = false;  // a trailing "&"
+            ok = false; // a trailing "&"
     }
     if (okOut)
         *okOut = ok;
@@ -178,19 +193,21 @@ bool isFixtureName(const QString &method)
     return pattern.match(method).hasMatch() && !method.contains(QLatin1String(".."));
 }
 
-struct HttpRequest {
+struct HttpRequest
+{
     QByteArray verb;
     QByteArray version;
     QMap<QByteArray, QByteArray> headers;
     QByteArray body;
 };
 
-struct Connection {
+struct Connection
+{
     QByteArray buffer;
-    bool waiting = false;  // a reply is delayed or will never come: later requests wait
+    bool waiting = false; // a reply is delayed or will never come: later requests wait
 };
 
-}  // namespace
+} // namespace
 
 RouterReply RouterReply::json(const QJsonObject &object)
 {
@@ -278,7 +295,8 @@ QList<QPair<QString, QString>> parseRouterBody(const QByteArray &body, bool *ok)
     return result;
 }
 
-struct TestRouterService::Private {
+struct TestRouterService::Private
+{
     TestRouterService *q;
     QTcpServer *server = nullptr;
     QString appKey = QString::fromLatin1(kSampleAppKey);
@@ -289,14 +307,17 @@ struct TestRouterService::Private {
     QStringList fixtureDirs;
     QList<RouterCall> journal;
     QHash<QTcpSocket *, Connection> connections;
-    struct Held {
+    struct Held
+    {
         QPointer<QTcpSocket> socket;
         RouterReply reply;
         bool close;
     };
     QList<Held> held;
 
-    explicit Private(TestRouterService *owner) : q(owner) {}
+    explicit Private(TestRouterService *owner)
+        : q(owner)
+    {}
 
     void accept();
     void serve(QTcpSocket *socket);
@@ -313,7 +334,7 @@ struct TestRouterService::Private {
 void TestRouterService::Private::accept()
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
-        socket->setParent(q);  // outlives a stopped server until it is closed here
+        socket->setParent(q); // outlives a stopped server until it is closed here
         connections.insert(socket, Connection());
         QObject::connect(socket, &QTcpSocket::readyRead, q, [this, socket] { serve(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, q, [this, socket] {
@@ -341,7 +362,7 @@ void TestRouterService::Private::serve(QTcpSocket *socket)
             return;
         }
         answer(socket, request);
-        it = connections.find(socket);  // answer may have written and closed
+        it = connections.find(socket); // answer may have written and closed
         if (it == connections.end())
             return;
     }
@@ -368,7 +389,7 @@ int TestRouterService::Private::takeRequest(QByteArray &buffer, HttpRequest *req
         request->headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
     }
     if (request->headers.contains("transfer-encoding"))
-        return 501;  // the client always sends a Content-Length body
+        return 501; // the client always sends a Content-Length body
     qint64 length = 0;
     if (request->headers.contains("content-length")) {
         bool ok = false;
@@ -451,8 +472,7 @@ RouterCall TestRouterService::Private::decode(const HttpRequest &request, bool *
             call.params.insert(pair.key, pair.text);
     }
     call.method = call.params.value(QStringLiteral("method")).toString();
-    call.signatureOk = ok && !pairs.isEmpty() && pairs.first().key == QLatin1String("sign")
-                       && !pairs.first().isArray
+    call.signatureOk = ok && !pairs.isEmpty() && pairs.first().key == QLatin1String("sign") && !pairs.first().isArray
                        && pairs.first().text == routerSignature(signedTexts, secret);
     return call;
 }
@@ -498,21 +518,23 @@ RouterReply TestRouterService::Private::lookUp(const RouterCall &call)
 void TestRouterService::Private::write(QTcpSocket *socket, const RouterReply &reply, bool close)
 {
     if (close)
-        connections.remove(socket);  // nothing more is read from it
+        connections.remove(socket); // nothing more is read from it
     if (socket->state() != QAbstractSocket::ConnectedState)
         return;
-    const QByteArray type = reply.kind == RouterReply::Json ? "application/json;charset=UTF-8"
-                                                             : "text/plain;charset=UTF-8";
+    const QByteArray type =
+        reply.kind == RouterReply::Json ? "application/json;charset=UTF-8" : "text/plain;charset=UTF-8";
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     head += "Content-Type: " + type + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
     socket->write(head + reply.body);
     if (close)
-        socket->disconnectFromHost();  // after the reply has gone out
+        socket->disconnectFromHost(); // after the reply has gone out
 }
 
-TestRouterService::TestRouterService(QObject *parent) : QObject(parent), d(new Private(this))
+TestRouterService::TestRouterService(QObject *parent)
+    : QObject(parent)
+    , d(new Private(this))
 {
     qRegisterMetaType<RouterCall>();
 }
@@ -530,8 +552,7 @@ bool TestRouterService::start(quint16 port)
     connect(d->server, &QTcpServer::newConnection, this, [this] { d->accept(); });
     if (d->server->listen(QHostAddress::LocalHost, port))
         return true;
-    qWarning("test service: cannot listen on 127.0.0.1:%u: %s", unsigned(port),
-             qPrintable(d->server->errorString()));
+    qWarning("test service: cannot listen on 127.0.0.1:%u: %s", unsigned(port), qPrintable(d->server->errorString()));
     delete d->server;
     d->server = nullptr;
     return false;
@@ -562,7 +583,7 @@ int TestRouterService::releaseHeld()
         QTcpSocket *socket = entry.socket.data();
         auto it = socket ? d->connections.find(socket) : d->connections.end();
         if (it == d->connections.end())
-            continue;  // the client left meanwhile
+            continue; // the client left meanwhile
         it->waiting = false;
         d->write(socket, entry.reply, entry.close);
         ++answered;
@@ -675,4 +696,4 @@ bool TestRouterService::waitForCalls(int n, int timeoutMs)
     return d->journal.size() >= n;
 }
 
-}  // namespace varo::test
+} // namespace varo::test

@@ -27,37 +27,41 @@ inline constexpr char kSampleAppKey[] = "A0FD1721BD59EF6CCA92AB9A2E0854E6";
 inline constexpr char kSampleSecret[] = "302CF9F124CAA2945D495BC63BC59FE0";
 
 // One received call, as decoded from the form body.
-struct RouterCall {
-    QString method;             // the "method" parameter
-    QJsonObject params;         // every parameter but "sign": arrays as JSON arrays, all else as text
-    QByteArray body;            // the raw request body
-    QMap<QByteArray, QByteArray> headers;  // request headers, names lower-cased
-    bool signatureOk = false;   // the body began with "sign" and it matched the digest computed here
+struct RouterCall
+{
+    QString method;                       // the "method" parameter
+    QJsonObject params;                   // every parameter but "sign": arrays as JSON arrays, all else as text
+    QByteArray body;                      // the raw request body
+    QMap<QByteArray, QByteArray> headers; // request headers, names lower-cased
+    bool signatureOk = false;             // the body began with "sign" and it matched the digest computed here
 };
 
 // What the service answers to one call.
-struct RouterReply {
+struct RouterReply
+{
     enum Kind { Json, Raw, HttpStatus, Silence };
     Kind kind = Json;
-    int status = 200;           // HTTP status for Json, Raw and HttpStatus
-    QByteArray body;            // reply body
-    int delayMs = 0;            // wait this long before answering
-    bool held = false;          // answer only at TestRouterService::releaseHeld
+    int status = 200;  // HTTP status for Json, Raw and HttpStatus
+    QByteArray body;   // reply body
+    int delayMs = 0;   // wait this long before answering
+    bool held = false; // answer only at TestRouterService::releaseHeld
 
     static RouterReply json(const QJsonObject &object);
-    static RouterReply result(const QJsonArray &rows, int totalCount = -1);  // {"result": rows, "errors": [], "totalCount": n}
-    static RouterReply error(const QString &code, const QString &message);  // {"code": code, "message": message}
-    static RouterReply errors(const QStringList &messages);                 // {"errors": [{"message": m}, ...]}
-    static RouterReply raw(const QByteArray &body, int status = 200);       // any bytes, e.g. not JSON
+    static RouterReply result(const QJsonArray &rows,
+                              int totalCount = -1); // {"result": rows, "errors": [], "totalCount": n}
+    static RouterReply error(const QString &code, const QString &message); // {"code": code, "message": message}
+    static RouterReply errors(const QStringList &messages);                // {"errors": [{"message": m}, ...]}
+    static RouterReply raw(const QByteArray &body, int status = 200);      // any bytes, e.g. not JSON
     static RouterReply httpStatus(int status, const QByteArray &body = {});
-    static RouterReply silence();                                            // never answers
+    static RouterReply silence(); // never answers
     RouterReply delayed(int ms) const;
     // Answered when the test says so (releaseHeld), not after some time: a
     // test that acts while a call waits is not racing a clock.
     RouterReply heldUntilReleased() const;
 };
 
-class TestRouterService : public QObject {
+class TestRouterService : public QObject
+{
     Q_OBJECT
 public:
     using Handler = std::function<RouterReply(const RouterCall &)>;
@@ -119,6 +123,6 @@ QString routerSignature(const QList<QPair<QString, QString>> &keyValueTexts, con
 // arrays kept as their raw JSON text even when they hold "&").
 QList<QPair<QString, QString>> parseRouterBody(const QByteArray &body, bool *ok = nullptr);
 
-}  // namespace varo::test
+} // namespace varo::test
 
 Q_DECLARE_METATYPE(varo::test::RouterCall)

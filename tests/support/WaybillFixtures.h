@@ -63,7 +63,8 @@ inline FreightOrder waybillOrder(const QString &number, const QString &carrierId
 
 inline QJsonObject goodsLine(const QString &itemNumber, const QString &name, const QString &specCode, double quantity)
 {
-    return QJsonObject{{"itemNumber", itemNumber}, {"itemName", name}, {"itemSpecCode", specCode}, {"quantity", quantity}};
+    return QJsonObject{
+        {"itemNumber", itemNumber}, {"itemName", name}, {"itemSpecCode", specCode}, {"quantity", quantity}};
 }
 
 } // namespace varo::test

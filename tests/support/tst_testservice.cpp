@@ -58,10 +58,12 @@ QByteArray jsonText(const QJsonObject &object)
 QByteArray httpRequest(const QByteArray &body, const QByteArray &extraHeaders = {})
 {
     return "POST /router? HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-           "Content-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+           "Content-Length: "
+           + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
 }
 
-struct RawReply {
+struct RawReply
+{
     int status = 0;
     QByteArray body;
 };
@@ -106,9 +108,10 @@ QList<RawReply> readReplies(QTcpSocket &socket, int count, int timeoutMs = 3000)
     return replies;
 }
 
-}  // namespace
+} // namespace
 
-class TestServiceTest : public QObject {
+class TestServiceTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -150,7 +153,7 @@ void TestServiceTest::cleanup()
 
 void TestServiceTest::signatureDigest_data()
 {
-    QTest::addColumn<QStringList>("keyValues");  // key, value, key, value, ...
+    QTest::addColumn<QStringList>("keyValues"); // key, value, key, value, ...
     QTest::addColumn<QString>("digest");
 
     // Digests from md5sum over secret + sorted texts + secret, secret "S3CRET".
@@ -177,7 +180,7 @@ void TestServiceTest::signatureDigest()
 void TestServiceTest::parseBody_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QStringList>("keyValues");  // key, value, key, value, ...
+    QTest::addColumn<QStringList>("keyValues"); // key, value, key, value, ...
     QTest::addColumn<bool>("ok");
 
     QTest::newRow("percent-decoded UTF-8, plus stays a plus")
@@ -194,8 +197,7 @@ void TestServiceTest::parseBody_data()
         << QByteArray("obj=&a%20b=true") << QStringList{"obj", "", "a%20b", "true"} << true;
     QTest::newRow("empty body") << QByteArray() << QStringList() << true;
     QTest::newRow("unbalanced array") << QByteArray(R"(l=["a"&b=1)") << QStringList{"l", R"(["a"&b=1)"} << false;
-    QTest::newRow("text after an array")
-        << QByteArray("l=[1]x&b=2") << QStringList{"l", "[1]", "b", "2"} << false;
+    QTest::newRow("text after an array") << QByteArray("l=[1]x&b=2") << QStringList{"l", "[1]", "b", "2"} << false;
     QTest::newRow("bad percent escape") << QByteArray("a=%G1&b=%4") << QStringList{"a", "%G1", "b", "%4"} << false;
     QTest::newRow("segment without =") << QByteArray("a=1&b") << QStringList{"a", "1", "b", ""} << false;
     QTest::newRow("trailing &") << QByteArray("a=1&") << QStringList{"a", "1"} << false;
@@ -218,7 +220,7 @@ void TestServiceTest::verification_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("signatureOk");
-    QTest::addColumn<QString>("code");  // the reply's "code"; empty: the method's own reply
+    QTest::addColumn<QString>("code"); // the reply's "code"; empty: the method's own reply
 
     const QList<Field> own{{"list", R"(["a&b","="])", R"(["a&b","="])"},
                            {"name", "%E4%BB%93%20A%26B", "仓 A&B"},
@@ -236,11 +238,10 @@ void TestServiceTest::verification_data()
                                     << "25";
     QTest::newRow("signed with another secret")
         << signedBody(callFields("api.demo.find", own), "OTHER") << false << "25";
-    QTest::newRow("another app key")
-        << signedBody({plain("app_key", "0123"), plain("method", "api.demo.find")}) << true << "29";
+    QTest::newRow("another app key") << signedBody({plain("app_key", "0123"), plain("method", "api.demo.find")}) << true
+                                     << "29";
     QTest::newRow("no method") << signedBody({plain("app_key", kAppKey)}) << true << "21";
-    QTest::newRow("malformed body")
-        << signedBody(callFields("api.demo.find", {{"l", "[1", "[1"}})) << false << "41";
+    QTest::newRow("malformed body") << signedBody(callFields("api.demo.find", {{"l", "[1", "[1"}})) << false << "41";
 }
 
 void TestServiceTest::verification()
@@ -316,9 +317,10 @@ void TestServiceTest::replyKinds_data()
     QTest::newRow("result with its row count")
         << RouterReply::result({row}) << QNetworkReply::NoError << 200 << json
         << jsonText({{"result", QJsonArray{row}}, {"errors", QJsonArray()}, {"totalCount", 1}});
-    QTest::newRow("result with a total")
-        << RouterReply::result({row}, 40) << QNetworkReply::NoError << 200 << json
-        << jsonText({{"result", QJsonArray{row}}, {"errors", QJsonArray()}, {"totalCount", 40}});
+    QTest::newRow("result with a total") << RouterReply::result({row}, 40) << QNetworkReply::NoError << 200 << json
+                                         << jsonText({{"result", QJsonArray{row}},
+                                                      {"errors", QJsonArray()},
+                                                      {"totalCount", 40}});
     QTest::newRow("error") << RouterReply::error("15", "单据不存在") << QNetworkReply::NoError << 200 << json
                            << jsonText({{"code", "15"}, {"message", "单据不存在"}});
     QTest::newRow("errors") << RouterReply::errors({"e1", "e2"}) << QNetworkReply::NoError << 200 << json
@@ -414,10 +416,10 @@ void TestServiceTest::lookupOrder()
 
 void TestServiceTest::connections_data()
 {
-    QTest::addColumn<QList<QByteArray>>("chunks");  // written one after another, the loop running between
+    QTest::addColumn<QList<QByteArray>>("chunks"); // written one after another, the loop running between
     QTest::addColumn<QList<int>>("statuses");
     QTest::addColumn<QList<QByteArray>>("bodies");
-    QTest::addColumn<bool>("closed");  // the service closed the connection after its replies
+    QTest::addColumn<bool>("closed"); // the service closed the connection after its replies
 
     const QByteArray one = httpRequest(signedCall("api.demo.one"));
     const QByteArray two = httpRequest(signedCall("api.demo.two"));
@@ -429,24 +431,23 @@ void TestServiceTest::connections_data()
     QTest::newRow("body in three writes")
         << QList<QByteArray>{one.left(bodyStart - 2), one.mid(bodyStart - 2, 20), one.mid(bodyStart + 18)}
         << QList<int>{200} << QList<QByteArray>{bodyOne} << false;
-    QTest::newRow("two requests in one write") << QList<QByteArray>{one + two} << QList<int>{200, 200}
-                                               << QList<QByteArray>{bodyOne, bodyTwo} << false;
+    QTest::newRow("two requests in one write")
+        << QList<QByteArray>{one + two} << QList<int>{200, 200} << QList<QByteArray>{bodyOne, bodyTwo} << false;
     QTest::newRow("requests one after another on one connection")
-        << QList<QByteArray>{two, one, two} << QList<int>{200, 200, 200}
-        << QList<QByteArray>{bodyTwo, bodyOne, bodyTwo} << false;
-    QTest::newRow("a delayed reply keeps its place") << QList<QByteArray>{slow + one} << QList<int>{200, 200}
-                                                     << QList<QByteArray>{R"({"n":0})", bodyOne} << false;
-    QTest::newRow("Connection: close")
-        << QList<QByteArray>{httpRequest(signedCall("api.demo.one"), "Connection: TE, close\r\n")} << QList<int>{200}
-        << QList<QByteArray>{bodyOne} << true;
-    QTest::newRow("HTTP/1.0 closes")
-        << QList<QByteArray>{QByteArray(one).replace("HTTP/1.1", "HTTP/1.0")} << QList<int>{200}
-        << QList<QByteArray>{bodyOne} << true;
+        << QList<QByteArray>{two, one, two} << QList<int>{200, 200, 200} << QList<QByteArray>{bodyTwo, bodyOne, bodyTwo}
+        << false;
+    QTest::newRow("a delayed reply keeps its place")
+        << QList<QByteArray>{slow + one} << QList<int>{200, 200} << QList<QByteArray>{R"({"n":0})", bodyOne} << false;
+    QTest::newRow("Connection: close") << QList<QByteArray>{httpRequest(signedCall("api.demo.one"),
+                                                                        "Connection: TE, close\r\n")}
+                                       << QList<int>{200} << QList<QByteArray>{bodyOne} << true;
+    QTest::newRow("HTTP/1.0 closes") << QList<QByteArray>{QByteArray(one).replace("HTTP/1.1", "HTTP/1.0")}
+                                     << QList<int>{200} << QList<QByteArray>{bodyOne} << true;
     QTest::newRow("GET refused") << QList<QByteArray>{"GET /router? HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"}
                                  << QList<int>{405} << QList<QByteArray>{QByteArray()} << false;
-    QTest::newRow("POST without length")
-        << QList<QByteArray>{"POST /router? HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + signedCall("api.demo.one")}
-        << QList<int>{411} << QList<QByteArray>{QByteArray()} << true;
+    QTest::newRow("POST without length") << QList<QByteArray>{"POST /router? HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                                                              + signedCall("api.demo.one")}
+                                         << QList<int>{411} << QList<QByteArray>{QByteArray()} << true;
     QTest::newRow("bad length") << QList<QByteArray>{QByteArray(one).replace("Content-Length: ", "Content-Length: x")}
                                 << QList<int>{400} << QList<QByteArray>{QByteArray()} << true;
     QTest::newRow("chunked body refused")
@@ -507,7 +508,7 @@ void TestServiceTest::survivesClientsThatLeave()
         QTRY_COMPARE_WITH_TIMEOUT(service->journal().size(), journaled, 3000);
         socket.abort();
     }
-    QTest::qWait(150);  // the slow reply's time passes with its client gone
+    QTest::qWait(150); // the slow reply's time passes with its client gone
     QCOMPARE(service->journal().size(), 2);
 
     const Exchange exchange = post(*service, signedCall("api.demo.none"));

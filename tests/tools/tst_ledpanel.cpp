@@ -19,7 +19,7 @@ QString programPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tools/varo-ledpanel"));
 }
 
-}  // namespace
+} // namespace
 
 class tst_LedPanel : public QObject
 {
@@ -36,8 +36,8 @@ void tst_LedPanel::panelsPrintWhatTheyAreSent()
     QVERIFY(dir.isValid());
     const QString portFile = dir.filePath("port");
     QProcess program;
-    program.start(programPath(), {"--address", "127.0.0.2", "--address", "127.0.0.3", "--port", "0",
-                                  "--port-file", portFile});
+    program.start(programPath(),
+                  {"--address", "127.0.0.2", "--address", "127.0.0.3", "--port", "0", "--port-file", portFile});
     QFile file(portFile);
     QVERIFY(QTest::qWaitFor([&] { return file.exists() && file.size() > 0; }, 5000));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -50,10 +50,12 @@ void tst_LedPanel::panelsPrintWhatTheyAreSent()
     QVERIFY(!led.sendText("127.0.0.4", QStringLiteral("A-05        "), QFont("宋体", 10), 255));
 
     QByteArray output;
-    QVERIFY(QTest::qWaitFor([&] {
-        output += program.readAllStandardOutput();
-        return output.count('\n') >= 4;
-    }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            output += program.readAllStandardOutput();
+            return output.count('\n') >= 4;
+        },
+        5000));
     const QString log = QString::fromUtf8(output);
     QVERIFY2(log.contains(QStringLiteral("panel 127.0.0.2: \"A-03        \"")), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("panel 127.0.0.3: \"A-04        \"")), qPrintable(log));

@@ -31,13 +31,13 @@ QString sampleDir()
 }
 
 // The running program and the port it chose.
-class Program {
+class Program
+{
 public:
     explicit Program(const QStringList &arguments)
     {
         QVERIFY(portDir.isValid());
-        process.start(programPath(),
-                      QStringList{"--port", "0", "--port-file", portDir.filePath("port")} + arguments);
+        process.start(programPath(), QStringList{"--port", "0", "--port-file", portDir.filePath("port")} + arguments);
     }
     ~Program()
     {
@@ -86,9 +86,10 @@ QJsonObject replyObject(const RouterExchange &exchange)
     return QJsonDocument::fromJson(exchange.body).object();
 }
 
-}  // namespace
+} // namespace
 
-class TestServiceProgramTest : public QObject {
+class TestServiceProgramTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -149,11 +150,11 @@ void TestServiceProgramTest::servesSampleAndLogsWithoutSecrets()
     QCOMPARE(unknown.value("code").toString(), QStringLiteral("22"));
     QVERIFY(unknown.value("message").toString().contains("api.demo.unknown"));
 
-    const QByteArray forged = RouterTestClient::signedBody(
-        RouterTestClient::callFields(kSampleAppKey, "api.demo.forged"), "not the secret");
+    const QByteArray forged =
+        RouterTestClient::signedBody(RouterTestClient::callFields(kSampleAppKey, "api.demo.forged"), "not the secret");
     QCOMPARE(replyObject(RouterTestClient::post(url, forged)).value("code").toString(), QStringLiteral("25"));
 
-    const QString log = program.log(3);  // start line and one line per call
+    const QString log = program.log(3); // start line and one line per call
     QVERIFY2(log.contains(QRegularExpression("api\\.demo\\.unknown signature ok .*username=op01")), qPrintable(log));
     QVERIFY2(log.contains("api.demo.forged signature BAD"), qPrintable(log));
     const QString sign = QString::fromLatin1(body.mid(5, 32));
@@ -170,7 +171,8 @@ void TestServiceProgramTest::sampleFreightOrdersByIdsAndTheirActions()
     QVERIFY(!url.isEmpty());
     auto call = [&](const QString &method, const QList<RouterField> &own) {
         return replyObject(RouterTestClient::post(
-            url, RouterTestClient::signedBody(RouterTestClient::callFields(kSampleAppKey, method, own), kSampleSecret)));
+            url,
+            RouterTestClient::signedBody(RouterTestClient::callFields(kSampleAppKey, method, own), kSampleSecret)));
     };
     const QString ids = QStringLiteral("[\"7100005\",\"7100002\"]");
     const QJsonObject found = call("api.transpation.freightOrder.find",
@@ -182,7 +184,8 @@ void TestServiceProgramTest::sampleFreightOrdersByIdsAndTheirActions()
 
     const QJsonObject bill = call("api.transpation.electronicBill.print", {RouterField::plain("carrierId", "3004")});
     QVERIFY(!bill.value("printDetailList").toArray().first().toObject().value("mailNo").toString().isEmpty());
-    for (const QString &method : {"api.transpation.freightOrder.update", "api.warehouse.outboundHeadByFreightOrder.hold"}) {
+    for (const QString &method :
+         {"api.transpation.freightOrder.update", "api.warehouse.outboundHeadByFreightOrder.hold"}) {
         const QJsonObject reply = call(method, {RouterField::plain("id", "7100001")});
         QVERIFY2(reply.value("errors").toArray().isEmpty() && !reply.contains("code"), qPrintable(method));
     }
@@ -195,11 +198,16 @@ void TestServiceProgramTest::sampleLoginChecksTheAccount_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
 
-    const QString demoHash = "842becc34ca93fa1100811ba3bdbaa01";  // MD5 of "varo-demo"
-    QTest::newRow("sample account") << "demo" << "1001" << demoHash << true;
-    QTest::newRow("wrong password") << "demo" << "1001" << "0cc175b9c0f1b6a831c399e269772661" << false;
-    QTest::newRow("other tenant") << "demo" << "1002" << demoHash << false;
-    QTest::newRow("unknown user") << "nobody" << "1001" << demoHash << false;
+    const QString demoHash = "842becc34ca93fa1100811ba3bdbaa01"; // MD5 of "varo-demo"
+    QTest::newRow("sample account") << "demo"
+                                    << "1001" << demoHash << true;
+    QTest::newRow("wrong password") << "demo"
+                                    << "1001"
+                                    << "0cc175b9c0f1b6a831c399e269772661" << false;
+    QTest::newRow("other tenant") << "demo"
+                                  << "1002" << demoHash << false;
+    QTest::newRow("unknown user") << "nobody"
+                                  << "1001" << demoHash << false;
 }
 
 void TestServiceProgramTest::sampleLoginChecksTheAccount()
@@ -212,12 +220,12 @@ void TestServiceProgramTest::sampleLoginChecksTheAccount()
     Program program({"--data", sampleDir()});
     const QString url = program.url();
     QVERIFY(!url.isEmpty());
-    const QByteArray body = RouterTestClient::signedBody(
-        RouterTestClient::callFields(kSampleAppKey, "api.system.pos.login",
-                                     {RouterField::plain("username", username),
-                                      RouterField::plain("password", password),
-                                      RouterField::plain("tenantid", tenantid)}),
-        kSampleSecret);
+    const QByteArray body =
+        RouterTestClient::signedBody(RouterTestClient::callFields(kSampleAppKey, "api.system.pos.login",
+                                                                  {RouterField::plain("username", username),
+                                                                   RouterField::plain("password", password),
+                                                                   RouterField::plain("tenantid", tenantid)}),
+                                     kSampleSecret);
     const QJsonObject reply = replyObject(RouterTestClient::post(url, body));
     const QString session = reply.value("passport").toObject().value("id").toString();
     QCOMPARE(!session.isEmpty(), accepted);
@@ -229,19 +237,28 @@ void TestServiceProgramTest::sampleAnswersTheAskedRecord_data()
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("expected");  // the first row as compact JSON, in part
+    QTest::addColumn<QString>("expected"); // the first row as compact JSON, in part
 
     const QString find = "api.transpation.freightOrder.find";
     const QString setting = "api.warehouse.customerSet.find";
-    QTest::newRow("weighing looks a packed waybill up")
-        << find << "number" << "SF7300000004" << R"("isPacked":true)";
-    QTest::newRow("shipping looks a weighed waybill up")
-        << find << "freightOrderNumber" << "SF7300000008" << R"("isWeighted":true)";
-    QTest::newRow("packing looks a scanned waybill up")
-        << find << "freightOrderNumber" << "ZT7300000005" << R"("isPacked":false)";
-    QTest::newRow("unknown waybill") << find << "number" << "NO-SUCH" << "";
-    QTest::newRow("weighing tolerance") << setting << "code" << "weight" << R"("value":"50")";
-    QTest::newRow("scan setting") << setting << "code" << "scan" << R"("value":"TRUE")";
+    QTest::newRow("weighing looks a packed waybill up") << find << "number"
+                                                        << "SF7300000004"
+                                                        << R"("isPacked":true)";
+    QTest::newRow("shipping looks a weighed waybill up") << find << "freightOrderNumber"
+                                                         << "SF7300000008"
+                                                         << R"("isWeighted":true)";
+    QTest::newRow("packing looks a scanned waybill up") << find << "freightOrderNumber"
+                                                        << "ZT7300000005"
+                                                        << R"("isPacked":false)";
+    QTest::newRow("unknown waybill") << find << "number"
+                                     << "NO-SUCH"
+                                     << "";
+    QTest::newRow("weighing tolerance") << setting << "code"
+                                        << "weight"
+                                        << R"("value":"50")";
+    QTest::newRow("scan setting") << setting << "code"
+                                  << "scan"
+                                  << R"("value":"TRUE")";
 }
 
 void TestServiceProgramTest::sampleAnswersTheAskedRecord()
@@ -270,19 +287,22 @@ void TestServiceProgramTest::sampleAnswersTheAskedRecord()
 void TestServiceProgramTest::dataFolderAndKeyOptions_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QString>("appKey");  // the call signs with these
+    QTest::addColumn<QString>("appKey"); // the call signs with these
     QTest::addColumn<QString>("secret");
-    QTest::addColumn<QString>("code");  // empty: the fixture
+    QTest::addColumn<QString>("code"); // empty: the fixture
 
-    QTest::newRow("keys.json of the folder") << QStringList() << "KEY-ONE" << "SECRET-ONE" << QString();
-    QTest::newRow("--secret replaces the folder's")
-        << QStringList{"--secret", "SECRET-TWO"} << "KEY-ONE" << "SECRET-TWO" << QString();
-    QTest::newRow("the folder's secret no longer signs")
-        << QStringList{"--secret", "SECRET-TWO"} << "KEY-ONE" << "SECRET-ONE" << "25";
-    QTest::newRow("--app-key replaces the folder's")
-        << QStringList{"--app-key", "KEY-TWO"} << "KEY-TWO" << "SECRET-ONE" << QString();
-    QTest::newRow("the folder's app key refused")
-        << QStringList{"--app-key", "KEY-TWO"} << "KEY-ONE" << "SECRET-ONE" << "29";
+    QTest::newRow("keys.json of the folder") << QStringList() << "KEY-ONE"
+                                             << "SECRET-ONE" << QString();
+    QTest::newRow("--secret replaces the folder's") << QStringList{"--secret", "SECRET-TWO"} << "KEY-ONE"
+                                                    << "SECRET-TWO" << QString();
+    QTest::newRow("the folder's secret no longer signs") << QStringList{"--secret", "SECRET-TWO"} << "KEY-ONE"
+                                                         << "SECRET-ONE"
+                                                         << "25";
+    QTest::newRow("--app-key replaces the folder's") << QStringList{"--app-key", "KEY-TWO"} << "KEY-TWO"
+                                                     << "SECRET-ONE" << QString();
+    QTest::newRow("the folder's app key refused") << QStringList{"--app-key", "KEY-TWO"} << "KEY-ONE"
+                                                  << "SECRET-ONE"
+                                                  << "29";
 }
 
 void TestServiceProgramTest::dataFolderAndKeyOptions()
@@ -343,7 +363,7 @@ void TestServiceProgramTest::refusesBadArguments()
 // without one for the whole list.
 void TestServiceProgramTest::samplePutawayOrderByNumber_data()
 {
-    QTest::addColumn<QString>("number");  // empty: not sent
+    QTest::addColumn<QString>("number"); // empty: not sent
     QTest::addColumn<QStringList>("found");
 
     QTest::newRow("open order") << "PA20261213002" << QStringList{"PA20261213002"};

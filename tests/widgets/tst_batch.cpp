@@ -29,7 +29,7 @@ QPushButton *deleteButton(const BatchCommitWidget &batch, int row)
     return cell ? cell->findChild<QPushButton *>() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 class tst_Batch : public QObject
 {
@@ -45,17 +45,15 @@ private slots:
 void tst_Batch::addRefusesDuplicates_data()
 {
     QTest::addColumn<QStringList>("added");
-    QTest::addColumn<QStringList>("answers");  // "" accepted, "dup" refused
+    QTest::addColumn<QStringList>("answers"); // "" accepted, "dup" refused
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("same number twice")
-        << QStringList{"SF1001", "SF1002", "SF1001"} << QStringList{"", "", "dup"}
-        << QStringList{"SF1001", "SF1002"};
+    QTest::newRow("same number twice") << QStringList{"SF1001", "SF1002", "SF1001"} << QStringList{"", "", "dup"}
+                                       << QStringList{"SF1001", "SF1002"};
     QTest::newRow("case and blanks make other numbers")
         << QStringList{"sf1001", "SF1001", " SF1001", "SF1001 "} << QStringList{"", "", "", ""}
         << QStringList{"sf1001", "SF1001", " SF1001", "SF1001 "};
-    QTest::newRow("empty text is a number too")
-        << QStringList{"", ""} << QStringList{"", "dup"} << QStringList{""};
+    QTest::newRow("empty text is a number too") << QStringList{"", ""} << QStringList{"", "dup"} << QStringList{""};
 }
 
 void tst_Batch::addRefusesDuplicates()

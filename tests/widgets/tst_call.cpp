@@ -25,7 +25,7 @@ namespace {
 const QString kMethod = QStringLiteral("api.warehouse.outbound.find");
 const QString kStep = QStringLiteral("查询出库单失败");
 
-}  // namespace
+} // namespace
 
 class tst_Call : public QObject
 {
@@ -50,7 +50,7 @@ void tst_Call::init()
     service.reset(new TestRouterService);
     QVERIFY(service->start());
     varo::test::useTestService(*service);
-    Varo_Http::setTimeoutMs(5000);  // a hang fails in seconds
+    Varo_Http::setTimeoutMs(5000); // a hang fails in seconds
     answerer.reset(new DialogAnswerer);
 }
 
@@ -71,10 +71,13 @@ void tst_Call::failureTexts_data()
     QTest::newRow("service text follows the step") << kStep << -1 << "运单不存在" << kStep + "\n运单不存在";
     QTest::newRow("empty text: step and code") << kStep << 1 << "" << kStep + "（错误代码 1）";
     QTest::newRow("blank text counts as empty") << kStep << 5 << "  " << kStep + "（错误代码 5）";
-    QTest::newRow("no step: the service text alone") << "" << -1 << "密码错误" << "密码错误";
-    QTest::newRow("no step, no text: still the code") << "" << 99 << "" << "请求失败（错误代码 99）";
+    QTest::newRow("no step: the service text alone") << "" << -1 << "密码错误"
+                                                     << "密码错误";
+    QTest::newRow("no step, no text: still the code") << "" << 99 << ""
+                                                      << "请求失败（错误代码 99）";
     // Outside text is never a format: its %1 stays as it came.
-    QTest::newRow("step with a placeholder") << "单号 %1 失败" << 3 << "" << "单号 %1 失败（错误代码 3）";
+    QTest::newRow("step with a placeholder") << "单号 %1 失败" << 3 << ""
+                                             << "单号 %1 失败（错误代码 3）";
 }
 
 void tst_Call::failureTexts()
@@ -91,7 +94,7 @@ void tst_Call::toldAndLogged_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QStringList>("logged");  // parts of one warning
+    QTest::addColumn<QStringList>("logged"); // parts of one warning
 
     QTest::newRow("success") << "ok" << 0 << "" << QStringList();
     QTest::newRow("service error") << "error" << -1 << kStep + "\n出库单已关闭" << QStringList{kMethod, "出库单已关闭"};
@@ -160,8 +163,7 @@ void tst_Call::windowDestroyedWhileItsCallWaits()
 
     Varo_Call::Options options;
     options.parent = window;
-    const Varo_CallResult result =
-        Varo_Call::run(kMethod, QJsonObject(), QStringLiteral("查询中..."), kStep, options);
+    const Varo_CallResult result = Varo_Call::run(kMethod, QJsonObject(), QStringLiteral("查询中..."), kStep, options);
 
     QVERIFY(watched.isNull());
     QVERIFY(result.windowClosed);

@@ -26,7 +26,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 class tst_CellLabel : public QObject
 {
@@ -62,7 +62,7 @@ void tst_CellLabel::clickOnAnyButton()
     QSignalSpy clicked(label, &LabelClicked::clicked);
     QTest::mouseClick(label, Qt::MouseButton(button));
     QCOMPARE(clicked.size(), 1);
-    QCOMPARE(counter.releases, 0);  // the release stops at the label
+    QCOMPARE(counter.releases, 0); // the release stops at the label
 }
 
 void tst_CellLabel::cellLabelCarriesRowAndSlot()
@@ -81,7 +81,7 @@ void tst_CellLabel::cellLabelCarriesRowAndSlot()
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     QCOMPARE(label->alignment(), Qt::AlignCenter);
     QVERIFY(label->wordWrap());
-    QVERIFY(!(label->textInteractionFlags() & Qt::TextSelectableByMouse));  // no text document until touched
+    QVERIFY(!(label->textInteractionFlags() & Qt::TextSelectableByMouse)); // no text document until touched
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(triggered.size(), 1);
     // From the first press on the text is selectable, and the keyboard stays
@@ -92,8 +92,8 @@ void tst_CellLabel::cellLabelCarriesRowAndSlot()
     QCOMPARE(label->selectedText(), QStringLiteral("上海"));
 
     // No slot: nothing connected, still a working label.
-    std::unique_ptr<LabelClicked> plain(
-        makeCellLabel(item, QStringLiteral("x"), Qt::AlignLeft, QString(), nullptr, nullptr, 100, QStringLiteral("提示")));
+    std::unique_ptr<LabelClicked> plain(makeCellLabel(item, QStringLiteral("x"), Qt::AlignLeft, QString(), nullptr,
+                                                      nullptr, 100, QStringLiteral("提示")));
     QCOMPARE(plain->toolTip(), QStringLiteral("提示"));
 }
 
@@ -119,7 +119,7 @@ void tst_CellLabel::cutText()
     std::unique_ptr<LabelClicked> label(
         makeCellLabelCut(&item, text, Qt::AlignLeft, QString(), nullptr, nullptr, maxLength, QString()));
     QCOMPARE(label->text(), shown);
-    QCOMPARE(label->toolTip(), text);  // the tooltip keeps the whole text
+    QCOMPARE(label->toolTip(), text); // the tooltip keeps the whole text
 }
 
 void tst_CellLabel::elidedText_data()

@@ -2,8 +2,8 @@
 // it returns, the reply the caller reads afterwards, and the keys and button
 // that must not (or may) end a running call.
 
-#include "service/Varo_Session.h"
 #include "service/Varo_Http.h"
+#include "service/Varo_Session.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
@@ -32,10 +32,11 @@ const QString kMethod = QStringLiteral("api.warehouse.scanPass.batch");
 
 int runWhile(Varo_Dlg_Http &dialog, const std::function<void()> &act = {})
 {
-    return varo::test::runWhileShown(dialog, [&] { return dialog.runRequest(); }, act);
+    return varo::test::runWhileShown(
+        dialog, [&] { return dialog.runRequest(); }, act);
 }
 
-}  // namespace
+} // namespace
 
 class tst_DlgHttp : public QObject
 {

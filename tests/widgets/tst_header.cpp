@@ -29,13 +29,14 @@ QPushButton *button(Varo_Wg_Header &header, const char *name)
     return header.findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
-struct EditionScope {
+struct EditionScope
+{
     int saved = edition;
     explicit EditionScope(int value) { edition = value; }
     ~EditionScope() { edition = saved; }
 };
 
-}  // namespace
+} // namespace
 
 class tst_Header : public QObject
 {
@@ -86,7 +87,7 @@ void tst_Header::clockRunsFromTheStart()
     const QString now = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     QCOMPARE(label(header, "lbl_date")->text().isEmpty(), false);
     QVERIFY(label(header, "lbl_date")->text() == now
-            || QDateTime::currentDateTime().time().second() == 0);  // minute just turned
+            || QDateTime::currentDateTime().time().second() == 0); // minute just turned
     label(header, "lbl_date")->setText(QStringLiteral("stale"));
     QTRY_VERIFY_WITH_TIMEOUT(label(header, "lbl_date")->text() != QStringLiteral("stale"), 3000);
 }
@@ -109,7 +110,7 @@ void tst_Header::buttonsByEdition()
     EditionScope scope(editionValue);
     QWidget owner;
     auto *header = new Varo_Wg_Header(&owner);
-    header->setCloseButtonVisible(false);  // as every station does
+    header->setCloseButtonVisible(false); // as every station does
     owner.show();
     for (const char *name : {"btn_min", "btn_main"}) {
         QCOMPARE(button(*header, name)->isVisible(), buttonsShown);
@@ -146,7 +147,7 @@ void tst_Header::minimiseActsOnEveryAncestor()
 
 void tst_Header::closeAsksBeforeQuitting()
 {
-    EditionScope scope(1);  // the close button is hidden, the call still asks
+    EditionScope scope(1); // the close button is hidden, the call still asks
     QWidget owner;
     owner.resize(400, 300);
     owner.show();

@@ -24,7 +24,8 @@ namespace {
 // Runs exec while `act` is carried out from inside the dialog's own loop.
 int execWhile(Varo_Dlg_Message &dialog, const std::function<void()> &act)
 {
-    return varo::test::runWhileShown(dialog, [&] { return dialog.exec(); }, act);
+    return varo::test::runWhileShown(
+        dialog, [&] { return dialog.exec(); }, act);
 }
 
 QPushButton *button(Varo_Dlg_Message &dialog, const char *name)
@@ -32,7 +33,7 @@ QPushButton *button(Varo_Dlg_Message &dialog, const char *name)
     return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
-}  // namespace
+} // namespace
 
 class tst_Message : public QObject
 {
@@ -107,7 +108,7 @@ void tst_Message::buttonsByType_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("leftShown");
-    QTest::addColumn<QString>("rightText");  // empty: hidden
+    QTest::addColumn<QString>("rightText"); // empty: hidden
 
     QTest::newRow("info") << int(Varo_Dlg_Message::TYPE_INFO) << false << "确定";
     QTest::newRow("question") << int(Varo_Dlg_Message::TYPE_QUESTION) << true << "否";
@@ -201,7 +202,7 @@ void tst_Message::execPlaysTheChosenSound_data()
 {
     QTest::addColumn<bool>("playSound");
     QTest::addColumn<bool>("success");
-    QTest::addColumn<QString>("expected");  // empty: nothing played
+    QTest::addColumn<QString>("expected"); // empty: nothing played
 
     QTest::newRow("sound off by default") << false << true << "";
     QTest::newRow("error sound") << true << false << "qrc:/music/Resources/Music/error.wav";

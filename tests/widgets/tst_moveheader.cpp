@@ -79,7 +79,7 @@ void drag(MoveHeader *header, int fromPosition, int dropX)
     QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, to);
 }
 
-}  // namespace
+} // namespace
 
 class tst_MoveHeader : public QObject
 {
@@ -122,7 +122,7 @@ void tst_MoveHeader::dragReordersSavesAndRestores()
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));
         QCOMPARE(list->treeWidget()->columnCount(), 3);
-        QCOMPARE(list->moveHeader()->restoreLayout(), false);  // no file yet
+        QCOMPARE(list->moveHeader()->restoreLayout(), false); // no file yet
 
         QSignalSpy moved(list->moveHeader(), &MoveHeader::signal_columnMoveChange);
         // The third cell dropped onto the first.
@@ -132,7 +132,7 @@ void tst_MoveHeader::dragReordersSavesAndRestores()
         QCOMPARE(moved.at(0).at(1).toInt(), 0);
         QCOMPARE(cellOrder(list->moveHeader()), (QList<int>{2, 0, 1}));
         QCOMPARE(treeOrder(list->treeWidget()), (QList<int>{2, 0, 1}));
-        QVERIFY(!QFile::exists(kFile));  // written when the list closes
+        QVERIFY(!QFile::exists(kFile)); // written when the list closes
     }
 
     const QJsonObject saved = readFile(kFile);
@@ -187,14 +187,12 @@ void tst_MoveHeader::restoreFromFile_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<int>>("expected");
 
-    QTest::newRow("fewer positions than cells")
-        << QByteArray(R"({"0": "3", "1": "1"})") << QList<int>{3, 1, 0, 2};
+    QTest::newRow("fewer positions than cells") << QByteArray(R"({"0": "3", "1": "1"})") << QList<int>{3, 1, 0, 2};
     QTest::newRow("more positions than cells")
         << QByteArray(R"({"0": "1", "1": "0", "2": "2", "3": "3", "4": "9"})") << QList<int>{1, 0, 2, 3};
     QTest::newRow("a duplicate names no free cell")
         << QByteArray(R"({"0": "2", "1": "2", "2": "0"})") << QList<int>{2, 0, 1, 3};
-    QTest::newRow("an index beyond the cells")
-        << QByteArray(R"({"0": "7", "1": "3"})") << QList<int>{0, 3, 1, 2};
+    QTest::newRow("an index beyond the cells") << QByteArray(R"({"0": "7", "1": "3"})") << QList<int>{0, 3, 1, 2};
     QTest::newRow("numbers instead of text stop the restore")
         << QByteArray(R"({"0": "1", "1": 3, "2": "2"})") << QList<int>{1, 0, 2, 3};
     QTest::newRow("damaged file") << QByteArray(R"({"0": "3", "1": )") << QList<int>{0, 1, 2, 3};

@@ -43,7 +43,7 @@ bool underXvfb()
     return qEnvironmentVariableIsSet("VARO_TEST_UNDER_XVFB");
 }
 
-}  // namespace
+} // namespace
 
 class tst_OverlayVeil : public QObject
 {
@@ -88,7 +88,8 @@ void tst_OverlayVeil::veilShowsTheWindowBehind()
     QWidget *parent = withParent ? &host : nullptr;
     std::unique_ptr<QDialog> shown;
     if (overlay == "message")
-        shown = std::make_unique<Varo_Dlg_Message>(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("请先设置打印机!"), parent);
+        shown =
+            std::make_unique<Varo_Dlg_Message>(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("请先设置打印机!"), parent);
     else
         shown = std::make_unique<Varo_Dlg_Http>(QStringLiteral("api.test"), QJsonObject(), QStringLiteral("查询中..."),
                                                 true, parent);
@@ -110,8 +111,9 @@ void tst_OverlayVeil::withoutCompositingManager()
 
     // A display of its own: Xvfb picks a free number and writes it out.
     QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server.waitForStarted(10000))
         QSKIP(qPrintable("Xvfb does not start here: " + server.errorString()));
     QTest::qWaitFor([&] { return server.canReadLine() || server.state() != QProcess::Running; }, 20000);

@@ -25,7 +25,8 @@ const QString kMax = QStringLiteral("每页单据数量最多为200张,请重新
 
 // A page bar and a tree whose query answers `total` rows, of which the
 // asked page holds its share; every sent page is recorded.
-struct Bench {
+struct Bench
+{
     QWidget window;
     QLineEdit size{"10"}, number{"1"};
     QLabel total{"0"}, pages{"0"}, count{"0"};
@@ -80,21 +81,30 @@ private slots:
 
 void tst_PagedList::navigationNeverSendsOutsideRange_data()
 {
-    QTest::addColumn<QString>("typed");   // page field before the action
+    QTest::addColumn<QString>("typed"); // page field before the action
     QTest::addColumn<QString>("action");
     QTest::addColumn<QList<int>>("sent");
     QTest::addColumn<QString>("bar");
 
     // 35 rows of 10: 4 pages, starting from a first query of page 1.
-    QTest::newRow("last") << "1" << "last" << QList<int>{4} << "4/4 of 35";
-    QTest::newRow("next on last does nothing") << "4" << "next" << QList<int>{} << "4/4 of 35";
-    QTest::newRow("previous on first does nothing") << "1" << "previous" << QList<int>{} << "1/4 of 35";
-    QTest::newRow("previous") << "3" << "previous" << QList<int>{2} << "2/4 of 35";
-    QTest::newRow("next") << "2" << "next" << QList<int>{3} << "3/4 of 35";
-    QTest::newRow("typed past end clamped") << "9" << "search" << QList<int>{4} << "4/4 of 35";
-    QTest::newRow("typed zero clamped") << "0" << "search" << QList<int>{1} << "1/4 of 35";
-    QTest::newRow("typed letters read as 0") << "x" << "search" << QList<int>{1} << "1/4 of 35";
-    QTest::newRow("first") << "3" << "first" << QList<int>{1} << "1/4 of 35";
+    QTest::newRow("last") << "1"
+                          << "last" << QList<int>{4} << "4/4 of 35";
+    QTest::newRow("next on last does nothing") << "4"
+                                               << "next" << QList<int>{} << "4/4 of 35";
+    QTest::newRow("previous on first does nothing") << "1"
+                                                    << "previous" << QList<int>{} << "1/4 of 35";
+    QTest::newRow("previous") << "3"
+                              << "previous" << QList<int>{2} << "2/4 of 35";
+    QTest::newRow("next") << "2"
+                          << "next" << QList<int>{3} << "3/4 of 35";
+    QTest::newRow("typed past end clamped") << "9"
+                                            << "search" << QList<int>{4} << "4/4 of 35";
+    QTest::newRow("typed zero clamped") << "0"
+                                        << "search" << QList<int>{1} << "1/4 of 35";
+    QTest::newRow("typed letters read as 0") << "x"
+                                             << "search" << QList<int>{1} << "1/4 of 35";
+    QTest::newRow("first") << "3"
+                           << "first" << QList<int>{1} << "1/4 of 35";
 }
 
 void tst_PagedList::navigationNeverSendsOutsideRange()
@@ -106,11 +116,16 @@ void tst_PagedList::navigationNeverSendsOutsideRange()
     QVERIFY(b.list.search());
     b.sent.clear();
     b.number.setText(typed);
-    if (action == "last") b.list.last();
-    else if (action == "next") b.list.next();
-    else if (action == "previous") b.list.previous();
-    else if (action == "first") b.list.first();
-    else b.list.search();
+    if (action == "last")
+        b.list.last();
+    else if (action == "next")
+        b.list.next();
+    else if (action == "previous")
+        b.list.previous();
+    else if (action == "first")
+        b.list.first();
+    else
+        b.list.search();
     QTEST(b.sent, "sent");
     QTEST(b.bar(), "bar");
 }
@@ -120,17 +135,17 @@ void tst_PagedList::shrunkListRequeriesLastPageOnce()
     Bench b;
     b.serviceTotal = 35;
     b.number.setText("4");
-    b.list.search();  // before any reply only page 1 is known
+    b.list.search(); // before any reply only page 1 is known
     b.list.last();
     b.sent.clear();
-    b.serviceTotal = 12;  // the service now holds 2 pages
+    b.serviceTotal = 12; // the service now holds 2 pages
     b.list.search();
     QCOMPARE(b.sent, (QList<int>{4, 2}));
     QCOMPARE(b.bar(), QString("2/2 of 12"));
     QCOMPARE(b.tree.topLevelItemCount(), 2);
 
     b.sent.clear();
-    b.serviceTotal = 0;  // nothing left: one more query of page 1, no loop
+    b.serviceTotal = 0; // nothing left: one more query of page 1, no loop
     b.list.search();
     QCOMPARE(b.sent, (QList<int>{2, 1}));
     QCOMPARE(b.bar(), QString("1/1 of 0"));
@@ -145,7 +160,7 @@ void tst_PagedList::failedQueryShowsPageOneOfOne()
     b.fail = true;
     b.sent.clear();
     b.list.search();
-    QCOMPARE(b.sent, QList<int>{4});  // a failure is not retried
+    QCOMPARE(b.sent, QList<int>{4}); // a failure is not retried
     QCOMPARE(b.bar(), QString("1/1 of 0"));
 }
 
@@ -193,11 +208,11 @@ void tst_PagedList::checksSurviveRequeryAndSelectAllFollows()
     b.box(2)->setChecked(true);
     QCOMPARE(b.count.text(), QString("2"));
     QVERIFY(!b.selectAll.isChecked());
-    b.box(1)->setChecked(true);  // the last unchecked row by hand
+    b.box(1)->setChecked(true); // the last unchecked row by hand
     QVERIFY(b.selectAll.isChecked());
 
     QSignalSpy toggles(&b.selectAll, &QCheckBox::toggled);
-    b.list.search();  // the same rows come back checked; select-all set once
+    b.list.search(); // the same rows come back checked; select-all set once
     QCOMPARE(b.checks.checkedItems().size(), 3);
     QCOMPARE(b.count.text(), QString("3"));
     QVERIFY(b.selectAll.isChecked());
@@ -242,7 +257,7 @@ void tst_PagedList::searchKeyWorksFromFocusedField()
     QSignalSpy clicks(search, &QPushButton::clicked);
     QTest::keyClick(field, Qt::Key_F3);
     QCOMPARE(clicks.count(), 1);
-    search->blockSignals(true);  // a search already running starts nothing
+    search->blockSignals(true); // a search already running starts nothing
     QTest::keyClick(field, Qt::Key_F3);
     QCOMPARE(clicks.count(), 1);
 }
@@ -268,7 +283,7 @@ void tst_PagedList::validatorsAndPageCountWords()
         QTest::keyClicks(field, "07");
         QCOMPARE(field->text(), QString("507"));
     }
-    b.size.setText("507");  // the range is still checked on every action
+    b.size.setText("507"); // the range is still checked on every action
     DialogAnswerer answerer;
     QVERIFY(!b.list.search());
     QVERIFY(answerer.waitForShown(1));

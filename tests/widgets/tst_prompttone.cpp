@@ -43,7 +43,10 @@ public:
     {
         auto *player = new QObject(owner);
         ++alive;
-        QObject::connect(player, &QObject::destroyed, [this] { --alive; ++ended; });
+        QObject::connect(player, &QObject::destroyed, [this] {
+            --alive;
+            ++ended;
+        });
         QTimer::singleShot(150, player, [player] { player->deleteLater(); });
     }
 
@@ -64,9 +67,9 @@ void TestPromptTone::quickPlaysLeaveNoPlayerBehind()
     {
         QObject station;
         (new Varo_Dlg_PromptTone(&station))->play(Varo_Dlg_PromptTone::Success);
-    }  // the station closes while its sound still plays
-    QVERIFY(clock.elapsed() < 100);  // play did not wait for the sound
-    QCOMPARE(backEnd.alive, 2);      // neither sound was cut short
+    }                               // the station closes while its sound still plays
+    QVERIFY(clock.elapsed() < 100); // play did not wait for the sound
+    QCOMPARE(backEnd.alive, 2);     // neither sound was cut short
     QTRY_COMPARE(backEnd.alive, 0);
     QCOMPARE(backEnd.ended, 2);
 }

@@ -41,9 +41,9 @@ void serve(QTcpServer *server)
                 const bool ok = varo::test::parseLedPanelMessage(*received, &message);
                 say(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral(" panel ")
                     + server->serverAddress().toString() + QStringLiteral(": ")
-                    + (!ok ? QStringLiteral("(unreadable message)")
-                           : message.isTest ? QStringLiteral("(test)")
-                                            : QLatin1Char('"') + message.text + QLatin1Char('"')));
+                    + (!ok              ? QStringLiteral("(unreadable message)")
+                       : message.isTest ? QStringLiteral("(test)")
+                                        : QLatin1Char('"') + message.text + QLatin1Char('"')));
                 socket->write(ok ? "ok\n" : "error 99\n");
                 socket->disconnectFromHost();
             });
@@ -57,7 +57,7 @@ int fail(const QString &message)
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -28,7 +28,7 @@ namespace {
 void say(const QString &line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);  // scripts read the log through a pipe
+    std::fflush(stdout); // scripts read the log through a pipe
 }
 
 int fail(const QString &message)
@@ -51,9 +51,7 @@ QString describe(const RouterCall &call)
     for (auto it = call.params.constBegin(); it != call.params.constEnd(); ++it) {
         QString value = QStringLiteral("***");
         if (!isSecretKey(it.key())) {
-            value = it.value().isArray()
-                        ? jsonArrayToText(it.value().toArray())
-                        : it.value().toString();
+            value = it.value().isArray() ? jsonArrayToText(it.value().toArray()) : it.value().toString();
         }
         params.append(it.key() + QLatin1Char('=') + value);
     }
@@ -129,7 +127,8 @@ void servePages(TestRouterService &service, const QDir &data, const QString &met
                 continue;
             if (!number.isEmpty() && order.value(QStringLiteral("number")).toString() != number)
                 continue;
-            if (printed.isEmpty() || order.value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
+            if (printed.isEmpty()
+                || order.value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
                 rows.append(row);
         }
         const int size = call.params.value(QStringLiteral("pageSize")).toString().toInt();
@@ -152,9 +151,10 @@ void serveSettings(TestRouterService &service, const QDir &data)
         const QString code = call.params.value(QStringLiteral("code")).toString();
         for (const QJsonValue &row : all) {
             if (row.toObject().value(QStringLiteral("code")).toString() == code) {
-                return RouterReply::json(QJsonObject{{QStringLiteral("errors"), QJsonArray()},
-                                                     {QStringLiteral("value"), row.toObject().value(QStringLiteral("value"))},
-                                                     {QStringLiteral("result"), QJsonArray{row}}});
+                return RouterReply::json(
+                    QJsonObject{{QStringLiteral("errors"), QJsonArray()},
+                                {QStringLiteral("value"), row.toObject().value(QStringLiteral("value"))},
+                                {QStringLiteral("result"), QJsonArray{row}}});
             }
         }
         return RouterReply::result(QJsonArray());
@@ -178,7 +178,7 @@ void serveByNumber(TestRouterService &service, const QDir &data, const QString &
     });
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -16,7 +16,8 @@
 namespace {
 
 // Draws in millimetres on a picture of the given pixel size.
-class Form {
+class Form
+{
 public:
     Form(int widthPx, int heightPx, double widthMm, double heightMm)
         : m_image(widthPx, heightPx, QImage::Format_RGB32)
@@ -78,7 +79,8 @@ public:
     {
         m_painter.end();
         // Black on white: grey levels keep the files small.
-        return m_image.convertToFormat(QImage::Format_Grayscale8).save(path, format, qstrcmp(format, "JPG") == 0 ? 92 : -1);
+        return m_image.convertToFormat(QImage::Format_Grayscale8)
+            .save(path, format, qstrcmp(format, "JPG") == 0 ? 92 : -1);
     }
 
 private:
