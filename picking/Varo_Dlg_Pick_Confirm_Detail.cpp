@@ -39,12 +39,7 @@ Varo_Dlg_Pick_Confirm_Detail::Varo_Dlg_Pick_Confirm_Detail(QString number, Picki
     initPickingResources();
     ui->setupUi(this);
 
-    showWindowByEdition(this, edition == 4);
-
-    m_header = new Varo_Wg_Header(this);
-    m_header->setCloseButtonVisible(false);
-    ui->vl_main->insertWidget(0, m_header);
-    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+    m_header = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     for (int column = ItemInfo; column < ColumnCount; ++column)
         ui->treeWidget->header()->setSectionResizeMode(column, QHeaderView::Stretch);

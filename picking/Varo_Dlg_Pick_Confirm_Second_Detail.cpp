@@ -38,12 +38,7 @@ Varo_Dlg_Pick_Confirm_Second_Detail::Varo_Dlg_Pick_Confirm_Second_Detail(QVector
     initPickingResources();
     ui->setupUi(this);
 
-    showWindowByEdition(this, edition == 4);
-
-    m_header = new Varo_Wg_Header(this);
-    m_header->setCloseButtonVisible(false);
-    ui->vl_main->insertWidget(0, m_header);
-    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+    m_header = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     QHeaderView *header = ui->treeWidget->header();
     header->setSectionResizeMode(0, QHeaderView::Fixed);

@@ -1,5 +1,10 @@
 #include "widgets/Varo_WindowMode.h"
 
+#include "service/Varo_Session.h"
+#include "widgets/Varo_Wg_Header.h"
+
+#include <QBoxLayout>
+
 #include <QDialog>
 
 void showWindowByEdition(QDialog *dialog, bool fullScreen)
@@ -11,4 +16,14 @@ void showWindowByEdition(QDialog *dialog, bool fullScreen)
     dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     dialog->setModal(true);
     dialog->showMaximized();
+}
+
+Varo_Wg_Header *openStationWindow(QDialog *dialog, QBoxLayout *layout, const char *backSlot)
+{
+    showWindowByEdition(dialog, edition == 4);
+    auto *header = new Varo_Wg_Header(dialog);
+    header->setCloseButtonVisible(false);
+    layout->insertWidget(0, header);
+    header->connectMainButton(dialog, backSlot);
+    return header;
 }

@@ -3,6 +3,13 @@
 // (left for the caller to show), otherwise modal, maximised and shown at
 // once, with buttons to minimise and restore it.
 
+class QBoxLayout;
 class QDialog;
+class Varo_Wg_Header;
 
 void showWindowByEdition(QDialog *dialog, bool fullScreen);
+
+// The usual opening of a station's own dialog: window mode by the session's
+// edition, then the title bar (no close button) on top of `layout`, its back
+// button wired to `backSlot` of the dialog.
+Varo_Wg_Header *openStationWindow(QDialog *dialog, QBoxLayout *layout, const char *backSlot);
