@@ -12,6 +12,10 @@ if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_BINARY_DIR}/ccache-launcher.sh)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_BINARY_DIR}/ccache-launcher.sh)
 endif()
+# __FILE__ (in every log call's context) relative to the source root: unity
+# batches include their sources by absolute path, which would otherwise make
+# each batch differ from one clone to the next.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 
 # Optimisation and debug information. The plain build carries no debug
 # information: nothing reads it in a test run (configure with
@@ -55,11 +59,21 @@ function(varo_precompile target kind)
   target_precompile_headers(${target} PRIVATE ${VARO_PCH_${kind}})
 endfunction()
 
-# Reuses another target's precompiled header; both must be compiled alike.
-# A program's moc collection is empty (its moc output is included by its own
-# source), so loading the header there would cost more than the file.
+# Test code (the test support, the tests, and the tools and benchmarks built
+# on it) is compiled at -O1: what runs fast or slow is the code under test,
+# compiled at the build's level.
+set(VARO_TEST_CODE_OPTIONS)
+if(NOT VARO_SANITIZE)
+  set(VARO_TEST_CODE_OPTIONS -O1)
+endif()
+
+# Reuses the test support's precompiled header, compiled alike (a header
+# built at another level can crash the compiler). A program's moc collection
+# is empty (its moc output is included by its own source), so loading the
+# header there would cost more than the file.
 function(varo_precompile_from target from)
   target_precompile_headers(${target} REUSE_FROM ${from})
+  target_compile_options(${target} PRIVATE ${VARO_TEST_CODE_OPTIONS})
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
