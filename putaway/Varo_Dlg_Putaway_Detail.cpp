@@ -141,7 +141,7 @@ void Varo_Dlg_Putaway_Detail::slot_timer()
 {
     // A cover without a call: it shows the progress and keeps the operator's
     // keys away from the half-built tree.
-    Varo_Dlg_Http cover(QString(), QJsonObject(), QStringLiteral("请求处理中……"), false, nullptr);
+    Varo_Dlg_Http cover(QStringLiteral("请求处理中……"), nullptr);
     cover.show();
     cover.activateWindow();
     auto *progress = cover.findChild<QLabel *>(QStringLiteral("lbl_msg"));
