@@ -187,6 +187,7 @@ void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnAndCountsNothingBehi
     // While the message is up, the scanner goes on: its digits go to the
     // message, not to the counts, and its Return closes the message.
     bool scannedBehind = false;
+    QString shownText;
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, [&] {
@@ -194,6 +195,7 @@ void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnAndCountsNothingBehi
         if (!message || !message->isVisible())
             return;
         poll.stop();
+        shownText = message->text();
         scanInto(dialog.get(), "6901");
         scannedBehind = true;
     });
@@ -205,7 +207,7 @@ void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnAndCountsNothingBehi
     });
     QVERIFY(QTest::qWaitFor([&] { return returned; }));
     QVERIFY(scannedBehind);
-    QCOMPARE(fx->answerer.shown().size(), 1);
+    QCOMPARE(shownText, kTooMany);
     QCOMPARE(counts(*dialog), QStringLiteral("3,3|6"));
     QVERIFY(!dialog->findChild<Varo_Dlg_Message *>() || !dialog->findChild<Varo_Dlg_Message *>()->isVisible());
 }
