@@ -17,8 +17,8 @@
 
 #include <QJsonObject>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 class LedOperation;
 

@@ -257,7 +257,6 @@ private:
     QPointer<QWidget> m_overlay;
 };
 
-
 // The window an overlay without parent covers: the window on top that the
 // operator works in. A modal window on screen comes first even before the
 // window system has made it active (a station dialog shows itself in its

@@ -228,7 +228,8 @@ void Varo_StationFrame::deliverBuffered()
         return;
     }
     // Not acted on behind the operator's back: said, and the first put back.
-    Varo_Call::showInfo(QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n") + numbers.join(QLatin1Char('\n')));
+    Varo_Call::showInfo(QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n")
+                        + numbers.join(QLatin1Char('\n')));
     if (m_field) {
         m_field->setText(numbers.first());
         keepScan();

@@ -120,8 +120,8 @@ QList<Case> cases()
          station([] { return new Varo_Dlg_Scan_Info("WEIGHT"); }),
          [](QWidget *w) { clickVisible(w, QStringLiteral("btn_next")); },
          sample("api.transpation.orderByCondition.find")},
-        {"waybill print list", "api.transpation.freightOrder.find",
-         station([] { return new Varo_Dlg_Print_Freight; }), search, sample("api.transpation.freightOrder.find")},
+        {"waybill print list", "api.transpation.freightOrder.find", station([] { return new Varo_Dlg_Print_Freight; }),
+         search, sample("api.transpation.freightOrder.find")},
         {"outbound print list", "api.warehouse.outboundPicking.find",
          station([] { return new Varo_Dlg_Print_Outbound; }), search, sample("api.warehouse.outboundPicking.find")},
         {"picking print list", "api.warehouse.pickingHeadAssociateOutboundHead.find",
@@ -129,12 +129,11 @@ QList<Case> cases()
          sample("api.warehouse.pickingHeadAssociateOutboundHead.find")},
         {"putaway print list", "api.warehouse.putawayHead.find", station([] { return new Varo_Dlg_Print_Putaway; }),
          search, sample("api.warehouse.putawayHead.find")},
-        {"invoice list", "api.warehouse.outboundInvoicing.find", station([] { return new Varo_Dlg_Invoice; }),
-         search, sample("api.warehouse.outboundInvoicing.find")},
+        {"invoice list", "api.warehouse.outboundInvoicing.find", station([] { return new Varo_Dlg_Invoice; }), search,
+         sample("api.warehouse.outboundInvoicing.find")},
         {"search", "api.warehouse.outboundHead.find", station([] { return new Varo_Dlg_Search; }), search,
          sample("api.warehouse.outboundHead.find")},
-        {"print centre, merge", "api.warehouse.picking.merge",
-         station([] {
+        {"print centre, merge", "api.warehouse.picking.merge", station([] {
              auto *centre = new Varo_Dlg_Print;
              centre->fillPickingOrders(
                  {Picking(QJsonObject{{"id", "R1"}, {"number", "JH-0001"}, {"freightOrderId", "F1"}})});
@@ -161,8 +160,8 @@ bool insideOverlay(const QWidget *w)
 void impatient(QWidget *window)
 {
     QWindow *handle = window->windowHandle();
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F3, Qt::Key_F5, Qt::Key_Escape,
-                              Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Up})
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F3, Qt::Key_F5, Qt::Key_Escape, Qt::Key_PageDown,
+                              Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Up})
         QTest::keyClick(handle, key);
     scanInto(window, QStringLiteral("SF9"));
     const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();

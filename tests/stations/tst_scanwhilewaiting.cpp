@@ -112,9 +112,9 @@ void TestScanWhileWaiting::secondEnterDuringAWaitDoesNothing()
     QVERIFY(QTest::qWaitFor([&] { return !coveredInside(station.get()); }));
     fx.service.clearJournal();
     const QString held = weighing ? kFind : kShip;
-    fx.service.script(held,
-                      weighing ? RouterReply::result({freightOrderRecord("SF2001", 350, FreightFlags{})}).heldUntilReleased()
-                               : acceptedReply().heldUntilReleased());
+    fx.service.script(
+        held, weighing ? RouterReply::result({freightOrderRecord("SF2001", 350, FreightFlags{})}).heldUntilReleased()
+                       : acceptedReply().heldUntilReleased());
 
     QVERIFY(whileHeld(
         fx, held, station.get(), [&] { typeScan(QStringLiteral("SF2001")); },

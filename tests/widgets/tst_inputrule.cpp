@@ -5,9 +5,9 @@
 // cover go to the window's cover keys. Once it has gone the window works
 // as before.
 
+#include "tests/support/AppTestHelpers.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/TestRouterService.h"
-#include "tests/support/AppTestHelpers.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_Overlay.h"
@@ -86,8 +86,8 @@ public:
 void wheelOn(QWidget *widget)
 {
     const QPoint at(widget->rect().center());
-    QWheelEvent wheel(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(widget, &wheel);
 }
 
