@@ -462,8 +462,11 @@ void Varo_Dlg_Fill_FreightNumber::on_btn_fill_clicked()
     // Orders stored by an earlier try are not sent again: their row version
     // changed on the service with that update.
     for (int i = m_filled; i < freightOrders.size(); ++i) {
-        const QString error =
-            fillPaperNumber(freightOrders.at(i), ui->treeWidget->topLevelItem(i)->text(kNumberColumn));
+        // Read afresh for each order: every call runs a nested loop.
+        const QTreeWidgetItem *row = ui->treeWidget->topLevelItem(i);
+        if (!row)
+            break; // the rows are gone: the fill ends
+        const QString error = fillPaperNumber(freightOrders.at(i), row->text(kNumberColumn));
         if (!error.isEmpty()) {
             refreshRows();
             refuse(error);

@@ -116,4 +116,6 @@ private:
     void setCellText(QTreeWidgetItem *item, const QString &caption, const QString &text);
     // The row takes the record: stored object, carrier and number cells.
     void showRecord(QTreeWidgetItem *item, const FreightOrder &order);
+    // The row of the order with that id now, or null when it is gone.
+    QTreeWidgetItem *rowOfId(const QString &id) const;
 };

@@ -61,6 +61,15 @@ void Varo_Dlg_Print_Freight::setCellText(QTreeWidgetItem *item, const QString &c
     }
 }
 
+QTreeWidgetItem *Varo_Dlg_Print_Freight::rowOfId(const QString &id) const
+{
+    QTreeWidget *tree = resultsList->treeWidget();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (recordOf(tree->topLevelItem(i)).id() == id)
+            return tree->topLevelItem(i);
+    return nullptr;
+}
+
 void Varo_Dlg_Print_Freight::showRecord(QTreeWidgetItem *item, const FreightOrder &order)
 {
     item->setData(0, kRecordRole, order.toJson());
@@ -216,8 +225,12 @@ void Varo_Dlg_Print_Freight::on_btn_changeCarrier_clicked()
         // included, also when the operator gave up after a failure.
         const QHash<QString, FreightOrder> found = Varo_FreightActions::findByIds(accepted ? ids : updated);
         const QString name = dialog.chosenCarrier().value(QStringLiteral("name")).toString();
-        for (QTreeWidgetItem *item : items) {
-            const QString id = recordOf(item).id();
+        // The rows are found again: the dialog and the calls ran nested
+        // loops, in which the list may have been queried anew.
+        for (const QString &id : qAsConst(ids)) {
+            QTreeWidgetItem *item = rowOfId(id);
+            if (!item)
+                continue;
             if (found.contains(id)) {
                 showRecord(item, found.value(id));
             } else if (accepted || updated.contains(id)) {
@@ -240,18 +253,21 @@ void Varo_Dlg_Print_Freight::slot_menuEdit()
         return;
     }
     const FreightOrder order = recordOf(item);
+    item = nullptr; // not kept across the nested loops below: found again by id
     Varo_Dlg_ChangeCarrier dialog({order}, true);
     const bool accepted = dialog.exec() == 1;
     const bool sent = !dialog.updatedIds().isEmpty();
     if (sent) {
         const QHash<QString, FreightOrder> found = Varo_FreightActions::findByIds({order.id()});
-        if (found.contains(order.id())) {
+        item = rowOfId(order.id());
+        if (item && found.contains(order.id())) {
             showRecord(item, found.value(order.id()));
             activateWindow();
             return;
         }
     }
-    if (accepted || sent) {
+    item = rowOfId(order.id());
+    if (item && (accepted || sent)) {
         // Not read back: the row shows what was sent.
         const QJsonObject carrier = dialog.chosenCarrier();
         QJsonObject json = order.toJson();

@@ -24,16 +24,14 @@ public:
     explicit LitBoxes(const QVector<PickingOutboundRow> &rows)
     {
         // One per row, in row order: a box holding two lists is sent twice.
-        for (const PickingOutboundRow &row : rows)
+        QStringList names;
+        for (const PickingOutboundRow &row : rows) {
             m_boxes.append(row.pickingBox());
-        for (const PickingBox &box : m_boxes)
-            ledShowForBox(box, box.name());
+            names.append(m_boxes.last().name());
+        }
+        ledShowForBoxes(m_boxes, names, QStringLiteral("分拣墙亮灯中..."));
     }
-    ~LitBoxes()
-    {
-        for (const PickingBox &box : m_boxes)
-            ledShowForBox(box, QString());
-    }
+    ~LitBoxes() { ledShowForBoxes(m_boxes, QStringList(), QStringLiteral("分拣墙灭灯中...")); }
     LitBoxes(const LitBoxes &) = delete;
     LitBoxes &operator=(const LitBoxes &) = delete;
 

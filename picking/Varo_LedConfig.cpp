@@ -1,6 +1,7 @@
 #include "picking/Varo_LedConfig.h"
 
 #include "platform/LedOperation.h"
+#include "widgets/Varo_Call.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -88,4 +89,24 @@ bool ledShowForBox(const PickingBox &box, const QString &text)
 {
     const LedConfigEntry entry(ledConfig[box.id()].toObject());
     return ledShowText(entry.ip(), text);
+}
+
+void ledShowForBoxes(const QList<PickingBox> &boxes, const QStringList &texts, const QString &busyText)
+{
+    // Everything but the sends is read here, on the GUI thread.
+    if (!ledOperation)
+        ledOperation = new LedOperation;
+    QStringList addresses;
+    for (const PickingBox &box : boxes)
+        addresses.append(LedConfigEntry(ledConfig[box.id()].toObject()).ip());
+    bool anyAddress = false;
+    for (const QString &ip : qAsConst(addresses))
+        anyAddress = anyAddress || !ip.isEmpty();
+    if (!anyAddress || !ledOperation->isLoaded())
+        return;
+    Varo_Call::runOnWorker(busyText, [&] {
+        for (int i = 0; i < addresses.size(); ++i)
+            ledShowText(addresses.at(i), texts.value(i));
+        return 0;
+    });
 }

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class LedOperation;
 
@@ -65,3 +66,9 @@ bool ledTestConnect(const QString &ip, const QString &text);
 // Shows text on the panel bound to the box's id (an id without a member gets
 // one with the value null); false without sending when the box has no address.
 bool ledShowForBox(const PickingBox &box, const QString &text);
+// Shows texts[i] on boxes[i]'s panel, one send after the other in list order,
+// on a worker thread while the active window waits behind a busy cover with
+// busyText: the window stays painted however long a panel takes. Returns
+// when every send has ended; a failed one is logged by the driver with its
+// address and the kit's error.
+void ledShowForBoxes(const QList<PickingBox> &boxes, const QStringList &texts, const QString &busyText);

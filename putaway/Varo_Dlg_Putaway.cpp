@@ -92,8 +92,6 @@ void Varo_Dlg_Putaway::queryPutaway(const QString &number)
     }
 
     {
-        // The dialog scans on its own; its busy overlays keep their keys.
-        Varo_StationFrame::Aside aside(m_frame);
         auto detail = std::make_unique<Varo_Dlg_Putaway_Detail>(order, nullptr);
         connect(detail.get(), &Varo_Dlg_Putaway_Detail::putawayDone, this,
                 &Varo_Dlg_Putaway::slot_clean_ledt_putaway_number);

@@ -141,7 +141,7 @@ void Varo_Dlg_Putaway_Detail::slot_timer()
 {
     // A cover without a call: it shows the progress and keeps the operator's
     // keys away from the half-built tree.
-    Varo_Dlg_Http cover(QString(), QJsonObject(), QStringLiteral("请求处理中……"), false, nullptr);
+    Varo_Dlg_Http cover(QStringLiteral("请求处理中……"), nullptr);
     cover.show();
     cover.activateWindow();
     auto *progress = cover.findChild<QLabel *>(QStringLiteral("lbl_msg"));
@@ -215,6 +215,9 @@ void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)
     form->combx_locate->setEditText(line.toLocatorName());
 
     container->setFixedHeight(kLineHeight);
+    // Row buttons never take the keyboard: a scanner's Enter stays with the
+    // scan fields.
+    form->btn_add->setFocusPolicy(Qt::NoFocus);
     connect(form->btn_add, &QPushButton::clicked, this, &Varo_Dlg_Putaway_Detail::slot_btn_add_clicked);
 
     row->setSizeHint(kFormColumn, container->size());
@@ -435,6 +438,7 @@ void Varo_Dlg_Putaway_Detail::addDistribution(Ui::Wg_Putaway_List_Class *form, Q
     auto *remove = new QPushButton();
     remove->setFixedSize(40, 40);
     remove->setAutoDefault(false);
+    remove->setFocusPolicy(Qt::NoFocus);
     remove->setStyleSheet(QStringLiteral(
         "QPushButton::pressed{background-color: #ffffffff;}QPushButton{background-position: center "
         "center;background-repeat: no-repeat;background-image: url(:/Main/Resources/Other/cut.png);border:none;}"));
@@ -598,7 +602,10 @@ void Varo_Dlg_Putaway_Detail::loadData()
     for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = ui->treeWidget->topLevelItem(i);
         const QString lineId = PutawayLine(row->data(0, kLineRole).toJsonObject()).id();
-        Ui::Wg_Putaway_List_Class *form = lineForm(ui->treeWidget->itemWidget(row, kFormColumn));
+        // The line's form is checked after every nested loop below; the row
+        // pointer is not used past them.
+        const QPointer<QWidget> container = ui->treeWidget->itemWidget(row, kFormColumn);
+        Ui::Wg_Putaway_List_Class *form = lineForm(container);
         if (!form)
             continue;
         for (const PutawayDistLinesUpdateRequest &order : orders) {
@@ -615,7 +622,7 @@ void Varo_Dlg_Putaway_Detail::loadData()
                     if (!restoreAssignment(form, assignment))
                         continue;
                     QCoreApplication::processEvents();
-                    if (!alive)
+                    if (!alive || !container)
                         return;
                 }
             }

@@ -211,7 +211,7 @@ void Varo_Dlg_Weigh::on_btn_confirm_clicked()
     const QString number = ui->ledt_freight_number->text().trimmed();
     Outcome outcome;
     {
-        Varo_StationFrame::Work work(m_frame, number);
+        Varo_StationFrame::Work work(m_frame);
         outcome = confirmWeight(number, typedWeight);
     }
     if (outcome == Outcome::Clear)

@@ -77,6 +77,7 @@ void BatchCommitWidget::removeRow(int row)
 void BatchCommitWidget::on_btn_removeAll_clicked()
 {
     removeAll();
+    emit numbersDeleted();
 }
 
 void BatchCommitWidget::slot_btn_delete_clicked()
@@ -89,6 +90,7 @@ void BatchCommitWidget::slot_btn_delete_clicked()
         if (m_tree->itemWidget(m_tree->topLevelItem(row), 2) != cell)
             continue;
         removeRow(row);
+        emit numbersDeleted();
         return;
     }
 }
@@ -102,6 +104,8 @@ QWidget *BatchCommitWidget::makeDeleteCell()
     layout->setContentsMargins(0, 0, 0, 0);
     auto *button = new QPushButton(QStringLiteral("删除"), cell);
     button->setFixedSize(100, 35);
+    // Never the keyboard's: the scanner's Enter must not delete the next row.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(
         QStringLiteral("QPushButton{color:rgb(255, 255, 255);font-family:\"微软雅黑\";font-size:12pt;font-weight:bold;"
                        "border:none;background-color:rgb(220, 69, 0);}"

@@ -32,6 +32,10 @@ public:
 
     QPushButton *btn_commit;
 
+signals:
+    // The operator deleted one number or all of them.
+    void numbersDeleted();
+
 private slots:
     void on_btn_removeAll_clicked();
     void slot_btn_delete_clicked();

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QThread>
+#include <memory>
 
 #include "service/ApiRequest.h"
 #include "service/Varo_Http.h"
@@ -89,6 +91,26 @@ Varo_CallResult run(const ApiRequest &request, const QString &busyText, const QS
 Varo_CallResult run(const ApiRequest &request, const QString &busyText, const QString &failureText)
 {
     return run(request, busyText, failureText, Options());
+}
+
+int runOnWorker(const QString &busyText, const std::function<int()> &work, QWidget *parent)
+{
+    int result = -1;
+    std::unique_ptr<QThread> thread(QThread::create([&result, &work] { result = work(); }));
+    QPointer<Varo_Dlg_Http> cover(new Varo_Dlg_Http(busyText, parent));
+    // Queued to this thread: it ends the cover's loop even when the work
+    // ended before the loop started.
+    QObject::connect(thread.get(), &QThread::finished, cover.data(), [cover] {
+        if (cover)
+            cover->finish(0);
+    });
+    thread->start();
+    cover->exec();
+    // The work reads the caller's data: never left running past here, also
+    // when the cover went with its window.
+    thread->wait();
+    delete cover.data();
+    return result;
 }
 
 } // namespace Varo_Call

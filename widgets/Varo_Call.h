@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 
 class ApiRequest;
 class QWidget;
@@ -60,5 +61,10 @@ Varo_CallResult run(const QString &method, const QJsonObject &params, const QStr
 Varo_CallResult run(const ApiRequest &request, const QString &busyText, const QString &failureText,
                     const Options &options);
 Varo_CallResult run(const ApiRequest &request, const QString &busyText, const QString &failureText);
+
+// Runs work on a worker thread while the window waits behind a busy cover
+// with busyText (not closable): the window stays painted and takes no input.
+// Returns what work returned, once it has ended. work touches no widget.
+int runOnWorker(const QString &busyText, const std::function<int()> &work, QWidget *parent = nullptr);
 
 } // namespace Varo_Call

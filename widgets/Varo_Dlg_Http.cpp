@@ -6,7 +6,9 @@
 #include "widgets/Varo_WidgetResources.h"
 #include "ui_Varo_Dlg_Http.h"
 
+#include <QKeyEvent>
 #include <QMovie>
+#include <QPointer>
 
 namespace {
 
@@ -36,11 +38,27 @@ Varo_Dlg_Http::Varo_Dlg_Http(const QString &method, const QJsonObject &params, c
     ui->setupUi(this);
     connect(ui->btn_close_2, &QPushButton::clicked, this, &Varo_Dlg_Http::on_btn_close_clicked);
 
-    setUpOverlay(this, parent);
-    setModal(true);
+    setUpCover(busyText, parent);
 
     m_http = new Varo_Http(method, params);
     connect(m_http, &Varo_Http::signal_request_done, this, &Varo_Dlg_Http::slot_http_request_done);
+}
+
+Varo_Dlg_Http::Varo_Dlg_Http(const QString &busyText, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Varo_Dlg_Http_Class)
+    , m_closable(false)
+{
+    initWidgetResources();
+    ui->setupUi(this);
+    connect(ui->btn_close_2, &QPushButton::clicked, this, &Varo_Dlg_Http::on_btn_close_clicked);
+    setUpCover(busyText, parent);
+}
+
+void Varo_Dlg_Http::setUpCover(const QString &busyText, QWidget *parent)
+{
+    setUpOverlay(this, parent);
+    setModal(true);
 
     ui->lbl_msg->setText(busyText);
 
@@ -54,12 +72,15 @@ Varo_Dlg_Http::~Varo_Dlg_Http()
     m_movie->stop();
     // Later, so the caller can still read the reply; a call still running
     // (the operator closed the dialog) ends with it.
-    m_http->deleteLater();
+    if (m_http)
+        m_http->deleteLater();
     delete ui;
 }
 
 int Varo_Dlg_Http::runRequest()
 {
+    if (!m_http)
+        return exec();
     m_http->post(false);
     // A reply handled before the loop starts (an event loop run between post
     // and exec) has already set the result.
@@ -73,6 +94,11 @@ void Varo_Dlg_Http::reject() {}
 void Varo_Dlg_Http::slot_http_request_done(int code, QString response)
 {
     Q_UNUSED(response);
+    finish(code);
+}
+
+void Varo_Dlg_Http::finish(int code)
+{
     // Every reply ends the dialog, shown or not: a dialog over a window that
     // is not shown yet is not visible itself, and would wait for ever.
     if (m_finished)
@@ -89,4 +115,20 @@ void Varo_Dlg_Http::on_btn_close_clicked()
         m_code = -1;
         done(-1);
     }
+}
+
+void Varo_Dlg_Http::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    if (Varo_CoverKeys *keys = Varo_CoverKeys::of(parentWidget()))
+        keys->keyTyped(*event);
+}
+
+void Varo_Dlg_Http::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (Varo_CoverKeys *keys = Varo_CoverKeys::of(parentWidget()))
+        keys->coverGone();
 }

@@ -1,13 +1,178 @@
 #include "widgets/Varo_Overlay.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
+
+bool isOrInside(const QWidget *widget, const QWidget *ancestor)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+// The input rule of every overlay laid inside a window: while it is shown,
+// input meant for the covered window or anything in it is refused, and keys
+// go to the overlay. One application filter, present while any such overlay
+// is shown.
+class InputRule : public QObject
+{
+public:
+    static InputRule &instance()
+    {
+        static InputRule *rule = new InputRule;
+        return *rule;
+    }
+
+    void shown(QWidget *overlay)
+    {
+        m_overlays.removeAll(overlay);
+        m_overlays.append(overlay);
+        if (!m_installed) {
+            qApp->installEventFilter(this);
+            m_installed = true;
+        }
+    }
+
+    void hidden(QWidget *overlay)
+    {
+        m_overlays.removeAll(overlay);
+        prune();
+        if (m_overlays.isEmpty() && m_installed) {
+            qApp->removeEventFilter(this);
+            m_installed = false;
+        }
+    }
+
+    // The overlay that lies over `widget`, or null: the topmost one whose
+    // covered part holds the widget, unless the widget is inside an overlay
+    // above it.
+    QWidget *coverOf(const QWidget *widget) const
+    {
+        if (!widget)
+            return nullptr;
+        for (int i = m_overlays.size() - 1; i >= 0; --i) {
+            QWidget *overlay = m_overlays.at(i);
+            if (!overlay || !overlay->isVisible())
+                continue;
+            if (isOrInside(widget, overlay))
+                return nullptr;
+            if (isOrInside(widget, overlay->parentWidget()))
+                return overlay;
+        }
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Inside a covered window (the overlay included) a key is a
+            // key, never a shortcut of the window: it goes to the overlay.
+            if (watched->isWidgetType() && (coverOf(static_cast<QWidget *>(watched)) || insideOverlay(watched))) {
+                event->accept();
+                return true;
+            }
+            return false;
+        case QEvent::Shortcut:
+            return shortcutOwnerCovered(watched);
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return redirectKey(watched, static_cast<QKeyEvent *>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            if (watched->isWidgetType() && coverOf(static_cast<QWidget *>(watched))) {
+                event->accept();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool insideOverlay(QObject *watched) const
+    {
+        const auto *widget = static_cast<const QWidget *>(watched);
+        for (const QPointer<QWidget> &overlay : m_overlays)
+            if (overlay && overlay->isVisible() && isOrInside(widget, overlay))
+                return true;
+        return false;
+    }
+
+    bool shortcutOwnerCovered(QObject *watched) const
+    {
+        if (auto *shortcut = qobject_cast<QShortcut *>(watched))
+            return coverOf(shortcut->parentWidget()) != nullptr;
+        if (auto *action = qobject_cast<QAction *>(watched)) {
+            const QList<QWidget *> widgets = action->associatedWidgets();
+            for (const QWidget *widget : widgets)
+                if (coverOf(widget))
+                    return true;
+            return false;
+        }
+        return watched->isWidgetType() && coverOf(static_cast<QWidget *>(watched));
+    }
+
+    // A key for a covered widget (the focus moved under the overlay, or the
+    // window grabbed the keyboard) goes to the overlay over it instead. The
+    // overlays take every key, so none climbs back from them; a redirected
+    // one that did would end here.
+    bool redirectKey(QObject *watched, QKeyEvent *event)
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        QWidget *overlay = coverOf(widget);
+        if (!overlay)
+            return false;
+        event->accept();
+        if (m_redirecting)
+            return true;
+        QWidget *target = overlay->focusWidget() ? overlay->focusWidget() : overlay;
+        m_redirecting = true;
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                       event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                       event->count());
+        QCoreApplication::sendEvent(target, &copy);
+        m_redirecting = false;
+        return true;
+    }
+
+    void prune()
+    {
+        for (int i = m_overlays.size() - 1; i >= 0; --i)
+            if (!m_overlays.at(i))
+                m_overlays.removeAt(i);
+    }
+
+    QList<QPointer<QWidget>> m_overlays; // shown, oldest first
+    bool m_installed = false;
+    bool m_redirecting = false;
+};
 
 // Watches the overlay's show and hide; a child of the overlay, so it sees the
 // hide that QDialog's destructor sends, too.
@@ -19,6 +184,12 @@ public:
         , m_overlay(overlay)
     {
         overlay->installEventFilter(this);
+    }
+
+    ~OverlayFocus() override
+    {
+        if (m_ruled)
+            InputRule::instance().hidden(m_overlay);
     }
 
 protected:
@@ -34,8 +205,13 @@ protected:
 private:
     void take()
     {
-        if (!m_overlay->isWindow())
+        // A window of its own is kept apart by its modality; one laid inside
+        // a window needs the input rule.
+        if (!m_overlay->isWindow()) {
             m_overlay->raise();
+            InputRule::instance().shown(m_overlay);
+            m_ruled = true;
+        }
         QWidget *focused = m_overlay->window()->focusWidget();
         if (focused && focused != m_overlay && !m_overlay->isAncestorOf(focused))
             m_before = focused;
@@ -45,6 +221,10 @@ private:
 
     void giveBack()
     {
+        if (m_ruled) {
+            InputRule::instance().hidden(m_overlay);
+            m_ruled = false;
+        }
         if (m_before)
             m_before->setFocus(Qt::OtherFocusReason);
         m_before.clear();
@@ -52,6 +232,7 @@ private:
 
     QWidget *m_overlay;
     QPointer<QWidget> m_before;
+    bool m_ruled = false;
 };
 
 // Set up in the host window's children before the overlay joins them, so
@@ -76,14 +257,6 @@ private:
     QPointer<QWidget> m_overlay;
 };
 
-bool isOrOwnedBy(const QWidget *widget, const QWidget *owner)
-{
-    for (const QWidget *w = widget; w; w = w->parentWidget())
-        if (w == owner)
-            return true;
-    return false;
-}
-
 // The window an overlay without parent covers: the window on top that the
 // operator works in. A modal window on screen comes first even before the
 // window system has made it active (a station dialog shows itself in its
@@ -96,7 +269,7 @@ QWidget *coveredWindow()
 {
     QWidget *active = QApplication::activeWindow();
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible() && !(active && isOrOwnedBy(active, modal)))
+    if (modal && modal->isVisible() && !(active && isOrInside(active, modal)))
         return modal;
     if (active)
         return active;
@@ -138,4 +311,25 @@ void setUpOverlay(QWidget *overlay, QWidget *parent)
         overlay->setGeometry(area);
     }
     new OverlayFocus(overlay);
+}
+
+bool isUnderOverlay(const QWidget *widget)
+{
+    return InputRule::instance().coverOf(widget) != nullptr;
+}
+
+Varo_CoverKeys::Varo_CoverKeys(QWidget *window)
+    : QObject(window)
+{}
+
+Varo_CoverKeys *Varo_CoverKeys::of(const QWidget *widget)
+{
+    // Within one window only: a nested dialog's keys are its own.
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *keys = w->findChild<Varo_CoverKeys *>(QString(), Qt::FindDirectChildrenOnly))
+            return keys;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
 }

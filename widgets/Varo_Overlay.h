@@ -1,7 +1,11 @@
 #pragma once
 // Shared set-up of the frameless overlays (message and busy dialogs) that lay
-// a translucent veil over the window they cover.
+// a translucent veil over the window they cover, and the one input rule that
+// holds while they are up.
 
+#include <QObject>
+
+class QKeyEvent;
 class QWidget;
 
 // Lays the overlay inside the window it covers, over all of it: the parent,
@@ -9,7 +13,32 @@ class QWidget;
 // overlay's own translucent fill over that window's rendering, so it needs no
 // compositing window manager. With no window at all, the overlay is a small
 // frameless window of its own in the middle of the screen.
-// While shown, the overlay keeps the keyboard, so that Return and scanner
-// text do not reach the covered window; when it hides, the widget that had
-// the keyboard gets it back.
+// While shown, the overlay has the keyboard and no key, shortcut, click or
+// wheel reaches the window it covers or any widget in it: the overlay is a
+// child there and not a modal window of its own, so the rule is enforced
+// here, once, for every overlay. When it hides, the widget that had the
+// keyboard gets it back.
 void setUpOverlay(QWidget *overlay, QWidget *parent);
+
+// True while a shown overlay lies over `widget` (widget is inside the part
+// of a window that an overlay covers, and not inside that overlay): input
+// meant for it is refused.
+bool isUnderOverlay(const QWidget *widget);
+
+// What a window does with the keys typed into a busy cover over it: a
+// scanner does not stop while a call waits. At most one per window, a child
+// of it; the busy cover hands it every key it gets and tells it when it has
+// gone.
+class Varo_CoverKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Varo_CoverKeys(QWidget *window);
+
+    // The receiver of the window that holds `widget`, or null.
+    static Varo_CoverKeys *of(const QWidget *widget);
+
+    virtual void keyTyped(const QKeyEvent &event) = 0;
+    virtual void coverGone() = 0;
+};

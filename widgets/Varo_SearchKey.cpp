@@ -1,5 +1,7 @@
 #include "widgets/Varo_SearchKey.h"
 
+#include "widgets/Varo_Overlay.h"
+
 #include <QAbstractButton>
 #include <QKeySequence>
 #include <QShortcut>
@@ -37,6 +39,10 @@ bool handleNative(const QByteArray &eventType, void *message, QAbstractButton *s
         return false;
     const MSG *msg = static_cast<const MSG *>(message);
     if (msg->message != WM_KEYDOWN || msg->wParam != VK_F3)
+        return false;
+    // Under a busy cover or a message the key is the overlay's, as every
+    // other key is.
+    if (isUnderOverlay(search))
         return false;
     search->click();
     return true;

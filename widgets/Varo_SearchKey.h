@@ -10,7 +10,8 @@
 //   nativeEvent:  if (Varo_SearchKey::handleNative(type, message, ui.btn_search)) return true;
 //                 return QDialog::nativeEvent(type, message, result);
 // A click while the button's signals are blocked (a search already running)
-// starts nothing.
+// starts nothing. While a busy cover or a message lies over the dialog,
+// neither path searches.
 
 #include <QByteArray>
 

@@ -6,8 +6,8 @@
 #include "service/Varo_Session.h"
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_PromptTone.h"
+#include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_StationResources.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WindowMode.h"
@@ -24,28 +24,35 @@
 
 namespace {
 
-// Frames alive, oldest first: a nested station dialog's frame comes later,
-// and only the innermost visible one takes keys from a busy overlay.
-QList<Varo_StationFrame *> &liveFrames()
-{
-    static QList<Varo_StationFrame *> frames;
-    return frames;
-}
-
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-bool insideBusyOverlay(QObject *object)
-{
-    for (QObject *o = object; o; o = o->parent())
-        if (qobject_cast<Varo_Dlg_Http *>(o))
-            return true;
-    return false;
-}
-
 } // namespace
+
+// The station's receiver of the keys typed into a busy cover over it.
+class Varo_StationScanBuffer : public Varo_CoverKeys
+{
+public:
+    Varo_StationScanBuffer(QWidget *window, Varo_StationFrame *frame)
+        : Varo_CoverKeys(window)
+        , m_frame(frame)
+    {}
+    void keyTyped(const QKeyEvent &event) override
+    {
+        if (m_frame)
+            m_frame->keyTypedUnderCover(event);
+    }
+    void coverGone() override
+    {
+        if (m_frame)
+            m_frame->coverGone();
+    }
+
+private:
+    QPointer<Varo_StationFrame> m_frame;
+};
 
 Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, int backResult)
     : QObject(dialog)
@@ -53,7 +60,7 @@ Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, in
     , m_backResult(backResult)
 {
     initStationResources();
-    liveFrames().append(this);
+    new Varo_StationScanBuffer(dialog, this);
     showWindowByEdition(dialog, edition == 4);
     m_header = new Varo_Wg_Header(dialog);
     m_header->setCloseButtonVisible(false);
@@ -66,12 +73,7 @@ void Varo_StationFrame::slot_btn_main_clicked()
     m_dialog->done(m_backResult);
 }
 
-Varo_StationFrame::~Varo_StationFrame()
-{
-    liveFrames().removeAll(this);
-    if (m_workDepth > 0)
-        qApp->removeEventFilter(this);
-}
+Varo_StationFrame::~Varo_StationFrame() = default;
 
 // ---- Scanner field ----
 
@@ -100,12 +102,12 @@ void Varo_StationFrame::enterScan()
     if (!m_field)
         return;
     const QString number = m_field->text().trimmed();
-    if (number.isEmpty())
+    // While the station works its window lies under a cover, which takes
+    // the keys; an Enter that still comes (from a nested loop without one)
+    // leaves the number in the field, seen, for after the work.
+    if (number.isEmpty() || isWorking())
         return;
-    if (isWorking())
-        parkScan(number);
-    else
-        acceptScan(number);
+    acceptScan(number);
 }
 
 void Varo_StationFrame::acceptScan(const QString &number)
@@ -116,7 +118,7 @@ void Varo_StationFrame::acceptScan(const QString &number)
     }
     if (!m_handler)
         return;
-    Work work(this, number);
+    Work work(this);
     m_handler(number);
 }
 
@@ -157,113 +159,81 @@ void Varo_StationFrame::keepScan()
 
 // ---- Work guard ----
 
-Varo_StationFrame::Work::Work(Varo_StationFrame *frame, const QString &number)
+Varo_StationFrame::Work::Work(Varo_StationFrame *frame)
     : m_frame(frame)
-    , m_onNumber(frame && !number.isEmpty())
 {
-    if (!frame)
-        return;
-    if (m_onNumber) {
-        m_previous = frame->m_current;
-        frame->m_current = number;
-    }
-    if (frame->m_workDepth++ == 0)
-        qApp->installEventFilter(frame);
+    if (frame)
+        ++frame->m_workDepth;
 }
 
 Varo_StationFrame::Work::~Work()
 {
-    if (!m_frame)
-        return;
-    if (m_onNumber)
-        m_frame->m_current = m_previous;
-    m_frame->endWork();
-}
-
-Varo_StationFrame::Aside::Aside(Varo_StationFrame *frame)
-    : m_frame(frame)
-{
-    if (frame)
-        ++frame->m_asideDepth;
-}
-
-Varo_StationFrame::Aside::~Aside()
-{
     if (m_frame)
-        --m_frame->m_asideDepth;
+        m_frame->endWork();
 }
 
 void Varo_StationFrame::endWork()
 {
     if (--m_workDepth > 0)
         return;
-    qApp->removeEventFilter(this);
-    if (!m_parked.isEmpty())
-        QMetaObject::invokeMethod(this, &Varo_StationFrame::deliverParked, Qt::QueuedConnection);
+    if (!m_buffered.isEmpty() || !m_typed.isEmpty())
+        QMetaObject::invokeMethod(this, &Varo_StationFrame::deliverBuffered, Qt::QueuedConnection);
 }
 
-void Varo_StationFrame::parkScan(const QString &number)
+void Varo_StationFrame::keyTypedUnderCover(const QKeyEvent &event)
 {
-    m_parked.append(number);
-    if (m_field && m_field->text().trimmed() == number)
-        m_field->clear();
+    if (isEnter(event.key())) {
+        const QString number = m_typed.trimmed();
+        m_typed.clear();
+        if (!number.isEmpty())
+            m_buffered.append(number);
+        return;
+    }
+    const QString text = event.text();
+    if (!text.isEmpty() && text.at(0).isPrint())
+        m_typed += text;
 }
 
-void Varo_StationFrame::deliverParked()
+void Varo_StationFrame::coverGone()
 {
-    if (isWorking() || m_parked.isEmpty())
-        return; // a later Work delivers them when it ends
-    const QStringList parked = m_parked;
-    m_parked.clear();
+    // Inside a Work the buffer waits for its end: the handler is not done.
+    if (!isWorking() && (!m_buffered.isEmpty() || !m_typed.isEmpty()))
+        QMetaObject::invokeMethod(this, &Varo_StationFrame::deliverBuffered, Qt::QueuedConnection);
+}
+
+void Varo_StationFrame::deliverBuffered()
+{
+    // A later Work, or a cover or message still up, delivers them when it ends.
+    if (isWorking() || isUnderOverlay(m_dialog))
+        return;
+    QStringList numbers = m_buffered;
+    m_buffered.clear();
+    const QString typed = m_typed.trimmed();
+    m_typed.clear();
+    if (numbers.isEmpty()) {
+        // The start of a scan that goes on in the field.
+        if (m_field && !typed.isEmpty()) {
+            m_field->setText(typed);
+            m_field->setFocus();
+            m_field->end(false);
+        }
+        return;
+    }
+    // Unfinished text with finished numbers: shown with them, not lost.
+    if (!typed.isEmpty())
+        numbers.append(typed);
     if (isBatchMode()) {
-        for (const QString &number : parked)
+        for (const QString &number : qAsConst(numbers))
             addToBatch(number);
         return;
     }
     // Not acted on behind the operator's back: said, and the first put back.
-    Varo_Call::showInfo(QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n") + parked.join(QLatin1Char('\n')));
+    Varo_Call::showInfo(QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n")
+                        + numbers.join(QLatin1Char('\n')));
     if (m_field) {
-        m_field->setText(parked.first());
+        m_field->setText(numbers.first());
         keepScan();
     }
-}
-
-bool Varo_StationFrame::isInnermost() const
-{
-    const QList<Varo_StationFrame *> &frames = liveFrames();
-    for (int i = frames.size() - 1; i >= 0; --i) {
-        if (frames.at(i)->m_dialog->isVisible())
-            return frames.at(i) == this;
-    }
-    return false;
-}
-
-bool Varo_StationFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !m_field || !watched->isWidgetType() || m_asideDepth > 0)
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint();
-    // The next number starts afresh, not glued to the one being worked on.
-    if (typing && !m_current.isEmpty() && (watched == m_field || insideBusyOverlay(watched))
-        && m_field->text().trimmed() == m_current)
-        m_field->clear();
-    // Only keys a busy overlay holds while this station waits; messages and
-    // nested dialogs keep theirs.
-    if (!insideBusyOverlay(watched) || !isInnermost())
-        return false;
-    if (key->isAutoRepeat() || key->key() == Qt::Key_Escape)
-        return false;
-    if (isEnter(key->key())) {
-        const QString number = m_field->text().trimmed();
-        if (!number.isEmpty())
-            parkScan(number);
-        return true;
-    }
-    if (!typing)
-        return false;
-    m_field->insert(key->text());
-    return true;
 }
 
 // ---- Count badge ----
@@ -350,6 +320,11 @@ BatchCommitWidget *Varo_StationFrame::setUpBatch(QAbstractButton *batchSwitch, Q
     m_batch = new BatchCommitWidget(m_dialog);
     listLayout->insertWidget(0, m_batch);
     connect(m_batch->btn_commit, &QAbstractButton::clicked, this, &Varo_StationFrame::commit);
+    // The scanner goes on into its field after a delete.
+    connect(m_batch, &BatchCommitWidget::numbersDeleted, this, [this] {
+        if (m_field)
+            m_field->setFocus(Qt::OtherFocusReason);
+    });
     connect(batchSwitch, &QAbstractButton::clicked, this, [this] {
         const bool checked = m_batchSwitch->isChecked();
         m_pages->setCurrentIndex(checked ? 1 : 0);

@@ -5,7 +5,8 @@
 //    Escape end the dialog with -1);
 //  - the scanner field: Enter hands the trimmed number to the station, or to
 //    the batch list in batch mode; a number scanned while the station is
-//    still working on the previous one is never dropped unseen;
+//    still working on the previous one is buffered apart and never dropped
+//    unseen;
 //  - the pending-count badge and its refresh after work;
 //  - batch mode: the batch list, its switch (stored setting) and the commit
 //    loop, which removes each number from the list as soon as it passed;
@@ -74,41 +75,25 @@ public:
 
     // ---- Work guard ----
     // While a Work lives the station is busy (a request, a question, a nested
-    // dialog). Scans that arrive meanwhile, into the field or typed while a
-    // busy overlay holds the keyboard, are collected; when the last Work
-    // ends they are added to the batch list in batch mode, else shown in a
-    // message and the first is put back into the field, selected.
-    // A Work on `number` (the number still in the field) lets the next scan
-    // typed into the field start afresh instead of being glued to it.
+    // dialog). A scanner does not stop meanwhile: what it types into a busy
+    // cover over the station goes into the station's scan buffer, never into
+    // the number being worked on. When the last Work has ended (or a cover
+    // ended outside any Work), each complete buffered number is added to the
+    // batch list in batch mode; otherwise they are shown in one message and
+    // the first is put back into the field, selected. A lone Enter buffers
+    // nothing.
     class Work
     {
     public:
-        explicit Work(Varo_StationFrame *frame, const QString &number = QString());
+        explicit Work(Varo_StationFrame *frame);
         ~Work();
         Work(const Work &) = delete;
         Work &operator=(const Work &) = delete;
 
     private:
         QPointer<Varo_StationFrame> m_frame;
-        QString m_previous;
-        bool m_onNumber;
     };
     bool isWorking() const { return m_workDepth > 0; }
-
-    // While an Aside lives the station runs a dialog of its own that has no
-    // frame (and scans of its own): the busy overlays that dialog shows keep
-    // their keys, and what is typed there never lands in the station's field.
-    class Aside
-    {
-    public:
-        explicit Aside(Varo_StationFrame *frame);
-        ~Aside();
-        Aside(const Aside &) = delete;
-        Aside &operator=(const Aside &) = delete;
-
-    private:
-        QPointer<Varo_StationFrame> m_frame;
-    };
 
     // ---- Count badge ----
     // A QLabel or a button whose text is the pending count; shown as given.
@@ -157,16 +142,14 @@ signals:
 private slots:
     void slot_btn_main_clicked();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    friend class Varo_StationScanBuffer;
     void acceptScan(const QString &number);
     void addToBatch(const QString &number);
-    void parkScan(const QString &number);
+    void keyTypedUnderCover(const QKeyEvent &event);
+    void coverGone();
     void endWork();
-    void deliverParked();
-    bool isInnermost() const;
+    void deliverBuffered();
     void showCount(const QString &text);
     void countReplied(int code);
 
@@ -176,9 +159,8 @@ private:
     QLineEdit *m_field = nullptr;
     std::function<void(const QString &)> m_handler;
     int m_workDepth = 0;
-    int m_asideDepth = 0;
-    QString m_current; // the number the handler works on
-    QStringList m_parked;
+    QString m_typed;        // typed under a cover, Enter not yet pressed
+    QStringList m_buffered; // complete numbers typed under a cover
 
     QWidget *m_countDisplay = nullptr;
     QString m_countMethod;

@@ -458,10 +458,20 @@ void tst_DlgLedSetting::openedFromTheMainWindow()
     QString opened;
     QObject context;
     QTimer::singleShot(0, &context, [&] {
-        // The busy cover of the box query comes first.
+        // The busy cover of the box query comes first, inside the dialog:
+        // until it has gone the dialog takes no key.
         QWidget *modal = nullptr;
+        const auto standsFree = [](const QWidget *dialog) {
+            for (const QDialog *cover : dialog->findChildren<QDialog *>())
+                if (!cover->isWindow() && cover->isVisible())
+                    return false;
+            return true;
+        };
         if (!QTest::qWaitFor(
-                [&] { return (modal = QApplication::activeModalWidget()) && modal->inherits("Varo_Dlg_LedSetting"); },
+                [&] {
+                    return (modal = QApplication::activeModalWidget()) && modal->inherits("Varo_Dlg_LedSetting")
+                           && standsFree(modal);
+                },
                 3000))
             return;
         opened = modal->metaObject()->className();

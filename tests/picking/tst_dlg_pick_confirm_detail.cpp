@@ -60,6 +60,7 @@ private slots:
     void showsLinesAndTotal_data();
     void showsLinesAndTotal();
     void scansCountPiecesAndWarnPastTheTotal();
+    void overScanMessageClosesOnReturnAndCountsNothingBehindIt();
     void scanMatching_data();
     void scanMatching();
     void confirmPostsThePickListAndReturnsOne();
@@ -174,6 +175,41 @@ void tst_DlgPickConfirmDetail::scansCountPiecesAndWarnPastTheTotal()
     scanInto(dialog.get(), "6902");
     QCOMPARE(counts(*dialog), QStringLiteral("0,1|1"));
     QVERIFY(fx->service.journal().isEmpty());
+}
+
+void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnAndCountsNothingBehindIt()
+{
+    auto dialog = open(twoLines());
+    for (const char *barcode : {"6901", "6902", "6901", "6902", "6901"})
+        scanInto(dialog.get(), barcode);
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, kTooMany, DialogAnswerer::LeaveOpen);
+
+    // While the message is up, the scanner goes on: its digits go to the
+    // message, not to the counts, and its Return closes the message.
+    bool scannedBehind = false;
+    QString shownText;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *message = dialog->findChild<Varo_Dlg_Message *>();
+        if (!message || !message->isVisible())
+            return;
+        poll.stop();
+        shownText = message->text();
+        scanInto(dialog.get(), "6901");
+        scannedBehind = true;
+    });
+    poll.start();
+    bool returned = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        scanInto(dialog.get(), "6902");
+        returned = true;
+    });
+    QVERIFY(QTest::qWaitFor([&] { return returned; }));
+    QVERIFY(scannedBehind);
+    QCOMPARE(shownText, kTooMany);
+    QCOMPARE(counts(*dialog), QStringLiteral("3,3|6"));
+    QVERIFY(!dialog->findChild<Varo_Dlg_Message *>() || !dialog->findChild<Varo_Dlg_Message *>()->isVisible());
 }
 
 void tst_DlgPickConfirmDetail::scanMatching_data()

@@ -7,6 +7,7 @@
 #include "picking/Varo_Dlg_Pick_Confirm_Second_Detail.h"
 #include "picking/Varo_LedConfig.h"
 #include "tests/support/LedPanelListener.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PickingFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 
@@ -55,6 +56,7 @@ private slots:
     void lightsBoxesAroundTheDetail_data();
     void lightsBoxesAroundTheDetail();
     void sharedAndMissingBoxes();
+    void silentPanelLeavesTheWindowPaintedAndCovered();
     void unknownFreightOrder();
     void failedQuery_data();
     void failedQuery();
@@ -143,6 +145,53 @@ void tst_DlgPickConfirmSecond::lightsBoxesAroundTheDetail()
     else
         QVERIFY(fx.service.calls(kSecondConfirm).isEmpty());
     QCOMPARE(station->findChild<QLabel *>("lbl_count")->text(), QStringLiteral("6"));
+}
+
+void tst_DlgPickConfirmSecond::silentPanelLeavesTheWindowPaintedAndCovered()
+{
+    StationFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({row("PK1", "B2"), row("PK2", "B1")}, 2));
+    panel3.setSilent(true); // B2's panel takes the text and never answers
+    LogCapture log;
+    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+
+    // A timer of the window's thread fires while the silent panel is being
+    // waited for, and the window lies under its cover meanwhile.
+    bool opened = false;
+    int ticksWhileSending = 0;
+    int uncoveredTicks = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    connect(&tick, &QTimer::timeout, [&] {
+        if (opened || panel3.messages().isEmpty() || !panel2.messages().isEmpty())
+            return;
+        ++ticksWhileSending;
+        if (!coveredInside(station.get()))
+            ++uncoveredTicks;
+    });
+    tick.start();
+    QStringList litOnOpen2, litOnOpen3;
+    whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(
+        station.get(),
+        [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
+            opened = true;
+            litOnOpen2 = panel2.texts();
+            litOnOpen3 = panel3.texts();
+            QTest::keyClick(detail, Qt::Key_Escape);
+        },
+        20000);
+    typeScan(QStringLiteral("SF1"));
+    QTRY_VERIFY_WITH_TIMEOUT(opened, 20000);
+    QVERIFY(ticksWhileSending > 0);
+    QCOMPARE(uncoveredTicks, 0);
+    // In order: the silent panel first, then the other; the dialog only after both.
+    QCOMPARE(litOnOpen3, QStringList{"B2" + kPad});
+    QCOMPARE(litOnOpen2, QStringList{"B1" + kPad});
+    QTRY_COMPARE_WITH_TIMEOUT(panel2.texts(), (QStringList{"B1" + kPad, kPad}), 20000);
+    QTRY_VERIFY(!coveredInside(station.get()));
+    // The silent panel's sends are in the log with its address and the kit's error.
+    QCOMPARE(log.warningsWith({"127.0.0.3", "failed with kit code"}).size(), 2);
+    panel3.setSilent(false);
 }
 
 void tst_DlgPickConfirmSecond::sharedAndMissingBoxes()
