@@ -121,7 +121,7 @@ void PutawayDetailTest::locatorQueryFailureNeverRunsTheDialog_data()
     QTest::newRow("no locators") << RouterReply::result({})
                                  << QStringLiteral("库位查询失败, 请检查后重试!\n库房没有可用的库位");
     QTest::newRow("not JSON") << RouterReply::raw("<html>bad gateway</html>")
-                              << QStringLiteral("库位查询失败, 请检查后重试!（错误代码 -1）");
+                              << QStringLiteral("库位查询失败, 请检查后重试!（服务器回复无法解析，错误代码 -1）");
 }
 
 void PutawayDetailTest::locatorQueryFailureNeverRunsTheDialog()

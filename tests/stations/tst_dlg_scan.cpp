@@ -123,7 +123,7 @@ void TestDlgScan::refundedWaybill_data()
                                   << held << "拦截失败! \n已出库, 不能拦截";
     // No text from the service: the step and the code are named instead.
     QTest::newRow("hold failed without text")
-        << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(502) << held << "拦截失败! （错误代码";
+        << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(502) << held << "拦截失败! （服务器返回 HTTP 502，错误代码 499）";
     QTest::newRow("declined") << int(DialogAnswerer::Right) << false << ok << QStringList{kGetScan}
                               << "扫描失败, 该单已退款!";
     QTest::newRow("declined, also scanned")

@@ -256,7 +256,7 @@ void TestDlgWeigh::confirmOutcomes_data()
         << true << false << no << acceptedReply() << RouterReply::error("7", "该单已称重") << QStringList{"该单已称重"}
         << QStringList{kWeigh} << true;
     QTest::newRow("weighing refused without a text")
-        << true << false << no << acceptedReply() << RouterReply::httpStatus(502) << QStringList{"称重失败!（错误代码"}
+        << true << false << no << acceptedReply() << RouterReply::httpStatus(502) << QStringList{"称重失败!（服务器返回 HTTP 502，错误代码 499）"}
         << QStringList{kWeigh} << true;
 }
 
