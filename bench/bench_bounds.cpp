@@ -1,6 +1,7 @@
 // What bounds the work of outside input, on the offscreen platform:
-// - a 1 MB error text in the message dialog (built and shown; cut to a
-//   readable length): target under 100 ms, where the whole text took seconds;
+// - a 1 MB error text in the message dialog (built, logged whole and shown
+//   cut to a readable length): target under 250 ms, where laying out the
+//   whole text took seconds to minutes;
 // - a waybill list query answered with 2,000 rows for a page of 10: target
 //   under 500 ms, where drawing every row took most of a minute;
 // - a 20 MB reply body refused before it is parsed: target under 1 s;
