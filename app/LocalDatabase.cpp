@@ -18,8 +18,11 @@ const char kVaroUserTableSql[] = "CREATE TABLE VARO_USER ("
                                  " IS_REMEMBER INTEGER NOT NULL DEFAULT 0,"
                                  " LAST_UPDATE_TIME TEXT NOT NULL DEFAULT (datetime('now', 'localtime')))";
 
-// A lock held by another connection is waited for this long.
-const int kBusyTimeoutMs = 60000;
+// A lock held by another connection is waited for this long. The remembered
+// users are optional: the login window must not wait a minute for them, so
+// after this the statement fails ("database is locked", logged) and the
+// login goes on without them.
+const int kBusyTimeoutMs = 2000;
 
 } // namespace
 

@@ -251,7 +251,7 @@ bool Varo_Dlg_Login::login()
     quiet.tellFailure = false;
     const Varo_CallResult call = Varo_Call::run(method, params, QStringLiteral("登录中..."), QString(), quiet);
     if (!call.ok()) {
-        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("登录失败"), call.code, call.error));
+        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("登录失败"), call));
         return false;
     }
     const QJsonObject reply = call.reply;

@@ -3,6 +3,7 @@
 #include "app/Varo_App.h"
 #include "app/Varo_Dlg_Login.h"
 #include "app/Varo_Log.h"
+#include "picking/Varo_LedConfig.h"
 #include "platform/Varo_CrashDump.h"
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Barcode.h"
@@ -96,8 +97,9 @@ int runVaro(int &argc, char **argv)
     qInstallMessageHandler(logMessageHandler);
     startEnvironment(QCoreApplication::arguments(),
                      QCoreApplication::applicationDirPath() + QStringLiteral("/editions.json"));
-    // After the handler: a warning about the file belongs in the log.
+    // After the handler: a warning about a file belongs in the log.
     loadPrintConfig();
+    loadLedConfig();
 
     if (qEnvironmentVariableIsSet("VARO_STARTUP_PROBE"))
         app.installEventFilter(new StartupProbe(&app));

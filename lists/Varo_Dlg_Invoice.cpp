@@ -86,7 +86,8 @@ int Varo_Dlg_Invoice::queryPage(int page, int pageSize)
         m_checks->endFill();
         return -1;
     }
-    for (const OutboundInvoicing &record : jsonArrayToRecords<OutboundInvoicing>(call.result)) {
+    for (const OutboundInvoicing &record :
+         jsonArrayToRecords<OutboundInvoicing>(Varo_PagedList::pageRows(call.result, pageSize))) {
         m_records.insert(record.id(), record);
         auto *item = new QTreeWidgetItem(tree);
         fillInvoiceRow(tree, item, record);

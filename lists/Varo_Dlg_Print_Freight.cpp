@@ -350,7 +350,7 @@ int Varo_Dlg_Print_Freight::queryPage(int page, int pageSize)
         m_checks->endFill();
         return -1;
     }
-    fillRows(reply.result);
+    fillRows(Varo_PagedList::pageRows(reply.result, pageSize));
     m_checks->endFill();
     return reply.reply.value(QStringLiteral("totalCount")).toVariant().toInt();
 }

@@ -95,6 +95,10 @@ void Varo_Dlg_Print_Freight::on_btn_hold_clicked()
                 return;
             reason = input.text();
         }
+        if (orders.first().id().isEmpty()) {
+            Varo_Call::showInfo(Varo_Call::unusableReplyText(QStringLiteral("拦截失败, 请稍后再试!")));
+            return;
+        }
         OutboundHeadByFreightOrderHoldRequest request;
         request.set(QStringLiteral("holdDescription"), reason);
         request.set(QStringLiteral("freightOrderId"), orders.first().id());
@@ -102,7 +106,7 @@ void Varo_Dlg_Print_Freight::on_btn_hold_clicked()
         quiet.tellFailure = false;
         const Varo_CallResult result = Varo_Call::run(request, QStringLiteral("正在拦截..."), QString(), quiet);
         if (!result.ok())
-            error = Varo_Call::failureMessage(QStringLiteral("拦截失败, 请稍后再试!"), result.code, result.error);
+            error = Varo_Call::failureMessage(QStringLiteral("拦截失败, 请稍后再试!"), result);
         // The list shows the held state (or what is left) before any message.
         ui.btn_search->click();
     }

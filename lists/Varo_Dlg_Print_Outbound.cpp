@@ -147,7 +147,7 @@ int Varo_Dlg_Print_Outbound::queryPage(int page, int pageSize)
         activateWindow();
         return -1;
     }
-    for (const QJsonValue &element : call.result) {
+    for (const QJsonValue &element : Varo_PagedList::pageRows(call.result, pageSize)) {
         auto *item = new QTreeWidgetItem(tree);
         fillOutboundRow(tree, item, OutboundHead(element.toObject()));
     }

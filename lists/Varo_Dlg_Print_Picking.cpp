@@ -111,7 +111,8 @@ int Varo_Dlg_Print_Picking::queryPage(int page, int pageSize)
         runPageQuery(request, QStringLiteral("拣货单查询中..."), QStringLiteral("拣货单查询失败!"));
     if (!result.ok())
         return -1;
-    for (const PickingOutboundRow &row : jsonArrayToRecords<PickingOutboundRow>(result.result)) {
+    for (const PickingOutboundRow &row :
+         jsonArrayToRecords<PickingOutboundRow>(Varo_PagedList::pageRows(result.result, pageSize))) {
         addRow(row.toJson(), row.id(),
                {row.number(), row.ownerUserName(), row.isPosted() ? kPicked : kNotPicked, row.carrierName(),
                 row.freightOrderNumber(), typeDisplayName(row.outboundType()), row.outNumber()})

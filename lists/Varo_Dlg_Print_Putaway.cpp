@@ -128,7 +128,7 @@ int Varo_Dlg_Print_Putaway::queryPage(int page, int pageSize)
         runPageQuery(request, QStringLiteral("上架单查询中..."), QStringLiteral("上架单查询失败!"));
     if (!result.ok())
         return -1;
-    for (const QJsonValue &element : result.result) {
+    for (const QJsonValue &element : Varo_PagedList::pageRows(result.result, pageSize)) {
         const QJsonObject order = element.toObject();
         PutawayHead head(order.value(QStringLiteral("putawayHead")).toObject());
         head.set(QStringLiteral("putawayLineList"), order.value(QStringLiteral("putawayLineList")));

@@ -24,7 +24,7 @@ Varo_CallResult updateNumber(const FreightOrder &order, const QString &number, c
 
 QString reasonText(const QString &head, const QString &step, const Varo_CallResult &result)
 {
-    return head + QStringLiteral("\n原因: ") + Varo_Call::errorText(step, result.code, result.error);
+    return head + QStringLiteral("\n原因: ") + Varo_Call::errorText(step, result);
 }
 
 QHash<QString, FreightOrder> findByIds(const QStringList &ids)

@@ -162,6 +162,10 @@ void Varo_Dlg_Pick_Confirm_Detail::on_btn_reset_clicked()
 
 void Varo_Dlg_Pick_Confirm_Detail::on_btn_confirm_clicked()
 {
+    if (m_head.id().isEmpty()) {
+        Varo_Call::showInfo(Varo_Call::unusableReplyText(QStringLiteral("拣货单确认失败!")), this);
+        return;
+    }
     PostedPickingHeadBatchRequest request;
     request.setIds({QJsonValue(m_head.id())});
     if (runPickingConfirmation(this, request, QStringLiteral("拣货单确认中..."), QStringLiteral("拣货单确认失败!"),

@@ -5,6 +5,7 @@
 #include "service/Varo_Session.h"
 #include "service/requests/OrderSecondConfirmFreightRequest.h"
 #include "widgets/LabelClicked.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -164,8 +165,13 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::on_btn_confirm_clicked()
 {
     // The scan marks are the operator's aid only: the order is confirmed
     // whatever they show.
+    const QString id = m_rows.isEmpty() ? QString() : m_rows.first().freightOrderId();
+    if (id.isEmpty()) {
+        Varo_Call::showInfo(Varo_Call::unusableReplyText(QStringLiteral("二次分拣确认失败")), this);
+        return;
+    }
     OrderSecondConfirmFreightRequest request;
-    request.setIds({QJsonValue(m_rows.isEmpty() ? QString() : m_rows.first().freightOrderId())});
+    request.setIds({QJsonValue(id)});
     if (runPickingConfirmation(this, request, QString(), QStringLiteral("二次分拣确认失败"),
                                QStringLiteral("二次分拣确认完成")))
         done(1);

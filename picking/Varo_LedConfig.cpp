@@ -1,13 +1,14 @@
 #include "picking/Varo_LedConfig.h"
 
 #include "platform/LedOperation.h"
+#include "platform/Varo_SafeSave.h"
 #include "widgets/Varo_Call.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFont>
 #include <QJsonDocument>
-#include <QSaveFile>
+#include <QJsonParseError>
 #include <QTimer>
 #include <QtDebug>
 
@@ -15,11 +16,28 @@ namespace {
 
 const QString kFileName = QStringLiteral("led.config");
 QString lastWriteError;
+// Set when the file held something unreadable: it is kept aside before the
+// next write replaces it.
+bool unreadableFilePending = false;
 
 QJsonObject parseLedConfig()
 {
-    const QJsonDocument document = QJsonDocument::fromJson(readLedConfig().toUtf8());
-    return document.isObject() ? document.object() : QJsonObject();
+    unreadableFilePending = false;
+    const QString text = readLedConfig();
+    if (text.trimmed().isEmpty())
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        unreadableFilePending = true;
+        qWarning().noquote() << QStringLiteral("%1 is not a bindings object (%2); starting without LED bindings, the "
+                                               "file is kept as %1.bad at the next save")
+                                    .arg(kFileName, error.error != QJsonParseError::NoError
+                                                        ? error.errorString()
+                                                        : QStringLiteral("not an object"));
+        return {};
+    }
+    return document.object();
 }
 
 } // namespace
@@ -44,18 +62,15 @@ void loadLedConfig()
 
 bool writeLedConfig()
 {
-    QSaveFile file(kFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        lastWriteError = file.errorString();
-        qWarning().noquote() << QStringLiteral("%1 cannot be written: %2").arg(kFileName, lastWriteError);
-        return false;
+    if (unreadableFilePending) {
+        if (!SafeSave::keepAside(kFileName, QStringLiteral("not a bindings object"))) {
+            lastWriteError = QStringLiteral("%1 cannot be kept as %1.bad").arg(kFileName);
+            return false;
+        }
+        unreadableFilePending = false;
     }
-    file.write(QJsonDocument(ledConfig).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        lastWriteError = file.errorString();
-        qWarning().noquote() << QStringLiteral("%1 could not be saved: %2").arg(kFileName, lastWriteError);
+    if (!SafeSave::save(kFileName, QJsonDocument(ledConfig).toJson(QJsonDocument::Indented), &lastWriteError))
         return false;
-    }
     lastWriteError.clear();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Wg_CarrierPrint.h"
 #include "service/Varo_Session.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WindowMode.h"
 #include "ui_Varo_Dlg_Setting.h"
@@ -125,7 +126,8 @@ void Varo_Dlg_Setting::slot_btn_main_clicked()
     }
     printConfig[PrintConfigKey::freightOrder] = carrierPrinters;
 
-    // A failed save keeps the values in memory; the store logs it.
-    savePrintConfig();
+    // A failed save keeps the values in memory; the store logs why.
+    if (!savePrintConfig())
+        Varo_Call::showInfo(Varo_Call::settingsNotSavedText(), this);
     done(0);
 }

@@ -1,10 +1,11 @@
 #include "printing/Varo_PrintConfig.h"
 
+#include "platform/Varo_SafeSave.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QtDebug>
 #include <cmath>
 #include <limits>
@@ -63,17 +64,10 @@ bool moveUnreadableFileAside()
 {
     if (!unreadableFilePending)
         return true;
-    if (QFile::exists(kBadFileName) && !QFile::remove(kBadFileName)) {
-        qWarning().noquote() << QStringLiteral("%1 cannot be replaced; %2 is not saved so its content is kept")
-                                    .arg(kBadFileName, kFileName);
+    if (!SafeSave::keepAside(kFileName, QStringLiteral("not a settings object"))) {
+        qWarning().noquote() << QStringLiteral("%1 is not saved so its content is kept").arg(kFileName);
         return false;
     }
-    if (QFile::exists(kFileName) && !QFile::rename(kFileName, kBadFileName)) {
-        qWarning().noquote() << QStringLiteral("%1 cannot be moved to %2; it is not saved so its content is kept")
-                                    .arg(kFileName, kBadFileName);
-        return false;
-    }
-    qWarning().noquote() << QStringLiteral("The unreadable %1 was kept as %2").arg(kFileName, kBadFileName);
     unreadableFilePending = false;
     return true;
 }
@@ -154,19 +148,10 @@ bool savePrintConfig()
 {
     if (!moveUnreadableFileAside())
         return false;
-    QSaveFile file(kFileName);
-    // Where the folder forbids a new file beside it, write the file in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << QStringLiteral("%1 cannot be written: %2").arg(kFileName, file.errorString());
-        return false;
-    }
-    file.write(QJsonDocument(printConfig).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        qWarning().noquote() << QStringLiteral("%1 could not be saved: %2").arg(kFileName, file.errorString());
-        return false;
-    }
-    return true;
+    // Where the folder forbids a new file beside it, the file is written in
+    // place, never left shorter than it was.
+    return SafeSave::save(kFileName, QJsonDocument(printConfig).toJson(QJsonDocument::Indented), nullptr,
+                          SafeSave::Fallback::InPlace);
 }
 
 QString getSfWaybillType()

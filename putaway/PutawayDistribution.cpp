@@ -1,21 +1,32 @@
 #include "putaway/PutawayDistribution.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <limits>
 
 #include "putaway/PutawayTexts.h"
 #include "service/requests/PutawayDistLinesUpdateRequest.h"
 #include "service/requests/PutawayDistLocatorsUpdateRequest.h"
 #include "service/requests/PutawayDistUpdateRequest.h"
 #include "service/requests/UpdatePutAwayDistBatchRequest.h"
+#include "widgets/Varo_Call.h"
 
 namespace PutawayDistribution {
 
 int countOf(const QString &countText)
 {
+    const QString text = countText.trimmed();
     bool ok = false;
-    const int count = countText.trimmed().toInt(&ok);
-    return ok ? count : 0;
+    const int count = text.toInt(&ok);
+    if (ok)
+        return count;
+    // Digits beyond int's range keep their sign: too many, or below one.
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!digits.match(text).hasMatch())
+        return 0;
+    return text.startsWith(QLatin1Char('-')) ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
 }
 
 QString check(const QList<PutawayLineEntry> &lines)
@@ -97,6 +108,15 @@ bool assignment(const PutawayLineEntry &entry, const PutawayAssignment &given, c
 bool build(const PutawayHead &head, const QList<PutawayLineEntry> &lines, const QList<Locator> &locators,
            Purpose purpose, QJsonObject *params, QString *refusal)
 {
+    // The service answered with an order or a line without an id: nothing
+    // of it may be submitted.
+    const bool idsUsable = !head.id().isEmpty()
+                           && std::all_of(lines.begin(), lines.end(),
+                                          [](const PutawayLineEntry &entry) { return !entry.line.id().isEmpty(); });
+    if (purpose == Submission && !idsUsable) {
+        *refusal = Varo_Call::unusableReplyText(QStringLiteral("上架失败！"));
+        return false;
+    }
     QList<QJsonValue> lineObjects;
     for (const PutawayLineEntry &entry : lines) {
         QList<QJsonValue> assignments;

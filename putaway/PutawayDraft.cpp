@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QStringList>
 
 #include "platform/Varo_Process.h"
+#include "platform/Varo_SafeSave.h"
 #include "service/JsonRecord.h"
 
 namespace PutawayDraft {
@@ -80,17 +82,7 @@ bool save(const QString &number, const QJsonObject &draft, QString *error)
         return false;
     }
     QDir(executableDirectory()).mkdir(QStringLiteral("putaway"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    file.write(JsonRecord::toText(draft).toUtf8());
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeSave::save(path, JsonRecord::toText(draft).toUtf8(), error);
 }
 
 QString read(const QString &number)
@@ -101,7 +93,17 @@ QString read(const QString &number)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // Kept for whoever wants to look at it; the next save starts afresh.
+        SafeSave::keepAside(path, error.error != QJsonParseError::NoError ? error.errorString()
+                                                                          : QStringLiteral("not an object"));
+        return QString();
+    }
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace PutawayDraft

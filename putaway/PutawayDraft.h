@@ -27,7 +27,8 @@ QString filePath(const QString &number);
 // reason in *error.
 bool save(const QString &number, const QJsonObject &draft, QString *error);
 
-// The draft's text; empty when there is none or it cannot be read.
+// The draft's text; empty when there is none or it cannot be read. A draft
+// that is no JSON object is moved aside as "<file>.bad" (logged).
 QString read(const QString &number);
 
 } // namespace PutawayDraft

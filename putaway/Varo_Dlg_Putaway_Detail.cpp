@@ -4,13 +4,13 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QTreeWidget>
 #include <climits>
@@ -201,7 +201,10 @@ void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)
     form->setupUi(container);
 
     form->combx_locate->installEventFilter(this);
-    form->ledt_count->setValidator(new QIntValidator(1, INT_MAX, form->ledt_count));
+    // Digits with their sign: a negative count shows as typed and is refused,
+    // never turned positive by a dropped "-".
+    form->ledt_count->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), form->ledt_count));
     form->treeWidget_Acutal->clear();
     form->treeWidget_Acutal->setFixedHeight(0);
     connect(form->ledt_count, &QLineEdit::returnPressed, this, &Varo_Dlg_Putaway_Detail::slot_ledtCount_returnPressed);

@@ -221,7 +221,7 @@ Varo_CallResult Varo_Dlg_Search::query(const ApiRequest &request, const QString 
     options.tellFailure = false; // told below, without a prefix of our own
     const Varo_CallResult result = Varo_Call::run(request, busyText, failedStep, options);
     if (!result.ok()) {
-        Varo_Call::showInfo(Varo_Call::errorText(failedStep, result.code, result.error));
+        Varo_Call::showInfo(Varo_Call::errorText(failedStep, result));
         activateWindow();
     }
     return result;

@@ -30,6 +30,37 @@ namespace {
 
 const char *const kPropertyTime = "PROPERTY_TIME";
 const char *const kPropertyReply = "QNetworkReply";
+// Set on a reply that the client ended itself, and why.
+const char *const kPropertyTimedOut = "varoTimedOut";
+const char *const kPropertyTooLarge = "varoTooLarge";
+
+// The operator's words for a network failure.
+QString networkCause(QNetworkReply::NetworkError error, bool timedOut)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("连接被拒绝");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("连接被服务器关闭");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("找不到服务器");
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("连接超时");
+    case QNetworkReply::OperationCanceledError:
+        return timedOut ? QStringLiteral("请求超时") : QStringLiteral("已取消");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("安全连接失败");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return QStringLiteral("网络不可用");
+    default:
+        break;
+    }
+    if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
+        return QStringLiteral("代理服务器错误");
+    return QStringLiteral("网络错误");
+}
 
 // Keys in ascending UTF-16 order, the order in which parameters are signed
 // and sent.
@@ -238,6 +269,22 @@ int Varo_Http::post(bool wait)
     QNetworkReply *reply = m_networkManager->post(request, body);
     const QString methodName = m_method;
 
+    // A body past the limit is refused as soon as its size shows, so a huge
+    // reply is neither held whole in memory nor parsed.
+    auto refuseWhenTooLarge = [reply](qint64 size) {
+        if (size > maxReplyBytes && reply->isRunning()) {
+            reply->setProperty(kPropertyTooLarge, true);
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseWhenTooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            refuseWhenTooLarge(length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [refuseWhenTooLarge](qint64 received, qint64) { refuseWhenTooLarge(received); });
+
     auto *timer = new QTimer(this);
     timer->setProperty(kPropertyReply, QVariant::fromValue<QObject *>(reply));
     connect(timer, &QTimer::timeout, this, &Varo_Http::slot_timeout);
@@ -281,33 +328,47 @@ void Varo_Http::slot_timeout()
     if (!timer)
         return;
     auto *reply = qobject_cast<QNetworkReply *>(timer->property(kPropertyReply).value<QObject *>());
-    if (reply && reply->isRunning())
+    if (reply && reply->isRunning()) {
+        reply->setProperty(kPropertyTimedOut, true);
         reply->abort(); // finished follows with the cancel error
+    }
     timer->stop();
     timer->deleteLater();
 }
 
 int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
 {
+    m_handled = true;
+    m_cause.clear();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    m_httpStatus = status.isValid() ? status.toInt() : 0;
+    const bool tooLarge =
+        reply->property(kPropertyTooLarge).toBool() || (reply->isOpen() && reply->bytesAvailable() > maxReplyBytes);
     // An aborted reply is closed: there is nothing left to read.
-    m_response = reply->isOpen() ? reply->readAll() : QByteArray();
+    m_response = reply->isOpen() && !tooLarge ? reply->readAll() : QByteArray();
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - property(kPropertyTime).toLongLong();
     qDebug() << "Method:" << m_method;
     qDebug() << "time:" << elapsed << "ms";
     qDebug() << "response:" << forLog(QString::fromUtf8(m_response));
 
-    // An HTTP error status is a network error too: its body is not parsed.
     int code = reply->error();
-    if (code == QNetworkReply::NoError) {
+    if (tooLarge) {
+        code = ReplyTooLarge;
+        m_cause = QStringLiteral("服务器回复过大");
+        qWarning().noquote() << QStringLiteral("http request: %1: the reply is larger than %2 bytes and was refused")
+                                    .arg(m_method)
+                                    .arg(maxReplyBytes);
+    } else if (code == QNetworkReply::NoError) {
         code = parseReply(m_response);
     } else {
-        // The message box says only the step and the code; the cause is here.
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        // An HTTP error status is a network error too: its body is not parsed.
+        m_cause = m_httpStatus > 0 ? QStringLiteral("服务器返回 HTTP ") + QString::number(m_httpStatus)
+                                   : networkCause(reply->error(), reply->property(kPropertyTimedOut).toBool());
         qWarning().noquote() << QStringLiteral("http request: %1 failed: network error %2 (%3), HTTP status %4")
                                     .arg(m_method)
                                     .arg(code)
                                     .arg(reply->errorString())
-                                    .arg(status.isValid() ? status.toString() : QStringLiteral("none"));
+                                    .arg(m_httpStatus > 0 ? QString::number(m_httpStatus) : QStringLiteral("none"));
     }
     emit signal_request_done(code, QString::fromUtf8(m_response));
     return code;
@@ -317,8 +378,10 @@ int Varo_Http::parseReply(const QByteArray &bytes)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || document.isNull())
+    if (error.error != QJsonParseError::NoError || document.isNull()) {
+        m_cause = QStringLiteral("服务器回复无法解析");
         return -1;
+    }
     m_reply = document.object();
 
     const QJsonArray errors = m_reply.value(QStringLiteral("errors")).toArray();
@@ -363,6 +426,16 @@ QString Varo_Http::allErrorMessages() const
     for (const QJsonValue &error : m_reply.value(QStringLiteral("errors")).toArray())
         out += error.toObject().value(QStringLiteral("message")).toString() + QLatin1Char('\n');
     return out;
+}
+
+int Varo_Http::httpStatus() const
+{
+    return m_httpStatus;
+}
+
+QString Varo_Http::failureCause() const
+{
+    return m_handled ? m_cause : QStringLiteral("已取消");
 }
 
 bool Varo_Http::connectRequestDone(QObject *receiver, const char *slot)

@@ -19,6 +19,11 @@ class Varo_Http : public QObject
 {
     Q_OBJECT
 public:
+    // Result code of a reply whose body is larger than maxReplyBytes: it is
+    // refused unread, before anything parses it.
+    static constexpr int ReplyTooLarge = -2;
+    static constexpr qint64 maxReplyBytes = 16 * 1024 * 1024;
+
     // The dialog on whose behalf the call runs is neither parent nor owner.
     Varo_Http(const QString &method, const QJsonObject &params, QDialog *dialog = nullptr);
     ~Varo_Http() override;
@@ -47,6 +52,13 @@ public:
     QString responseText() const;
     QString errorMessage() const;
     QString allErrorMessages() const;
+    // The HTTP status of the last reply, 0 when there was none.
+    int httpStatus() const;
+    // Why the last call failed, in the operator's words ("连接被拒绝",
+    // "服务器返回 HTTP 500" ...), when the service gave no text of its own;
+    // empty after a success or a service error. "已取消" when no reply was
+    // handled at all (the call was dropped while it waited).
+    QString failureCause() const;
 
     bool connectRequestDone(QObject *receiver, const char *slot);
 
@@ -93,4 +105,7 @@ private:
     QString m_message;
     QNetworkAccessManager *m_networkManager = nullptr;
     QJsonObject m_reply;
+    int m_httpStatus = 0;
+    QString m_cause;
+    bool m_handled = false;
 };

@@ -116,7 +116,7 @@ void Varo_Dlg_Outbound_Detail::on_btn_confirm_clicked()
             // step and the code.
             QString text = call.allErrors;
             if (text.trimmed().isEmpty())
-                text = Varo_Call::errorText(QStringLiteral("发货失败"), call.code, call.error);
+                text = Varo_Call::errorText(QStringLiteral("发货失败"), call);
             Varo_Call::showInfo(text);
         } else {
             m_frame->playSuccess();

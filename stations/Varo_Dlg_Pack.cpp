@@ -131,6 +131,11 @@ bool Varo_Dlg_Pack::packFreightOrder(const QString &number)
     }
     // Several freight orders: the first decides.
     const FreightOrder order(found.result.first().toObject());
+    if (order.id().isEmpty()) {
+        Varo_Call::showInfo(Varo_Call::unusableReplyText(queryFailed));
+        m_frame->clearScan(number);
+        return false;
+    }
     if (!order.isScaned()) {
         Varo_Call::showInfo(QStringLiteral("打包失败, 物流单") + shown + QStringLiteral("未扫描!"));
         m_frame->keepScan();

@@ -7,6 +7,7 @@
 #include "stations/Varo_Dlg_Scan_Detail.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
 #include "stations/Varo_ScanPass.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QKeyEvent>
@@ -71,7 +72,7 @@ void Varo_Dlg_Scan::on_btn_skipScan_clicked()
 {
     const bool on = ui->btn_skipScan->isChecked();
     if (!setSkipScan(on))
-        qWarning("Skip-scan mode not saved to print.config");
+        Varo_Call::showInfo(Varo_Call::settingsNotSavedText());
     ui->btn_batchCommit->setVisible(on);
     ui->label_batchCommit->setVisible(on);
 }

@@ -332,7 +332,7 @@ void Varo_Dlg_Scan_Detail::printOrders()
     quiet.tellFailure = false;
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("打印信息更新中..."), QString(), quiet);
     if (!call.ok()) {
-        Varo_Call::showInfo(Varo_Call::failureMessage(QStringLiteral("出库单打印出错,请重试"), call.code, call.error));
+        Varo_Call::showInfo(Varo_Call::failureMessage(QStringLiteral("出库单打印出错,请重试"), call));
         return;
     }
     if (failures.isEmpty())

@@ -101,7 +101,7 @@ void Varo_Dlg_Scan_Info::findByPage(int page)
     ui->treeWidget->clear();
     if (!call.ok()) {
         // The service's own text alone; a fixed text when it sent none.
-        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("查询未处理的物流单失败"), call.code, call.error));
+        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("查询未处理的物流单失败"), call));
         activateWindow();
         return;
     }

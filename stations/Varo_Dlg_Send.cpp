@@ -100,6 +100,11 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
         return false;
     }
     const FreightOrder order(found.result.at(0).toObject());
+    if (order.id().isEmpty()) {
+        Varo_Call::showInfo(Varo_Call::unusableReplyText(queryFailure));
+        m_frame->clearScan(number);
+        return false;
+    }
     if (!(order.hasIsWeighted() && order.isWeighted())) {
         Varo_Call::showInfo(QStringLiteral("发货失败, 物流单[") + number + QStringLiteral("]未称重!"));
         m_frame->keepScan();
@@ -125,7 +130,7 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     const Varo_CallResult shipped = Varo_Call::run(ship, QStringLiteral("发货中..."), QString(), told);
     if (!shipped.ok()) {
         // The service's own text alone, or the step and the code.
-        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("发货失败!"), shipped.code, shipped.error));
+        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("发货失败!"), shipped));
         m_frame->clearScan(number);
         return false;
     }

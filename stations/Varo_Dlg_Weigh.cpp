@@ -40,8 +40,10 @@ Varo_Dlg_Weigh::Varo_Dlg_Weigh(const QString &notWeighedCount, QWidget *parent)
 {
     ui->setupUi(this);
     m_frame = new Varo_StationFrame(this, ui->vl_main);
+    // The sign is kept: a negative weight shows as typed and is refused,
+    // never weighed as its positive.
     ui->ledt_package_weight->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[0-9]+(\\.\\d{0,3})?$")), ui->ledt_package_weight));
+        QRegularExpression(QStringLiteral("^-?[0-9]+(\\.\\d{0,3})?$")), ui->ledt_package_weight));
     m_frame->setCountDisplay(ui->btn_count, notWeighedCount, NotWeightCountOutboundRequest());
     m_frame->setScanField(ui->ledt_freight_number, [this](const QString &number) {
         if (queryFreightOrder(number))
@@ -110,6 +112,13 @@ bool Varo_Dlg_Weigh::queryFreightOrder(const QString &number)
         return false;
     }
     const FreightOrder order(call.result.at(0).toObject());
+    if (order.id().isEmpty()) {
+        // Nothing found this way may be weighed.
+        Varo_Call::showInfo(Varo_Call::unusableReplyText(failure));
+        m_frame->clearScan(number);
+        activateWindow();
+        return false;
+    }
     OutboundHeadFindRequest outbound;
     outbound.setFeightOrderId(order.id());
     Varo_Call::Options quiet;
@@ -266,7 +275,7 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::weigh(const QString &number, double weig
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("称重确认中..."), QString(), told);
     if (!call.ok()) {
         // The service's own text alone, or the step and the code.
-        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("称重失败!"), call.code, call.error));
+        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("称重失败!"), call));
         return Outcome::Clear;
     }
     m_frame->playSuccess();

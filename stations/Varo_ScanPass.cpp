@@ -77,5 +77,10 @@ bool passOrHold(const QString &waybillNumber, QVector<OutboundHead> orders)
         Varo_Call::showInfo(refusal);
         return false;
     }
-    return scanPass({orders.first().freightOrderId()});
+    const QString id = orders.first().freightOrderId();
+    if (id.isEmpty()) {
+        Varo_Call::showInfo(Varo_Call::unusableReplyText(QStringLiteral("扫描失败!")));
+        return false;
+    }
+    return scanPass({id});
 }

@@ -1,12 +1,13 @@
 #include "widgets/MoveHeader.h"
 
+#include "platform/Varo_SafeSave.h"
+
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QVariant>
 
 namespace {
@@ -87,11 +88,7 @@ bool MoveHeader::saveLayout()
         m_settings.insert(QString::number(p), QString::number(cellAt(p)->property(kOldIndex).toInt()));
     m_settings.insert(QStringLiteral("config_name"), m_configName);
 
-    QSaveFile file(m_configName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(m_settings).toJson());
-    return file.commit();
+    return SafeSave::save(m_configName, QJsonDocument(m_settings).toJson());
 }
 
 bool MoveHeader::eventFilter(QObject *watched, QEvent *event)

@@ -12,21 +12,43 @@
 
 namespace Varo_Call {
 
-QString errorText(const QString &step, int code, const QString &serviceText)
+QString errorText(const QString &step, int code, const QString &serviceText, const QString &cause)
 {
     if (!serviceText.trimmed().isEmpty())
         return serviceText;
     // Built by concatenation: the step may carry outside text.
-    return step + QStringLiteral("（错误代码 ") + QString::number(code) + QStringLiteral("）");
+    const QString reason = cause.isEmpty() ? QString() : cause + QStringLiteral("，");
+    return step + QStringLiteral("（") + reason + QStringLiteral("错误代码 ") + QString::number(code)
+           + QStringLiteral("）");
 }
 
-QString failureMessage(const QString &failureText, int code, const QString &serviceText)
+QString errorText(const QString &step, const Varo_CallResult &result)
+{
+    return errorText(step, result.code, result.error, result.cause);
+}
+
+QString failureMessage(const QString &failureText, int code, const QString &serviceText, const QString &cause)
 {
     const bool noStep = failureText.trimmed().isEmpty();
     const QString step = noStep ? QStringLiteral("请求失败") : failureText;
     if (serviceText.trimmed().isEmpty())
-        return errorText(step, code, serviceText);
+        return errorText(step, code, serviceText, cause);
     return noStep ? serviceText : step + QLatin1Char('\n') + serviceText;
+}
+
+QString failureMessage(const QString &failureText, const Varo_CallResult &result)
+{
+    return failureMessage(failureText, result.code, result.error, result.cause);
+}
+
+QString unusableReplyText(const QString &step)
+{
+    return step + QStringLiteral("\n服务器返回的数据无法使用(缺少单据ID), 未提交");
+}
+
+QString settingsNotSavedText()
+{
+    return QStringLiteral("设置保存失败! \n请检查磁盘空间和文件权限");
 }
 
 void showInfo(const QString &text, QWidget *parent)
@@ -54,24 +76,29 @@ Varo_CallResult run(const QString &method, const QJsonObject &params, const QStr
             out.result = http->result();
             out.error = http->errorMessage();
             out.allErrors = http->allErrorMessages();
+            out.cause = http->failureCause();
         }
         delete call.data();
     } else {
         // Gone with its window: its loop ended without a reply.
         out.code = -1;
+        out.cause = QStringLiteral("已取消");
     }
     const bool windowGone = options.parent && !parent;
     out.windowClosed = windowGone;
-    if (windowGone)
+    if (windowGone) {
         out.code = -1;
+        out.cause = QStringLiteral("已取消");
+    }
     if (out.code != 0) {
         qWarning().noquote() << QStringLiteral("%1 failed with code %2: %3")
                                     .arg(method)
                                     .arg(out.code)
-                                    .arg(out.error.isEmpty() ? QStringLiteral("(no text)") : out.error);
+                                    .arg(out.error.isEmpty() ? QStringLiteral("(no text; %1)").arg(out.cause)
+                                                             : out.error);
         // A window closed meanwhile has no one left to tell.
         if (options.tellFailure && !windowGone)
-            showInfo(failureMessage(failureText, out.code, out.error), parent.data());
+            showInfo(failureMessage(failureText, out), parent.data());
     }
     return out;
 }

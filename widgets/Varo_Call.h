@@ -23,19 +23,31 @@ struct Varo_CallResult
     // waited: the caller must not touch it (code is then -1).
     bool windowClosed = false;
     QString allErrors; // every "errors" message, each with a line break
+    QString cause;     // why it failed in the operator's words, when the service gave no text
     bool ok() const { return code == 0; }
 };
 
 namespace Varo_Call {
 
 // The text that stands for a failure: the service's own text when it sent
-// one, else a fixed text naming the step and the result code.
-QString errorText(const QString &step, int code, const QString &serviceText);
+// one, else a fixed text naming the step, the cause (when known: "连接被拒绝",
+// "服务器返回 HTTP 500" ...) and the result code.
+QString errorText(const QString &step, int code, const QString &serviceText, const QString &cause = QString());
+QString errorText(const QString &step, const Varo_CallResult &result);
 
 // "failureText\n" + errorText(step ...): the usual station message. The step
 // named in the fixed text is failureText itself. Without a failureText the
 // service's text stands alone.
-QString failureMessage(const QString &failureText, int code, const QString &serviceText);
+QString failureMessage(const QString &failureText, int code, const QString &serviceText,
+                       const QString &cause = QString());
+QString failureMessage(const QString &failureText, const Varo_CallResult &result);
+
+// What the operator is told when a reply's record has no usable id (not a
+// non-empty string): nothing is sent for it.
+QString unusableReplyText(const QString &step);
+
+// What the operator is told when a settings file could not be saved.
+QString settingsNotSavedText();
 
 // Shows a TYPE_INFO message; parent may be null (covers the active window).
 void showInfo(const QString &text, QWidget *parent = nullptr);

@@ -7,6 +7,24 @@
 
 #include <QKeyEvent>
 
+namespace {
+
+// More than an operator reads in the small panel; a longer (outside) text is
+// cut here, and the log holds the whole of it.
+constexpr int kShownLength = 1000;
+
+QString shownText(const QString &text)
+{
+    if (text.size() <= kShownLength)
+        return text;
+    int cut = kShownLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral("……\n（内容过长，全文见日志）");
+}
+
+} // namespace
+
 Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Varo_Dlg_Message_Class)
@@ -41,7 +59,7 @@ Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
 
     ui->lbl_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Service and update texts are shown as they are, never rendered as HTML.
-    ui->lbl_text->setPlainText(text);
+    ui->lbl_text->setPlainText(shownText(text));
 }
 
 Varo_Dlg_Message::~Varo_Dlg_Message()

@@ -10,6 +10,9 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <limits>
+
 Varo_PagedList::Varo_PagedList()
     : Varo_PagedList(Fields{})
 {}
@@ -41,7 +44,24 @@ int Varo_PagedList::fieldValue(const QString &text)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
+    if (ok)
+        return value;
+    const QString digits = text.trimmed();
+    const bool allDigits = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    return allDigits ? std::numeric_limits<int>::max() : 0;
+}
+
+QJsonArray Varo_PagedList::pageRows(const QJsonArray &rows, int pageSize)
+{
+    if (pageSize < 0 || rows.size() <= pageSize)
+        return rows;
+    qWarning("The reply holds %d rows for a page of %d; only %d are shown", rows.size(), pageSize, pageSize);
+    QJsonArray shown;
+    for (int i = 0; i < pageSize; ++i)
+        shown.append(rows.at(i));
+    return shown;
 }
 
 int Varo_PagedList::pageSize() const

@@ -16,6 +16,7 @@
 // queryPage clears and fills the rows for that page and returns the reply's
 // total count, or -1 after a failed call (which it has already told).
 
+#include <QJsonArray>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -59,8 +60,13 @@ public:
     // is a whole entry); the size's range is still checked on every action.
     void installValidators();
 
-    // A field's text as a base-10 integer; anything else reads as 0.
+    // A field's text as a base-10 integer; digits beyond int's range read as
+    // the largest int (so they are "too many", not "too few"); anything else
+    // reads as 0.
     static int fieldValue(const QString &text);
+    // The rows a page shows: at most pageSize of the reply's, whatever it
+    // holds (the excess is logged, never drawn).
+    static QJsonArray pageRows(const QJsonArray &rows, int pageSize);
     int pageSize() const;
     int currentPage() const;
     // Last page from the shown total and the size field (1 when either is 0).

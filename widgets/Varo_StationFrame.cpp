@@ -329,7 +329,7 @@ BatchCommitWidget *Varo_StationFrame::setUpBatch(QAbstractButton *batchSwitch, Q
         const bool checked = m_batchSwitch->isChecked();
         m_pages->setCurrentIndex(checked ? 1 : 0);
         if (m_storeBatch && !m_storeBatch(checked))
-            qWarning("Batch mode not saved to print.config");
+            Varo_Call::showInfo(Varo_Call::settingsNotSavedText());
         emit batchModeChanged(checked);
     });
     return m_batch;

@@ -127,6 +127,7 @@ private slots:
     void serviceStoppedNamesStepCodeAndCause();
     void secondClickDuringALoginStartsNothing();
     void unusableDatabaseLogsInWithoutRememberedUsers();
+    void lockedDatabaseShowsTheWindowWithoutRememberedUsers();
     void newerVersionAnnouncedAtStartEndsTheRun();
 
 private:
@@ -580,10 +581,11 @@ void TestDlgLogin::loginFailures_data()
     QTest::newRow("stores") << "api.master.ecommerce.store.find" << RouterReply::error("50", "down")
                             << QStringLiteral("获取店铺信息失败!\ndown") << 3;
     // No text from the service: the step and the code, never an empty box.
-    QTest::newRow("login reply not JSON")
-        << login << RouterReply::raw("<html>gateway</html>") << QStringLiteral("登录失败（错误代码 -1）") << -1;
+    QTest::newRow("login reply not JSON") << login << RouterReply::raw("<html>gateway</html>")
+                                          << QStringLiteral("登录失败（服务器回复无法解析，错误代码 -1）") << -1;
     QTest::newRow("customers HTTP 500") << "api.sales.customer.find" << RouterReply::httpStatus(500)
-                                        << QStringLiteral("获取客户信息失败!（错误代码 401）") << 2;
+                                        << QStringLiteral("获取客户信息失败!（服务器返回 HTTP 500，错误代码 401）")
+                                        << 2;
 }
 
 void TestDlgLogin::loginFailures()
@@ -633,7 +635,8 @@ void TestDlgLogin::loginFailures()
 void TestDlgLogin::serviceStoppedNamesStepCodeAndCause()
 {
     m_service->stop();
-    const QString message = QStringLiteral("登录失败（错误代码 1）");
+    // The cause in the operator's words, beside the code.
+    const QString message = QStringLiteral("登录失败（连接被拒绝，错误代码 1）");
     m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
 
     Varo_Dlg_Login dialog(nullptr);
@@ -703,6 +706,24 @@ void TestDlgLogin::unusableDatabaseLogsInWithoutRememberedUsers()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(Varo_Http::sessionId(), QString::fromLatin1(kSession));
     QCOMPARE(storeList.size(), 3);
+}
+
+void TestDlgLogin::lockedDatabaseShowsTheWindowWithoutRememberedUsers()
+{
+    insertUser("demo@1001", "hash", false, true, "2026-12-01 08:00:00");
+    // Another program holds the database locked for as long as it likes.
+    LocalDatabase other;
+    QVERIFY(other.isOpen());
+    other.db().execDML(QStringLiteral("BEGIN EXCLUSIVE"));
+
+    varo::test::LogCapture log;
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(child<QListWidget>(dialog, "list_accounts")->count(), 0);
+    QVERIFY(child<QLineEdit>(dialog, "m_Edit")->text().isEmpty());
+    QVERIFY2(!log.warningsWith({"varo.db", "database is locked"}).isEmpty(), qPrintable(log.warnings().join('\n')));
+
+    other.db().execDML(QStringLiteral("COMMIT"));
 }
 
 void TestDlgLogin::newerVersionAnnouncedAtStartEndsTheRun()

@@ -307,7 +307,7 @@ void tst_DlgInvoice::failedQueryIsTold()
     // No service text: the step and the code.
     fx->service.script(kFind, RouterReply::raw("<html>bad gateway</html>"));
     click(*dialog, "btn_search");
-    QCOMPARE(fx->messages().last(), QStringLiteral("发票查询失败!（错误代码 -1）"));
+    QCOMPARE(fx->messages().last(), QStringLiteral("发票查询失败!（服务器回复无法解析，错误代码 -1）"));
 }
 
 void tst_DlgInvoice::marksCheckedInvoicesInRowOrder()

@@ -107,6 +107,7 @@ private slots:
     void filtersAddTheirKeys_data();
     void filtersAddTheirKeys();
     void pagingStaysInRangeAndRefusesBadSizes();
+    void replyOfManyRowsShowsOnlyThePage();
     void headerClickSortsLongPressDoesNot();
     void draggedColumnOrderSurvivesReopening();
     void rowsShowBadgesChecksAndStars();
@@ -335,6 +336,23 @@ void tst_DlgPrintFreight::pagingStaysInRangeAndRefusesBadSizes()
     QCOMPARE(tree(*dialog)->topLevelItemCount(), 5); // a refused size leaves the list
     QVERIFY(rowBox(*dialog, 0)->isChecked());
     QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("1"));
+}
+
+void tst_DlgPrintFreight::replyOfManyRowsShowsOnlyThePage()
+{
+    // The service ignores the page size and answers 2,000 rows.
+    QJsonArray rows;
+    for (int i = 1; i <= 2000; ++i)
+        rows.append(order(i));
+    m_service.script(kFind, RouterReply::result(rows, 2000));
+    auto dialog = open();
+    search(*dialog);
+    QTRY_COMPARE(m_service.calls(kFind).size(), 1);
+    QCOMPARE(tree(*dialog)->topLevelItemCount(), 10);
+    QCOMPARE(rowBox(*dialog, 9)->isVisible(), true);
+    // The total is the service's own: 200 pages of 10.
+    QCOMPARE(child<QLabel>(*dialog, "label_totalCount")->text(), QString("2000"));
+    QCOMPARE(child<QLabel>(*dialog, "label_totalPageNumber")->text(), QString("200"));
 }
 
 void tst_DlgPrintFreight::headerClickSortsLongPressDoesNot()

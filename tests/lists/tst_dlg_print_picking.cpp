@@ -316,7 +316,7 @@ void tst_DlgPrintPicking::failedQueryIsTold_data()
     QTest::addColumn<bool>("notJson");
     QTest::addColumn<QString>("message");
     QTest::newRow("service refuses") << false << "拣货单查询失败!\n账号没有权限";
-    QTest::newRow("reply is not JSON") << true << "拣货单查询失败!（错误代码 -1）";
+    QTest::newRow("reply is not JSON") << true << "拣货单查询失败!（服务器回复无法解析，错误代码 -1）";
 }
 
 void tst_DlgPrintPicking::failedQueryIsTold()

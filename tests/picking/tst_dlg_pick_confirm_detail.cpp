@@ -66,6 +66,7 @@ private slots:
     void confirmPostsThePickListAndReturnsOne();
     void refusedConfirmationKeepsTheCounts_data();
     void refusedConfirmationKeepsTheCounts();
+    void pickListWithoutIdIsNeverPosted();
     void leavingSendsNothingAndFreesTheKeyboard_data();
     void leavingSendsNothingAndFreesTheKeyboard();
 
@@ -283,14 +284,23 @@ void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts_data()
     addRefusalRows(QStringLiteral("拣货单确认失败!"), QStringLiteral("拣货单已过账"));
 }
 
+void tst_DlgPickConfirmDetail::pickListWithoutIdIsNeverPosted()
+{
+    auto dialog = open(pickList(QString(), {pickLine("10023", "6901", 2)}));
+    QTest::mouseClick(dialog->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    QCOMPARE(fx->answerer.shown().size(), 1);
+    QVERIFY(fx->answerer.shown().first().text.contains(QStringLiteral("服务器返回的数据无法使用")));
+    QVERIFY(fx->service.calls(kPost).isEmpty());
+    QVERIFY(dialog->isVisible());
+}
+
 void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts()
 {
     QFETCH(bool, notJson);
     QFETCH(QString, message);
 
     fx->service.script(kPost, refusal(notJson, QStringLiteral("拣货单已过账")));
-    // Without an id the pick list is posted with an empty one.
-    auto dialog = open(pickList(QString(), {pickLine("10023", "6901", 2)}));
+    auto dialog = open(pickList(QStringLiteral("7001"), {pickLine("10023", "6901", 2)}));
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     scanInto(dialog.get(), "6901");
     scanInto(dialog.get(), "69", false);
@@ -312,7 +322,7 @@ void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts()
     QTest::mouseClick(confirm, Qt::LeftButton);
     const QList<RouterCall> calls = fx->service.calls(kPost);
     QCOMPARE(calls.size(), 2);
-    QCOMPARE(calls.at(0).params.value("ids").toArray(), QJsonArray{""});
+    QCOMPARE(calls.at(0).params.value("ids").toArray(), QJsonArray{"7001"});
     QCOMPARE(calls.at(1).params.value("ids"), calls.at(0).params.value("ids"));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), 1);

@@ -67,6 +67,7 @@ private slots:
     void confirmSendsTheFreightOrderAndReturnsOne();
     void refusedConfirmationKeepsTheDialog_data();
     void refusedConfirmationKeepsTheDialog();
+    void rowsWithoutFreightOrderIdAreNeverConfirmed();
     void leavingSendsNothing_data();
     void leavingSendsNothing();
 
@@ -256,18 +257,27 @@ void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog_data()
     addRefusalRows(QStringLiteral("二次分拣确认失败"), QStringLiteral("物流单已二次分拣"));
 }
 
+void tst_DlgPickConfirmSecondDetail::rowsWithoutFreightOrderIdAreNeverConfirmed()
+{
+    QVector<PickingOutboundRow> rows = threeRows();
+    QJsonObject first = rows.first().toJson();
+    first.insert("freightOrderId", QJsonValue());
+    rows[0] = PickingOutboundRow(first);
+    auto dialog = open(rows);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    QCOMPARE(fx->answerer.shown().size(), 1);
+    QVERIFY(fx->answerer.shown().first().text.contains(QStringLiteral("服务器返回的数据无法使用")));
+    QVERIFY(fx->service.calls(kConfirm).isEmpty());
+    QVERIFY(dialog->isVisible());
+}
+
 void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog()
 {
     QFETCH(bool, notJson);
     QFETCH(QString, message);
 
     fx->service.script(kConfirm, refusal(notJson, QStringLiteral("物流单已二次分拣")));
-    // A first row without a freight-order id sends an empty id all the same.
-    QVector<PickingOutboundRow> rows = threeRows();
-    QJsonObject first = rows.first().toJson();
-    first.remove("freightOrderId");
-    rows[0] = PickingOutboundRow(first);
-    auto dialog = open(rows);
+    auto dialog = open(threeRows());
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     scanInto(dialog.get(), "pk-c");
 
@@ -288,7 +298,7 @@ void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog()
     QTest::mouseClick(confirm, Qt::LeftButton);
     const QList<RouterCall> calls = fx->service.calls(kConfirm);
     QCOMPARE(calls.size(), 2);
-    QCOMPARE(calls.at(0).params.value("ids").toArray(), QJsonArray{""});
+    QCOMPARE(calls.at(0).params.value("ids").toArray(), QJsonArray{"7100001"});
     QCOMPARE(calls.at(1).params.value("ids"), calls.at(0).params.value("ids"));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), 1);

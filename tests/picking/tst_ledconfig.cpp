@@ -5,7 +5,9 @@
 
 #include "picking/Varo_LedConfig.h"
 #include "platform/LedOperation.h"
+#include "platform/Varo_SafeSave.h"
 #include "tests/support/LedPanelListener.h"
+#include "tests/support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 
 using varo::test::LedPanelListener;
 using varo::test::LedPanelMessage;
+using varo::test::LogCapture;
 using varo::test::StandInKit;
 
 namespace {
@@ -44,6 +47,8 @@ private slots:
     void readsTheFileAtStart();
     void writesTheWholeObjectIndented();
     void failedSaveKeepsTheFileAndSaysWhy();
+    void fullDiskKeepsTheFileAndSaysWhy();
+    void unreadableFileIsKeptAsideAndLogged();
     void panelGetsThePaddedNameInItsFont();
     void boxWithoutAddressSendsNothing_data();
     void boxWithoutAddressSendsNothing();
@@ -150,6 +155,45 @@ void tst_LedConfig::failedSaveKeepsTheFileAndSaysWhy()
 
     QVERIFY(writeLedConfig());
     QVERIFY(ledConfigWriteError().isEmpty());
+}
+
+void tst_LedConfig::fullDiskKeepsTheFileAndSaysWhy()
+{
+    const QByteArray before = QJsonDocument(QJsonObject{{"B-1", QJsonObject{{"ip", "127.0.0.2"}}}}).toJson();
+    writeFile(QStringLiteral("led.config"), before);
+    loadLedConfig();
+    ledConfig.insert("B-2", QJsonObject{{"ip", "127.0.0.3"}});
+    for (const qint64 spaceLeft : {qint64(0), qint64(40)}) {
+        SafeSave::TestFaults faults;
+        faults.spaceLeft = spaceLeft;
+        SafeSave::setTestFaults(faults);
+        LogCapture log;
+        const bool written = writeLedConfig();
+        SafeSave::setTestFaults({});
+        QVERIFY(!written);
+        QVERIFY(!ledConfigWriteError().isEmpty());
+        QCOMPARE(readLedConfig().toUtf8(), before);
+        QVERIFY(!log.warningsWith({"led.config", "could not be saved"}).isEmpty());
+    }
+}
+
+void tst_LedConfig::unreadableFileIsKeptAsideAndLogged()
+{
+    writeFile(QStringLiteral("led.config"), "{\"B-1\": {\"ip\": \"127.0");
+    LogCapture log;
+    loadLedConfig();
+    QCOMPARE(ledConfig, QJsonObject());
+    QVERIFY(!log.warningsWith({"led.config", "not a bindings object"}).isEmpty());
+    // Reading moves nothing; the first save keeps the old text aside.
+    QVERIFY(!QFile::exists(QStringLiteral("led.config.bad")));
+    ledConfig.insert("B-2", QJsonObject{{"ip", "127.0.0.3"}});
+    QVERIFY(writeLedConfig());
+    QFile bad(QStringLiteral("led.config.bad"));
+    QVERIFY(bad.open(QIODevice::ReadOnly));
+    QCOMPARE(bad.readAll(), QByteArray("{\"B-1\": {\"ip\": \"127.0"));
+    QVERIFY(!log.warningsWith({"led.config", "kept as led.config.bad"}).isEmpty());
+    QCOMPARE(QJsonDocument::fromJson(readLedConfig().toUtf8()).object(), ledConfig);
+    QVERIFY(QFile::remove(QStringLiteral("led.config.bad")));
 }
 
 void tst_LedConfig::panelGetsThePaddedNameInItsFont()

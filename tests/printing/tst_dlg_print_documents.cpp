@@ -312,7 +312,7 @@ void TestDlgPrintDocuments::outboundOrdersOneByOne_data()
                                          << QStringList{"1", "2", "3"} << RouterReply::error("91", "出库单已发货")
                                          << false;
     QTest::newRow("second report gets no text")
-        << kPrinter << QStringList{"出库单[物流单号:WB-2]打印出错,请重试（错误代码 401）"} << QStringList{"1", "2", "3"}
+        << kPrinter << QStringList{"出库单[物流单号:WB-2]打印出错,请重试（服务器返回 HTTP 500，错误代码 401）"} << QStringList{"1", "2", "3"}
         << RouterReply::httpStatus(500) << false;
     QTest::newRow("no outbound printer") << QString() << QStringList{kNoPrinter, kNoPrinter, kNoPrinter}
                                          << QStringList{} << RouterReply::result({}) << false;

@@ -8,6 +8,7 @@
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Wg_CarrierPrint.h"
 #include "service/Varo_Session.h"
+#include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PrintedPdf.h"
 
@@ -480,9 +481,12 @@ void tst_Dlg_Setting::windowByEdition()
 
 void tst_Dlg_Setting::unsavableFileStillCloses()
 {
-    // A folder in the file's place: the save fails, the dialog still closes
-    // and the choice stays in memory for the rest of the run.
+    // A folder in the file's place: the save fails and the operator is told,
+    // the dialog still closes and the choice stays in memory for the rest of
+    // the run.
     QVERIFY(QDir().mkdir(QStringLiteral("print.config")));
+    varo::test::DialogAnswerer answerer;
+    answerer.expect(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("设置保存失败!"), varo::test::DialogAnswerer::Right);
     Varo_Dlg_Setting dialog(nullptr);
     const int result = runDialog(dialog, [](Varo_Dlg_Setting &d) {
         QVERIFY(chooseWithKeys(d, combo(d, "combx_pickOrder"), kDeli));
@@ -491,6 +495,8 @@ void tst_Dlg_Setting::unsavableFileStillCloses()
     QCOMPARE(result, 0);
     QCOMPARE(getPickOrderPrinter(), kDeli);
     QVERIFY(QFileInfo(QStringLiteral("print.config")).isDir());
+    QCOMPARE(answerer.messageTexts().size(), 1);
+    QVERIFY(answerer.messageTexts().first().startsWith(QStringLiteral("设置保存失败!")));
 }
 
 QTEST_MAIN(tst_Dlg_Setting)

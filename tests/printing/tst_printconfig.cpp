@@ -1,7 +1,9 @@
 // The print settings store, each case in a fresh temporary working directory.
 
+#include "platform/Varo_SafeSave.h"
 #include "printing/Varo_CaiNiaoPrint.h"
 #include "printing/Varo_PrintConfig.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+
+using varo::test::LogCapture;
 
 namespace {
 
@@ -75,6 +79,8 @@ private slots:
     void settersStoreAndSave();
     void savedFileIsIndentedUtf8();
     void failedSaveKeepsChangeInMemory();
+    void fullDiskKeepsThePreviousFile_data();
+    void fullDiskKeepsThePreviousFile();
     void collectionSavesOnlyOnChange();
     void collectionReadsNonTextAsEmpty();
     void unreadableFileIsKeptAside_data();
@@ -328,6 +334,42 @@ void TestPrintConfig::failedSaveKeepsChangeInMemory()
     QVERIFY(QDir().rmdir("print.config"));
     QVERIFY(setPackBatchCommit(true));
     QCOMPARE(fileObject(), QJsonObject({{"SCAN_IS_BATCH_COMMIT", true}, {"PACK_IS_BATCH_COMMIT", true}}));
+}
+
+void TestPrintConfig::fullDiskKeepsThePreviousFile_data()
+{
+    QTest::addColumn<bool>("inPlace"); // the folder refuses a new file beside it
+    QTest::addColumn<qint64>("spaceLeft");
+    QTest::newRow("full at once") << false << qint64(0);
+    QTest::newRow("full at the end") << false << qint64(200);
+    QTest::newRow("in place, full while growing") << true << qint64(10);
+}
+
+void TestPrintConfig::fullDiskKeepsThePreviousFile()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(qint64, spaceLeft);
+    // A 12 KB file of settings, as a station has it after a while.
+    QJsonObject printers;
+    for (int i = 0; i < 300; ++i)
+        printers.insert(QStringLiteral("carrier%1").arg(i), QStringLiteral("打印机-%1").arg(i));
+    startWith(QJsonDocument(QJsonObject{{"freightOrder_config", printers}}).toJson());
+    const QByteArray before = fileBytes();
+
+    SafeSave::TestFaults faults;
+    faults.spaceLeft = spaceLeft;
+    faults.refuseNewFiles = inPlace;
+    SafeSave::setTestFaults(faults);
+    LogCapture log;
+    const bool saved = setSkipScan(true);
+    SafeSave::setTestFaults({});
+
+    QVERIFY(!saved);
+    QCOMPARE(fileBytes(), before);
+    QVERIFY(!log.warningsWith({"print.config", "could not be saved"}).isEmpty());
+    // The change waits in memory for the next save that works.
+    QVERIFY(setPackBatchCommit(true));
+    QCOMPARE(fileObject().value("is_skip_scan"), QJsonValue(true));
 }
 
 void TestPrintConfig::collectionSavesOnlyOnChange()

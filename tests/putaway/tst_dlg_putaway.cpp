@@ -123,7 +123,7 @@ void TestDlgPutaway::refused_data()
                                    << "上架信息查询失败!\n上架单号：PA-9\n上架单服务繁忙";
     // No text from the service: the step and the result code instead.
     QTest::newRow("failure without text")
-        << RouterReply::httpStatus(502) << true << "上架信息查询失败!\n上架单号：PA-9（错误代码 …";
+        << RouterReply::httpStatus(502) << true << "上架信息查询失败!\n上架单号：PA-9（服务器返回 HTTP 502，错误代码 499）";
 }
 
 void TestDlgPutaway::refused()

@@ -49,7 +49,7 @@ private slots:
     void wheelOverALocatorBoxChangesNothing();
     void addRefusesWhatCannotBeAnAssignment_data();
     void addRefusesWhatCannotBeAnAssignment();
-    void countEntryTakesNoSignAndEnterMovesOnOnlyWithACount();
+    void countEntryKeepsItsSignAndEnterMovesOnOnlyWithACount();
     void addingAndRemovingResizeTheLineAndMoveTheLinesBelow();
     void keysEscapeF1AndF5();
 };
@@ -121,7 +121,7 @@ void PutawayDetailTest::locatorQueryFailureNeverRunsTheDialog_data()
     QTest::newRow("no locators") << RouterReply::result({})
                                  << QStringLiteral("库位查询失败, 请检查后重试!\n库房没有可用的库位");
     QTest::newRow("not JSON") << RouterReply::raw("<html>bad gateway</html>")
-                              << QStringLiteral("库位查询失败, 请检查后重试!（错误代码 -1）");
+                              << QStringLiteral("库位查询失败, 请检查后重试!（服务器回复无法解析，错误代码 -1）");
 }
 
 void PutawayDetailTest::locatorQueryFailureNeverRunsTheDialog()
@@ -315,14 +315,16 @@ void PutawayDetailTest::addRefusesWhatCannotBeAnAssignment()
     QCOMPARE(f.rows(0), QStringList{"Z-99 | 11"});
 }
 
-void PutawayDetailTest::countEntryTakesNoSignAndEnterMovesOnOnlyWithACount()
+void PutawayDetailTest::countEntryKeepsItsSignAndEnterMovesOnOnlyWithACount()
 {
     PutawayDetailFixture f;
     QVERIFY(f.open(threeLines()));
     QLineEdit *count = f.countEntry(0);
     count->setFocus();
+    // Digits and a leading sign only; the sign is never dropped (the count is
+    // refused later, not turned positive).
     QTest::keyClicks(count, "-5x");
-    QCOMPARE(count->text(), QStringLiteral("5"));
+    QCOMPARE(count->text(), QStringLiteral("-5"));
 
     count->clear();
     f.scanEntry()->setText("6901");

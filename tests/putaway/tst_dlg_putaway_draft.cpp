@@ -2,7 +2,9 @@
 // order's file in the program's folder, and opening the order again offers
 // it back. Each case has its own program folder.
 
+#include "platform/Varo_SafeSave.h"
 #include "putaway/PutawayDraft.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PutawayFixtures.h"
 
 #include <QDir>
@@ -49,6 +51,7 @@ private slots:
     void saveThatCannotWriteSaysSo();
     void unreadableDraftAsksNothing_data();
     void unreadableDraftAsksNothing();
+    void fullDiskKeepsTheEarlierDraft();
     void draftOfOtherLinesAndLocatorsRestoresWhatStillFits();
 };
 
@@ -159,21 +162,49 @@ void PutawayDraftTest::saveThatCannotWriteSaysSo()
 void PutawayDraftTest::unreadableDraftAsksNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("broken") << QByteArray(R"({"putawayDistUpdateRequestList":[)");
-    QTest::newRow("an array") << QByteArray(R"([{"putawayDistUpdateRequestList":[{}]}])");
-    QTest::newRow("no list") << QByteArray(R"({"putawayHeadId":"8200001"})");
-    QTest::newRow("empty list") << QByteArray(R"({"putawayDistUpdateRequestList":[]})");
+    QTest::addColumn<bool>("keptAside"); // no JSON object: moved to "<file>.bad" and logged
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("broken") << QByteArray(R"({"putawayDistUpdateRequestList":[)") << true;
+    QTest::newRow("an array") << QByteArray(R"([{"putawayDistUpdateRequestList":[{}]}])") << true;
+    QTest::newRow("no list") << QByteArray(R"({"putawayHeadId":"8200001"})") << false;
+    QTest::newRow("empty list") << QByteArray(R"({"putawayDistUpdateRequestList":[]})") << false;
 }
 
 void PutawayDraftTest::unreadableDraftAsksNothing()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, keptAside);
     PutawayDetailFixture f;
-    writeFile(f.draftFolder() + "/PA-11.json", content);
+    const QString path = f.draftFolder() + "/PA-11.json";
+    writeFile(path, content);
+    LogCapture log;
     QVERIFY(f.open(order("PA-11")));
     QVERIFY(f.messages().isEmpty());
-    QCOMPARE(fileBytes(f.draftFolder() + "/PA-11.json"), content);
+    QCOMPARE(QFile::exists(path), !keptAside);
+    QCOMPARE(fileBytes(keptAside ? path + ".bad" : path), content);
+    QCOMPARE(log.warningsWith({"PA-11.json", "kept as"}).size(), keptAside ? 1 : 0);
+}
+
+void PutawayDraftTest::fullDiskKeepsTheEarlierDraft()
+{
+    PutawayDetailFixture f;
+    const QString path = f.draftFolder() + "/PA-12.json";
+    const QByteArray earlier = R"({"putawayDistUpdateRequestList":[]})";
+    writeFile(path, earlier);
+    QVERIFY(f.open(order("PA-12")));
+    f.addRow(0, "A-01", "6");
+    for (const qint64 spaceLeft : {qint64(0), qint64(30)}) {
+        SafeSave::TestFaults faults;
+        faults.spaceLeft = spaceLeft;
+        SafeSave::setTestFaults(faults);
+        const int before = f.messages().size();
+        QTest::mouseClick(f.dialog->findChild<QPushButton *>("btn_save"), Qt::LeftButton);
+        SafeSave::setTestFaults({});
+        QCOMPARE(f.messages().size(), before + 1);
+        QVERIFY2(f.messages().last().startsWith("保存失败, 请检查后重试!\n"), qPrintable(f.messages().last()));
+        QCOMPARE(fileBytes(path), earlier);
+    }
+    QVERIFY(!f.messages().contains(QStringLiteral("保存成功")));
 }
 
 void PutawayDraftTest::draftOfOtherLinesAndLocatorsRestoresWhatStillFits()

@@ -6,6 +6,8 @@
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PutawayFixtures.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -38,6 +40,8 @@ private slots:
     void validDistributionIsSentAndClosesTheDialog();
     void refusedBeforeAnythingIsSent_data();
     void refusedBeforeAnythingIsSent();
+    void typedNegativeCountIsRefused();
+    void orderWithoutItsHeadSendsNothing();
     void failedCallKeepsEverythingForARetry_data();
     void failedCallKeepsEverythingForARetry();
     void sampleOrderOfScriptsRunCanBePutAway();
@@ -127,6 +131,10 @@ void PutawaySubmitTest::refusedBeforeAnythingIsSent_data()
     QTest::newRow("pending count 0") << QStringList() << "A-01"
                                      << "0"
                                      << "上架数量必须大于0, 请检查后重试...";
+    // Beyond the field's range: too many, not too few.
+    QTest::newRow("pending count beyond int") << QStringList() << "A-01"
+                                              << "99999999999"
+                                              << "实际上架数量超过商品总数量！";
 }
 
 void PutawaySubmitTest::refusedBeforeAnythingIsSent()
@@ -151,13 +159,53 @@ void PutawaySubmitTest::refusedBeforeAnythingIsSent()
     QCOMPARE(f.rows(0).size(), rows.size());
 }
 
+void PutawaySubmitTest::typedNegativeCountIsRefused()
+{
+    PutawayDetailFixture f;
+    QVERIFY(f.open(twoLines()));
+    f.setPending(1, QString(), QString());
+    f.setPending(0, "A-01", QString());
+    // Typed and pasted alike, the sign stays and the count is refused.
+    QTest::keyClicks(f.countEntry(0), QStringLiteral("-4"));
+    QCOMPARE(f.countEntry(0)->text(), QStringLiteral("-4"));
+    f.key(Qt::Key_F5);
+    QCOMPARE(f.messages(), QStringList{"上架数量必须大于0, 请检查后重试..."});
+
+    f.countEntry(0)->clear();
+    QApplication::clipboard()->setText(QStringLiteral("-4"));
+    QTest::keyClick(f.countEntry(0), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.countEntry(0)->text(), QStringLiteral("-4"));
+    QTest::mouseClick(f.addButton(0), Qt::LeftButton);
+    QCOMPARE(f.messages().size(), 2);
+    QCOMPARE(f.messages().last(), QStringLiteral("上架数量必须大于0, 请检查后重试..."));
+    QVERIFY(f.rows(0).isEmpty());
+    QVERIFY(f.submissions().isEmpty());
+}
+
+void PutawaySubmitTest::orderWithoutItsHeadSendsNothing()
+{
+    // putawayHead.find answered a row without its "putawayHead".
+    const PutawayOrder headless(
+        QJsonObject{{"putawayLineList", QJsonArray{putawayLine("8300001", "6901", 10, "A-01", "保温杯")}}});
+    PutawayDetailFixture f;
+    QVERIFY(f.open(headless));
+    f.addRow(0, "A-01", "6");
+    QSignalSpy done(f.dialog.get(), &Varo_Dlg_Putaway_Detail::putawayDone);
+    f.key(Qt::Key_F5);
+    QCOMPARE(f.messages().size(), 1);
+    QVERIFY2(f.messages().first().startsWith(QStringLiteral("上架失败！\n服务器返回的数据无法使用")),
+             qPrintable(f.messages().first()));
+    QVERIFY(f.submissions().isEmpty());
+    QCOMPARE(done.count(), 0);
+}
+
 void PutawaySubmitTest::failedCallKeepsEverythingForARetry_data()
 {
     QTest::addColumn<RouterReply>("reply");
     QTest::addColumn<QString>("message");
     QTest::newRow("service error") << RouterReply::error("40", "单据已被修改, 请刷新后重试")
                                    << "上架失败！\n单据已被修改, 请刷新后重试";
-    QTest::newRow("gateway down") << RouterReply::httpStatus(502) << "上架失败！（错误代码 ";
+    QTest::newRow("gateway down") << RouterReply::httpStatus(502) << "上架失败！（服务器返回 HTTP 502，错误代码 499）";
 }
 
 void PutawaySubmitTest::failedCallKeepsEverythingForARetry()

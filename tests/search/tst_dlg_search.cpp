@@ -762,10 +762,10 @@ void tst_DlgSearch::failuresAreTold()
     runSearch(t);
     QCOMPARE(answerer->shown().size(), 1);
     QCOMPARE(answerer->shown().first().type, Varo_Dlg_Message::TYPE_INFO);
-    // A service text alone; else a fixed text with the result code (an HTTP
-    // 500 is the network error 401), never an empty box or "no documents".
+    // A service text alone; else a fixed text with the HTTP status and the
+    // result code (an HTTP 500 is the network error 401), never an empty box or "no documents".
     QCOMPARE(answerer->shown().first().text,
-             serviceText ? QStringLiteral("单据服务暂不可用") : t.failedStep + QStringLiteral("（错误代码 401）"));
+             serviceText ? QStringLiteral("单据服务暂不可用") : t.failedStep + QStringLiteral("（服务器返回 HTTP 500，错误代码 401）"));
     QCOMPARE(tree->topLevelItemCount(), 0);
 }
 

@@ -78,7 +78,7 @@ void TestDlgOutboundDetail::findSendsTheWaybill_data()
                              << QStringList{"查询[W1]失败!\n运单不存在"};
     // No text from the service: the step and the code, never an empty box.
     QTest::newRow("no reply text") << RouterReply::httpStatus(502) << QStringList{}
-                                   << QStringList{"查询[W1]失败!（错误代码 "};
+                                   << QStringList{"查询[W1]失败!（服务器返回 HTTP 502，错误代码 499）"};
 }
 
 void TestDlgOutboundDetail::findSendsTheWaybill()
@@ -212,7 +212,7 @@ void TestDlgOutboundDetail::declinedOrFailedConfirmationStaysOpen()
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "确认出库？", DialogAnswerer::Left);
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTRY_COMPARE(fx.messages().size(), 5);
-    QVERIFY2(fx.messages().at(4).startsWith("发货失败（错误代码 "), qPrintable(fx.messages().at(4)));
+    QVERIFY2(fx.messages().at(4).startsWith("发货失败（服务器返回 HTTP 502，错误代码 499）"), qPrintable(fx.messages().at(4)));
     QVERIFY(detail->isVisible());
 
     // Each try asked again and sent again.

@@ -193,13 +193,13 @@ void TestDlgPack::refusalsAndFailures_data()
         << "打包失败, 物流单[FO1]未扫描!" << false << true;
     QTest::newRow("query refused") << RouterReply::error("404", "物流单不存在") << kOk
                                    << "查询物流单[FO1]失败! \n物流单不存在" << false << false;
-    QTest::newRow("query without text") << RouterReply::httpStatus(502) << kOk << "查询物流单[FO1]失败! （错误代码 "
+    QTest::newRow("query without text") << RouterReply::httpStatus(502) << kOk << "查询物流单[FO1]失败! （服务器返回 HTTP 502，错误代码 499）"
                                         << false << false;
     QTest::newRow("nothing found") << RouterReply::result({}) << kOk << "查询物流单[FO1]失败! \n" << false << false;
     QTest::newRow("pack refused") << one(freightOrderRow("FO1", {true, false, false}))
                                   << RouterReply::error("7", "库位不足") << "打包确认失败!\n库位不足" << true << false;
     QTest::newRow("pack without text") << one(freightOrderRow("FO1", {true, false, false}))
-                                       << RouterReply::httpStatus(500) << "打包确认失败!（错误代码 " << true << false;
+                                       << RouterReply::httpStatus(500) << "打包确认失败!（服务器返回 HTTP 500，错误代码 401）" << true << false;
 }
 
 void TestDlgPack::refusalsAndFailures()

@@ -67,6 +67,8 @@ private slots:
     void refundedWaybill_data();
     void refundedWaybill();
     void failedQueryTellsNumberAndClears();
+    void replyWithoutUsableIdPassesNothing_data();
+    void replyWithoutUsableIdPassesNothing();
     void countBadge_data();
     void countBadge();
     void batchCommitGoesOnWhereItStopped();
@@ -121,7 +123,7 @@ void TestDlgScan::refundedWaybill_data()
                                   << held << "拦截失败! \n已出库, 不能拦截";
     // No text from the service: the step and the code are named instead.
     QTest::newRow("hold failed without text")
-        << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(502) << held << "拦截失败! （错误代码";
+        << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(502) << held << "拦截失败! （服务器返回 HTTP 502，错误代码 499）";
     QTest::newRow("declined") << int(DialogAnswerer::Right) << false << ok << QStringList{kGetScan}
                               << "扫描失败, 该单已退款!";
     QTest::newRow("declined, also scanned")
@@ -169,6 +171,38 @@ void TestDlgScan::failedQueryTellsNumberAndClears()
     QTest::qWait(50);
     QCOMPARE(fx.methods(), QStringList{kGetScan}); // no pass, no count
     QCOMPARE(badge(*station), QStringLiteral("5"));
+}
+
+void TestDlgScan::replyWithoutUsableIdPassesNothing_data()
+{
+    QTest::addColumn<QJsonValue>("id");
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null);
+    QTest::newRow("number") << QJsonValue(4711);
+    QTest::newRow("empty text") << QJsonValue(QString());
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined);
+}
+
+void TestDlgScan::replyWithoutUsableIdPassesNothing()
+{
+    QFETCH(QJsonValue, id);
+    StationFixture fx;
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    QJsonObject order = outboundOrder("OB-ID-sf9", "CK-sf9", "sf9", {outboundLine("L1", "6901234567892", 1)});
+    if (id.isUndefined())
+        order.remove("freightOrderId");
+    else
+        order.insert("freightOrderId", id);
+    fx.service.setReply(kGetScan, RouterReply::result({order}));
+    fx.service.setReply(kPass, acceptedReply());
+
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+    typeScan(QStringLiteral("sf9"));
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QVERIFY2(fx.messages().first().contains(QStringLiteral("服务器返回的数据无法使用")),
+             qPrintable(fx.messages().first()));
+    QVERIFY(fx.service.calls(kPass).isEmpty());
+    QCOMPARE(fx.successTones(), 0);
 }
 
 void TestDlgScan::countBadge_data()

@@ -132,7 +132,7 @@ void TestDlgSend::singleRefusals_data()
     QTest::newRow("shipment refused") << FreightFlags{true, true} << no << RouterReply::error("3", "库存不足")
                                       << QStringList{"库存不足"} << QStringList{kFind, kShip} << false;
     QTest::newRow("shipment refused without a text")
-        << FreightFlags{true, true} << no << RouterReply::httpStatus(502) << QStringList{"发货失败!（错误代码"}
+        << FreightFlags{true, true} << no << RouterReply::httpStatus(502) << QStringList{"发货失败!（服务器返回 HTTP 502，错误代码 499）"}
         << QStringList{kFind, kShip} << false;
 }
 

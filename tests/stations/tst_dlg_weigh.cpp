@@ -9,6 +9,8 @@
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/Varo_StationFrame.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,6 +121,7 @@ private slots:
     void failedLookups_data();
     void failedLookups();
     void weightField();
+    void negativeWeightIsRefused();
     void manyOutboundOrdersAreCounted();
     void countButtonOpensPendingList();
     void escapeCloses();
@@ -253,7 +256,7 @@ void TestDlgWeigh::confirmOutcomes_data()
         << true << false << no << acceptedReply() << RouterReply::error("7", "该单已称重") << QStringList{"该单已称重"}
         << QStringList{kWeigh} << true;
     QTest::newRow("weighing refused without a text")
-        << true << false << no << acceptedReply() << RouterReply::httpStatus(502) << QStringList{"称重失败!（错误代码"}
+        << true << false << no << acceptedReply() << RouterReply::httpStatus(502) << QStringList{"称重失败!（服务器返回 HTTP 502，错误代码 499）"}
         << QStringList{kWeigh} << true;
 }
 
@@ -348,7 +351,10 @@ void TestDlgWeigh::failedLookups_data()
 
     QTest::newRow("refused") << RouterReply::error("404", "物流单不存在") << "物流单查询失败!\n物流单不存在";
     QTest::newRow("nothing found") << RouterReply::result({}) << "物流单查询失败!\n未找到物流单[SF404]";
-    QTest::newRow("no text") << RouterReply::httpStatus(500) << "物流单查询失败!（错误代码";
+    QTest::newRow("no text") << RouterReply::httpStatus(500) << "物流单查询失败!（服务器返回 HTTP 500，错误代码 401）";
+    // Found, but without an id to weigh it by.
+    QTest::newRow("no usable id") << RouterReply::result({QJsonObject{{"id", QJsonValue()}, {"number", "SF404"}}})
+                                  << "物流单查询失败!\n服务器返回的数据无法使用";
 }
 
 void TestDlgWeigh::failedLookups()
@@ -407,6 +413,31 @@ void TestDlgWeigh::weightField()
     QTRY_COMPARE(fx.messages().size(), 2);
     QCOMPARE(fx.messages().last(), QStringLiteral("请输入物流单号后重试!"));
     QVERIFY(fx.methods().isEmpty());
+}
+
+void TestDlgWeigh::negativeWeightIsRefused()
+{
+    StationFixture fx;
+    serveShift(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
+    lookUp(fx, *station, QStringLiteral("SF1001"));
+    fx.service.clearJournal();
+
+    // Typed: the sign stays, and the weight is refused, never weighed as 5 g.
+    typeScan(QStringLiteral("-5"));
+    QTRY_COMPARE(fx.messages(), QStringList{"请输入重量后重试!"});
+    QCOMPARE(weight->text(), QStringLiteral("-5"));
+
+    // Pasted: the same.
+    weight->clear();
+    QApplication::clipboard()->setText(QStringLiteral("-5"));
+    QTest::keyClick(weight, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(weight->text(), QStringLiteral("-5"));
+    QTest::keyClick(weight, Qt::Key_Return);
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QCOMPARE(fx.messages().last(), QStringLiteral("请输入重量后重试!"));
+    QVERIFY(!fx.methods().contains(kWeigh));
 }
 
 void TestDlgWeigh::manyOutboundOrdersAreCounted()

@@ -104,7 +104,7 @@ inline void addRefusalRows(const QString &step, const QString &serviceText)
     QTest::addColumn<bool>("notJson");
     QTest::addColumn<QString>("message");
     QTest::newRow("service refuses") << false << step + "\n" + serviceText;
-    QTest::newRow("reply is not JSON") << true << step + QStringLiteral("（错误代码 -1）");
+    QTest::newRow("reply is not JSON") << true << step + QStringLiteral("（服务器回复无法解析，错误代码 -1）");
 }
 
 inline RouterReply refusal(bool notJson, const QString &serviceText)

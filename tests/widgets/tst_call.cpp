@@ -98,13 +98,25 @@ void tst_Call::toldAndLogged_data()
 
     QTest::newRow("success") << "ok" << 0 << "" << QStringList();
     QTest::newRow("service error") << "error" << -1 << kStep + "\n出库单已关闭" << QStringList{kMethod, "出库单已关闭"};
-    QTest::newRow("HTTP 502") << "http502" << int(QNetworkReply::UnknownServerError) << kStep + "（错误代码 499）"
+    // A network failure names its cause in the operator's words, beside the code.
+    QTest::newRow("HTTP 502") << "http502" << int(QNetworkReply::UnknownServerError)
+                              << kStep + "（服务器返回 HTTP 502，错误代码 499）"
                               << QStringList{kMethod, "network error 499", "HTTP status 502"};
+    // Qt numbers an HTTP 500 401: the status is what the operator sees.
+    QTest::newRow("HTTP 500") << "http500" << int(QNetworkReply::InternalServerError)
+                              << kStep + "（服务器返回 HTTP 500，错误代码 401）"
+                              << QStringList{kMethod, "network error 401", "HTTP status 500"};
     QTest::newRow("service stopped") << "stopped" << int(QNetworkReply::ConnectionRefusedError)
-                                     << kStep + "（错误代码 1）"
+                                     << kStep + "（连接被拒绝，错误代码 1）"
                                      << QStringList{kMethod, "network error 1", "Connection refused"};
     QTest::newRow("no answer in time") << "silent" << int(QNetworkReply::OperationCanceledError)
-                                       << kStep + "（错误代码 5）" << QStringList{kMethod, "network error 5"};
+                                       << kStep + "（请求超时，错误代码 5）" << QStringList{kMethod, "network error 5"};
+    QTest::newRow("reply not JSON") << "notjson" << -1 << kStep + "（服务器回复无法解析，错误代码 -1）"
+                                    << QStringList{kMethod, "服务器回复无法解析"};
+    // Refused before it is read whole or parsed.
+    QTest::newRow("reply over the limit")
+        << "huge" << Varo_Http::ReplyTooLarge << kStep + "（服务器回复过大，错误代码 -2）"
+        << QStringList{kMethod, "larger than"};
 }
 
 void tst_Call::toldAndLogged()
@@ -120,6 +132,12 @@ void tst_Call::toldAndLogged()
         service->script(kMethod, RouterReply::error("50", QStringLiteral("出库单已关闭")));
     else if (kind == "http502")
         service->script(kMethod, RouterReply::httpStatus(502));
+    else if (kind == "http500")
+        service->script(kMethod, RouterReply::httpStatus(500, "internal error"));
+    else if (kind == "notjson")
+        service->script(kMethod, RouterReply::raw("<html>gateway</html>"));
+    else if (kind == "huge")
+        service->script(kMethod, RouterReply::raw(QByteArray(20 * 1024 * 1024, ' ') + "{}"));
     else if (kind == "silent")
         service->script(kMethod, RouterReply::silence());
     if (kind == "stopped")

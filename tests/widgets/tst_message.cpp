@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMediaPlayer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -46,6 +47,7 @@ private slots:
     void buttonsByType();
     void noteIgnoresKeysAndGoesWithItsOwner();
     void textIsPlain();
+    void hugeTextIsCutAndTheWindowStaysResponsive();
     void coversTheWindow();
     void execPlaysTheChosenSound_data();
     void execPlaysTheChosenSound();
@@ -165,6 +167,41 @@ void tst_Message::textIsPlain()
     QCOMPARE(shown->toPlainText(), text);
     QVERIFY(shown->isReadOnly());
     QCOMPARE(shown->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void tst_Message::hugeTextIsCutAndTheWindowStaysResponsive()
+{
+    // A 1 MB service text, e.g. a whole error page.
+    QString text;
+    while (text.size() < 1024 * 1024)
+        text += QStringLiteral("库存不足 line %1\n").arg(text.size());
+    StationWindow station;
+    QVERIFY(QTest::qWaitForWindowActive(&station.window));
+
+    // A timer of the window keeps firing while the message is open.
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = station.window.findChild<Varo_Dlg_Message *>();
+        QVERIFY(dialog);
+        shownText = dialog->text();
+        const int before = ticks;
+        QVERIFY(QTest::qWaitFor([&] { return ticks >= before + 5; }, 5000));
+        dialog->findChild<QPushButton *>(QStringLiteral("btn_right"))->click();
+    });
+    // The whole text goes to the log.
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral("^Message: 库存不足 line 0\n.*")
+                                                + QRegularExpression::escape(text.right(40)) + QStringLiteral("$"),
+                                            QRegularExpression::DotMatchesEverythingOption));
+    Varo_Dlg_Message(Varo_Dlg_Message::TYPE_INFO, text, &station.window).exec();
+
+    QVERIFY2(shownText.size() < 1100, qPrintable(QString::number(shownText.size())));
+    QVERIFY(text.startsWith(shownText.left(1000)));
+    QVERIFY(shownText.endsWith(QStringLiteral("全文见日志）")));
 }
 
 void tst_Message::coversTheWindow()

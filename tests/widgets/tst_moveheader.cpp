@@ -1,6 +1,8 @@
 // The movable column header: dragging a cell reorders the tree's columns, the
 // order goes to the list's JSON file and comes back in a new widget.
 
+#include "platform/Varo_SafeSave.h"
+#include "support/LogCapture.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
 
@@ -16,6 +18,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
+
+using varo::test::LogCapture;
 
 namespace {
 
@@ -94,6 +98,7 @@ private slots:
     void restoreFromFile_data();
     void restoreFromFile();
     void savesUnderTheOwnersName();
+    void fullDiskKeepsTheLayoutFile();
     void columnsTakeTheCellWidths();
 
 private:
@@ -239,6 +244,26 @@ void tst_MoveHeader::savesUnderTheOwnersName()
     auto list = makeList();
     list->moveHeader()->setConfigName(QStringLiteral("no-such-folder/layout.json"));
     QCOMPARE(list->moveHeader()->saveLayout(), false);
+}
+
+void tst_MoveHeader::fullDiskKeepsTheLayoutFile()
+{
+    const QByteArray before = R"({"0": "2", "1": "0", "2": "1", "config_name": "printFreight.json"})";
+    writeFile(kFile, before);
+    LogCapture log;
+    {
+        auto list = makeList();
+        QVERIFY(list->moveHeader()->restoreLayout());
+        SafeSave::TestFaults faults;
+        faults.spaceLeft = 20;
+        SafeSave::setTestFaults(faults);
+        // The list goes and writes its layout on a disk that is full.
+    }
+    SafeSave::setTestFaults({});
+    QFile file(kFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(!log.warningsWith({kFile, "could not be saved"}).isEmpty());
 }
 
 void tst_MoveHeader::columnsTakeTheCellWidths()

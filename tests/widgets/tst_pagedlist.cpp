@@ -173,6 +173,8 @@ void tst_PagedList::refusedSizeLeavesEverything_data()
     QTest::newRow("letters") << "abc" << kMin;
     QTest::newRow("negative") << "-5" << kMin;
     QTest::newRow("201") << "201" << kMax;
+    // Past int's range is still too many, never too few.
+    QTest::newRow("beyond int") << "99999999999999" << kMax;
 }
 
 void tst_PagedList::refusedSizeLeavesEverything()

@@ -1,0 +1,115 @@
+// What bounds the work of outside input, on the offscreen platform:
+// - a 1 MB error text in the message dialog (built, logged whole and shown
+//   cut to a readable length): target under 250 ms, where laying out the
+//   whole text took seconds to minutes;
+// - a waybill list query answered with 2,000 rows for a page of 10: target
+//   under 500 ms, where drawing every row took most of a minute;
+// - a 20 MB reply body refused before it is parsed: target under 1 s;
+// - a full save of a 12 KB settings file (new file, sync, rename).
+
+#include "lists/Varo_Dlg_Print_Freight.h"
+#include "platform/Varo_SafeSave.h"
+#include "printing/Varo_PrintConfig.h"
+#include "service/Varo_Http.h"
+#include "tests/support/AppTestHelpers.h"
+#include "tests/support/TestRouterService.h"
+#include "widgets/MoveHeaderTreeWidget.h"
+#include "widgets/Varo_Dlg_Message.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+using varo::test::RouterReply;
+using varo::test::TestRouterService;
+
+namespace {
+
+void BM_MessageOfOneMegabyte(benchmark::State &state)
+{
+    QString text;
+    while (text.size() < 1024 * 1024)
+        text += QStringLiteral("库存不足 line %1\n").arg(text.size());
+    QWidget window;
+    window.resize(1024, 768);
+    window.show();
+    for (auto _ : state) {
+        Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, text, &window);
+        message.show();
+        QCoreApplication::processEvents(); // layout and first paint
+    }
+}
+BENCHMARK(BM_MessageOfOneMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ListReplyOf2000Rows(benchmark::State &state)
+{
+    TestRouterService service;
+    service.start();
+    varo::test::useTestService(service);
+    service.setReply("api.warehouse.batch.find", RouterReply::result({}));
+    QJsonArray rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.append(QJsonObject{{"id", QString("F%1").arg(i)},
+                                {"number", QString("SF%1").arg(7300000000LL + i)},
+                                {"carrierName", "顺丰速运"},
+                                {"type", "ELECTRONIC"}});
+    service.setReply("api.transpation.freightOrder.find", RouterReply::result(rows, 2000));
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    loadPrintConfig();
+    Varo_Dlg_Print_Freight dialog;
+    dialog.show();
+    auto *search = dialog.findChild<QPushButton *>(QStringLiteral("btn_search"));
+    for (auto _ : state) {
+        search->click();
+        QCoreApplication::processEvents();
+    }
+    if (dialog.findChild<MoveHeaderTreeWidget *>()->treeWidget()->topLevelItemCount() != 10)
+        state.SkipWithError("the page does not show its 10 rows");
+    QDir::setCurrent(QDir::tempPath());
+}
+BENCHMARK(BM_ListReplyOf2000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RefuseReplyOf20Megabytes(benchmark::State &state)
+{
+    TestRouterService service;
+    service.start();
+    varo::test::useTestService(service);
+    service.setReply("api.warehouse.get.scan", RouterReply::raw(QByteArray(20 * 1024 * 1024, ' ') + "{}"));
+    for (auto _ : state) {
+        Varo_Http http(QStringLiteral("api.warehouse.get.scan"), QJsonObject());
+        if (http.post(true) != Varo_Http::ReplyTooLarge)
+            state.SkipWithError("the reply was not refused");
+    }
+}
+BENCHMARK(BM_RefuseReplyOf20Megabytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SafeSaveOf12Kilobytes(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("print.config"));
+    const QByteArray content(12 * 1024, 'x');
+    for (auto _ : state) {
+        if (!SafeSave::save(path, content))
+            state.SkipWithError("the save failed");
+    }
+}
+BENCHMARK(BM_SafeSaveOf12Kilobytes)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler(discardMessage);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

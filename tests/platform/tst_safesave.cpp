@@ -1,0 +1,128 @@
+// The one save every file of the program goes through: whole or nothing, on
+// a disk that fills up at any byte, through the new-file road and in place.
+
+#include "platform/Varo_SafeSave.h"
+#include "support/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using varo::test::LogCapture;
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writePlain(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+} // namespace
+
+class tst_SafeSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fullDisk_data();
+    void fullDisk();
+    void keepAsideMovesTheFileAndLogs();
+
+private:
+    QScopedPointer<QTemporaryDir> dir;
+};
+
+void tst_SafeSave::init()
+{
+    dir.reset(new QTemporaryDir);
+    QVERIFY(dir->isValid());
+}
+
+void tst_SafeSave::cleanup()
+{
+    SafeSave::setTestFaults({});
+}
+
+void tst_SafeSave::fullDisk_data()
+{
+    QTest::addColumn<bool>("inPlace");   // the folder refuses new files
+    QTest::addColumn<QByteArray>("old"); // empty: no file before
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<qint64>("spaceLeft"); // -1: room enough
+    QTest::addColumn<bool>("saved");
+
+    const QByteArray old(12288, 'o');
+    QTest::newRow("new file") << false << QByteArray() << 100 << qint64(-1) << true;
+    QTest::newRow("replaced") << false << old << 20000 << qint64(-1) << true;
+    QTest::newRow("full at once") << false << old << 20000 << qint64(0) << false;
+    QTest::newRow("full in the middle") << false << old << 20000 << qint64(8192) << false;
+    // The last byte does not fit: the whole save fails, not just its end.
+    QTest::newRow("full at the last byte") << false << old << 20000 << qint64(19999) << false;
+    QTest::newRow("full, no file before") << false << QByteArray() << 100 << qint64(10) << false;
+    QTest::newRow("in place, longer") << true << old << 20000 << qint64(-1) << true;
+    QTest::newRow("in place, shorter") << true << old << 100 << qint64(-1) << true;
+    // The 12 KB file that used to be cut at 12,288 bytes: kept as it was.
+    QTest::newRow("in place, full while growing") << true << old << 20000 << qint64(4000) << false;
+    QTest::newRow("in place, shorter on a full disk") << true << old << 100 << qint64(0) << true;
+}
+
+void tst_SafeSave::fullDisk()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(QByteArray, old);
+    QFETCH(int, newSize);
+    QFETCH(qint64, spaceLeft);
+    QFETCH(bool, saved);
+
+    const QString path = dir->filePath(QStringLiteral("print.config"));
+    if (!old.isEmpty())
+        writePlain(path, old);
+    const QByteArray fresh(newSize, 'n');
+    SafeSave::TestFaults faults;
+    faults.spaceLeft = spaceLeft;
+    faults.refuseNewFiles = inPlace;
+    SafeSave::setTestFaults(faults);
+
+    LogCapture log;
+    QString error;
+    QCOMPARE(SafeSave::save(path, fresh, &error, SafeSave::Fallback::InPlace), saved);
+
+    if (saved) {
+        QCOMPARE(contentOf(path), fresh);
+    } else {
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(contentOf(path), old.isEmpty() ? QByteArray("<missing>") : old);
+        QVERIFY2(!log.warningsWith({path, "could not be saved"}).isEmpty(), qPrintable(log.warnings().join('\n')));
+    }
+    // Nothing is left behind beside the file.
+    const QStringList files = QDir(dir->path()).entryList(QDir::Files);
+    QCOMPARE(files, (old.isEmpty() && !saved) ? QStringList() : QStringList{QStringLiteral("print.config")});
+}
+
+void tst_SafeSave::keepAsideMovesTheFileAndLogs()
+{
+    const QString path = dir->filePath(QStringLiteral("led.config"));
+    writePlain(path + ".bad", "older");
+    writePlain(path, "{broken");
+    LogCapture log;
+    QVERIFY(SafeSave::keepAside(path, QStringLiteral("not an object")));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(contentOf(path + ".bad"), QByteArray("{broken"));
+    QVERIFY(!log.warningsWith({path, "not an object", ".bad"}).isEmpty());
+    // Nothing there: nothing to do.
+    QVERIFY(SafeSave::keepAside(path, QStringLiteral("again")));
+}
+
+QTEST_MAIN(tst_SafeSave)
+#include "tst_safesave.moc"
