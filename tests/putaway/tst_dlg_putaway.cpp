@@ -37,6 +37,19 @@ QString badge(const Varo_Dlg_Putaway &station)
     return station.findChild<QLabel *>(QStringLiteral("lbl_count"))->text();
 }
 
+// Whether the badge's number reaches the screen: the label drawn with its
+// text differs from the label drawn without it.
+bool badgeDrawn(const Varo_Dlg_Putaway &station)
+{
+    auto *label = station.findChild<QLabel *>(QStringLiteral("lbl_count"));
+    const QString text = label->text();
+    const QImage with = label->grab().toImage();
+    label->setText(QString());
+    const QImage without = label->grab().toImage();
+    label->setText(text);
+    return with != without;
+}
+
 QJsonObject order(const QString &number, bool posted = false)
 {
     return putawayOrder(number, {putawayLine("8300001", "6901", 4, "A-01", "保温杯")}, posted).toJson();
@@ -94,6 +107,7 @@ void TestDlgPutaway::opensWithItsBadge()
     PutawayDetailFixture fx;
     auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("18"));
     QCOMPARE(badge(*station), QStringLiteral("18"));
+    QVERIFY(badgeDrawn(*station));
     QCOMPARE(QApplication::focusWidget(), field(*station));
     QVERIFY(fx.service.journal().isEmpty()); // nothing asked at opening
 
@@ -252,6 +266,8 @@ void TestDlgPutaway::openOrder()
     // The count reply has been handled once its sender is gone.
     QTRY_VERIFY(station->findChildren<Varo_Http *>().isEmpty());
     QCOMPARE(badge(*station), shownBadge);
+    if (!shownBadge.isEmpty())
+        QVERIFY(badgeDrawn(*station));
     QCOMPARE(field(*station)->text(), entry);
     QTRY_COMPARE(QApplication::focusWidget(), field(*station));
     // A kept number is selected: the next scan replaces it.

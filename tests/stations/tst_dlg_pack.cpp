@@ -195,7 +195,7 @@ void TestDlgPack::refusalsAndFailures_data()
                                    << "查询物流单[FO1]失败! \n物流单不存在" << false << false;
     QTest::newRow("query without text") << RouterReply::httpStatus(502) << kOk << "查询物流单[FO1]失败! （错误代码 "
                                         << false << false;
-    QTest::newRow("nothing found") << RouterReply::result({}) << kOk << "查询物流单[FO1]失败! \n" << false << false;
+    QTest::newRow("nothing found") << RouterReply::result({}) << kOk << "查询物流单[FO1]失败! \n未找到物流单[FO1]" << false << false;
     QTest::newRow("pack refused") << one(freightOrderRow("FO1", {true, false, false}))
                                   << RouterReply::error("7", "库位不足") << "打包确认失败!\n库位不足" << true << false;
     QTest::newRow("pack without text") << one(freightOrderRow("FO1", {true, false, false}))
