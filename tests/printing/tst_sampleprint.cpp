@@ -5,6 +5,7 @@
 // and a reader would: its barcodes decoded by zbar (independent of the
 // program's encoder) at 203, 300 and 600 dpi, its receiver found in the text.
 
+#include "tests/support/TestPaths.h"
 #include "printing/Varo_Dlg_Print.h"
 
 #include "printing/Varo_PrintConfig.h"
@@ -83,7 +84,7 @@ void TestSamplePrint::everySampleWaybill()
 {
     PrintCentreFixture fx({kPrinter});
     QVERIFY(fx.printers.isValid());
-    fx.service.addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    fx.service.addFixtureDir(varo::test::sourcePath(QStringLiteral("tools/testservice/sample")));
 
     // What login loads, and the waybills the sample outbound orders carry.
     carrierList = jsonArrayToRecords<Carrier>(sampleResult("api.transpation.allListCarrier.get")).toList();

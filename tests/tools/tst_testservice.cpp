@@ -2,6 +2,7 @@
 // serving a data folder, the key options, and a log that names each call
 // without giving away secrets.
 
+#include "tests/support/TestPaths.h"
 #include "support/RouterTestClient.h"
 #include "support/TestRouterService.h"
 
@@ -27,7 +28,7 @@ QString programPath()
 
 QString sampleDir()
 {
-    return QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample");
+    return varo::test::sourcePath(QStringLiteral("tools/testservice/sample"));
 }
 
 // The running program and the port it chose.
