@@ -127,7 +127,9 @@ Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
 
     ui.treeWidget_detail->hide();
     ui.treeWidget_detail->header()->show();
-    stretchHeaderSections(ui.treeWidget_detail->header());
+    // Columns of their own widths (set at every resize): stretched evenly,
+    // a phone number ran into the address beside it.
+    ui.treeWidget_detail->header()->setStretchLastSection(true);
 
     ui.combx_carrier->clear();
     ui.combx_carrier->addItem(QStringLiteral("所有"));

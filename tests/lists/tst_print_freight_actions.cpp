@@ -430,7 +430,7 @@ void tst_PrintFreightActions::rowButtonsMoveAndDeleteNumbers()
     Varo_Dlg_Fill_FreightNumber dialog;
     dialog.setFreightOrders({FreightOrder(order(1)), FreightOrder(order(2)), FreightOrder(order(3))});
     dialog.show();
-    for (const QString &n : {"A1", "A2", "A3"})
+    for (const char *n : {"A1", "A2", "A3"})
         typeNumber(&dialog, n);
     auto *t = dialog.findChild<QTreeWidget *>("treeWidget");
     auto button = [&](int row, const QString &text) {
@@ -475,7 +475,7 @@ void tst_PrintFreightActions::fillStoppedPartWaySendsOnlyTheRest()
         records << FreightOrder(o);
     dialog.setFreightOrders(records);
     dialog.show();
-    for (const QString &n : {"P1", "P2", "P3"})
+    for (const char *n : {"P1", "P2", "P3"})
         typeNumber(&dialog, n);
 
     m_refuseUpdate = {"F2"};

@@ -37,17 +37,21 @@ QString badge(const Varo_Dlg_Putaway &station)
     return station.findChild<QLabel *>(QStringLiteral("lbl_count"))->text();
 }
 
-// Whether the badge's number reaches the screen: the label drawn with its
-// text differs from the label drawn without it.
+// Whether the badge's number reaches the screen: pixels of the number's
+// colour right of the box picture.
 bool badgeDrawn(const Varo_Dlg_Putaway &station)
 {
     auto *label = station.findChild<QLabel *>(QStringLiteral("lbl_count"));
-    const QString text = label->text();
-    const QImage with = label->grab().toImage();
-    label->setText(QString());
-    const QImage without = label->grab().toImage();
-    label->setText(text);
-    return with != without;
+    const QImage image = label->grab().toImage();
+    const int pictureEnd = label->contentsMargins().left();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = pictureEnd; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            inked += qAbs(c.red() - 234) < 40 && qAbs(c.green() - 100) < 40 && qAbs(c.blue() - 77) < 40;
+        }
+    }
+    return inked > 20;
 }
 
 QJsonObject order(const QString &number, bool posted = false)

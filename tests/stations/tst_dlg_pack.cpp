@@ -335,7 +335,7 @@ void TestDlgPack::accessoryRowsEditedAndDeleted()
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
     QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
     typeScan(QString());
-    for (const QString &barcode : {"B1", "B2", "B1"})
+    for (const QString &barcode : QStringList{"B1", "B2", "B1"})
         typeScan(barcode);
     QTRY_COMPARE(quantities(*station), (QStringList{"2", "1"}));
 
@@ -383,7 +383,7 @@ void TestDlgPack::batchCommitGoesOnWhereItStopped()
     QTest::qWait(50);
     QVERIFY(fx.service.journal().isEmpty());
 
-    for (const QString &number : {"N1", "N2", "N3"})
+    for (const QString &number : QStringList{"N1", "N2", "N3"})
         typeScan(number);
     QCOMPARE(list->numberList(), (QStringList{"N1", "N2", "N3"}));
     QVERIFY(fx.service.journal().isEmpty()); // collecting sends nothing

@@ -228,7 +228,7 @@ void TestDlgSend::batchCommitGoesOnWhereItStopped()
     QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(fx.messages(), QStringList{"请先添加要发货的物流单!"});
 
-    for (const QString &number : {"SF-1", "SF-2", "SF-3"})
+    for (const QString &number : QStringList{"SF-1", "SF-2", "SF-3"})
         typeScan(number);
     QCOMPARE(list->numberList(), (QStringList{"SF-1", "SF-2", "SF-3"}));
     QVERIFY(fx.service.journal().isEmpty()); // collecting sends nothing
