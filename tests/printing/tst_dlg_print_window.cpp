@@ -935,7 +935,7 @@ void tst_DlgPrintWindow::windowByEdition()
     QCOMPARE(bool(dialog.windowState() & Qt::WindowMaximized), shownAtOnce);
     QCOMPARE(bool(dialog.windowState() & Qt::WindowFullScreen), !shownAtOnce);
     QCOMPARE(dialog.isModal(), shownAtOnce);
-    QVERIFY(dialog.windowTitle().isEmpty());
+    QVERIFY(!dialog.windowTitle().isEmpty()); // every window is named
     // What a fresh window shows, whatever the edition.
     QVERIFY(!button(dialog, "btn_preview")->isHidden());
     QVERIFY(button(dialog, "btn_mergePickOrder")->isHidden());
