@@ -660,8 +660,10 @@ void Varo_Dlg_Print_Freight::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     const int *widths = kDetailWidths[edition == kDuranza ? 1 : 0];
+    // Never narrower than the caption.
+    QHeaderView *header = ui.treeWidget_detail->header();
     for (int i = 0; i < 12; ++i)
-        ui.treeWidget_detail->header()->resizeSection(i, widths[i]);
+        header->resizeSection(i, qMax(widths[i], header->sectionSizeHint(i)));
 }
 
 void Varo_Dlg_Print_Freight::slot_contextMenu(const QPoint &)
