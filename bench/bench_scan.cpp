@@ -77,7 +77,11 @@ void BM_ScanEnterToWire(benchmark::State &state)
         QTest::keyClick(field, Qt::Key_Return); // returns after the whole pass
         state.SetIterationTime(wireNs / 1e9);
         // The count refresh of this scan answers before the next one.
-        QTest::qWaitFor([&] { return bench.service.methods().contains("api.warehouse.notScanCount.outbound"); });
+        if (!QTest::qWaitFor(
+                [&] { return bench.service.methods().contains("api.warehouse.notScanCount.outbound"); })) {
+            state.SkipWithError("the count refresh never reached the service");
+            break;
+        }
         QTest::qWait(1);
     }
 }
@@ -98,7 +102,10 @@ void BM_CountReplyToBadge(benchmark::State &state)
     for (auto _ : state) {
         shownNs = -1;
         bench.station->frame()->refreshCount();
-        QTest::qWaitFor([&] { return shownNs >= 0; }, 5000);
+        if (!QTest::qWaitFor([&] { return shownNs >= 0; }, 5000)) {
+            state.SkipWithError("the badge never showed the count");
+            break;
+        }
         state.SetIterationTime(shownNs / 1e9);
     }
 }

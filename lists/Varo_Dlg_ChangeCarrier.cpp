@@ -37,6 +37,7 @@ void Varo_Form_ChangeCarrier::setupUi(QDialog *dialog)
         dialog->setObjectName(QStringLiteral("Varo_Dlg_ChangeCarrier"));
     dialog->resize(600, 400);
     dialog->setMinimumSize(600, 400);
+    dialog->setWindowTitle(QStringLiteral("修改物流公司"));
     dialog->setStyleSheet(QStringLiteral("QDialog {\n\tbackground-color: rgb(255, 255, 255);\n}"));
 
     label = new QLabel(QStringLiteral("快递公司修改为："), dialog);
@@ -157,13 +158,20 @@ void Varo_Dlg_ChangeCarrier::on_btn_change_clicked()
         return;
     }
     bool success = true;
-    for (const FreightOrder &order : records) {
+    for (const FreightOrder &given : records) {
+        // An order changed by an earlier try is compared as it now stands,
+        // and sent again only with the row version that update gave it.
+        const bool changedBefore = m_changed.contains(given.id());
+        const FreightOrder order = changedBefore ? m_changed.value(given.id()) : given;
         const bool numberChanged = showNumber && order.number() != number;
         if (order.carrierId() == carrierId && !numberChanged)
             continue;
+        QString rowVersion = order.rowVersion();
+        if (changedBefore)
+            rowVersion = Varo_FreightActions::findByIds({order.id()}).value(order.id()).rowVersion();
         FreightOrderUpdateRequest request;
         request.setId(order.id());
-        request.setRowVersion(order.rowVersion());
+        request.setRowVersion(rowVersion);
         request.setCarrierId(carrierId);
         request.setCarrierName(carrierName);
         if (numberChanged)
@@ -179,6 +187,12 @@ void Varo_Dlg_ChangeCarrier::on_btn_change_clicked()
         }
         if (!m_updated.contains(order.id()))
             m_updated.append(order.id());
+        FreightOrder changed = order;
+        changed.set(QStringLiteral("carrierId"), carrierId);
+        changed.set(QStringLiteral("carrierName"), carrierName);
+        if (numberChanged)
+            changed.set(QStringLiteral("number"), number);
+        m_changed.insert(order.id(), changed);
     }
     if (success) {
         Varo_Call::showInfo(QStringLiteral("物流数据更新成功!"));

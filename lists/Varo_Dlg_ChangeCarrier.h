@@ -7,6 +7,7 @@
 #include "service/records/FreightOrder.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
@@ -50,4 +51,6 @@ private:
     bool showNumber;
     Varo_Form_ChangeCarrier *ui;
     QStringList m_updated;
+    // The orders this run changed, by id, as they now stand on the service.
+    QHash<QString, FreightOrder> m_changed;
 };

@@ -94,6 +94,7 @@ void Varo_Form_Fill_FreightNumber::setupUi(QDialog *dialog)
     if (dialog->objectName().isEmpty())
         dialog->setObjectName(QStringLiteral("Varo_Dlg_Fill_FreightNumber"));
     dialog->resize(1024, 768);
+    dialog->setWindowTitle(QStringLiteral("填充物流单号"));
     dialog->setStyleSheet(
         QStringLiteral("QDialog {\n\tbackground-color: rgb(255, 255, 255);\n\tborder:1px solid black;\n}"));
     auto *main = new QVBoxLayout(dialog);

@@ -140,10 +140,8 @@ void Varo_Dlg_Invoice::on_btn_print_clicked()
         Varo_Call::showInfo(QStringLiteral("打印的发票不能为零个, 请选择需要打印的发票!"));
         return;
     }
-    {
-        Varo_Dlg_Print centre(nullptr);
-        centre.printInvoices(records);
-    }
+    // The print centre's invoice operation alone: its window is not shown.
+    Varo_Dlg_Print::printInvoices(records);
     activateWindow();
 }
 

@@ -127,7 +127,9 @@ Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
 
     ui.treeWidget_detail->hide();
     ui.treeWidget_detail->header()->show();
-    stretchHeaderSections(ui.treeWidget_detail->header());
+    // Columns of their own widths (set at every resize): stretched evenly,
+    // a phone number ran into the address beside it.
+    ui.treeWidget_detail->header()->setStretchLastSection(true);
 
     ui.combx_carrier->clear();
     ui.combx_carrier->addItem(QStringLiteral("所有"));
@@ -658,8 +660,10 @@ void Varo_Dlg_Print_Freight::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     const int *widths = kDetailWidths[edition == kDuranza ? 1 : 0];
+    // Never narrower than the caption.
+    QHeaderView *header = ui.treeWidget_detail->header();
     for (int i = 0; i < 12; ++i)
-        ui.treeWidget_detail->header()->resizeSection(i, widths[i]);
+        header->resizeSection(i, qMax(widths[i], header->sectionSizeHint(i)));
 }
 
 void Varo_Dlg_Print_Freight::slot_contextMenu(const QPoint &)

@@ -90,21 +90,33 @@ void Varo_Dlg_Print_Putaway::loadStaff()
 
 int Varo_Dlg_Print_Putaway::staffIndex() const
 {
-    const QString typed = ui->combx_putaway_user->currentText();
+    const QComboBox *staff = ui->combx_putaway_user;
+    const QString typed = staff->currentText();
     if (typed.isEmpty() || typed == kAll)
         return 0;
-    for (int i = 1; i < ui->combx_putaway_user->count(); ++i) {
-        if (ui->combx_putaway_user->itemText(i) == typed)
-            return i;
+    // The member chosen in the box, even when another shares the name.
+    if (staff->currentIndex() > 0 && staff->itemText(staff->currentIndex()) == typed)
+        return staff->currentIndex();
+    // Typed text: one member of that name, else refused.
+    int found = -1;
+    for (int i = 1; i < staff->count(); ++i) {
+        if (staff->itemText(i) != typed)
+            continue;
+        if (found > 0)
+            return -2;
+        found = i;
     }
-    return -1;
+    return found;
 }
 
 bool Varo_Dlg_Print_Putaway::filtersAccepted()
 {
-    if (staffIndex() >= 0)
+    const int staff = staffIndex();
+    if (staff >= 0)
         return true;
-    Varo_Call::showInfo(QStringLiteral("没有这个上架员: ") + ui->combx_putaway_user->currentText()
+    // The name is outside text: joined, never used as a format.
+    const QString reason = staff == -2 ? QStringLiteral("上架员重名: ") : QStringLiteral("没有这个上架员: ");
+    Varo_Call::showInfo(reason + ui->combx_putaway_user->currentText()
                         + QStringLiteral("\n请从列表中选择上架员!"));
     activateWindow();
     return false;

@@ -28,8 +28,9 @@ private slots:
 
 private:
     void loadStaff();
-    // The item of the staff filter whose name is exactly the typed text; -1
-    // for none, 0 ("所有") when the filter is empty or reads "所有".
+    // The staff filter's item: the current one when its name is the text,
+    // else the one item named exactly so; -1 for none, -2 for several, 0
+    // ("所有") when the filter is empty or reads "所有".
     int staffIndex() const;
 
     Ui::Varo_Dlg_Print_Putaway_Class *ui;

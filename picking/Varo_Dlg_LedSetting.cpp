@@ -35,7 +35,8 @@ int pickingBoxPageCount(int pageSize)
         pageSize = 10;
     if (pageSize < 0)
         return total / pageSize;
-    return (total + pageSize - 1) / pageSize;
+    // 64 bits: a page size near the int limit must not wrap the sum.
+    return int((qint64(total) + pageSize - 1) / pageSize);
 }
 
 Varo_Dlg_LedSetting::Varo_Dlg_LedSetting(QWidget *parent)

@@ -53,10 +53,10 @@ namespace {
 void *openLibrary(const QString &absolutePath)
 {
 #if defined(_WIN32)
-    // The altered search looks for the kit's own dependencies in its folder,
-    // never for the kit itself: the path is absolute.
+    // The kit by its absolute path; its own dependencies only from its folder
+    // and the system folder, never the working folder or PATH.
     return LoadLibraryExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(absolutePath).utf16()), nullptr,
-                          LOAD_WITH_ALTERED_SEARCH_PATH);
+                          LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
 #else
     return dlopen(QFile::encodeName(absolutePath).constData(), RTLD_NOW | RTLD_LOCAL);
 #endif

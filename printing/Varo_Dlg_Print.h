@@ -66,7 +66,8 @@ public:
     // True only when every row of the outbound tab was printed and reported.
     bool printOutboundHeads();
     bool printPutawayHeads();
-    bool printInvoices(const QVector<OutboundInvoicing> &invoices);
+    // Needs no print centre window: the invoice list runs it alone.
+    static bool printInvoices(const QVector<OutboundInvoicing> &invoices);
     // The merged pick lists the service makes of these; empty on failure
     // (after telling the operator).
     static QVector<Picking> mergePickingOrders(const QVector<Picking> &pickings);

@@ -122,6 +122,7 @@ bool Varo_Dlg_Print::printFreightOrders()
     }
 
     QList<QJsonValue> printedIds;
+    QStringList failed; // the numbers not printed or not reported, in row order
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         FreightOrder order = rowOrder(tree->topLevelItem(i));
         const Carrier carrier = waybill::findCarrier(order).value_or(Carrier());
@@ -162,6 +163,7 @@ bool Varo_Dlg_Print::printFreightOrders()
 
         if (!printed) {
             showInfo(QStringLiteral("物流单 [%1] 打印失败").arg(order.number()) + "\n" + error);
+            failed.append(order.number());
             continue;
         }
 
@@ -169,8 +171,10 @@ bool Varo_Dlg_Print::printFreightOrders()
         report.setPrints({entry(order.id(), QString::number(i))});
         if (!runWaiting(report, QStringLiteral("打印信息更新中..."),
                         QStringLiteral("物流单 [") + order.number() + QStringLiteral("] 更新打印状态失败"))
-                 .ok())
+                 .ok()) {
+            failed.append(order.number());
             continue;
+        }
         printedIds.append(order.toJson().value(QStringLiteral("id")));
     }
 
@@ -179,7 +183,13 @@ bool Varo_Dlg_Print::printFreightOrders()
         return false;
     }
 
-    if (!Varo_Call::ask(QStringLiteral("物流单已打印完成,是否继续打印拣货单?")))
+    // A batch with a failure never closes as all printed: it names the
+    // waybills that failed (numbers are outside text, joined).
+    const QString question =
+        failed.isEmpty() ? QStringLiteral("物流单已打印完成,是否继续打印拣货单?")
+                         : QStringLiteral("以下物流单打印失败: ") + failed.join(QStringLiteral(", "))
+                               + QStringLiteral("\n是否继续打印其余物流单的拣货单?");
+    if (!Varo_Call::ask(question))
         return true;
 
     PickingHeadAssociateOutboundHeadFindRequest find;

@@ -61,9 +61,10 @@ QString lineCountText(const QTreeWidgetItem *row)
     return label ? label->text() : QString();
 }
 
-int assignedTotal(const Ui::Wg_Putaway_List_Class *form)
+// 64 bits: the counts come from text, and many large ones must not wrap.
+qint64 assignedTotal(const Ui::Wg_Putaway_List_Class *form)
 {
-    int total = 0;
+    qint64 total = 0;
     for (int i = 0; i < form->treeWidget_Acutal->topLevelItemCount(); ++i)
         total += PutawayDistribution::countOf(form->treeWidget_Acutal->topLevelItem(i)->text(1));
     return total;
@@ -79,6 +80,11 @@ Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *pa
     initPutawayResources();
     ui->setupUi(this);
     ui->treeWidget->installEventFilter(this);
+    // The columns follow the captions: the captions may be laid out after
+    // the tree when the window changes size.
+    for (QLabel *caption : {ui->lbl_item_name, ui->lbl_item_code, ui->lbl_iem_spec, ui->lbl_item_batch_number,
+                            ui->lbl_item_quantity, ui->lbl_actual_locate, ui->lbl_actual_quantity})
+        caption->installEventFilter(this);
 
     showWindowByEdition(this, edition == 4);
 
@@ -229,7 +235,7 @@ void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)
 
 bool Varo_Dlg_Putaway_Detail::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->treeWidget) {
+    if (watched == ui->treeWidget || qobject_cast<QLabel *>(watched)) {
         if (event->type() == QEvent::Resize)
             sizeColumns();
         return QDialog::eventFilter(watched, event);
@@ -350,7 +356,7 @@ QTreeWidgetItem *Varo_Dlg_Putaway_Detail::scanItemBarcode(const QString &barcode
         const int quantity = PutawayDistribution::countOf(lineCountText(row));
         const QString countText = form->ledt_count->text();
         const int pending = PutawayDistribution::countOf(countText);
-        const int sum = assignedTotal(form) + (countText.isEmpty() ? 0 : pending);
+        const qint64 sum = assignedTotal(form) + (countText.isEmpty() ? 0 : pending);
         const QString locator = form->combx_locate->currentText();
 
         if (!locator.isEmpty() && pending >= 1) {

@@ -25,6 +25,7 @@
 #include "service/requests/PickingHeadFindRequest.h"
 #include "service/requests/PutawayHeadFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_FitText.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -202,6 +203,9 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
     connect(pickingUi->btn_search, &QPushButton::clicked, this, &Varo_Dlg_Search::slot_btn_search_picking_clicked);
     connect(pickingUi->treeWidget, &QTreeWidget::itemSelectionChanged, this,
             &Varo_Dlg_Search::slot_treeWidget_picking_itemSelectionChanged);
+
+    // The detail captions hold their whole text in any font.
+    fitLabelsToText(this);
 
     loadBatches();
 }

@@ -125,7 +125,7 @@ bool Varo_Dlg_Pack::packFreightOrder(const QString &number)
         return false;
     }
     if (found.result.isEmpty()) {
-        Varo_Call::showInfo(queryFailed + QLatin1Char('\n') + found.error);
+        Varo_Call::showInfo(queryFailed + QLatin1Char('\n') + noSuchWaybill(number));
         m_frame->clearScan(number);
         return false;
     }
@@ -233,6 +233,8 @@ void Varo_Dlg_Pack::addAccessoryRow(const InventoryItem &found)
 {
     auto *item = new QTreeWidgetItem(ui->treeWidget);
     item->setData(NameColumn, ItemJsonRole, found.toJson());
+    const quint64 rowKey = ++m_nextRowKey;
+    item->setData(NameColumn, RowKeyRole, rowKey);
     item->setText(NameColumn, found.name());
     item->setText(CodeColumn, found.number() + found.specCode());
     item->setText(NumberColumn, found.number());
@@ -258,7 +260,7 @@ void Varo_Dlg_Pack::addAccessoryRow(const InventoryItem &found)
     remove->setStyleSheet(
         QStringLiteral("QPushButton{border-image:url(:/Other/Resources/Other/close2.png);}"
                        "QPushButton::pressed{border-image:url(:/Other/Resources/Other/close_normal.png);}"));
-    remove->setProperty("QTreeWidgetItem", QVariant::fromValue(item));
+    remove->setProperty("rowKey", rowKey);
     connect(remove, &QPushButton::clicked, this, &Varo_Dlg_Pack::slot_deleted_clicked);
     ui->treeWidget->setItemWidget(item, DeleteColumn, cell);
 }
@@ -268,14 +270,18 @@ void Varo_Dlg_Pack::slot_deleted_clicked()
     const QObject *button = sender();
     if (!button)
         return;
+    // Read before the question: the row and its button may be gone after it.
+    const quint64 rowKey = button->property("rowKey").toULongLong();
     const bool remove = Varo_Call::ask(QStringLiteral("是否删除本行辅料信息？"));
     activateWindow();
     if (!remove)
         return;
-    auto *item = button->property("QTreeWidgetItem").value<QTreeWidgetItem *>();
-    // Only a row still in the table: the question may have outlived it.
-    if (item && ui->treeWidget->indexOfTopLevelItem(item) >= 0)
-        delete item;
+    for (int row = 0; row < ui->treeWidget->topLevelItemCount(); ++row) {
+        if (ui->treeWidget->topLevelItem(row)->data(NameColumn, RowKeyRole).toULongLong() == rowKey) {
+            delete ui->treeWidget->takeTopLevelItem(row);
+            return;
+        }
+    }
 }
 
 QJsonArray Varo_Dlg_Pack::accessoryList() const

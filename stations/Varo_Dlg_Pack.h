@@ -24,8 +24,9 @@ class Varo_Dlg_Pack : public QDialog
     Q_OBJECT
 
 public:
-    // Column 0 of an accessory row keeps the item's JSON object.
-    enum { ItemJsonRole = Qt::UserRole + 1 };
+    // Column 0 of an accessory row keeps the item's JSON object and a key
+    // that names the row for as long as the station lives.
+    enum { ItemJsonRole = Qt::UserRole + 1, RowKeyRole = Qt::UserRole + 2 };
 
     explicit Varo_Dlg_Pack(const QString &count, QWidget *parent = nullptr);
     ~Varo_Dlg_Pack() override;
@@ -53,4 +54,5 @@ private:
 
     Ui::Varo_Dlg_Pack_Class *ui;
     Varo_StationFrame *m_frame;
+    quint64 m_nextRowKey = 0;
 };

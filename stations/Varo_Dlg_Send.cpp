@@ -92,10 +92,13 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     request.setFreightOrderNumber(number);
     // The number is outside text: joined, never used as a format.
     const QString queryFailure = QStringLiteral("查询物流单[") + number + QStringLiteral("]失败! ");
-    const Varo_CallResult found = Varo_Call::run(request, QStringLiteral("物流单查询中..."), queryFailure);
+    Varo_Call::Options quiet;
+    quiet.tellFailure = false;
+    const Varo_CallResult found = Varo_Call::run(request, QStringLiteral("物流单查询中..."), queryFailure, quiet);
     if (!found.ok() || found.result.isEmpty()) {
-        if (found.ok())
-            Varo_Call::showInfo(queryFailure + QStringLiteral("\n未找到该物流单"));
+        // Every message the service sent, one per line.
+        Varo_Call::showInfo(found.ok() ? queryFailure + QLatin1Char('\n') + noSuchWaybill(number)
+                                       : Varo_Call::failureMessage(queryFailure, found.code, serviceMessages(found), found.cause));
         m_frame->clearScan(number);
         return false;
     }
@@ -117,7 +120,7 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     }
     if (order.isReturnChanged() && Varo_Call::ask(QStringLiteral("该单为退款单,是否拦截?"))) {
         // A held order is not shipped.
-        if (holdWaybill(number, QStringLiteral("正在拦截......")))
+        if (holdWaybill(number, QStringLiteral("正在拦截......"), true))
             m_frame->clearScan(number);
         else
             m_frame->keepScan();
@@ -125,12 +128,11 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     }
     PassOutboundShipRequest ship;
     ship.setFeightOrderNumber(number);
-    Varo_Call::Options told;
-    told.tellFailure = false;
-    const Varo_CallResult shipped = Varo_Call::run(ship, QStringLiteral("发货中..."), QString(), told);
+    const Varo_CallResult shipped = Varo_Call::run(ship, QStringLiteral("发货中..."), QString(), quiet);
     if (!shipped.ok()) {
-        // The service's own text alone, or the step and the code.
-        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("发货失败!"), shipped));
+        // The service's own messages alone, or the step, the cause and the code.
+        Varo_Call::showInfo(
+            Varo_Call::errorText(QStringLiteral("发货失败!"), shipped.code, serviceMessages(shipped), shipped.cause));
         m_frame->clearScan(number);
         return false;
     }

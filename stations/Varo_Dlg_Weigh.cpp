@@ -106,7 +106,7 @@ bool Varo_Dlg_Weigh::queryFreightOrder(const QString &number)
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("物流单查询中..."), failure);
     if (!call.ok() || call.result.isEmpty()) {
         if (call.ok())
-            Varo_Call::showInfo(failure + QStringLiteral("\n未找到物流单[") + trimmed + QStringLiteral("]"));
+            Varo_Call::showInfo(failure + QLatin1Char('\n') + noSuchWaybill(trimmed));
         m_frame->clearScan(number);
         activateWindow();
         return false;

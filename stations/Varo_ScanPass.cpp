@@ -8,14 +8,31 @@
 
 #include <QJsonValue>
 
-bool holdWaybill(const QString &waybillNumber, const QString &busyText)
+bool holdWaybill(const QString &waybillNumber, const QString &busyText, bool allMessages)
 {
     OutboundHeadByFreightOrderHoldRequest request;
     request.setFreightOrderNumber(waybillNumber);
-    const Varo_CallResult call = Varo_Call::run(request, busyText, QStringLiteral("拦截失败! "));
+    const QString failure = QStringLiteral("拦截失败! ");
+    Varo_Call::Options quiet;
+    quiet.tellFailure = false;
+    const Varo_CallResult call = Varo_Call::run(request, busyText, failure, quiet);
     if (call.ok())
         Varo_Call::showInfo(QStringLiteral("拦截成功!"));
+    else
+        Varo_Call::showInfo(
+            Varo_Call::failureMessage(failure, call.code, allMessages ? serviceMessages(call) : call.error, call.cause));
     return call.ok();
+}
+
+QString noSuchWaybill(const QString &waybillNumber)
+{
+    // The number is outside text: joined, never used as a format.
+    return QStringLiteral("未找到物流单[") + waybillNumber + QStringLiteral("]");
+}
+
+QString serviceMessages(const Varo_CallResult &call)
+{
+    return call.allErrors.trimmed().isEmpty() ? call.error : call.allErrors;
 }
 
 QVector<OutboundHead> queryScan(const QString &waybillNumber)

@@ -7,6 +7,8 @@
 
 #include "service/records/OutboundHead.h"
 
+#include "widgets/Varo_Call.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -28,8 +30,17 @@ enum class RefundHold { Declined, Held, HoldFailed };
 RefundHold offerRefundHold(const QString &waybillNumber, const QString &question);
 
 // Holds the waybill at the service behind busyText and says "拦截成功!", or
-// tells the refusal. True when it was held.
-bool holdWaybill(const QString &waybillNumber, const QString &busyText);
+// tells the refusal: the service's first message, or all of them, one per
+// line, with allMessages. True when it was held.
+bool holdWaybill(const QString &waybillNumber, const QString &busyText, bool allMessages = false);
+
+// What every station that looks a waybill up says under its own failure
+// text when the service knows no waybill of that number.
+QString noSuchWaybill(const QString &waybillNumber);
+
+// The service's every message, one per line; without any, its single text
+// (a network failure's, for one).
+QString serviceMessages(const Varo_CallResult &call);
 
 // The whole pass step of one waybill (orders not empty): a refunded waybill
 // is offered for a hold first ("是" holds it and ends the step), then the

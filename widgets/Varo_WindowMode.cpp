@@ -6,9 +6,17 @@
 #include <QBoxLayout>
 
 #include <QDialog>
+#include <QLabel>
 
 void showWindowByEdition(QDialog *dialog, bool fullScreen)
 {
+    // Every window is named in its title bar and the task bar: by its own
+    // title where the form gives none, else by the program.
+    if (dialog->windowTitle().isEmpty()) {
+        const auto *title = dialog->findChild<QLabel *>(QStringLiteral("lbl_title"));
+        const QString text = title ? title->text().trimmed() : QString();
+        dialog->setWindowTitle(text.isEmpty() ? QStringLiteral("Varo") : text);
+    }
     if (fullScreen) {
         dialog->setWindowState(Qt::WindowFullScreen);
         return;

@@ -4,6 +4,7 @@
 // query, marking the checked invoices as printed, and the printed switch.
 
 #include "lists/Varo_Dlg_Invoice.h"
+#include "printing/Varo_Dlg_Print.h"
 #include "service/Varo_Session.h"
 #include "service/requests/OutboundInvoicingFindRequest.h"
 #include "service/requests/PrintInvoicingBatchRequest.h"
@@ -310,6 +311,26 @@ void tst_DlgInvoice::failedQueryIsTold()
     QCOMPARE(fx->messages().last(), QStringLiteral("发票查询失败!（服务器回复无法解析，错误代码 -1）"));
 }
 
+namespace {
+
+// Counts the print centre windows shown while it lives.
+class ShowWatch : public QObject
+{
+public:
+    ShowWatch() { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<Varo_Dlg_Print *>(watched))
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
 void tst_DlgInvoice::marksCheckedInvoicesInRowOrder()
 {
     // Rows 2 and 4 carry the same id: each contributes the record stored last.
@@ -328,7 +349,12 @@ void tst_DlgInvoice::marksCheckedInvoicesInRowOrder()
     click(*dialog, "btn_search");
     clickRows(*dialog, {4, 0, 3});
     QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("3"));
-    click(*dialog, "btn_print");
+    {
+        // The print centre's invoice operation runs without its window.
+        ShowWatch centreShown;
+        click(*dialog, "btn_print");
+        QCOMPARE(centreShown.count, 0);
+    }
 
     QCOMPARE(fx->service.calls(kMark).size(), 1);
     const QJsonObject sent = fx->service.lastCall(kMark).params;

@@ -324,7 +324,8 @@ void tst_DlgPrintOutbound::printingHandsCheckedRowsInRowOrder()
     QStringList handed;
     QTimer::singleShot(0, [&] {
         Varo_Dlg_Print *centre = nullptr;
-        QTest::qWaitFor([&] {
+        // A centre never shown is caught below: nothing handed.
+        (void)QTest::qWaitFor([&] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 if (auto *found = qobject_cast<Varo_Dlg_Print *>(top); found && found->isVisible())
                     centre = found;

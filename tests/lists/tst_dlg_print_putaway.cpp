@@ -55,6 +55,7 @@ private slots:
     void typeFilterSendsItsCode_data();
     void typeFilterSendsItsCode();
     void staffPickedFromCompleterSendsItsId();
+    void staffOfOneNameSendsTheChosenId();
     void unknownStaffIsRefused_data();
     void unknownStaffIsRefused();
     void pageFieldsTakeDigits_data();
@@ -184,6 +185,44 @@ void tst_DlgPrintPutaway::staffPickedFromCompleterSendsItsId()
     click("btn_search");
     QVERIFY(!f->sent(kMethod).last().contains("ownerUserId"));
     QVERIFY(f->messages().isEmpty());
+}
+
+void tst_DlgPrintPutaway::staffOfOneNameSendsTheChosenId()
+{
+    f->service.setReply(kStaffMethod, RouterReply::result({QJsonObject{{"id", "7001"}, {"name", "张伟"}},
+                                                           QJsonObject{{"id", "7002"}, {"name", "张伟"}},
+                                                           QJsonObject{{"id", "7003"}, {"name", "李娜"}}}));
+    open();
+    QCOMPARE(staff()->count(), 4);
+    // The second of the two chosen in the box, with the keyboard.
+    staff()->setFocus();
+    QTest::keyClick(staff(), Qt::Key_Down);
+    QTest::keyClick(staff(), Qt::Key_Down);
+    QCOMPARE(staff()->currentIndex(), 2);
+    click("btn_search");
+    QTRY_COMPARE(f->sent(kMethod).size(), 1);
+    QCOMPARE(f->sent(kMethod).first().value("ownerUserId").toString(), QString("7002"));
+
+    // The name typed alone names nobody in particular: refused, nothing sent.
+    QTest::keyClick(staff(), Qt::Key_Up);
+    QTest::keyClick(staff(), Qt::Key_Up);
+    QCOMPARE(staff()->currentIndex(), 0);
+    QLineEdit *edit = staff()->lineEdit();
+    edit->selectAll();
+    typeInto(edit, "张伟");
+    staff()->completer()->popup()->hide();
+    click("btn_search");
+    QTRY_COMPARE(f->messages().size(), 1);
+    QCOMPARE(f->messages().first(), QString("上架员重名: 张伟\n请从列表中选择上架员!"));
+    QCOMPARE(f->sent(kMethod).size(), 1);
+
+    // A name only one member has is taken as typed.
+    edit->selectAll();
+    typeInto(edit, "李娜");
+    staff()->completer()->popup()->hide();
+    click("btn_search");
+    QTRY_COMPARE(f->sent(kMethod).size(), 2);
+    QCOMPARE(f->sent(kMethod).last().value("ownerUserId").toString(), QString("7003"));
 }
 
 void tst_DlgPrintPutaway::unknownStaffIsRefused_data()

@@ -150,6 +150,7 @@ private slots:
     void electronicFillRefusesTheSelection_data();
     void electronicFillRefusesTheSelection();
     void changeCarrierByButton();
+    void changeCarrierRetrySendsOnlyTheRest();
     void changeCarrierRefusals_data();
     void changeCarrierRefusals();
     void changeNumberByContextMenu();
@@ -429,7 +430,7 @@ void tst_PrintFreightActions::rowButtonsMoveAndDeleteNumbers()
     Varo_Dlg_Fill_FreightNumber dialog;
     dialog.setFreightOrders({FreightOrder(order(1)), FreightOrder(order(2)), FreightOrder(order(3))});
     dialog.show();
-    for (const QString &n : {"A1", "A2", "A3"})
+    for (const char *n : {"A1", "A2", "A3"})
         typeNumber(&dialog, n);
     auto *t = dialog.findChild<QTreeWidget *>("treeWidget");
     auto button = [&](int row, const QString &text) {
@@ -474,7 +475,7 @@ void tst_PrintFreightActions::fillStoppedPartWaySendsOnlyTheRest()
         records << FreightOrder(o);
     dialog.setFreightOrders(records);
     dialog.show();
-    for (const QString &n : {"P1", "P2", "P3"})
+    for (const char *n : {"P1", "P2", "P3"})
         typeNumber(&dialog, n);
 
     m_refuseUpdate = {"F2"};
@@ -635,6 +636,57 @@ void tst_PrintFreightActions::changeCarrierByButton()
     QCOMPARE(sent(kFind).last(), (QJsonObject{{"ids", QJsonArray{"F1"}}, {"pageSize", "0"}}));
     QCOMPARE(cell(*list, 0, "物流公司")->text(), QString("中通快递"));
     QCOMPARE(cell(*list, 1, "物流公司")->text(), QString("顺丰速运"));
+}
+
+void tst_PrintFreightActions::changeCarrierRetrySendsOnlyTheRest()
+{
+    QList<FreightOrder> records;
+    for (const QJsonObject &o : qAsConst(m_orders))
+        records << FreightOrder(o);
+    Varo_Dlg_ChangeCarrier dialog(records, false);
+    dialog.show();
+    auto *combo = dialog.findChild<QComboBox *>("comboBox_carrier");
+    combo->setCurrentIndex(combo->findText("中通快递"));
+
+    // The second is refused: the first is changed, the third not tried.
+    m_refuseUpdate = {"F2"};
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否确认修改？", DialogAnswerer::Left);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "物流数据更新失败!\n原因: 运单号已被占用", DialogAnswerer::Right);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_change"), Qt::LeftButton);
+    QVERIFY(m_answerer->waitForShown(2));
+    QVERIFY(dialog.isVisible());
+
+    // The retry sends the refused one once and the one not tried, each at
+    // its current row version; the changed one is not sent again.
+    m_refuseUpdate.clear();
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否确认修改？", DialogAnswerer::Left);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "物流数据更新成功!", DialogAnswerer::Right);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_change"), Qt::LeftButton);
+    QVERIFY(m_answerer->waitForShown(4));
+    QCOMPARE(m_answerer->shown().last().text, QString("物流数据更新成功!"));
+    QVERIFY(!dialog.isVisible());
+    QStringList sentIds;
+    for (const QJsonObject &p : sent(kUpdate))
+        sentIds << p.value("id").toString() + "@" + p.value("rowVersion").toString();
+    QCOMPARE(sentIds, (QStringList{"F1@v1", "F2@v2", "F2@v2", "F3@v3"}));
+    QCOMPARE(dialog.updatedIds(), (QStringList{"F1", "F2", "F3"}));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(stored(i).value("carrierId").toString(), QString("C2"));
+
+    // Back to the first carrier in the same run: the orders changed before
+    // are sent with the row versions their change gave them.
+    dialog.show();
+    combo->setCurrentIndex(combo->findText("顺丰速运"));
+    m_service.clearJournal();
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否确认修改？", DialogAnswerer::Left);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "物流数据更新成功!", DialogAnswerer::Right);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_change"), Qt::LeftButton);
+    QVERIFY(m_answerer->waitForShown(6));
+    sentIds.clear();
+    for (const QJsonObject &p : sent(kUpdate))
+        sentIds << p.value("id").toString() + "@" + p.value("rowVersion").toString();
+    QCOMPARE(sentIds, (QStringList{"F1@v1+", "F2@v2+", "F3@v3+"}));
+    QCOMPARE(m_answerer->shown().last().text, QString("物流数据更新成功!"));
 }
 
 void tst_PrintFreightActions::changeCarrierRefusals_data()

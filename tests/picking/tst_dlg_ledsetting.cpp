@@ -249,6 +249,10 @@ void tst_DlgLedSetting::pagingTextsAreBroughtIntoRange_data()
     QTest::newRow("last with negative size") << "-3"
                                              << "2"
                                              << "last" << QStringList{"10", "25", "1", "3"} << "B01" << 10;
+    // The page count's sum must not wrap (caught by the sanitized build).
+    QTest::newRow("last with the largest size") << "2147483647"
+                                                << "2"
+                                                << "last" << QStringList{"200", "25", "1", "1"} << "B01" << 25;
     QTest::newRow("next from the largest number") << "10"
                                                   << "2147483647"
                                                   << "next" << QStringList{"10", "25", "3", "3"} << "B21" << 5;

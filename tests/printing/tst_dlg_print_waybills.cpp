@@ -257,7 +257,9 @@ void TestDlgPrintWaybills::failedPrintIsNotReported()
     QCOMPARE(messages.size(), 2);
     QVERIFY2(messages.at(0).startsWith("物流单 [WB-A] 打印失败\n"), qPrintable(messages.at(0)));
     QVERIFY2(messages.at(0).contains("不存在的打印机"), qPrintable(messages.at(0)));
-    QCOMPARE(messages.at(1), kOffer);
+    // The closing question names the failed waybill, never "all printed".
+    QCOMPARE(messages.at(1), QString("以下物流单打印失败: WB-A\n是否继续打印其余物流单的拣货单?"));
+    QVERIFY(!messages.contains(kOffer));
     // Only the row that printed is reported, with its own position.
     QCOMPARE(fx->service.calls(kReport).size(), 1);
     QCOMPARE(fx->service.lastCall(kReport).params.value("prints").toArray(), reportEntry("B", "1"));

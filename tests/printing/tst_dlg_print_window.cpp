@@ -615,7 +615,7 @@ void tst_DlgPrintWindow::tabButtonsChooseWhatIsActedOn()
     // A tab button shows its own page and is the only one checked, the
     // putaway button included.
     const QStringList tabs{"freight", "pick", "outbound", "putaway"};
-    for (const QString &tab : {"outbound", "putaway", "freight", "pick", "outbound"}) {
+    for (const QString &tab : QStringList{"outbound", "putaway", "freight", "pick", "outbound"}) {
         QTest::mouseClick(button(dialog, qPrintable("btn_" + tab + "Order")), Qt::LeftButton);
         QCOMPARE(pages->currentWidget()->objectName(), "page_" + tab + "Order");
         for (const QString &other : tabs)
@@ -935,7 +935,7 @@ void tst_DlgPrintWindow::windowByEdition()
     QCOMPARE(bool(dialog.windowState() & Qt::WindowMaximized), shownAtOnce);
     QCOMPARE(bool(dialog.windowState() & Qt::WindowFullScreen), !shownAtOnce);
     QCOMPARE(dialog.isModal(), shownAtOnce);
-    QVERIFY(dialog.windowTitle().isEmpty());
+    QVERIFY(!dialog.windowTitle().isEmpty()); // every window is named
     // What a fresh window shows, whatever the edition.
     QVERIFY(!button(dialog, "btn_preview")->isHidden());
     QVERIFY(button(dialog, "btn_mergePickOrder")->isHidden());

@@ -37,6 +37,23 @@ QString badge(const Varo_Dlg_Putaway &station)
     return station.findChild<QLabel *>(QStringLiteral("lbl_count"))->text();
 }
 
+// Whether the badge's number reaches the screen: pixels of the number's
+// colour right of the box picture.
+bool badgeDrawn(const Varo_Dlg_Putaway &station)
+{
+    auto *label = station.findChild<QLabel *>(QStringLiteral("lbl_count"));
+    const QImage image = label->grab().toImage();
+    const int pictureEnd = label->contentsMargins().left();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = pictureEnd; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            inked += qAbs(c.red() - 234) < 40 && qAbs(c.green() - 100) < 40 && qAbs(c.blue() - 77) < 40;
+        }
+    }
+    return inked > 20;
+}
+
 QJsonObject order(const QString &number, bool posted = false)
 {
     return putawayOrder(number, {putawayLine("8300001", "6901", 4, "A-01", "保温杯")}, posted).toJson();
@@ -94,6 +111,7 @@ void TestDlgPutaway::opensWithItsBadge()
     PutawayDetailFixture fx;
     auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("18"));
     QCOMPARE(badge(*station), QStringLiteral("18"));
+    QVERIFY(badgeDrawn(*station));
     QCOMPARE(QApplication::focusWidget(), field(*station));
     QVERIFY(fx.service.journal().isEmpty()); // nothing asked at opening
 
@@ -252,6 +270,8 @@ void TestDlgPutaway::openOrder()
     // The count reply has been handled once its sender is gone.
     QTRY_VERIFY(station->findChildren<Varo_Http *>().isEmpty());
     QCOMPARE(badge(*station), shownBadge);
+    if (!shownBadge.isEmpty())
+        QVERIFY(badgeDrawn(*station));
     QCOMPARE(field(*station)->text(), entry);
     QTRY_COMPARE(QApplication::focusWidget(), field(*station));
     // A kept number is selected: the next scan replaces it.

@@ -295,7 +295,7 @@ void tst_DlgSearch::opensOnTheOutboundTab()
              QStringLiteral("tab_11"));
     for (const QString &label : kOutboundLabels)
         QCOMPARE(in<QLabel>("tab_outbound", label)->text(), QString());
-    for (const QString &tabPage : {"tab_picking", "tab_inbound", "tab_putaway"})
+    for (const QString &tabPage : QStringList{"tab_picking", "tab_inbound", "tab_putaway"})
         QCOMPARE(in<QTabWidget>(tabPage, "tabWidget")->currentWidget()->objectName(), QStringLiteral("tab_0"));
     QVERIFY(!in<QTreeWidget>("tab_inbound", "treeWidget_inbound_detail")->isHeaderHidden());
     QVERIFY(in<QTreeWidget>("tab_putaway", "treeWidget_detail")->isHeaderHidden());
@@ -542,7 +542,7 @@ void tst_DlgSearch::tabSearchSendsTheNumberOnlyWhenTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QJsonObject>("sent");
 
-    for (const QString &p : {"tab_freight", "tab_picking", "tab_inbound", "tab_putaway"}) {
+    for (const QString &p : QStringList{"tab_freight", "tab_picking", "tab_inbound", "tab_putaway"}) {
         QTest::addRow("%s, nothing typed", qPrintable(p)) << p << "" << QJsonObject();
         QTest::addRow("%s, blanks", qPrintable(p)) << p << "   " << QJsonObject();
         QTest::addRow("%s, trimmed", qPrintable(p)) << p << "  NO-0042 " << QJsonObject{{"number", "NO-0042"}};

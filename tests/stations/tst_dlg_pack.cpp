@@ -195,7 +195,7 @@ void TestDlgPack::refusalsAndFailures_data()
                                    << "查询物流单[FO1]失败! \n物流单不存在" << false << false;
     QTest::newRow("query without text") << RouterReply::httpStatus(502) << kOk << "查询物流单[FO1]失败! （服务器返回 HTTP 502，错误代码 499）"
                                         << false << false;
-    QTest::newRow("nothing found") << RouterReply::result({}) << kOk << "查询物流单[FO1]失败! \n" << false << false;
+    QTest::newRow("nothing found") << RouterReply::result({}) << kOk << "查询物流单[FO1]失败! \n未找到物流单[FO1]" << false << false;
     QTest::newRow("pack refused") << one(freightOrderRow("FO1", {true, false, false}))
                                   << RouterReply::error("7", "库位不足") << "打包确认失败!\n库位不足" << true << false;
     QTest::newRow("pack without text") << one(freightOrderRow("FO1", {true, false, false}))
@@ -335,7 +335,7 @@ void TestDlgPack::accessoryRowsEditedAndDeleted()
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
     QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
     typeScan(QString());
-    for (const QString &barcode : {"B1", "B2", "B1"})
+    for (const QString &barcode : QStringList{"B1", "B2", "B1"})
         typeScan(barcode);
     QTRY_COMPARE(quantities(*station), (QStringList{"2", "1"}));
 
@@ -383,7 +383,7 @@ void TestDlgPack::batchCommitGoesOnWhereItStopped()
     QTest::qWait(50);
     QVERIFY(fx.service.journal().isEmpty());
 
-    for (const QString &number : {"N1", "N2", "N3"})
+    for (const QString &number : QStringList{"N1", "N2", "N3"})
         typeScan(number);
     QCOMPARE(list->numberList(), (QStringList{"N1", "N2", "N3"}));
     QVERIFY(fx.service.journal().isEmpty()); // collecting sends nothing

@@ -72,6 +72,8 @@ private slots:
     void singleShipsAndCounts();
     void singleRefusals_data();
     void singleRefusals();
+    void everyServiceMessageShown_data();
+    void everyServiceMessageShown();
     void batchCommitGoesOnWhereItStopped();
     void actualQuantityOpensConfirmation();
     void modesExcludeEachOther();
@@ -129,8 +131,10 @@ void TestDlgSend::singleRefusals_data()
                                  << QStringList{kFind, kHold} << false;
     QTest::newRow("refund not held: shipped")
         << refund << no << acceptedReply() << QStringList{kRefund} << QStringList{kFind, kShip, kCount} << false;
-    QTest::newRow("shipment refused") << FreightFlags{true, true} << no << RouterReply::error("3", "库存不足")
-                                      << QStringList{"库存不足"} << QStringList{kFind, kShip} << false;
+    // Every message the service sent, one per line, not just the first.
+    QTest::newRow("shipment refused") << FreightFlags{true, true} << no
+                                      << RouterReply::errors({"库存不足", "批次已冻结"})
+                                      << QStringList{"库存不足\n批次已冻结\n"} << QStringList{kFind, kShip} << false;
     QTest::newRow("shipment refused without a text")
         << FreightFlags{true, true} << no << RouterReply::httpStatus(502) << QStringList{"发货失败!（服务器返回 HTTP 502，错误代码 499）"}
         << QStringList{kFind, kShip} << false;
@@ -167,6 +171,48 @@ void TestDlgSend::singleRefusals()
     QCOMPARE(field(*station)->text(), fieldKept ? QStringLiteral("SF2001") : QString());
 }
 
+// The query failure, the refused hold and the refused shipment show all of
+// the service's messages after their own prefix.
+void TestDlgSend::everyServiceMessageShown_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("fieldKept");
+    QTest::newRow("query") << kFind << "查询物流单[SF2001]失败! \n库存不足\n批次已冻结\n" << false;
+    QTest::newRow("hold") << kHold << "拦截失败! \n库存不足\n批次已冻结\n" << true;
+    QTest::newRow("ship") << kShip << "库存不足\n批次已冻结\n" << false;
+}
+
+void TestDlgSend::everyServiceMessageShown()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, message);
+    QFETCH(bool, fieldKept);
+    StationFixture fx;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    FreightFlags flags;
+    flags.weighed = true;
+    flags.refunded = refused == kHold;
+    fx.service.setHandler(kFind, [flags, refused](const RouterCall &call) {
+        if (refused == kFind)
+            return RouterReply::errors({"库存不足", "批次已冻结"});
+        return RouterReply::result(
+            {freightOrderRecord(call.params.value("freightOrderNumber").toString(), 350, flags)});
+    });
+    if (refused != kFind)
+        fx.service.setReply(refused, RouterReply::errors({"库存不足", "批次已冻结"}));
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Left);
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
+
+    typeScan(QStringLiteral("SF2001"));
+    QTRY_VERIFY(fx.messages().contains(message));
+    QCOMPARE(fx.messages().last(), message);
+    QCOMPARE(fx.methods().last(), refused);
+    QTRY_COMPARE(field(*station)->text(), fieldKept ? QStringLiteral("SF2001") : QString());
+    QCOMPARE(fx.successTones(), 0);
+}
+
 void TestDlgSend::batchCommitGoesOnWhereItStopped()
 {
     StationFixture fx;
@@ -182,7 +228,7 @@ void TestDlgSend::batchCommitGoesOnWhereItStopped()
     QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(fx.messages(), QStringList{"请先添加要发货的物流单!"});
 
-    for (const QString &number : {"SF-1", "SF-2", "SF-3"})
+    for (const QString &number : QStringList{"SF-1", "SF-2", "SF-3"})
         typeScan(number);
     QCOMPARE(list->numberList(), (QStringList{"SF-1", "SF-2", "SF-3"}));
     QVERIFY(fx.service.journal().isEmpty()); // collecting sends nothing

@@ -116,7 +116,8 @@ void tst_OverlayVeil::withoutCompositingManager()
                   QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server.waitForStarted(10000))
         QSKIP(qPrintable("Xvfb does not start here: " + server.errorString()));
-    QTest::qWaitFor([&] { return server.canReadLine() || server.state() != QProcess::Running; }, 20000);
+    if (!QTest::qWaitFor([&] { return server.canReadLine() || server.state() != QProcess::Running; }, 20000))
+        QSKIP("Xvfb named no display within 20 s here");
     const QByteArray display = server.readLine().trimmed();
     if (display.isEmpty())
         QSKIP(qPrintable("Xvfb gave no display here: " + QString::fromLocal8Bit(server.readAllStandardError())));
