@@ -5,6 +5,7 @@
 // memory under 150 MB. The program reports the two moments on standard
 // output when VARO_STARTUP_PROBE is set.
 
+#include "tests/support/TestPaths.h"
 #include "app/ClientSettings.h"
 #include "app/LocalDatabase.h"
 #include "support/TestRouterService.h"
@@ -88,9 +89,9 @@ Run startOnce()
     const QString program = folder + QStringLiteral("Varo");
     // The program's folder holds its local database: a link of the program in
     // a folder of its own.
-    if (::link(VARO_EXECUTABLE, QFile::encodeName(program).constData()) != 0
-        && !(QFile::copy(QStringLiteral(VARO_EXECUTABLE), program)
-             && QFile::setPermissions(program, QFile::permissions(QStringLiteral(VARO_EXECUTABLE))))) {
+    if (::link(QFile::encodeName(varo::test::varoProgramPath()).constData(), QFile::encodeName(program).constData()) != 0
+        && !(QFile::copy(varo::test::varoProgramPath(), program)
+             && QFile::setPermissions(program, QFile::permissions(varo::test::varoProgramPath())))) {
         run.error = QStringLiteral("cannot place the program");
         return run;
     }
@@ -100,7 +101,7 @@ Run startOnce()
     }
 
     varo::test::TestRouterService service;
-    service.addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    service.addFixtureDir(varo::test::sourcePath(QStringLiteral("tools/testservice/sample")));
     if (!service.start()) {
         run.error = QStringLiteral("test service did not start");
         return run;

@@ -8,7 +8,7 @@ VARO_BUILD="${VARO_BUILD:-$VARO_ROOT/build}"
 VARO_CMAKE_ARGS=("${VARO_CMAKE_ARGS[@]+"${VARO_CMAKE_ARGS[@]}"}")
 
 VARO_PACKAGES=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5webkit5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins
   gstreamer1.0-plugins-good gstreamer1.0-alsa
@@ -31,19 +31,55 @@ varo_install_packages() {
       echo "missing packages and not root: ${missing[*]}" >&2
       return 1
     fi
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    varo_apt update -qq
+    DEBIAN_FRONTEND=noninteractive varo_apt install -y -qq "${missing[@]}" >/dev/null
   fi
 }
 
+# apt-get, waiting (bounded) while another package manager holds its lock
+# instead of failing at once: a fresh machine often runs its own updates at
+# boot. VARO_APT_LOCK_WAIT sets the bound in seconds.
+varo_apt() {
+  local waited=0 limit="${VARO_APT_LOCK_WAIT:-900}" err rc
+  err="$(mktemp)"
+  while :; do
+    rc=0
+    apt-get -o DPkg::Lock::Timeout=60 "$@" 2>"$err" || rc=$?
+    if [ "$rc" -eq 0 ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      return 0
+    fi
+    if ! grep -qiE 'could not (get|open) lock|unable to acquire|is another process using it' "$err" ||
+       [ "$waited" -ge "$limit" ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      [ "$waited" -ge "$limit" ] && echo "== the package manager's lock was still held after ${waited} s" >&2
+      return "$rc"
+    fi
+    echo "== another package manager holds the lock; waiting (${waited} s of ${limit} s)" >&2
+    sleep 10
+    waited=$((waited + 10))
+  done
+}
+
+# Configures and builds; with arguments, only those targets (and what they
+# need). VARO_WERROR=1 turns compiler warnings into errors.
 varo_build() {
   "$VARO_ROOT/scripts/fetch-sqlite"
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
-  local sqlite=()
+  local opts=()
   # The cache folder fetch-sqlite used is the one the build reads.
-  [ -n "${VARO_SQLITE_CACHE:-}" ] && sqlite=(-DVARO_SQLITE_DIR="$VARO_SQLITE_CACHE")
-  cmake -S "$VARO_ROOT" -B "$VARO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "${sqlite[@]+"${sqlite[@]}"}" "${VARO_CMAKE_ARGS[@]+"${VARO_CMAKE_ARGS[@]}"}" >/dev/null
-  cmake --build "$VARO_BUILD" -j"$jobs"
+  [ -n "${VARO_SQLITE_CACHE:-}" ] && opts+=(-DVARO_SQLITE_DIR="$VARO_SQLITE_CACHE")
+  if [ "${VARO_WERROR:-0}" = 1 ]; then opts+=(-DVARO_WERROR=ON); else opts+=(-DVARO_WERROR=OFF); fi
+  # Ninja for a new build folder; one made earlier keeps its generator.
+  if [ ! -e "$VARO_BUILD/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+    opts+=(-G Ninja)
+  fi
+  cmake -S "$VARO_ROOT" -B "$VARO_BUILD" -DCMAKE_BUILD_TYPE=Release \
+    "${opts[@]+"${opts[@]}"}" "${VARO_CMAKE_ARGS[@]+"${VARO_CMAKE_ARGS[@]}"}" >/dev/null
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$VARO_BUILD" -j"$jobs" "${targets[@]+"${targets[@]}"}"
 }

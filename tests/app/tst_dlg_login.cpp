@@ -1,6 +1,7 @@
 // The login dialog against the local router test service over real HTTP,
 // with its local user database in a temporary program folder.
 
+#include "tests/support/TestPaths.h"
 #include "app/LocalDatabase.h"
 #include "app/UpdateCheck.h"
 #include "app/Varo_Dlg_Login.h"
@@ -162,7 +163,7 @@ void TestDlgLogin::init()
     Varo_Http::setTimeoutMs(5000);
 
     // The main window's permission and count queries get the sample replies.
-    m_service->addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    m_service->addFixtureDir(varo::test::sourcePath(QStringLiteral("tools/testservice/sample")));
     m_service->setReply("api.system.pos.login", RouterReply::json(passportReply(QString::fromLatin1(kSession))));
     m_service->setReply("api.transpation.allListCarrier.get",
                         RouterReply::result(rows({QStringLiteral("顺丰速运"), QStringLiteral("中通快递")})));

@@ -1,6 +1,7 @@
 // Edition and router choice from the command line, the edition settings file
 // and the environment banner.
 
+#include "tests/support/TestPaths.h"
 #include "app/Varo_Environment.h"
 
 #include <QRegularExpression>
@@ -227,7 +228,7 @@ void tst_Environment::shippedEditionFileHoldsTheBuiltInExamples()
 {
     QString warning;
     const EditionTable shipped =
-        EditionTable::load(QStringLiteral(VARO_SOURCE_DIR "/resources/editions.json"), &warning);
+        EditionTable::load(varo::test::sourcePath(QStringLiteral("resources/editions.json")), &warning);
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
     QCOMPARE(flatten(shipped), flatten(EditionTable::builtIn()));
 

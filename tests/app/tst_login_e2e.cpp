@@ -2,6 +2,7 @@
 // encrypted local database that remembers one account with auto-login: it
 // logs in by itself against the local router test service.
 
+#include "tests/support/TestPaths.h"
 #include "app/ClientSettings.h"
 #include "app/LocalDatabase.h"
 #include "support/TestRouterService.h"
@@ -20,7 +21,6 @@ using varo::test::TestRouterService;
 
 namespace {
 
-const char kSampleDir[] = VARO_SOURCE_DIR "/tools/testservice/sample";
 
 QString md5Hex(const QByteArray &bytes)
 {
@@ -75,10 +75,10 @@ void TestLoginEndToEnd::cleanup()
 bool TestLoginEndToEnd::placeProgram()
 {
     const QString program = m_folder + QStringLiteral("Varo");
-    if (::link(VARO_EXECUTABLE, QFile::encodeName(program).constData()) == 0)
+    if (::link(QFile::encodeName(varo::test::varoProgramPath()).constData(), QFile::encodeName(program).constData()) == 0)
         return true;
-    return QFile::copy(QStringLiteral(VARO_EXECUTABLE), program)
-           && QFile::setPermissions(program, QFile::permissions(QStringLiteral(VARO_EXECUTABLE)));
+    return QFile::copy(varo::test::varoProgramPath(), program)
+           && QFile::setPermissions(program, QFile::permissions(varo::test::varoProgramPath()));
 }
 
 void TestLoginEndToEnd::prepareEncryptedDatabase(const QString &account, const QString &hash)
@@ -112,7 +112,7 @@ void TestLoginEndToEnd::remembersAndLogsInByItself()
     QVERIFY(fileStart(database, 16) != QByteArray("SQLite format 3\0", 16));
 
     TestRouterService service;
-    service.addFixtureDir(QString::fromLatin1(kSampleDir));
+    service.addFixtureDir(varo::test::sourcePath(QStringLiteral("tools/testservice/sample")));
     QVERIFY(service.start());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

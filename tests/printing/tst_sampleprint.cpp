@@ -7,6 +7,7 @@
 // And scripts/run's first start: its run folder's print settings and fake
 // printers print a sample waybill with 设置 never opened.
 
+#include "tests/support/TestPaths.h"
 #include "printing/Varo_Dlg_Print.h"
 
 #include "printing/Varo_PrintConfig.h"
@@ -84,7 +85,7 @@ QStringList zbarPageCodes(const QString &pdf, int dpi)
 // folder the sample print settings.
 QString runScript()
 {
-    QFile file(QStringLiteral(VARO_SOURCE_DIR "/scripts/run"));
+    QFile file(varo::test::sourcePath(QStringLiteral("scripts/run")));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -110,7 +111,7 @@ void TestSamplePrint::everySampleWaybill()
 {
     PrintCentreFixture fx({kPrinter});
     QVERIFY(fx.printers.isValid());
-    fx.service.addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    fx.service.addFixtureDir(varo::test::sourcePath(QStringLiteral("tools/testservice/sample")));
 
     // What login loads, and the waybills the sample outbound orders carry.
     carrierList = jsonArrayToRecords<Carrier>(sampleResult("api.transpation.allListCarrier.get")).toList();
@@ -208,9 +209,9 @@ void TestSamplePrint::runFolderPrintsWithoutSettings()
 
     PrintCentreFixture fx(printers);
     QVERIFY(fx.printers.isValid());
-    fx.service.addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    fx.service.addFixtureDir(varo::test::sourcePath(QStringLiteral("tools/testservice/sample")));
     QTemporaryDir run;
-    QVERIFY(QFile::copy(QStringLiteral(VARO_SOURCE_DIR "/") + sampleConfig, run.filePath("print.config")));
+    QVERIFY(QFile::copy(varo::test::sourcePath(sampleConfig), run.filePath("print.config")));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(run.path());
     loadPrintConfig();

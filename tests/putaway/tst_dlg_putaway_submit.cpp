@@ -2,6 +2,7 @@
 // putaway station opens it: what the service receives, what is refused before
 // anything is sent, and a failed call that leaves everything for a retry.
 
+#include "tests/support/TestPaths.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PutawayFixtures.h"
 
@@ -195,8 +196,8 @@ void PutawaySubmitTest::sampleOrderOfScriptsRunCanBePutAway()
     // The sample replies that scripts/run serves: the first order of the
     // putaway query, its storeroom's locators, the submission's answer.
     PutawayDetailFixture f(false);
-    f.service.addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
-    QFile file(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample/api.warehouse.putawayHead.find.json"));
+    f.service.addFixtureDir(varo::test::sourcePath(QStringLiteral("tools/testservice/sample")));
+    QFile file(varo::test::sourcePath(QStringLiteral("tools/testservice/sample/api.warehouse.putawayHead.find.json")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const PutawayOrder sample(
         QJsonDocument::fromJson(file.readAll()).object().value("result").toArray().first().toObject());

@@ -4,6 +4,7 @@
 // search. Scanner and keyboard text is typed into the fields, rows and
 // buttons are clicked.
 
+#include "tests/support/TestPaths.h"
 #include "search/Varo_Dlg_Search.h"
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
@@ -346,7 +347,7 @@ void tst_DlgSearch::sampleRepliesFillEveryTab()
     service = new TestRouterService(this);
     QVERIFY(service->start());
     varo::test::useTestService(*service);
-    service->addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+    service->addFixtureDir(varo::test::sourcePath(QStringLiteral("tools/testservice/sample")));
     auto search = openSearch();
     QVERIFY(in<QComboBox>("tab_freight", "combx_batch_index")->count() > 0);
 

@@ -3,6 +3,7 @@
 // scanner: key presses delivered to a window the way the platform delivers
 // them, so they reach its focus widget or whoever holds the keyboard.
 
+#include "tests/support/TestPaths.h"
 #include "service/records/PickingHead.h"
 #include "service/records/PickingOutboundRow.h"
 #include "tests/support/AppTestHelpers.h"
@@ -82,7 +83,7 @@ struct PickingServiceFixture
         if (!service.start())
             qWarning("the test service did not start");
         useTestService(service);
-        service.addFixtureDir(QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample"));
+        service.addFixtureDir(varo::test::sourcePath(QStringLiteral("tools/testservice/sample")));
     }
 
     // The texts of the messages shown, in order.

@@ -4,6 +4,7 @@
 // warehouse service does within one run.
 
 #include "printing/Code128Encoder.h"
+#include "tests/support/TestPaths.h"
 #include "support/RouterTestClient.h"
 #include "support/TestRouterService.h"
 
@@ -29,7 +30,7 @@ QString programPath()
 
 QString sampleDir()
 {
-    return QStringLiteral(VARO_SOURCE_DIR "/tools/testservice/sample");
+    return varo::test::sourcePath(QStringLiteral("tools/testservice/sample"));
 }
 
 // The running program and the port it chose.
