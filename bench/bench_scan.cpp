@@ -1,7 +1,9 @@
 // Scan station latency on loopback against the local test service: from the
-// scanner's Enter to the query on the wire, and from the count query's
-// arrival at the service (its reply follows at once) to the badge showing
-// the new count. Run: QT_QPA_PLATFORM=offscreen build/bench/bench_scan
+// scanner's Enter to the query on the wire, from the count query's arrival
+// at the service (its reply follows at once) to the badge showing the new
+// count, and from a pass to the next waybill's query, without a tone and
+// with the machine's own sound back end side by side.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_scan
 
 #include "printing/Varo_PrintConfig.h"
 #include "stations/Varo_Dlg_Scan.h"
@@ -10,6 +12,7 @@
 #include "support/OutboundFixtures.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/TestRouterService.h"
+#include "widgets/Varo_SoundPlayer.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QApplication>
@@ -110,6 +113,42 @@ void BM_CountReplyToBadge(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CountReplyToBadge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A waybill passed (its pass call answered at once) to the next waybill's
+// query on the wire, the scanner typing the next number as soon as the
+// station takes it. Argument 0: no tone (a recording stand-in); 1: the
+// success tone through Qt Multimedia, also where it cannot play.
+void BM_PassToNextScan(benchmark::State &state)
+{
+    Bench bench;
+    if (state.range(0) == 1)
+        Varo_SoundPlayer::setInstance(nullptr);
+    QLineEdit *field = bench.station->findChild<QLineEdit *>("ledt_freight_order_number");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 passNs = -1;
+    qint64 queryNs = -1;
+    QObject::connect(&bench.service, &TestRouterService::callReceived, [&](const RouterCall &call) {
+        if (call.method == QLatin1String("api.warehouse.scanPass.batch"))
+            passNs = clock.nsecsElapsed();
+        else if (call.method == QLatin1String("api.warehouse.get.scan") && queryNs < 0)
+            queryNs = clock.nsecsElapsed();
+    });
+    int n = 0;
+    field->setText(QStringLiteral("SF%1").arg(++n));
+    QTest::keyClick(field, Qt::Key_Return);
+    for (auto _ : state) {
+        const qint64 lastPassNs = passNs;
+        queryNs = -1;
+        field->setText(QStringLiteral("SF%1").arg(++n));
+        QTest::keyClick(field, Qt::Key_Return); // returns after the whole pass
+        state.SetIterationTime(lastPassNs >= 0 && queryNs > lastPassNs ? (queryNs - lastPassNs) / 1e9 : 0);
+    }
+    Varo_SoundPlayer::setInstance(&bench.sounds);
+    // Lets the last sounds end before the next benchmark.
+    (void)QTest::qWaitFor([] { return Varo_SoundPlayer::livePlayers() == 0; }, 10000);
+}
+BENCHMARK(BM_PassToNextScan)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

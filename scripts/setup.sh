@@ -11,9 +11,10 @@ VARO_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5webkit5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins
+  gstreamer1.0-plugins-good gstreamer1.0-alsa
   libcurl4-openssl-dev libbenchmark-dev
   libzxing-dev zbar-tools poppler-utils
-  xvfb xauth fontconfig fonts-wqy-microhei python3-fonttools
+  xvfb xauth fontconfig fonts-wqy-microhei python3-fonttools imagemagick
   ca-certificates
 )
 

@@ -12,6 +12,21 @@ namespace {
 int livePlayerCount = 0;
 constexpr int kLongestSoundMs = 5000;
 
+// Counts one player from its sound's start until the player is deleted, by
+// whoever deletes it. A child of the player rather than a connection to its
+// destroyed signal: ~QMediaPlayer drops the player's connections before
+// QObject's destructor would emit it, but it still deletes the children.
+class LivePlayerTicket : public QObject
+{
+public:
+    explicit LivePlayerTicket(QObject *player)
+        : QObject(player)
+    {
+        ++livePlayerCount;
+    }
+    ~LivePlayerTicket() override { --livePlayerCount; }
+};
+
 // Released from a zero timer of the application rather than deleteLater: the
 // player may report its end from inside a nested event loop, and a timer
 // fires at every loop level.
@@ -29,8 +44,7 @@ public:
     {
         initWidgetResources();
         auto *player = new QMediaPlayer(owner);
-        ++livePlayerCount;
-        QObject::connect(player, &QObject::destroyed, [] { --livePlayerCount; });
+        new LivePlayerTicket(player);
         // Ended, stopped or failed: the player has nothing more to do.
         QObject::connect(player, &QMediaPlayer::stateChanged, player, [player](QMediaPlayer::State state) {
             if (state == QMediaPlayer::StoppedState)
@@ -41,7 +55,11 @@ public:
                 releasePlayer(player);
         });
         QObject::connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), player,
-                         [player](QMediaPlayer::Error) { releasePlayer(player); });
+                         [player, url](QMediaPlayer::Error) {
+                             qWarning("Sound not played (%s): %s", qUtf8Printable(player->errorString()),
+                                      qUtf8Printable(url.toString()));
+                             releasePlayer(player);
+                         });
         if (!player->isAvailable()) {
             // No media service on this machine: nothing will ever end the player.
             qWarning("Sound not played (no media service): %s", qUtf8Printable(url.toString()));

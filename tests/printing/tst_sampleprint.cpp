@@ -4,6 +4,8 @@
 // centre onto fake printers, and each label is read back the way a scanner
 // and a reader would: its barcodes decoded by zbar (independent of the
 // program's encoder) at 203, 300 and 600 dpi, its receiver found in the text.
+// And scripts/run's first start: its run folder's print settings and fake
+// printers print a sample waybill with 设置 never opened.
 
 #include "tests/support/TestPaths.h"
 #include "printing/Varo_Dlg_Print.h"
@@ -19,6 +21,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,6 +66,29 @@ QList<QStringList> zbarCodes(const QString &pdf, int dpi)
     return parts;
 }
 
+// The Code 128 symbols zbar finds anywhere on the first page at dpi.
+QStringList zbarPageCodes(const QString &pdf, int dpi)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.png"));
+    if (!pdfPageImage(pdf, 1, dpi).save(file))
+        return {};
+    QProcess scan;
+    scan.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                                           QStringLiteral("-Scode128.enable"), file});
+    scan.waitForFinished(120000);
+    return QString::fromUtf8(scan.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// What scripts/run sets up before it starts the program: the fake printers
+// it names (unless the user names others) and whether it gives a new run
+// folder the sample print settings.
+QString runScript()
+{
+    QFile file(varo::test::sourcePath(QStringLiteral("scripts/run")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
 
 class TestSamplePrint : public QObject
@@ -72,6 +98,7 @@ class TestSamplePrint : public QObject
 private slots:
     void initTestCase();
     void everySampleWaybill();
+    void runFolderPrintsWithoutSettings();
 };
 
 void TestSamplePrint::initTestCase()
@@ -168,6 +195,58 @@ void TestSamplePrint::everySampleWaybill()
                          qPrintable(QString("%1 at %2 dpi: %3").arg(order.number()).arg(dpi).arg(codes.join(','))));
         }
     }
+}
+
+void TestSamplePrint::runFolderPrintsWithoutSettings()
+{
+    const QString script = runScript();
+    const QRegularExpressionMatch named =
+        QRegularExpression(QStringLiteral("VARO_FAKE_PRINTERS:-([^}]*)\\}")).match(script);
+    QVERIFY2(named.hasMatch(), "scripts/run names no fake printers");
+    const QString sampleConfig = QStringLiteral("tools/testservice/sample/print.config");
+    QVERIFY2(script.contains(sampleConfig), "scripts/run does not give the run folder the sample print.config");
+    const QStringList printers = named.captured(1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+
+    PrintCentreFixture fx(printers);
+    QVERIFY(fx.printers.isValid());
+    fx.service.addFixtureDir(varo::test::sourcePath(QStringLiteral("tools/testservice/sample")));
+    QTemporaryDir run;
+    QVERIFY(QFile::copy(varo::test::sourcePath(sampleConfig), run.filePath("print.config")));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(run.path());
+    loadPrintConfig();
+
+    carrierList = jsonArrayToRecords<Carrier>(sampleResult("api.transpation.allListCarrier.get")).toList();
+    printTemplateList = jsonArrayToRecords<PrintTemplate>(sampleResult("api.transpation.printTemplate.find")).toList();
+    QVERIFY(!carrierList.isEmpty());
+    // Every carrier's waybills and every document have a fake printer.
+    for (const Carrier &carrier : qAsConst(carrierList))
+        QVERIFY2(printers.contains(getFreightOrderPrinter(carrier.id())), qPrintable(carrier.id()));
+    for (const QString &printer : {getPickOrderPrinter(), getOutboundOrderPrinter(), getOutboundOrderLabelPrinter(),
+                                   getPutawayOrderPrinter()})
+        QVERIFY2(printers.contains(printer), qPrintable(printer));
+
+    // A 百世 waybill of the waybill list: its numbers hold letters.
+    const QString number = QStringLiteral("BS7300000002");
+    QVector<FreightOrder> chosen;
+    for (const FreightOrder &order :
+         jsonArrayToRecords<FreightOrder>(sampleResult("api.transpation.freightOrder.find"))) {
+        if (order.number() == number)
+            chosen.append(order);
+    }
+    QCOMPARE(chosen.size(), 1);
+    Varo_Dlg_Print dialog;
+    dialog.fillFreightOrders(chosen);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_print"), Qt::LeftButton);
+    QDir::setCurrent(previous);
+
+    for (const QString &message : fx.messages())
+        QVERIFY2(!message.contains(QStringLiteral("打印失败")) && !message.contains(QStringLiteral("没有配置打印机")),
+                 qPrintable(message));
+    const QStringList jobs = fx.printers.jobs();
+    QCOMPARE(jobs.size(), 1);
+    QVERIFY2(zbarPageCodes(jobs.first(), 300).contains(number), qPrintable(pdfText(jobs.first())));
+    QVERIFY(pdfText(jobs.first()).contains(chosen.first().shipToContactName()));
 }
 
 QTEST_MAIN(TestSamplePrint)

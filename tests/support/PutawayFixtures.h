@@ -37,7 +37,7 @@ inline QJsonObject putawayLine(const QString &id, const QString &barcode, double
                        {"itemSpecCode", "SPEC-" + id},
                        {"itemSpecName", "默认"},
                        {"itemBarcode", barcode},
-                       {"unit", "件"},
+                       {"itemUom", "件"},
                        {"lotNumber", "LOT-" + id},
                        {"toLocatorName", plannedLocator},
                        {"quantity", quantity}};

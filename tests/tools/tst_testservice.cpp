@@ -1,7 +1,9 @@
 // The varo-testservice program: its sample keys as scripts/run reads them,
-// serving a data folder, the key options, and a log that names each call
-// without giving away secrets.
+// serving a data folder, the key options, a log that names each call
+// without giving away secrets, and the sample data answering as the
+// warehouse service does within one run.
 
+#include "printing/Code128Encoder.h"
 #include "tests/support/TestPaths.h"
 #include "support/RouterTestClient.h"
 #include "support/TestRouterService.h"
@@ -87,6 +89,30 @@ QJsonObject replyObject(const RouterExchange &exchange)
     return QJsonDocument::fromJson(exchange.body).object();
 }
 
+// One signed call to the program at url, its reply object.
+QJsonObject callSample(const QString &url, const QString &method, const QList<RouterField> &own)
+{
+    return replyObject(RouterTestClient::post(
+        url, RouterTestClient::signedBody(RouterTestClient::callFields(kSampleAppKey, method, own), kSampleSecret)));
+}
+
+RouterField arrayField(const QString &key, const QJsonArray &array)
+{
+    const QByteArray text = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return RouterField{key, text, QString::fromUtf8(text)};
+}
+
+// "" for an accepted step, else the service's messages joined.
+QString refusal(const QJsonObject &reply)
+{
+    QStringList messages;
+    for (const QJsonValue &error : reply.value("errors").toArray())
+        messages.append(error.toObject().value("message").toString());
+    if (reply.contains("code"))
+        messages.append(reply.value("code").toString() + ' ' + reply.value("message").toString());
+    return messages.join(" | ");
+}
+
 } // namespace
 
 class TestServiceProgramTest : public QObject
@@ -108,6 +134,9 @@ private slots:
     void refusesBadArguments();
     void samplePutawayOrderByNumber_data();
     void samplePutawayOrderByNumber();
+    void sampleRunRefusesUnknownAndRepeatedSteps();
+    void sampleWallRefusesItsNamedOrderOnly();
+    void sampleCodeSetsFitTheirCarriersNumbers();
 };
 
 void TestServiceProgramTest::initTestCase()
@@ -185,11 +214,11 @@ void TestServiceProgramTest::sampleFreightOrdersByIdsAndTheirActions()
 
     const QJsonObject bill = call("api.transpation.electronicBill.print", {RouterField::plain("carrierId", "3004")});
     QVERIFY(!bill.value("printDetailList").toArray().first().toObject().value("mailNo").toString().isEmpty());
-    for (const QString &method :
-         {"api.transpation.freightOrder.update", "api.warehouse.outboundHeadByFreightOrder.hold"}) {
-        const QJsonObject reply = call(method, {RouterField::plain("id", "7100001")});
-        QVERIFY2(reply.value("errors").toArray().isEmpty() && !reply.contains("code"), qPrintable(method));
-    }
+    const QJsonObject updated = call("api.transpation.freightOrder.update", {RouterField::plain("id", "7100001")});
+    QVERIFY(updated.value("errors").toArray().isEmpty() && !updated.contains("code"));
+    const QJsonObject held =
+        call("api.warehouse.outboundHeadByFreightOrder.hold", {RouterField::plain("freightOrderNumber", "ZT7300000001")});
+    QVERIFY(held.value("errors").toArray().isEmpty() && !held.contains("code"));
 }
 
 void TestServiceProgramTest::sampleLoginChecksTheAccount_data()
@@ -392,6 +421,167 @@ void TestServiceProgramTest::samplePutawayOrderByNumber()
     for (const QJsonValue &order : replyObject(exchange).value("result").toArray())
         numbers.append(order.toObject().value("putawayHead").toObject().value("number").toString());
     QCOMPARE(numbers, found);
+}
+
+// One run of the sample service, step after step: an unknown number finds
+// nothing and is refused; each step is accepted once, then refused as the
+// service refuses it, and the lookups show what was done. A new run starts
+// from the sample data again.
+void TestServiceProgramTest::sampleRunRefusesUnknownAndRepeatedSteps()
+{
+    struct Step
+    {
+        const char *what;
+        QString method;
+        QList<RouterField> fields;
+        QString refused; // "" accepted, else a part of the refusal
+    };
+    const QString waybill = "ZT7300000001"; // id 7100001, neither scanned nor packed
+    const auto number = [](const QString &key, const QString &value) { return RouterField::plain(key, value); };
+    const QList<Step> steps = {
+        {"unknown waybill shipped", "api.warehouse.passOutbound.ship", {number("feightOrderNumber", "NOPE999")},
+         "NOPE999"},
+        {"packed before its scan", "api.warehouse.outboundPass.pack", {number("feightOrderNumber", waybill)}, "未扫描"},
+        {"scan pass", "api.warehouse.scanPass.batch", {arrayField("ids", {"7100001"})}, ""},
+        {"scan pass again", "api.warehouse.scanPass.batch", {arrayField("ids", {"7100001"})}, "已扫描"},
+        {"pack", "api.warehouse.outboundPass.pack", {number("feightOrderNumber", waybill)}, ""},
+        {"pack again", "api.warehouse.outboundPass.pack", {number("feightOrderNumber", waybill)}, "已打包"},
+        {"weigh",
+         "api.warehouse.passOutbound.weight",
+         {number("feightOrderNumber", waybill), number("actualWeight", "1.2")},
+         ""},
+        {"weigh again",
+         "api.warehouse.passOutbound.weight",
+         {number("feightOrderNumber", waybill), number("actualWeight", "1.2")},
+         "已称重"},
+        {"ship", "api.warehouse.passOutbound.ship", {number("feightOrderNumber", waybill)}, ""},
+        {"ship again", "api.warehouse.passOutbound.ship", {number("feightOrderNumber", waybill)}, "已发货"},
+        {"hold after shipping",
+         "api.warehouse.outboundHeadByFreightOrder.hold",
+         {number("freightOrderNumber", waybill)},
+         "已发货"},
+        {"pick list confirmed", "api.warehouse.pickingByNumbers.confirm", {arrayField("numbers", {"PK20261213001"})},
+         ""},
+        {"pick list confirmed again",
+         "api.warehouse.pickingByNumbers.confirm",
+         {arrayField("numbers", {"PK20261213001"})},
+         "已确认"},
+        {"unknown pick list", "api.warehouse.pickingByNumbers.confirm", {arrayField("numbers", {"PK404"})}, "PK404"},
+        {"second sort confirmed", "api.transpation.orderSecondConfirm.freight", {arrayField("ids", {"7100002"})}, ""},
+        {"second sort confirmed again",
+         "api.transpation.orderSecondConfirm.freight",
+         {arrayField("ids", {"7100002"})},
+         "已确认"},
+        {"put away",
+         "api.warehouse.updatePutAwayDist.batch",
+         {arrayField("putawayDistUpdateRequestList", {QJsonObject{{"putawayHeadId", "8200002"}, {"rowVersion", "3"}}})},
+         ""},
+        {"put away again",
+         "api.warehouse.updatePutAwayDist.batch",
+         {arrayField("putawayDistUpdateRequestList", {QJsonObject{{"putawayHeadId", "8200002"}, {"rowVersion", "3"}}})},
+         "已上架"},
+    };
+
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    for (const Step &step : steps) {
+        const QString refused = refusal(callSample(url, step.method, step.fields));
+        if (step.refused.isEmpty())
+            QVERIFY2(refused.isEmpty(), qPrintable(QString(step.what) + ": " + refused));
+        else
+            QVERIFY2(refused.contains(step.refused), qPrintable(QString(step.what) + ": " + refused));
+    }
+
+    // Lookups: nothing for an unknown number, the run's steps for the waybill.
+    for (const QString method : {"api.warehouse.get.scan", "api.transpation.freightOrder.find"}) {
+        const QString key = method.endsWith("scan") ? "feightOrderNumber" : "freightOrderNumber";
+        QVERIFY(callSample(url, method, {number(key, "NOPE999")}).value("result").toArray().isEmpty());
+    }
+    const QJsonArray scanned =
+        callSample(url, "api.warehouse.get.scan", {number("feightOrderNumber", waybill)}).value("result").toArray();
+    QCOMPARE(scanned.size(), 1);
+    QCOMPARE(scanned.first().toObject().value("freightOrderNumber").toString(), waybill);
+    QCOMPARE(scanned.first().toObject().value("isScaned").toBool(), true);
+    const QJsonObject found = callSample(url, "api.transpation.freightOrder.find", {number("freightOrderNumber", waybill)})
+                                  .value("result")
+                                  .toArray()
+                                  .first()
+                                  .toObject();
+    for (const char *flag : {"isScaned", "isPacked", "isWeighted", "isShipped"})
+        QVERIFY2(found.value(flag).toBool(), flag);
+    const QJsonObject putaway = callSample(url, "api.warehouse.putawayHead.find", {number("number", "PA20261213002")})
+                                    .value("result")
+                                    .toArray()
+                                    .first()
+                                    .toObject();
+    QVERIFY(putaway.value("putawayHead").toObject().value("isPosted").toBool());
+
+    // The next run knows nothing of this one.
+    Program next({"--data", sampleDir()});
+    const QString nextUrl = next.url();
+    QVERIFY(!nextUrl.isEmpty());
+    QCOMPARE(refusal(callSample(nextUrl, "api.warehouse.scanPass.batch", {arrayField("ids", {"7100001"})})),
+             QString());
+}
+
+// The wave wall refuses the box of its one named sample order, and only when
+// that order is chosen.
+void TestServiceProgramTest::sampleWallRefusesItsNamedOrderOnly()
+{
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    auto refusedFor = [&](const QStringList &ids) {
+        QJsonArray requests;
+        for (const QString &id : ids)
+            requests.append(QJsonObject{{"id", id}});
+        QStringList refused;
+        for (const QJsonValue &entry : callSample(url, "api.transpation.freightOrderUseBox.batch",
+                                                  {arrayField("freightPrintRequestList", requests)})
+                                           .value("freightOrderList")
+                                           .toArray())
+            refused.append(entry.toObject().value("number").toString());
+        return refused;
+    };
+    QCOMPARE(refusedFor({"7100002", "7100003"}), QStringList{"JD7300000003"});
+    QCOMPARE(refusedFor({"7100002", "7100004"}), QStringList());
+}
+
+// Every electronic sample waybill can be drawn in the code set its carrier
+// names, so no sample print fails on the sample data itself.
+void TestServiceProgramTest::sampleCodeSetsFitTheirCarriersNumbers()
+{
+    auto rows = [](const QString &method) {
+        QFile file(sampleDir() + '/' + method + ".json");
+        if (!file.open(QIODevice::ReadOnly))
+            return QJsonArray();
+        return QJsonDocument::fromJson(file.readAll()).object().value("result").toArray();
+    };
+    QMap<QString, QString> codeSets;
+    for (const QJsonValue &carrier : rows("api.transpation.allListCarrier.get"))
+        codeSets.insert(carrier.toObject().value("id").toString(),
+                        carrier.toObject().value("sysCarrier").toObject().value("codeOrder").toString());
+    QVERIFY(!codeSets.isEmpty());
+    QJsonArray waybills = rows("api.transpation.freightOrder.find");
+    for (const QJsonValue &order : rows("api.warehouse.outboundPicking.find"))
+        waybills.append(order.toObject().value("freightOrder"));
+    int checked = 0;
+    for (const QJsonValue &value : qAsConst(waybills)) {
+        const QJsonObject order = value.toObject();
+        const QString number = order.value("number").toString();
+        const QString codeSet = codeSets.value(order.value("carrierId").toString());
+        if (order.value("type").toString() != "ELECTRONIC" || number.isEmpty() || codeSet.isEmpty())
+            continue;
+        Code128Encoder encoder;
+        const QByteArray bytes = number.toLatin1();
+        const bool fits = codeSet == "128A"   ? encoder.encodeA(bytes.constData())
+                          : codeSet == "128B" ? encoder.encodeB(bytes.constData())
+                                              : encoder.encodeC(bytes.constData());
+        QVERIFY2(fits, qPrintable(number + " in " + codeSet));
+        ++checked;
+    }
+    QVERIFY(checked > 0);
 }
 
 QTEST_GUILESS_MAIN(TestServiceProgramTest)

@@ -1,6 +1,9 @@
 // varo-testservice: the local router test service as a program. Serves the
 // fixtures of a data folder on 127.0.0.1 and logs each call to stdout until
-// it is killed.
+// it is killed. With the sample data it answers as the warehouse service
+// would: unknown numbers find nothing, and what a station did in this run
+// (scan, pack, weigh, ship, confirm, put away) shows in later lookups and is
+// refused a second time.
 //
 //   varo-testservice --port N --port-file F --data DIR [--app-key K --secret S]
 
@@ -16,8 +19,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using varo::test::RouterCall;
 using varo::test::RouterReply;
@@ -92,90 +97,471 @@ bool checkLogins(TestRouterService &service, const QDir &data)
     return true;
 }
 
-// Answers method from the rows ("result") of its fixture, read at each call,
-// through answer; nothing when the data folder has no such fixture.
-void serveRows(TestRouterService &service, const QDir &data, const QString &method,
-               std::function<RouterReply(const QJsonArray &, const RouterCall &)> answer)
+// The rows ("result") of a fixture of the data folder, read at each call so
+// that an edited fixture counts at once; empty when there is none.
+QJsonArray fixtureRows(const QDir &data, const QString &method)
 {
-    const QString fixture = data.filePath(method + QStringLiteral(".json"));
-    if (!QFile::exists(fixture))
-        return;
-    service.setHandler(method, [fixture, answer](const RouterCall &call) {
-        QFile file(fixture);
-        if (!file.open(QIODevice::ReadOnly))
-            return RouterReply::error(QStringLiteral("22"), QStringLiteral("cannot read the fixture"));
-        return answer(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray(), call);
-    });
+    QFile file(data.filePath(method + QStringLiteral(".json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonArray();
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("result")).toArray();
 }
 
-// The freight-order list pages its fixture as the service does: only the
-// asked ids, the asked waybill number ("number" or "freightOrderNumber", as the stations
-// look one up) and printed state, then the asked page ("pageSize" 0 or
-// absent: all).
-void servePages(TestRouterService &service, const QDir &data, const QString &method)
+QString text(const RouterCall &call, const QString &key)
 {
-    serveRows(service, data, method, [](const QJsonArray &all, const RouterCall &call) {
-        const QString printed = call.params.value(QStringLiteral("isPrinted")).toString();
-        const QJsonValue ids = call.params.value(QStringLiteral("ids"));
-        QString number = call.params.value(QStringLiteral("number")).toString();
-        if (number.isEmpty())
-            number = call.params.value(QStringLiteral("freightOrderNumber")).toString();
+    return call.params.value(key).toString().trimmed();
+}
+
+// The texts of an array parameter ("ids", "numbers").
+QStringList texts(const RouterCall &call, const QString &key)
+{
+    QStringList values;
+    for (const QJsonValue &value : call.params.value(key).toArray())
+        values.append(value.isString() ? value.toString() : QString::number(value.toDouble(), 'f', 0));
+    return values;
+}
+
+RouterReply done(const QJsonArray &rows = QJsonArray())
+{
+    return RouterReply::result(rows);
+}
+
+const QString kWaybill = QStringLiteral("物流单");
+
+// The service's refusal of a step: what, which one (outside text, joined,
+// never a format) and why.
+RouterReply refused(const QString &what, const QString &which, const QString &why)
+{
+    return RouterReply::errors({what + QLatin1Char('[') + which + QLatin1Char(']') + why});
+}
+
+RouterReply nothingGiven()
+{
+    return RouterReply::errors({QStringLiteral("参数为空")});
+}
+
+// What one run of the sample service has done, in memory only: the steps
+// each waybill passed, the pick lists and waybills confirmed, the putaway
+// orders put away. Lookups show it and a step done twice is refused as the
+// warehouse service refuses it; the next run starts from the sample data.
+class SampleRun
+{
+public:
+    explicit SampleRun(const QDir &data)
+        : m_data(data)
+    {}
+
+    void install(TestRouterService &service);
+
+private:
+    enum Step { Scanned, Packed, Weighed, Shipped, Held, SecondConfirmed, Picked, PutAway };
+
+    bool isDone(Step step, const QString &key) const { return m_done.value(step).contains(key); }
+    void markDone(Step step, const QString &key) { m_done[step].insert(key); }
+
+    // The waybill of that number or id from the freight-order sample, with
+    // what this run did to it; empty when there is none.
+    QJsonObject waybill(const QString &key, const QString &value) const;
+    QJsonObject withState(QJsonObject order) const;
+    // The outbound orders of a waybill as the scan query and the outbound
+    // query give them: the sample's own where it has them, else made from
+    // the waybill's orders and lines.
+    QJsonArray outboundOrders(const QString &method, const QJsonObject &order, const QString &numberKey) const;
+
+    RouterReply freightOrders(const RouterCall &call) const;
+    RouterReply scanQuery(const RouterCall &call) const;
+    RouterReply outboundQuery(const RouterCall &call) const;
+    RouterReply waybillStep(const RouterCall &call, Step step);
+    RouterReply scanPass(const RouterCall &call);
+    RouterReply wallBoxes(const RouterCall &call) const;
+    RouterReply pickingRows(const RouterCall &call) const;
+    RouterReply pickConfirm(const RouterCall &call);
+    RouterReply secondConfirm(const RouterCall &call);
+    RouterReply putawayOrders(const RouterCall &call) const;
+    RouterReply putawaySubmit(const RouterCall &call);
+    RouterReply settings(const RouterCall &call) const;
+
+    QDir m_data;
+    QHash<int, QSet<QString>> m_done;
+};
+
+const QString kFreightFind = QStringLiteral("api.transpation.freightOrder.find");
+const QString kScanFind = QStringLiteral("api.warehouse.get.scan");
+const QString kOutboundFind = QStringLiteral("api.warehouse.outboundHead.find");
+const QString kPickingFind = QStringLiteral("api.warehouse.pickingHeadAssociateOutboundHead.find");
+const QString kPutawayFind = QStringLiteral("api.warehouse.putawayHead.find");
+
+// The sample order whose box the wave wall refuses whatever else is chosen.
+const QString kWallRefusedId = QStringLiteral("7100003");
+
+void SampleRun::install(TestRouterService &service)
+{
+    auto on = [&](const QString &method, std::function<RouterReply(const RouterCall &)> answer) {
+        if (QFile::exists(m_data.filePath(method + QStringLiteral(".json"))))
+            service.setHandler(method, std::move(answer));
+    };
+    on(kFreightFind, [this](const RouterCall &call) { return freightOrders(call); });
+    on(kScanFind, [this](const RouterCall &call) { return scanQuery(call); });
+    on(kOutboundFind, [this](const RouterCall &call) { return outboundQuery(call); });
+    on(QStringLiteral("api.warehouse.scanPass.batch"), [this](const RouterCall &call) { return scanPass(call); });
+    on(QStringLiteral("api.warehouse.outboundPass.pack"),
+       [this](const RouterCall &call) { return waybillStep(call, Packed); });
+    on(QStringLiteral("api.warehouse.passOutbound.weight"),
+       [this](const RouterCall &call) { return waybillStep(call, Weighed); });
+    on(QStringLiteral("api.warehouse.passOutbound.ship"),
+       [this](const RouterCall &call) { return waybillStep(call, Shipped); });
+    on(QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold"),
+       [this](const RouterCall &call) { return waybillStep(call, Held); });
+    on(QStringLiteral("api.transpation.freightOrderUseBox.batch"),
+       [this](const RouterCall &call) { return wallBoxes(call); });
+    on(kPickingFind, [this](const RouterCall &call) { return pickingRows(call); });
+    on(QStringLiteral("api.warehouse.pickingByNumbers.confirm"),
+       [this](const RouterCall &call) { return pickConfirm(call); });
+    on(QStringLiteral("api.transpation.orderSecondConfirm.freight"),
+       [this](const RouterCall &call) { return secondConfirm(call); });
+    on(kPutawayFind, [this](const RouterCall &call) { return putawayOrders(call); });
+    on(QStringLiteral("api.warehouse.updatePutAwayDist.batch"),
+       [this](const RouterCall &call) { return putawaySubmit(call); });
+    on(QStringLiteral("api.warehouse.customerSet.find"), [this](const RouterCall &call) { return settings(call); });
+}
+
+QJsonObject SampleRun::waybill(const QString &key, const QString &value) const
+{
+    if (value.isEmpty())
+        return QJsonObject();
+    for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
+        if (row.toObject().value(key).toString() == value)
+            return withState(row.toObject());
+    }
+    return QJsonObject();
+}
+
+QJsonObject SampleRun::withState(QJsonObject order) const
+{
+    const QString number = order.value(QStringLiteral("number")).toString();
+    const std::pair<Step, const char *> flags[] = {
+        {Scanned, "isScaned"}, {Packed, "isPacked"}, {Weighed, "isWeighted"}, {Shipped, "isShipped"}, {Held, "isHold"}};
+    for (const auto &flag : flags) {
+        if (!number.isEmpty() && isDone(flag.first, number))
+            order.insert(QLatin1String(flag.second), true);
+    }
+    return order;
+}
+
+// The freight-order list pages its sample as the service does: only the
+// asked ids, the asked waybill number ("number" or "freightOrderNumber", as
+// the stations look one up) and printed state, then the asked page
+// ("pageSize" 0 or absent: all).
+RouterReply SampleRun::freightOrders(const RouterCall &call) const
+{
+    const QString printed = text(call, QStringLiteral("isPrinted"));
+    const QJsonValue ids = call.params.value(QStringLiteral("ids"));
+    QString number = text(call, QStringLiteral("number"));
+    if (number.isEmpty())
+        number = text(call, QStringLiteral("freightOrderNumber"));
+    QJsonArray rows;
+    for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
+        const QJsonObject order = withState(row.toObject());
+        if (ids.isArray() && !ids.toArray().contains(order.value(QStringLiteral("id"))))
+            continue;
+        if (!number.isEmpty() && order.value(QStringLiteral("number")).toString() != number)
+            continue;
+        if (printed.isEmpty()
+            || order.value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
+            rows.append(order);
+    }
+    const int size = text(call, QStringLiteral("pageSize")).toInt();
+    const int page = qMax(1, text(call, QStringLiteral("pageNumber")).toInt());
+    if (size <= 0)
+        return RouterReply::result(rows, rows.size());
+    QJsonArray slice;
+    for (int i = (page - 1) * size; i < qMin(rows.size(), page * size); ++i)
+        slice.append(rows.at(i));
+    return RouterReply::result(slice, rows.size());
+}
+
+QJsonArray SampleRun::outboundOrders(const QString &method, const QJsonObject &order, const QString &numberKey) const
+{
+    const QString number = order.value(QStringLiteral("number")).toString();
+    QJsonObject freight = order;
+    freight.remove(QStringLiteral("outboundHeadList"));
+    freight.remove(QStringLiteral("outboundLineList"));
+    auto stamped = [&](QJsonObject head) {
+        head.insert(QStringLiteral("freightOrderId"), order.value(QStringLiteral("id")));
+        head.insert(numberKey, number);
+        head.insert(QStringLiteral("carrierName"), order.value(QStringLiteral("carrierName")));
+        head.insert(QStringLiteral("isScaned"), order.value(QStringLiteral("isScaned")).toBool());
+        head.insert(QStringLiteral("isReturnChanged"), order.value(QStringLiteral("isReturnChanged")).toBool());
+        head.insert(QStringLiteral("isPacked"), order.value(QStringLiteral("isPacked")).toBool());
+        head.insert(QStringLiteral("isShiped"), order.value(QStringLiteral("isShipped")).toBool());
+        head.insert(QStringLiteral("freightOrder"), freight);
+        return head;
+    };
+    QJsonArray rows;
+    for (const QJsonValue &row : fixtureRows(m_data, method)) {
+        if (row.toObject().value(numberKey).toString() == number)
+            rows.append(stamped(row.toObject()));
+    }
+    if (!rows.isEmpty())
+        return rows;
+    // Lines the sample gives the waybill as a whole go with its first order;
+    // each gets an id and a barcode so that the item check can count it.
+    const QString id = order.value(QStringLiteral("id")).toString();
+    QJsonArray lines;
+    int index = 0;
+    for (const QJsonValue &value : order.value(QStringLiteral("outboundLineList")).toArray()) {
+        QJsonObject line = value.toObject();
+        line.insert(QStringLiteral("id"), id + QStringLiteral("-") + QString::number(++index));
+        if (!line.contains(QStringLiteral("itemBarcode")))
+            line.insert(QStringLiteral("itemBarcode"),
+                        QStringLiteral("69") + line.value(QStringLiteral("itemSpecCode")).toString());
+        if (!line.contains(QStringLiteral("itemType")))
+            line.insert(QStringLiteral("itemType"), QStringLiteral("GOODS"));
+        lines.append(line);
+    }
+    for (const QJsonValue &value : order.value(QStringLiteral("outboundHeadList")).toArray()) {
+        QJsonObject head = stamped(value.toObject());
+        head.insert(QStringLiteral("outboundLineList"), rows.isEmpty() ? lines : QJsonArray());
+        rows.append(head);
+    }
+    return rows;
+}
+
+// The scan query: the outbound orders of one waybill; an unknown number
+// finds nothing.
+RouterReply SampleRun::scanQuery(const RouterCall &call) const
+{
+    const QJsonObject order = waybill(QStringLiteral("number"), text(call, QStringLiteral("feightOrderNumber")));
+    return done(order.isEmpty() ? QJsonArray() : outboundOrders(kScanFind, order, QStringLiteral("freightOrderNumber")));
+}
+
+// The outbound query: a station's by waybill number or id; the search's
+// ("isLike") by parts of the order and waybill numbers.
+RouterReply SampleRun::outboundQuery(const RouterCall &call) const
+{
+    const QString number = text(call, QStringLiteral("feightOrderNumber"));
+    const QString id = text(call, QStringLiteral("feightOrderId"));
+    if (text(call, QStringLiteral("isLike")) == QLatin1String("true") || (number.isEmpty() && id.isEmpty())) {
+        const QString part = text(call, QStringLiteral("number"));
         QJsonArray rows;
-        for (const QJsonValue &row : all) {
-            const QJsonObject order = row.toObject();
-            if (ids.isArray() && !ids.toArray().contains(order.value(QStringLiteral("id"))))
-                continue;
-            if (!number.isEmpty() && order.value(QStringLiteral("number")).toString() != number)
-                continue;
-            if (printed.isEmpty()
-                || order.value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
-                rows.append(row);
+        for (const QJsonValue &row : fixtureRows(m_data, kOutboundFind)) {
+            const QJsonObject head = row.toObject();
+            if (head.value(QStringLiteral("number")).toString().contains(part)
+                && head.value(QStringLiteral("freightOrderNumber")).toString().contains(number))
+                rows.append(head);
         }
-        const int size = call.params.value(QStringLiteral("pageSize")).toString().toInt();
-        const int page = qMax(1, call.params.value(QStringLiteral("pageNumber")).toString().toInt());
-        if (size <= 0)
-            return RouterReply::result(rows, rows.size());
-        QJsonArray slice;
-        for (int i = (page - 1) * size; i < qMin(rows.size(), page * size); ++i)
-            slice.append(rows.at(i));
-        return RouterReply::result(slice, rows.size());
-    });
+        return done(rows);
+    }
+    const QJsonObject order =
+        number.isEmpty() ? waybill(QStringLiteral("id"), id) : waybill(QStringLiteral("number"), number);
+    return done(order.isEmpty() ? QJsonArray()
+                                : outboundOrders(kOutboundFind, order, QStringLiteral("freightOrderNumber")));
+}
+
+// Packing, weighing, shipping and the hold of one waybill by its number,
+// each once and in the warehouse's order.
+RouterReply SampleRun::waybillStep(const RouterCall &call, Step step)
+{
+    QString number = text(call, QStringLiteral("feightOrderNumber"));
+    if (number.isEmpty())
+        number = text(call, QStringLiteral("freightOrderNumber"));
+    const QJsonObject order = waybill(QStringLiteral("number"), number);
+    if (order.isEmpty())
+        return refused(kWaybill, number, QStringLiteral("不存在"));
+    auto flag = [&](const char *key) { return order.value(QLatin1String(key)).toBool(); };
+    if (flag("isShipped"))
+        return refused(kWaybill, number, QStringLiteral("已发货"));
+    if (step != Held && flag("isHold"))
+        return refused(kWaybill, number, QStringLiteral("已拦截"));
+    switch (step) {
+    case Packed:
+        if (!flag("isScaned"))
+            return refused(kWaybill, number, QStringLiteral("未扫描"));
+        if (flag("isPacked"))
+            return refused(kWaybill, number, QStringLiteral("已打包"));
+        break;
+    case Weighed:
+        if (!flag("isPacked"))
+            return refused(kWaybill, number, QStringLiteral("未打包"));
+        if (flag("isWeighted"))
+            return refused(kWaybill, number, QStringLiteral("已称重"));
+        break;
+    case Shipped:
+        if (!flag("isWeighted"))
+            return refused(kWaybill, number, QStringLiteral("未称重"));
+        break;
+    case Held:
+        if (flag("isHold"))
+            return refused(kWaybill, number, QStringLiteral("已拦截"));
+        break;
+    default:
+        break;
+    }
+    markDone(step, number);
+    return done();
+}
+
+// The scan pass of waybills by id: all of them or none.
+RouterReply SampleRun::scanPass(const RouterCall &call)
+{
+    const QStringList ids = texts(call, QStringLiteral("ids"));
+    QStringList numbers;
+    for (const QString &id : ids) {
+        const QJsonObject order = waybill(QStringLiteral("id"), id);
+        if (order.isEmpty())
+            return refused(kWaybill, id, QStringLiteral("不存在"));
+        const QString number = order.value(QStringLiteral("number")).toString();
+        if (order.value(QStringLiteral("isScaned")).toBool())
+            return refused(kWaybill, number, QStringLiteral("已扫描"));
+        if (order.value(QStringLiteral("isHold")).toBool())
+            return refused(kWaybill, number, QStringLiteral("已拦截"));
+        numbers.append(number);
+    }
+    if (numbers.isEmpty())
+        return nothingGiven();
+    for (const QString &number : qAsConst(numbers))
+        markDone(Scanned, number);
+    return done();
+}
+
+// The wave wall refuses the box of one sample order, and only when that
+// order is among the chosen.
+RouterReply SampleRun::wallBoxes(const RouterCall &call) const
+{
+    QJsonArray refused;
+    for (const QJsonValue &entry : call.params.value(QStringLiteral("freightPrintRequestList")).toArray()) {
+        const QJsonObject request = entry.toObject();
+        const QString id = request.value(QStringLiteral("id")).toVariant().toString();
+        if (id != kWallRefusedId)
+            continue;
+        const QJsonObject order = waybill(QStringLiteral("id"), id);
+        refused.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("number"), order.value(QStringLiteral("number"))}});
+    }
+    return RouterReply::json({{QStringLiteral("errors"), QJsonArray()}, {QStringLiteral("freightOrderList"), refused}});
+}
+
+// The second sort's pick lists of one waybill, or the whole list.
+RouterReply SampleRun::pickingRows(const RouterCall &call) const
+{
+    const QString number = text(call, QStringLiteral("freightOrderNumber"));
+    QJsonArray rows;
+    for (const QJsonValue &row : fixtureRows(m_data, kPickingFind)) {
+        if (number.isEmpty() || row.toObject().value(QStringLiteral("freightOrderNumber")).toString() == number)
+            rows.append(row);
+    }
+    return RouterReply::result(rows, rows.size());
+}
+
+// Pick lists confirmed by number, each once; a number the sample does not
+// know is refused.
+RouterReply SampleRun::pickConfirm(const RouterCall &call)
+{
+    QSet<QString> known;
+    for (const QString &method : {QStringLiteral("api.warehouse.pickingHead.find"), kPickingFind}) {
+        for (const QJsonValue &row : fixtureRows(m_data, method))
+            known.insert(row.toObject().value(QStringLiteral("number")).toString());
+    }
+    for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
+        for (const QJsonValue &head : row.toObject().value(QStringLiteral("outboundHeadList")).toArray()) {
+            for (const QJsonValue &pick : head.toObject().value(QStringLiteral("pickingHeadList")).toArray())
+                known.insert(pick.toObject().value(QStringLiteral("number")).toString());
+        }
+    }
+    const QStringList numbers = texts(call, QStringLiteral("numbers"));
+    if (numbers.isEmpty())
+        return nothingGiven();
+    for (const QString &number : numbers) {
+        if (number.isEmpty() || !known.contains(number))
+            return refused(QStringLiteral("拣货单"), number, QStringLiteral("不存在"));
+        if (isDone(Picked, number))
+            return refused(QStringLiteral("拣货单"), number, QStringLiteral("已确认"));
+    }
+    for (const QString &number : numbers)
+        markDone(Picked, number);
+    return done();
+}
+
+// The second sort's confirmation of waybills by id, each once.
+RouterReply SampleRun::secondConfirm(const RouterCall &call)
+{
+    const QStringList ids = texts(call, QStringLiteral("ids"));
+    QJsonArray rows;
+    for (const QString &id : ids) {
+        const QJsonObject order = waybill(QStringLiteral("id"), id);
+        if (order.isEmpty())
+            return refused(kWaybill, id, QStringLiteral("不存在"));
+        if (isDone(SecondConfirmed, id))
+            return refused(kWaybill, order.value(QStringLiteral("number")).toString(), QStringLiteral("已确认"));
+        rows.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("number"), order.value(QStringLiteral("number"))},
+                                {QStringLiteral("isSecondConfirm"), true}});
+    }
+    if (rows.isEmpty())
+        return nothingGiven();
+    for (const QString &id : ids)
+        markDone(SecondConfirmed, id);
+    return done(rows);
+}
+
+// Putaway orders by number (the putaway station), else the whole list (the
+// search); an order put away in this run reads as posted.
+RouterReply SampleRun::putawayOrders(const RouterCall &call) const
+{
+    const QString number = text(call, QStringLiteral("number"));
+    QJsonArray rows;
+    for (const QJsonValue &row : fixtureRows(m_data, kPutawayFind)) {
+        QJsonObject order = row.toObject();
+        QJsonObject head = order.value(QStringLiteral("putawayHead")).toObject();
+        if (!number.isEmpty() && head.value(QStringLiteral("number")).toString() != number)
+            continue;
+        if (isDone(PutAway, head.value(QStringLiteral("id")).toString())) {
+            head.insert(QStringLiteral("isPosted"), true);
+            head.insert(QStringLiteral("isSubmit"), true);
+            order.insert(QStringLiteral("putawayHead"), head);
+        }
+        rows.append(order);
+    }
+    return RouterReply::result(rows, rows.size());
+}
+
+// A putaway submission, once per order.
+RouterReply SampleRun::putawaySubmit(const RouterCall &call)
+{
+    QStringList ids;
+    for (const QJsonValue &entry : call.params.value(QStringLiteral("putawayDistUpdateRequestList")).toArray()) {
+        const QString id = entry.toObject().value(QStringLiteral("putawayHeadId")).toVariant().toString();
+        QJsonObject head;
+        for (const QJsonValue &row : fixtureRows(m_data, kPutawayFind)) {
+            const QJsonObject candidate = row.toObject().value(QStringLiteral("putawayHead")).toObject();
+            if (candidate.value(QStringLiteral("id")).toString() == id)
+                head = candidate;
+        }
+        if (head.isEmpty())
+            return refused(QStringLiteral("上架单"), id, QStringLiteral("不存在"));
+        if (head.value(QStringLiteral("isPosted")).toBool() || isDone(PutAway, id))
+            return refused(QStringLiteral("上架单"), head.value(QStringLiteral("number")).toString(), QStringLiteral("已上架"));
+        ids.append(id);
+    }
+    if (ids.isEmpty())
+        return nothingGiven();
+    for (const QString &id : qAsConst(ids))
+        markDone(PutAway, id);
+    return done();
 }
 
 // The warehouse settings answer by "code": the matching row, and its value
 // also as the reply's own "value".
-void serveSettings(TestRouterService &service, const QDir &data)
+RouterReply SampleRun::settings(const RouterCall &call) const
 {
-    const QString method = QStringLiteral("api.warehouse.customerSet.find");
-    serveRows(service, data, method, [](const QJsonArray &all, const RouterCall &call) {
-        const QString code = call.params.value(QStringLiteral("code")).toString();
-        for (const QJsonValue &row : all) {
-            if (row.toObject().value(QStringLiteral("code")).toString() == code) {
-                return RouterReply::json(
-                    QJsonObject{{QStringLiteral("errors"), QJsonArray()},
-                                {QStringLiteral("value"), row.toObject().value(QStringLiteral("value"))},
-                                {QStringLiteral("result"), QJsonArray{row}}});
-            }
+    const QString code = text(call, QStringLiteral("code"));
+    for (const QJsonValue &row : fixtureRows(m_data, QStringLiteral("api.warehouse.customerSet.find"))) {
+        if (row.toObject().value(QStringLiteral("code")).toString() == code) {
+            return RouterReply::json({{QStringLiteral("errors"), QJsonArray()},
+                                      {QStringLiteral("value"), row.toObject().value(QStringLiteral("value"))},
+                                      {QStringLiteral("result"), QJsonArray{row}}});
         }
-        return RouterReply::result(QJsonArray());
-    });
-}
-
-// A number asked for picks that order out of the fixture, as the service
-// looks one order up; without a number the whole list comes (the search).
-void serveByNumber(TestRouterService &service, const QDir &data, const QString &method, const QString &head)
-{
-    serveRows(service, data, method, [head](const QJsonArray &all, const RouterCall &call) {
-        const QString number = call.params.value(QStringLiteral("number")).toString();
-        if (number.isEmpty())
-            return RouterReply::result(all, all.size());
-        QJsonArray rows;
-        for (const QJsonValue &row : all) {
-            if (row.toObject().value(head).toObject().value(QStringLiteral("number")).toString() == number)
-                rows.append(row);
-        }
-        return RouterReply::result(rows, rows.size());
-    });
+    }
+    return RouterReply::result(QJsonArray());
 }
 
 } // namespace
@@ -208,6 +594,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--port wants a number from 0 to 65535"));
 
     TestRouterService service;
+    std::unique_ptr<SampleRun> run;
     QString appKey = service.appKey();
     QString secret = service.secret();
     if (parser.isSet(dataOption)) {
@@ -225,9 +612,8 @@ int main(int argc, char *argv[])
             secret = keys.value(QStringLiteral("secret")).toString();
         }
         service.addFixtureDir(data.absolutePath());
-        servePages(service, data, QStringLiteral("api.transpation.freightOrder.find"));
-        serveSettings(service, data);
-        serveByNumber(service, data, QStringLiteral("api.warehouse.putawayHead.find"), QStringLiteral("putawayHead"));
+        run = std::make_unique<SampleRun>(data);
+        run->install(service);
         if (!checkLogins(service, data))
             return fail(QStringLiteral("%1 wants an object of \"user@tenant\": password hash")
                             .arg(data.filePath(QStringLiteral("accounts.json"))));
