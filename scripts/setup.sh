@@ -19,9 +19,12 @@ VARO_PACKAGES=(
 )
 
 varo_install_packages() {
-  local missing=()
+  local missing=() installed
+  # One query for all of them (one per package costs seconds).
+  installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${VARO_PACKAGES[@]}" 2>/dev/null |
+               sed -n 's/^\([^ :]*\)\(:[^ ]*\)\{0,1\} install ok installed$/\1/p')"
   for p in "${VARO_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [[ $'\n'"$installed"$'\n' == *$'\n'"$p"$'\n'* ]] || missing+=("$p")
   done
   # npm usually comes with the machine's own Node.js; Debian's only when absent.
   command -v npm >/dev/null 2>&1 || missing+=(npm)
@@ -77,8 +80,14 @@ varo_build() {
   if [ ! -e "$VARO_BUILD/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
     opts+=(-G Ninja)
   fi
-  cmake -S "$VARO_ROOT" -B "$VARO_BUILD" -DCMAKE_BUILD_TYPE=Release \
-    "${opts[@]+"${opts[@]}"}" "${VARO_CMAKE_ARGS[@]+"${VARO_CMAKE_ARGS[@]}"}" >/dev/null
+  # Configured once per set of options: later builds re-run the configure step
+  # by themselves when a build file changed.
+  local args=(-DCMAKE_BUILD_TYPE=Release "${opts[@]+"${opts[@]}"}" "${VARO_CMAKE_ARGS[@]+"${VARO_CMAKE_ARGS[@]}"}")
+  local stamp="$VARO_BUILD/varo-configure-args"
+  if [ ! -e "$VARO_BUILD/CMakeCache.txt" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${args[*]}" ]; then
+    cmake -S "$VARO_ROOT" -B "$VARO_BUILD" "${args[@]}" >/dev/null
+    printf '%s' "${args[*]}" >"$stamp"
+  fi
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$VARO_BUILD" -j"$jobs" "${targets[@]+"${targets[@]}"}"
