@@ -67,7 +67,7 @@ varo_apt() {
 }
 
 # Configures and builds; with arguments, only those targets (and what they
-# need). VARO_WERROR=1 turns compiler warnings into errors.
+# need). Compiler warnings are errors unless VARO_WERROR=0.
 varo_build() {
   "$VARO_ROOT/scripts/fetch-sqlite"
   local jobs
@@ -75,7 +75,9 @@ varo_build() {
   local opts=()
   # The cache folder fetch-sqlite used is the one the build reads.
   [ -n "${VARO_SQLITE_CACHE:-}" ] && opts+=(-DVARO_SQLITE_DIR="$VARO_SQLITE_CACHE")
-  if [ "${VARO_WERROR:-0}" = 1 ]; then opts+=(-DVARO_WERROR=ON); else opts+=(-DVARO_WERROR=OFF); fi
+  # Warnings are errors here as in CI, which also keeps the compile flags, and
+  # so the compiler cache, the same for both.
+  if [ "${VARO_WERROR:-1}" = 1 ]; then opts+=(-DVARO_WERROR=ON); else opts+=(-DVARO_WERROR=OFF); fi
   # Ninja for a new build folder; one made earlier keeps its generator.
   if [ ! -e "$VARO_BUILD/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
     opts+=(-G Ninja)
