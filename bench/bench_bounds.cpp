@@ -7,6 +7,7 @@
 // - a 20 MB reply body refused before it is parsed: target under 1 s;
 // - a full save of a 12 KB settings file (new file, sync, rename).
 
+#include "QtBenchmarkMain.h"
 #include "lists/Varo_Dlg_Print_Freight.h"
 #include "platform/Varo_SafeSave.h"
 #include "printing/Varo_PrintConfig.h"
@@ -100,16 +101,10 @@ void BM_SafeSaveOf12Kilobytes(benchmark::State &state)
 }
 BENCHMARK(BM_SafeSaveOf12Kilobytes)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
 
+// The log is dropped: the figures are the program's own work.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qInstallMessageHandler(discardMessage);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return varo::bench::runQtBenchmarks<QApplication>(argc, argv);
 }

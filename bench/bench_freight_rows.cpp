@@ -2,6 +2,7 @@
 // widgets, badges, stars, list labels) on the offscreen platform. Target:
 // under 200 ms per page.
 
+#include "QtBenchmarkMain.h"
 #include "lists/Varo_Dlg_Print_Freight.h"
 #include "printing/Varo_PrintConfig.h"
 #include "tests/support/AppTestHelpers.h"
@@ -70,17 +71,10 @@ void BM_FillPageOf200(benchmark::State &state)
 }
 BENCHMARK(BM_FillPageOf200)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The rows' debug log lines are dropped: the figure is the list's own work.
-void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
 
+// The rows' debug log lines are dropped: the figure is the list's own work.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qInstallMessageHandler(discardMessage);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return varo::bench::runQtBenchmarks<QApplication>(argc, argv);
 }
