@@ -13,7 +13,7 @@ VARO_PACKAGES=(
   qtmultimedia5-dev libqt5multimedia5-plugins
   gstreamer1.0-plugins-good gstreamer1.0-alsa
   libcurl4-openssl-dev libbenchmark-dev
-  libzxing-dev zbar-tools poppler-utils
+  libzxing-dev libzbar-dev poppler-utils
   xvfb xauth fontconfig fonts-wqy-microhei python3-fonttools imagemagick
   ca-certificates
 )

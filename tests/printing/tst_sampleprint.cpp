@@ -14,15 +14,14 @@
 #include "service/Varo_Http.h"
 #include "service/Varo_Session.h"
 #include "service/records/OutboundHead.h"
+#include "tests/support/BarcodeDecode.h"
 #include "tests/support/PrintCentreFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,41 +42,23 @@ QJsonArray sampleResult(const QString &method)
 }
 
 // The Code 128 symbols zbar finds in the upper and in the lower part of the
-// page rendered at dpi (the two copies of a label; zbar reports a symbol
-// seen twice in one image once).
+// page rendered at dpi (the two copies of a label).
 QList<QStringList> zbarCodes(const QString &pdf, int dpi)
 {
     const QImage page = pdfPageImage(pdf, 1, dpi);
     if (page.isNull())
         return {};
     const int split = qRound(60 / 25.4 * dpi);
-    QTemporaryDir dir;
     QList<QStringList> parts;
-    for (const QRect &part : {QRect(0, 0, page.width(), split), QRect(0, split, page.width(), page.height() - split)}) {
-        const QString file = dir.filePath(QString("part%1.png").arg(parts.size()));
-        page.copy(part).save(file);
-        QProcess scan;
-        scan.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
-                                               QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable"), file});
-        scan.waitForFinished(120000);
-        // zbar exits with 4 when it finds no symbol.
-        parts.append(QString::fromUtf8(scan.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
-    }
+    for (const QRect &part : {QRect(0, 0, page.width(), split), QRect(0, split, page.width(), page.height() - split)})
+        parts.append(zbarCode128(page.copy(part)));
     return parts;
 }
 
 // The Code 128 symbols zbar finds anywhere on the first page at dpi.
 QStringList zbarPageCodes(const QString &pdf, int dpi)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("page.png"));
-    if (!pdfPageImage(pdf, 1, dpi).save(file))
-        return {};
-    QProcess scan;
-    scan.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                                           QStringLiteral("-Scode128.enable"), file});
-    scan.waitForFinished(120000);
-    return QString::fromUtf8(scan.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return zbarCode128(pdfPageImage(pdf, 1, dpi));
 }
 
 // What scripts/run sets up before it starts the program: the fake printers
@@ -103,8 +84,8 @@ private slots:
 
 void TestSamplePrint::initTestCase()
 {
-    if (!pdfToolsAvailable() || QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("needs poppler-utils and zbar-tools");
+    if (!pdfToolsAvailable() || !zbarAvailable())
+        QSKIP("needs poppler-utils and zbar");
 }
 
 void TestSamplePrint::everySampleWaybill()

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QStringList>
 #include <optional>
 
 namespace varo::test {
@@ -16,5 +17,13 @@ bool barcodeDecoderAvailable();
 // The raw content of the one barcode of that kind found in the image, or
 // nothing when none can be read.
 std::optional<QByteArray> decodeBarcode(const QImage &image, BarcodeKind kind);
+
+// Whether zbar was built in.
+bool zbarAvailable();
+
+// Every Code 128 symbol zbar finds in the image, each text once (zbar
+// reports a symbol seen twice in one image once), read in this process
+// rather than through zbarimg: its image loader cost seconds per page.
+QStringList zbarCode128(const QImage &image);
 
 } // namespace varo::test

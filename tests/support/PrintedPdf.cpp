@@ -200,10 +200,12 @@ QImage pdfPageImage(const QString &pdf, int page, int dpi)
         return {};
     const QString stem = dir.filePath(QStringLiteral("page"));
     const QString number = QString::number(page);
+    // A plain grey map: compressing a 600 dpi page as PNG and reading it back
+    // cost more than rendering it.
     run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
-         QStringLiteral("-singlefile"), QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, stem});
-    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+         QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, stem});
+    return QImage(stem + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
 }
 
 std::optional<int> code128StartSet(const QImage &image, const QRect &region)
