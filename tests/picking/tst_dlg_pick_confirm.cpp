@@ -4,6 +4,8 @@
 // list or keeps it whole.
 
 #include "picking/Varo_Dlg_Pick_Confirm.h"
+#include "service/requests/NotApproveCountPickingRequest.h"
+#include "service/requests/PickingByNumbersConfirmRequest.h"
 #include "tests/support/PickingFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
@@ -22,8 +24,8 @@ Q_DECLARE_METATYPE(varo::test::RouterReply)
 
 namespace {
 
-const QString kConfirm = QStringLiteral("api.warehouse.pickingByNumbers.confirm");
-const QString kCount = QStringLiteral("api.warehouse.notApproveCount.picking");
+const QString kConfirm = PickingByNumbersConfirmRequest::methodName();
+const QString kCount = NotApproveCountPickingRequest::methodName();
 const QString kDone = QStringLiteral("拣货单确认完成!");
 const QString kDuplicate = QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!");
 

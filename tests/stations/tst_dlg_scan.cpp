@@ -2,6 +2,13 @@
 // without skip-scan, the refund hold, batch commits that stop and go on, the
 // count badge, and scans that arrive while the station is still busy.
 
+#include "service/requests/CustomerSetFindRequest.h"
+#include "service/requests/GetScanRequest.h"
+#include "service/requests/NotScanCountOutboundRequest.h"
+#include "service/requests/OrderByConditionFindRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
+#include "service/requests/ScanPassBatchRequest.h"
 #include "stations/Varo_Dlg_Scan.h"
 #include "stations/Varo_Dlg_Scan_Detail.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
@@ -22,10 +29,10 @@ Q_DECLARE_METATYPE(varo::test::RouterReply)
 
 namespace {
 
-const QString kGetScan = QStringLiteral("api.warehouse.get.scan");
-const QString kPass = QStringLiteral("api.warehouse.scanPass.batch");
-const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
-const QString kCount = QStringLiteral("api.warehouse.notScanCount.outbound");
+const QString kGetScan = GetScanRequest::methodName();
+const QString kPass = ScanPassBatchRequest::methodName();
+const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
+const QString kCount = NotScanCountOutboundRequest::methodName();
 
 QLineEdit *field(const Varo_Dlg_Scan &station)
 {
@@ -338,8 +345,8 @@ void TestDlgScan::skipScanOffOpensItemCheck()
     setSkipScan(false);
     setScanBatchCommit(false);
     fx.service.setReply(kGetScan, scanReplyFor("SF-D"));
-    fx.service.setReply("api.warehouse.outboundInvoicing.find", RouterReply::result({}));
-    fx.service.setReply("api.warehouse.customerSet.find", RouterReply::json({{"value", "false"}}));
+    fx.service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
+    fx.service.setReply(CustomerSetFindRequest::methodName(), RouterReply::json({{"value", "false"}}));
     fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
 
@@ -357,7 +364,7 @@ void TestDlgScan::skipScanOffOpensItemCheck()
 void TestDlgScan::countButtonOpensPendingList()
 {
     StationFixture fx;
-    fx.service.setReply("api.transpation.orderByCondition.find", RouterReply::result(pendingRows(1, 2), 2));
+    fx.service.setReply(OrderByConditionFindRequest::methodName(), RouterReply::result(pendingRows(1, 2), 2));
     auto zero = openStation<Varo_Dlg_Scan>(QStringLiteral("0"));
     QTest::mouseClick(zero->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
     QTest::qWait(50);
@@ -372,7 +379,7 @@ void TestDlgScan::countButtonOpensPendingList()
     });
     QTest::mouseClick(station->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
     QVERIFY(opened);
-    QCOMPARE(fx.service.lastCall("api.transpation.orderByCondition.find").params.value("flowType").toString(),
+    QCOMPARE(fx.service.lastCall(OrderByConditionFindRequest::methodName()).params.value("flowType").toString(),
              QStringLiteral("SCAN"));
 }
 

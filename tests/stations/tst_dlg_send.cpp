@@ -2,6 +2,13 @@
 // checks, the refund hold, batch commits that stop and go on, numbers scanned
 // while the count query waits, the actual-quantity mode and the mode switches.
 
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/NotShipCountOutboundRequest.h"
+#include "service/requests/OrderByConditionFindRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
+#include "service/requests/OutboundHeadFindRequest.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
+#include "service/requests/PassOutboundShipRequest.h"
 #include "stations/Varo_Dlg_Outbound_Detail.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
 #include "stations/Varo_Dlg_Send.h"
@@ -23,11 +30,11 @@ Q_DECLARE_METATYPE(varo::test::FreightFlags)
 
 namespace {
 
-const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
-const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
-const QString kShip = QStringLiteral("api.warehouse.passOutbound.ship");
-const QString kCount = QStringLiteral("api.warehouse.notShipCount.outbound");
-const QString kOutbound = QStringLiteral("api.warehouse.outboundHead.find");
+const QString kFind = FreightOrderFindRequest::methodName();
+const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
+const QString kShip = PassOutboundShipRequest::methodName();
+const QString kCount = NotShipCountOutboundRequest::methodName();
+const QString kOutbound = OutboundHeadFindRequest::methodName();
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
 
 // Every number is found weighed, unless listed as not weighed.
@@ -269,7 +276,7 @@ void TestDlgSend::actualQuantityOpensConfirmation()
         return RouterReply::result(
             {outboundOrder("OB-" + waybill, "CK-" + waybill, waybill, {outboundLine("L1", "6901234567892", 1)})});
     });
-    fx.service.setReply("api.warehouse.outboundInvoicing.find", RouterReply::result({}));
+    fx.service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
     auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
 
     QTest::mouseClick(button(*station, "btn_is_actualOutbound"), Qt::LeftButton);
@@ -329,7 +336,7 @@ void TestDlgSend::modesExcludeEachOther()
 void TestDlgSend::countButtonOpensPendingList()
 {
     StationFixture fx;
-    fx.service.setReply("api.transpation.orderByCondition.find", RouterReply::result(pendingRows(1, 2), 2));
+    fx.service.setReply(OrderByConditionFindRequest::methodName(), RouterReply::result(pendingRows(1, 2), 2));
     auto zero = openStation<Varo_Dlg_Send>(QStringLiteral("0"));
     QTest::mouseClick(button(*zero, "btn_count"), Qt::LeftButton);
     QTest::qWait(50);
@@ -344,7 +351,7 @@ void TestDlgSend::countButtonOpensPendingList()
     });
     QTest::mouseClick(button(*station, "btn_count"), Qt::LeftButton);
     QVERIFY(opened);
-    QCOMPARE(fx.service.lastCall("api.transpation.orderByCondition.find").params.value("flowType").toString(),
+    QCOMPARE(fx.service.lastCall(OrderByConditionFindRequest::methodName()).params.value("flowType").toString(),
              QStringLiteral("SHIPPING"));
     QCOMPARE(button(*station, "btn_count")->text(), QStringLiteral("7"));
 }

@@ -3,6 +3,13 @@
 // refusals and the refund hold, a number changed after its lookup, and the
 // count badge.
 
+#include "service/requests/CustomerSetFindRequest.h"
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/NotWeightCountOutboundRequest.h"
+#include "service/requests/OrderByConditionFindRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
+#include "service/requests/OutboundHeadFindRequest.h"
+#include "service/requests/PassOutboundWeightRequest.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
 #include "stations/Varo_Dlg_Weigh.h"
 #include "tests/support/OutboundFixtures.h"
@@ -24,12 +31,12 @@ Q_DECLARE_METATYPE(varo::test::RouterReply)
 
 namespace {
 
-const QString kSetting = QStringLiteral("api.warehouse.customerSet.find");
-const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
-const QString kOutbound = QStringLiteral("api.warehouse.outboundHead.find");
-const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
-const QString kWeigh = QStringLiteral("api.warehouse.passOutbound.weight");
-const QString kCount = QStringLiteral("api.warehouse.notWeightCount.outbound");
+const QString kSetting = CustomerSetFindRequest::methodName();
+const QString kFind = FreightOrderFindRequest::methodName();
+const QString kOutbound = OutboundHeadFindRequest::methodName();
+const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
+const QString kWeigh = PassOutboundWeightRequest::methodName();
+const QString kCount = NotWeightCountOutboundRequest::methodName();
 const QString kTooFar = QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?");
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
 
@@ -465,7 +472,7 @@ void TestDlgWeigh::countButtonOpensPendingList()
 {
     StationFixture fx;
     serveShift(fx);
-    fx.service.setReply("api.transpation.orderByCondition.find", RouterReply::result(pendingRows(1, 2), 2));
+    fx.service.setReply(OrderByConditionFindRequest::methodName(), RouterReply::result(pendingRows(1, 2), 2));
     auto zero = openStation<Varo_Dlg_Weigh>(QStringLiteral("0"));
     fx.service.clearJournal();
     QTest::mouseClick(zero->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
@@ -481,7 +488,7 @@ void TestDlgWeigh::countButtonOpensPendingList()
     });
     QTest::mouseClick(station->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
     QVERIFY(opened);
-    QCOMPARE(fx.service.lastCall("api.transpation.orderByCondition.find").params.value("flowType").toString(),
+    QCOMPARE(fx.service.lastCall(OrderByConditionFindRequest::methodName()).params.value("flowType").toString(),
              QStringLiteral("WEIGHT"));
     QCOMPARE(badge(*station), QStringLiteral("n/a"));
 }

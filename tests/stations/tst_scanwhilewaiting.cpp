@@ -3,6 +3,10 @@
 // Never glued onto the number being worked on, never lost, never reported
 // for the number that was handled. And a batch row deleted, then a scan.
 
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/NotShipCountOutboundRequest.h"
+#include "service/requests/NotWeightCountOutboundRequest.h"
+#include "service/requests/PassOutboundShipRequest.h"
 #include "stations/Varo_Dlg_Send.h"
 #include "stations/Varo_Dlg_Weigh.h"
 #include "tests/support/OutboundFixtures.h"
@@ -19,10 +23,10 @@ using namespace varo::test;
 
 namespace {
 
-const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
-const QString kShip = QStringLiteral("api.warehouse.passOutbound.ship");
-const QString kCount = QStringLiteral("api.warehouse.notShipCount.outbound");
-const QString kWeighCount = QStringLiteral("api.warehouse.notWeightCount.outbound");
+const QString kFind = FreightOrderFindRequest::methodName();
+const QString kShip = PassOutboundShipRequest::methodName();
+const QString kCount = NotShipCountOutboundRequest::methodName();
+const QString kWeighCount = NotWeightCountOutboundRequest::methodName();
 const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
 
 void serveShift(StationFixture &fx)
