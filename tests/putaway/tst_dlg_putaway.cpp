@@ -114,6 +114,7 @@ void TestDlgPutaway::opensWithItsBadge()
 {
     PutawayDetailFixture fx;
     auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("18"));
+    QCOMPARE(station->frame()->scanField(), field(*station)); // the frame holds the scanner field
     QCOMPARE(badge(*station), QStringLiteral("18"));
     QVERIFY(badgeDrawn(*station));
     QCOMPARE(QApplication::focusWidget(), field(*station));

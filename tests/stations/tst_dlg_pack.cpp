@@ -136,6 +136,7 @@ void TestDlgPack::enterPacksAndRefreshesTheCount()
     fx.service.setReply(kCount, RouterReply::json({{"count", "17"}}));
 
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("18"));
+    QCOMPARE(station->frame()->scanField(), field(*station)); // the frame holds the scanner field
     QCOMPARE(badge(*station), QStringLiteral("18"));
     QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
     QVERIFY(!accessoryPanel(*station)->isVisible());

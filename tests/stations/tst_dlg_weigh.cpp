@@ -130,6 +130,7 @@ private slots:
     void weightField();
     void negativeWeightIsRefused();
     void manyOutboundOrdersAreCounted();
+    void secondEnterDuringALookUpDoesNothing();
     void countButtonOpensPendingList();
     void escapeCloses();
 };
@@ -139,6 +140,7 @@ void TestDlgWeigh::lookUpAndWeigh()
     StationFixture fx;
     serveShift(fx);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("18"));
+    QCOMPARE(station->frame()->scanField(), edit(*station, "ledt_freight_number")); // the frame holds it
     QCOMPARE(fx.methods(), QStringList{kSetting});
     QCOMPARE(fx.service.lastCall(kSetting).params.value("code").toString(), QStringLiteral("weight"));
     QCOMPARE(station->weightTolerance(), 50);
@@ -466,6 +468,28 @@ void TestDlgWeigh::manyOutboundOrdersAreCounted()
     QCOMPARE(label(*station, "lbl_outbound_number"), QString());
     QCOMPARE(label(*station, "lbl_freight_number"), QStringLiteral("SF1002"));
     QVERIFY(fx.messages().isEmpty());
+}
+
+void TestDlgWeigh::secondEnterDuringALookUpDoesNothing()
+{
+    StationFixture fx;
+    serveShift(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    fx.service.clearJournal();
+    fx.service.script(kFind,
+                      RouterReply::result({freightOrderRecord("SF2001", 350, FreightFlags{})}).heldUntilReleased());
+
+    // The number field takes its Enter before the window does: a second
+    // Enter while the lookup waits is neither a second lookup nor a number
+    // told as unhandled.
+    QVERIFY(whileHeld(
+        fx.service, kFind, station.get(), [&] { typeScan(QStringLiteral("SF2001")); },
+        [&] { QTest::keyClick(station->windowHandle(), Qt::Key_Return); }));
+    QTRY_COMPARE(QApplication::focusWidget(), edit(*station, "ledt_package_weight"));
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
+    QVERIFY(fx.messages().isEmpty());
+    // The lookup stands: the number stays for its weight.
+    QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF2001"));
 }
 
 void TestDlgWeigh::countButtonOpensPendingList()
