@@ -309,22 +309,18 @@ void tst_StationFrame::scannerFieldKeys_data()
     QTest::addColumn<QList<int>>("leftToHost"); // keys the frame did not take
 
     const int ret = Qt::Key_Return;
-    QTest::newRow("blanks trimmed, case kept") << "  sf-12a " << ret << QStringList{"sf-12a"} << ""
-                                               << ""
-                                               << "" << QList<int>{};
-    QTest::newRow("keypad Enter") << "SF13" << int(Qt::Key_Enter) << QStringList{"SF13"} << ""
-                                  << ""
-                                  << "" << QList<int>{};
-    QTest::newRow("blanks only: nothing") << "   " << ret << QStringList{} << "   "
-                                          << ""
-                                          << "" << QList<int>{};
+    const QString none;
+    QTest::newRow("blanks trimmed, case kept")
+        << "  sf-12a " << ret << QStringList{"sf-12a"} << none << none << none << QList<int>{};
+    QTest::newRow("keypad Enter") << "SF13" << int(Qt::Key_Enter) << QStringList{"SF13"} << none << none << none
+                                  << QList<int>{};
+    QTest::newRow("blanks only: nothing") << "   " << ret << QStringList{} << "   " << none << none << QList<int>{};
     QTest::newRow("refused: kept selected for correction") << "BAD-1" << ret << QStringList{"BAD-1"} << "BAD-1"
                                                            << "BAD-1"
                                                            << "查询失败!\nBAD-1不存在" << QList<int>{};
     // Function keys are the station's own (confirm, search), never a scan.
-    QTest::newRow("F5 left to the station") << "SF14" << int(Qt::Key_F5) << QStringList{} << "SF14"
-                                            << ""
-                                            << "" << QList<int>{Qt::Key_F5};
+    QTest::newRow("F5 left to the station")
+        << "SF14" << int(Qt::Key_F5) << QStringList{} << "SF14" << none << none << QList<int>{Qt::Key_F5};
 }
 
 void tst_StationFrame::scannerFieldKeys()
@@ -370,18 +366,19 @@ void tst_StationFrame::busyWindowTakesNoInput_data()
     QTest::addColumn<QStringList>("listAfter");
     QTest::addColumn<QStringList>("messages");
 
+    const QStringList none;
     QTest::newRow("single mode: a whole number is told and put back")
-        << false << "NEXT-7\n\n"
-        << "NEXT-7" << QStringList{} << QStringList{kUnhandled + "NEXT-7"};
-    QTest::newRow("single mode: a second Enter does nothing") << false << "\n"
-                                                              << "" << QStringList{} << QStringList{};
-    QTest::newRow("single mode: a number begun goes on in the field") << false << "NEX"
-                                                                      << "NEX" << QStringList{} << QStringList{};
+        << false << QStringLiteral("NEXT-7\n\n") << QStringLiteral("NEXT-7") << none
+        << QStringList{kUnhandled + "NEXT-7"};
+    QTest::newRow("single mode: a second Enter does nothing")
+        << false << QStringLiteral("\n") << QString() << none << none;
+    QTest::newRow("single mode: a number begun goes on in the field")
+        << false << QStringLiteral("NEX") << QStringLiteral("NEX") << none << none;
     QTest::newRow("single mode: two numbers, both told")
-        << false << "N-8\nN-9\n"
-        << "N-8" << QStringList{} << QStringList{kUnhandled + "N-8\nN-9"};
-    QTest::newRow("batch commit: a whole number is listed") << true << "NEXT-7\n\n"
-                                                            << "" << QStringList{"NEXT-7"} << QStringList{};
+        << false << QStringLiteral("N-8\nN-9\n") << QStringLiteral("N-8") << none
+        << QStringList{kUnhandled + "N-8\nN-9"};
+    QTest::newRow("batch commit: a whole number is listed")
+        << true << QStringLiteral("NEXT-7\n\n") << QString() << QStringList{"NEXT-7"} << none;
 }
 
 void tst_StationFrame::busyWindowTakesNoInput()
