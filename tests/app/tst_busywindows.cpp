@@ -18,6 +18,16 @@
 #include "putaway/Varo_Dlg_Putaway.h"
 #include "search/Varo_Dlg_Search.h"
 #include "service/Varo_Session.h"
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/GetScanRequest.h"
+#include "service/requests/OrderByConditionFindRequest.h"
+#include "service/requests/OutboundHeadFindRequest.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
+#include "service/requests/OutboundPickingFindRequest.h"
+#include "service/requests/PickingByNumbersConfirmRequest.h"
+#include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
+#include "service/requests/PickingMergeRequest.h"
+#include "service/requests/PutawayHeadFindRequest.h"
 #include "stations/Varo_Dlg_Pack.h"
 #include "stations/Varo_Dlg_Scan.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
@@ -101,39 +111,39 @@ QList<Case> cases()
     const auto station = [](auto make) { return [make]() -> QWidget * { return make(); }; };
     const auto search = [](QWidget *w) { clickVisible(w, QStringLiteral("btn_search")); };
     return {
-        {"scan station", "api.warehouse.get.scan", station([] { return new Varo_Dlg_Scan("1"); }), scanNumber,
+        {"scan station", GetScanRequest::methodName(), station([] { return new Varo_Dlg_Scan("1"); }), scanNumber,
          emptyResult()},
-        {"packing station", "api.transpation.freightOrder.find", station([] { return new Varo_Dlg_Pack("1"); }),
+        {"packing station", FreightOrderFindRequest::methodName(), station([] { return new Varo_Dlg_Pack("1"); }),
          scanNumber, emptyResult()},
-        {"weighing station", "api.transpation.freightOrder.find", station([] { return new Varo_Dlg_Weigh("1"); }),
+        {"weighing station", FreightOrderFindRequest::methodName(), station([] { return new Varo_Dlg_Weigh("1"); }),
          scanNumber, emptyResult()},
-        {"shipping station", "api.transpation.freightOrder.find", station([] { return new Varo_Dlg_Send("1"); }),
+        {"shipping station", FreightOrderFindRequest::methodName(), station([] { return new Varo_Dlg_Send("1"); }),
          scanNumber, emptyResult()},
-        {"pick confirmation", "api.warehouse.pickingByNumbers.confirm",
+        {"pick confirmation", PickingByNumbersConfirmRequest::methodName(),
          station([] { return new Varo_Dlg_Pick_Confirm("1"); }), scanNumber,
          QJsonObject{{"code", "9"}, {"message", "拣货单不存在"}}},
-        {"second sort", "api.warehouse.pickingHeadAssociateOutboundHead.find",
+        {"second sort", PickingHeadAssociateOutboundHeadFindRequest::methodName(),
          station([] { return new Varo_Dlg_Pick_Confirm_Second("1"); }), scanNumber, emptyResult()},
-        {"putaway station", "api.warehouse.putawayHead.find", station([] { return new Varo_Dlg_Putaway("1"); }),
+        {"putaway station", PutawayHeadFindRequest::methodName(), station([] { return new Varo_Dlg_Putaway("1"); }),
          scanNumber, emptyResult()},
-        {"pending waybills, next page", "api.transpation.orderByCondition.find",
+        {"pending waybills, next page", OrderByConditionFindRequest::methodName(),
          station([] { return new Varo_Dlg_Scan_Info("WEIGHT"); }),
          [](QWidget *w) { clickVisible(w, QStringLiteral("btn_next")); },
-         sample("api.transpation.orderByCondition.find")},
-        {"waybill print list", "api.transpation.freightOrder.find", station([] { return new Varo_Dlg_Print_Freight; }),
-         search, sample("api.transpation.freightOrder.find")},
-        {"outbound print list", "api.warehouse.outboundPicking.find",
-         station([] { return new Varo_Dlg_Print_Outbound; }), search, sample("api.warehouse.outboundPicking.find")},
-        {"picking print list", "api.warehouse.pickingHeadAssociateOutboundHead.find",
+         sample(OrderByConditionFindRequest::methodName())},
+        {"waybill print list", FreightOrderFindRequest::methodName(),
+         station([] { return new Varo_Dlg_Print_Freight; }), search, sample(FreightOrderFindRequest::methodName())},
+        {"outbound print list", OutboundPickingFindRequest::methodName(),
+         station([] { return new Varo_Dlg_Print_Outbound; }), search, sample(OutboundPickingFindRequest::methodName())},
+        {"picking print list", PickingHeadAssociateOutboundHeadFindRequest::methodName(),
          station([] { return new Varo_Dlg_Print_Picking; }), search,
-         sample("api.warehouse.pickingHeadAssociateOutboundHead.find")},
-        {"putaway print list", "api.warehouse.putawayHead.find", station([] { return new Varo_Dlg_Print_Putaway; }),
-         search, sample("api.warehouse.putawayHead.find")},
-        {"invoice list", "api.warehouse.outboundInvoicing.find", station([] { return new Varo_Dlg_Invoice; }), search,
-         sample("api.warehouse.outboundInvoicing.find")},
-        {"search", "api.warehouse.outboundHead.find", station([] { return new Varo_Dlg_Search; }), search,
-         sample("api.warehouse.outboundHead.find")},
-        {"print centre, merge", "api.warehouse.picking.merge", station([] {
+         sample(PickingHeadAssociateOutboundHeadFindRequest::methodName())},
+        {"putaway print list", PutawayHeadFindRequest::methodName(), station([] { return new Varo_Dlg_Print_Putaway; }),
+         search, sample(PutawayHeadFindRequest::methodName())},
+        {"invoice list", OutboundInvoicingFindRequest::methodName(), station([] { return new Varo_Dlg_Invoice; }),
+         search, sample(OutboundInvoicingFindRequest::methodName())},
+        {"search", OutboundHeadFindRequest::methodName(), station([] { return new Varo_Dlg_Search; }), search,
+         sample(OutboundHeadFindRequest::methodName())},
+        {"print centre, merge", PickingMergeRequest::methodName(), station([] {
              auto *centre = new Varo_Dlg_Print;
              centre->fillPickingOrders(
                  {Picking(QJsonObject{{"id", "R1"}, {"number", "JH-0001"}, {"freightOrderId", "F1"}})});

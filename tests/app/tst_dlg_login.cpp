@@ -1,17 +1,19 @@
 // The login dialog against the local router test service over real HTTP,
 // with its local user database in a temporary program folder.
 
-#include "tests/support/TestPaths.h"
 #include "app/LocalDatabase.h"
 #include "app/UpdateCheck.h"
 #include "app/Varo_Dlg_Login.h"
 #include "app/Varo_Dlg_Main.h"
 #include "service/Varo_Http.h"
 #include "service/Varo_Session.h"
+#include "service/requests/AuthorByUserIdFindRequest.h"
+#include "service/requests/EcommerceStoreFindRequest.h"
 #include "support/AppTestHelpers.h"
 #include "support/DialogAnswerer.h"
 #include "support/LogCapture.h"
 #include "support/TestRouterService.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -170,7 +172,7 @@ void TestDlgLogin::init()
                         RouterReply::result(rows({QStringLiteral("顺丰速运"), QStringLiteral("中通快递")})));
     m_service->setReply("api.transpation.printTemplate.find", RouterReply::result(rows({"T1"})));
     m_service->setReply("api.sales.customer.find", RouterReply::result(rows({QStringLiteral("北岸家居")})));
-    m_service->setReply("api.master.ecommerce.store.find", RouterReply::result(rows({"S1", "S2", "S3"})));
+    m_service->setReply(EcommerceStoreFindRequest::methodName(), RouterReply::result(rows({"S1", "S2", "S3"})));
 
     m_answerer.reset(new DialogAnswerer);
     loginAccount.clear();
@@ -341,16 +343,16 @@ void TestDlgLogin::successfulLoginStoresSessionUserAndLists()
     // Then the main window, which asks for the user's permissions at once.
     QCOMPARE(methods, QStringList({"api.system.pos.login", "api.transpation.allListCarrier.get",
                                    "api.transpation.printTemplate.find", "api.sales.customer.find",
-                                   "api.master.ecommerce.store.find", "api.warehouse.authorByUserId.find"}));
-    QCOMPARE(m_service->lastCall("api.warehouse.authorByUserId.find").params.value("userId").toString(),
+                                   EcommerceStoreFindRequest::methodName(), AuthorByUserIdFindRequest::methodName()}));
+    QCOMPARE(m_service->lastCall(AuthorByUserIdFindRequest::methodName()).params.value("userId").toString(),
              QStringLiteral("u-17"));
     int mainWindows = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
         mainWindows += qobject_cast<Varo_Dlg_Main *>(window) && window->isVisible() ? 1 : 0;
     QCOMPARE(mainWindows, 1);
     QVERIFY(!m_service->lastCall("api.transpation.allListCarrier.get").params.contains("pageSize"));
-    for (const char *method :
-         {"api.transpation.printTemplate.find", "api.sales.customer.find", "api.master.ecommerce.store.find"})
+    for (const QString &method : {QStringLiteral("api.transpation.printTemplate.find"),
+                                  QStringLiteral("api.sales.customer.find"), EcommerceStoreFindRequest::methodName()})
         QCOMPARE(m_service->lastCall(method).params.value("pageSize").toString(), QStringLiteral("0"));
 
     QCOMPARE(carrierList.size(), 2);
@@ -578,7 +580,7 @@ void TestDlgLogin::loginFailures_data()
                                      << QStringLiteral("获取打印模板信息失败!\ndown") << 1;
     QTest::newRow("customers") << "api.sales.customer.find" << RouterReply::error("50", "down")
                                << QStringLiteral("获取客户信息失败!\ndown") << 2;
-    QTest::newRow("stores") << "api.master.ecommerce.store.find" << RouterReply::error("50", "down")
+    QTest::newRow("stores") << EcommerceStoreFindRequest::methodName() << RouterReply::error("50", "down")
                             << QStringLiteral("获取店铺信息失败!\ndown") << 3;
     // No text from the service: the step and the code, never an empty box.
     QTest::newRow("login reply not JSON") << login << RouterReply::raw("<html>gateway</html>")

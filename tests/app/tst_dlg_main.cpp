@@ -8,6 +8,22 @@
 
 #include "service/Varo_Http.h"
 #include "service/Varo_Session.h"
+#include "service/requests/AuthorByUserIdFindRequest.h"
+#include "service/requests/BatchFindRequest.h"
+#include "service/requests/CustomerSetFindRequest.h"
+#include "service/requests/NotApproveCountPickingRequest.h"
+#include "service/requests/NotPackCountOutboundRequest.h"
+#include "service/requests/NotPickDoneCountOutboundRequest.h"
+#include "service/requests/NotPrintCountOutboundRequest.h"
+#include "service/requests/NotPrintCountPickingRequest.h"
+#include "service/requests/NotPrintPutAwayCountOutboundRequest.h"
+#include "service/requests/NotPutAwayCountOutboundRequest.h"
+#include "service/requests/NotScanCountOutboundRequest.h"
+#include "service/requests/NotShipCountOutboundRequest.h"
+#include "service/requests/NotWeightCountOutboundRequest.h"
+#include "service/requests/OrderNotPrintCountFreightRequest.h"
+#include "service/requests/OutboundNotPrintCountInvoicingRequest.h"
+#include "service/requests/StoreUserFindRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestRouterService.h"
@@ -34,7 +50,7 @@ using varo::test::TestRouterService;
 
 namespace {
 
-const QString kPermissionMethod = QStringLiteral("api.warehouse.authorByUserId.find");
+const QString kPermissionMethod = AuthorByUserIdFindRequest::methodName();
 
 struct StationInfo
 {
@@ -45,19 +61,21 @@ struct StationInfo
 
 // The station table as the service and the operator know it.
 const QList<StationInfo> kStations = {
-    {"btn_printFreightOrder", "warehouse.customer.print.freight.manage", "api.transpation.orderNotPrintCount.freight"},
-    {"btn_printPickOrder", "warehouse.customer.print.picking.manage", "api.warehouse.notPrintCount.picking"},
-    {"btn_confirmPick", "warehouse.picking.manage", "api.warehouse.notApproveCount.picking"},
-    {"btn_confirmPickSecond", "warehouse.secondConfirm.manage", "api.warehouse.notPickDoneCount.outbound"},
-    {"btn_scan", "warehouse.scan.manage", "api.warehouse.notScanCount.outbound"},
-    {"btn_pack", "warehouse.pack.manage", "api.warehouse.notPackCount.outbound"},
-    {"btn_weight", "warehouse.weight.manage", "api.warehouse.notWeightCount.outbound"},
-    {"btn_outbound", "warehouse.shipping.manage", "api.warehouse.notShipCount.outbound"},
-    {"btn_printInvoice", "warehouse.customer.print.invoice.manage", "api.warehouse.outboundNotPrintCount.invoicing"},
-    {"btn_printOutboundOrder", "warehouse.customer.print.outbound.manage", "api.warehouse.notPrintCount.outbound"},
+    {"btn_printFreightOrder", "warehouse.customer.print.freight.manage",
+     OrderNotPrintCountFreightRequest::methodName()},
+    {"btn_printPickOrder", "warehouse.customer.print.picking.manage", NotPrintCountPickingRequest::methodName()},
+    {"btn_confirmPick", "warehouse.picking.manage", NotApproveCountPickingRequest::methodName()},
+    {"btn_confirmPickSecond", "warehouse.secondConfirm.manage", NotPickDoneCountOutboundRequest::methodName()},
+    {"btn_scan", "warehouse.scan.manage", NotScanCountOutboundRequest::methodName()},
+    {"btn_pack", "warehouse.pack.manage", NotPackCountOutboundRequest::methodName()},
+    {"btn_weight", "warehouse.weight.manage", NotWeightCountOutboundRequest::methodName()},
+    {"btn_outbound", "warehouse.shipping.manage", NotShipCountOutboundRequest::methodName()},
+    {"btn_printInvoice", "warehouse.customer.print.invoice.manage",
+     OutboundNotPrintCountInvoicingRequest::methodName()},
+    {"btn_printOutboundOrder", "warehouse.customer.print.outbound.manage", NotPrintCountOutboundRequest::methodName()},
     {"btn_printPutawayOrder", "warehouse.customer.print.grounding.manage",
-     "api.warehouse.notPrintPutAwayCount.outbound"},
-    {"btn_putaway", "warehouse.putawayHead.manage", "api.warehouse.notPutAwayCount.outbound"},
+     NotPrintPutAwayCountOutboundRequest::methodName()},
+    {"btn_putaway", "warehouse.putawayHead.manage", NotPutAwayCountOutboundRequest::methodName()},
 };
 
 QStringList allButtons()
@@ -118,12 +136,12 @@ struct EditionScope
 QStringList queriesOnOpen(const QString &dialogClass)
 {
     static const QHash<QString, QStringList> queries = {
-        {QStringLiteral("Varo_Dlg_Search"), {QStringLiteral("api.warehouse.batch.find")}},
-        {QStringLiteral("Varo_Dlg_Print_Freight"), {QStringLiteral("api.warehouse.batch.find")}},
-        {QStringLiteral("Varo_Dlg_Print_Outbound"), {QStringLiteral("api.warehouse.batch.find")}},
-        {QStringLiteral("Varo_Dlg_Print_Picking"), {QStringLiteral("api.warehouse.batch.find")}},
-        {QStringLiteral("Varo_Dlg_Print_Putaway"), {QStringLiteral("api.inventory.storeUser.find")}},
-        {QStringLiteral("Varo_Dlg_Weigh"), {QStringLiteral("api.warehouse.customerSet.find")}},
+        {QStringLiteral("Varo_Dlg_Search"), {BatchFindRequest::methodName()}},
+        {QStringLiteral("Varo_Dlg_Print_Freight"), {BatchFindRequest::methodName()}},
+        {QStringLiteral("Varo_Dlg_Print_Outbound"), {BatchFindRequest::methodName()}},
+        {QStringLiteral("Varo_Dlg_Print_Picking"), {BatchFindRequest::methodName()}},
+        {QStringLiteral("Varo_Dlg_Print_Putaway"), {StoreUserFindRequest::methodName()}},
+        {QStringLiteral("Varo_Dlg_Weigh"), {CustomerSetFindRequest::methodName()}},
     };
     return queries.value(dialogClass);
 }
@@ -229,7 +247,7 @@ void tst_DlgMain::refreshWith(Varo_Dlg_Main &window, const QHash<QString, QStrin
 QStringList tst_DlgMain::countMethodsReceived() const
 {
     // What a station itself asks while opening is not the main window's.
-    static const QStringList stationOwn{QStringLiteral("api.warehouse.batch.find")};
+    static const QStringList stationOwn{BatchFindRequest::methodName()};
     QStringList methods;
     for (const auto &call : service->journal()) {
         if (!stationOwn.contains(call.method))

@@ -6,6 +6,7 @@
 #include "app/Varo_Dlg_Main.h"
 #include "service/Varo_Http.h"
 #include "service/Varo_Session.h"
+#include "service/requests/AuthorByUserIdFindRequest.h"
 #include "tests/support/AppTestHelpers.h"
 
 #include <QAbstractEventDispatcher>
@@ -21,7 +22,7 @@ using varo::test::TestRouterService;
 
 namespace {
 
-const QString kPermissionMethod = QStringLiteral("api.warehouse.authorByUserId.find");
+const QString kPermissionMethod = AuthorByUserIdFindRequest::methodName();
 
 } // namespace
 

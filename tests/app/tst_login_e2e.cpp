@@ -2,10 +2,24 @@
 // encrypted local database that remembers one account with auto-login: it
 // logs in by itself against the local router test service.
 
-#include "tests/support/TestPaths.h"
 #include "app/ClientSettings.h"
 #include "app/LocalDatabase.h"
+#include "service/requests/AuthorByUserIdFindRequest.h"
+#include "service/requests/EcommerceStoreFindRequest.h"
+#include "service/requests/NotApproveCountPickingRequest.h"
+#include "service/requests/NotPackCountOutboundRequest.h"
+#include "service/requests/NotPickDoneCountOutboundRequest.h"
+#include "service/requests/NotPrintCountOutboundRequest.h"
+#include "service/requests/NotPrintCountPickingRequest.h"
+#include "service/requests/NotPrintPutAwayCountOutboundRequest.h"
+#include "service/requests/NotPutAwayCountOutboundRequest.h"
+#include "service/requests/NotScanCountOutboundRequest.h"
+#include "service/requests/NotShipCountOutboundRequest.h"
+#include "service/requests/NotWeightCountOutboundRequest.h"
+#include "service/requests/OrderNotPrintCountFreightRequest.h"
+#include "service/requests/OutboundNotPrintCountInvoicingRequest.h"
 #include "support/TestRouterService.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -126,24 +140,19 @@ void TestLoginEndToEnd::remembersAndLogsInByItself()
                   QStringLiteral("/SECRET:") + service.secret()});
     QVERIFY2(m_varo.waitForStarted(10000), qPrintable(m_varo.errorString()));
 
-    const QStringList expected = {
-        QStringLiteral("api.system.pos.login"), QStringLiteral("api.transpation.allListCarrier.get"),
-        QStringLiteral("api.transpation.printTemplate.find"), QStringLiteral("api.sales.customer.find"),
-        QStringLiteral("api.master.ecommerce.store.find")};
+    const QStringList expected = {QStringLiteral("api.system.pos.login"),
+                                  QStringLiteral("api.transpation.allListCarrier.get"),
+                                  QStringLiteral("api.transpation.printTemplate.find"),
+                                  QStringLiteral("api.sales.customer.find"), EcommerceStoreFindRequest::methodName()};
     // The main window then asks for the permissions and, on its first tick,
     // for the twelve pending counts.
-    const QStringList counts = {QStringLiteral("api.transpation.orderNotPrintCount.freight"),
-                                QStringLiteral("api.warehouse.notPrintCount.picking"),
-                                QStringLiteral("api.warehouse.notApproveCount.picking"),
-                                QStringLiteral("api.warehouse.notPickDoneCount.outbound"),
-                                QStringLiteral("api.warehouse.notScanCount.outbound"),
-                                QStringLiteral("api.warehouse.notPackCount.outbound"),
-                                QStringLiteral("api.warehouse.notWeightCount.outbound"),
-                                QStringLiteral("api.warehouse.notShipCount.outbound"),
-                                QStringLiteral("api.warehouse.outboundNotPrintCount.invoicing"),
-                                QStringLiteral("api.warehouse.notPrintCount.outbound"),
-                                QStringLiteral("api.warehouse.notPrintPutAwayCount.outbound"),
-                                QStringLiteral("api.warehouse.notPutAwayCount.outbound")};
+    const QStringList counts = {
+        OrderNotPrintCountFreightRequest::methodName(),      NotPrintCountPickingRequest::methodName(),
+        NotApproveCountPickingRequest::methodName(),         NotPickDoneCountOutboundRequest::methodName(),
+        NotScanCountOutboundRequest::methodName(),           NotPackCountOutboundRequest::methodName(),
+        NotWeightCountOutboundRequest::methodName(),         NotShipCountOutboundRequest::methodName(),
+        OutboundNotPrintCountInvoicingRequest::methodName(), NotPrintCountOutboundRequest::methodName(),
+        NotPrintPutAwayCountOutboundRequest::methodName(),   NotPutAwayCountOutboundRequest::methodName()};
     const int total = expected.size() + 1 + counts.size();
     QVERIFY2(service.waitForCalls(total, 30000),
              qPrintable(QStringLiteral("%1 calls arrived").arg(service.journal().size())));
@@ -155,7 +164,7 @@ void TestLoginEndToEnd::remembersAndLogsInByItself()
         QVERIFY2(call.signatureOk, qPrintable(call.method));
     }
     QCOMPARE(methods.mid(0, expected.size()), expected);
-    QCOMPARE(methods.at(expected.size()), QStringLiteral("api.warehouse.authorByUserId.find"));
+    QCOMPARE(methods.at(expected.size()), AuthorByUserIdFindRequest::methodName());
     QCOMPARE(journal.at(expected.size()).params.value(QStringLiteral("userId")).toString(), QStringLiteral("20017"));
     QStringList countsAsked = methods.mid(expected.size() + 1, counts.size());
     countsAsked.sort();

@@ -8,6 +8,8 @@
 #include "picking/Varo_LedConfig.h"
 #include "picking/WG_LED.h"
 #include "service/Varo_Session.h"
+#include "service/requests/AuthorByUserIdFindRequest.h"
+#include "service/requests/PickingBoxFindRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
@@ -37,7 +39,7 @@ using varo::test::TestRouterService;
 
 namespace {
 
-const QString kBoxMethod = QStringLiteral("api.warehouse.pickingBox.find");
+const QString kBoxMethod = PickingBoxFindRequest::methodName();
 const QString kPad = QStringLiteral("        ");
 
 QJsonArray boxes(int count)
@@ -450,7 +452,7 @@ void tst_DlgLedSetting::pagingAndClosingWhileATestWaits()
 
 void tst_DlgLedSetting::openedFromTheMainWindow()
 {
-    service->setReply(QStringLiteral("api.warehouse.authorByUserId.find"), RouterReply::result(QJsonArray()));
+    service->setReply(AuthorByUserIdFindRequest::methodName(), RouterReply::result(QJsonArray()));
     Varo_Dlg_Main window;
     const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(&window);
     for (const auto &timer : timers)

@@ -4,9 +4,12 @@
 // list or keeps it whole.
 
 #include "picking/Varo_Dlg_Pick_Confirm.h"
+#include "service/requests/NotApproveCountPickingRequest.h"
+#include "service/requests/PickingByNumbersConfirmRequest.h"
 #include "tests/support/PickingFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_StationFrame.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -22,10 +25,9 @@ Q_DECLARE_METATYPE(varo::test::RouterReply)
 
 namespace {
 
-const QString kConfirm = QStringLiteral("api.warehouse.pickingByNumbers.confirm");
-const QString kCount = QStringLiteral("api.warehouse.notApproveCount.picking");
+const QString kConfirm = PickingByNumbersConfirmRequest::methodName();
+const QString kCount = NotApproveCountPickingRequest::methodName();
 const QString kDone = QStringLiteral("拣货单确认完成!");
-const QString kDuplicate = QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!");
 
 const RouterReply kAccepted = RouterReply::json({{"errors", QJsonArray()}, {"result", QJsonArray()}});
 
@@ -79,13 +81,10 @@ private slots:
     void opensInStoredMode();
     void switchKeepsTheCollectedNumbers();
     void singleScanConfirmsAndCounts();
-    void countReply_data();
-    void countReply();
     void refusedConfirmation_data();
     void refusedConfirmation();
     void batchIsOneRequestKeptWholeOnFailure();
     void emptyCommitSendsNothing();
-    void scanWhileCountIsAskedIsConfirmed();
 };
 
 void tst_DlgPickConfirm::opensInStoredMode_data()
@@ -157,6 +156,7 @@ void tst_DlgPickConfirm::singleScanConfirmsAndCounts()
     fx.service.setReply(kConfirm, kAccepted);
     fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "17"}}));
     auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("18"));
+    QCOMPARE(station->frame()->scanField(), field(*station)); // the frame holds the scanner field
 
     typeScan(QStringLiteral("  PK001 "));
     QTRY_COMPARE(badge(*station), QStringLiteral("17"));
@@ -165,36 +165,6 @@ void tst_DlgPickConfirm::singleScanConfirmsAndCounts()
     QCOMPARE(fx.messages(), QStringList{kDone});
     QVERIFY(field(*station)->text().isEmpty());
     QVERIFY(field(*station)->hasFocus());
-}
-
-void tst_DlgPickConfirm::countReply_data()
-{
-    QTest::addColumn<RouterReply>("reply");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("count as text") << RouterReply::json({{"count", "0"}}) << "0";
-    QTest::newRow("count as number: empty") << RouterReply::json({{"count", 5}}) << "";
-    QTest::newRow("no count: kept") << RouterReply::json({{"errors", QJsonArray()}}) << "9";
-    QTest::newRow("null count: kept") << RouterReply::json({{"count", QJsonValue()}}) << "9";
-    QTest::newRow("refused: kept") << RouterReply::error("5", "busy") << "9";
-}
-
-void tst_DlgPickConfirm::countReply()
-{
-    QFETCH(RouterReply, reply);
-    QFETCH(QString, shown);
-    StationFixture fx;
-    writeMode(false);
-    fx.service.setReply(kConfirm, kAccepted);
-    fx.service.setReply(kCount, reply);
-    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("9"));
-    // The second scan's count query leaves only once the first one was
-    // answered, so when it is out the reply under test has been handled.
-    typeScan(QStringLiteral("PK7"));
-    QVERIFY(fx.service.waitForCalls(2));
-    typeScan(QStringLiteral("PK8"));
-    QVERIFY(fx.service.waitForCalls(4));
-    QTRY_COMPARE(badge(*station), shown);
-    QCOMPARE(fx.messages(), (QStringList{kDone, kDone})); // the count never speaks
 }
 
 void tst_DlgPickConfirm::refusedConfirmation_data()
@@ -236,21 +206,18 @@ void tst_DlgPickConfirm::batchIsOneRequestKeptWholeOnFailure()
 
     typeScan(QStringLiteral("PK1"));
     typeScan(QStringLiteral("PK2"));
-    typeScan(QStringLiteral("PK1"));
-    QTRY_COMPARE(fx.messages(), QStringList{kDuplicate});
-    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("PK1"));
     QCOMPARE(list->numberList(), (QStringList{"PK1", "PK2"}));
     QVERIFY(fx.service.journal().isEmpty());
 
     // Refused: one request for all, the list stays whole for the next try.
     QTest::mouseClick(list->btn_commit, Qt::LeftButton);
-    QTRY_COMPARE(fx.messages().size(), 2);
-    QCOMPARE(fx.messages().at(1), QStringLiteral("拣货单确认失败!\n拣货单PK2未完成拣货"));
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QCOMPARE(fx.messages().at(0), QStringLiteral("拣货单确认失败!\n拣货单PK2未完成拣货"));
     QCOMPARE(list->numberList(), (QStringList{"PK1", "PK2"}));
 
     QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(badge(*station), QStringLiteral("1"));
-    QCOMPARE(fx.messages().at(2), kDone);
+    QCOMPARE(fx.messages().at(1), kDone);
     QCOMPARE(sentBatches(fx.service), (QList<QStringList>{{"PK1", "PK2"}, {"PK1", "PK2"}}));
     QCOMPARE(fx.methods(), (QStringList{kConfirm, kConfirm, kCount}));
     QVERIFY(list->numberList().isEmpty());
@@ -264,24 +231,6 @@ void tst_DlgPickConfirm::emptyCommitSendsNothing()
     QTest::mouseClick(station->findChild<BatchCommitWidget *>()->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(fx.messages(), QStringList{"请先添加要拣货的物流单!"});
     QVERIFY(fx.service.journal().isEmpty());
-}
-
-void tst_DlgPickConfirm::scanWhileCountIsAskedIsConfirmed()
-{
-    StationFixture fx;
-    writeMode(false);
-    fx.service.setReply(kConfirm, kAccepted);
-    fx.service.setReply(kCount, RouterReply::json({{"count", "6"}}).delayed(800));
-    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("8"));
-
-    typeScan(QStringLiteral("PK-1"));
-    QVERIFY(fx.service.waitForCalls(2)); // the count query is out and waits
-    typeScan(QStringLiteral("PK-2"));
-    QVERIFY(fx.service.waitForCalls(3));
-    QTRY_COMPARE(badge(*station), QStringLiteral("6"));
-    QCOMPARE(sentBatches(fx.service), (QList<QStringList>{{"PK-1"}, {"PK-2"}}));
-    QCOMPARE(fx.messages(), (QStringList{kDone, kDone}));
-    QVERIFY(field(*station)->text().isEmpty());
 }
 
 QTEST_MAIN(tst_DlgPickConfirm)

@@ -6,6 +6,8 @@
 #include "picking/Varo_Dlg_Pick_Confirm_Second.h"
 #include "picking/Varo_Dlg_Pick_Confirm_Second_Detail.h"
 #include "picking/Varo_LedConfig.h"
+#include "service/requests/OrderSecondConfirmFreightRequest.h"
+#include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "tests/support/LedPanelListener.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PickingFixtures.h"
@@ -22,8 +24,8 @@ using namespace varo::test;
 
 namespace {
 
-const QString kFind = QStringLiteral("api.warehouse.pickingHeadAssociateOutboundHead.find");
-const QString kSecondConfirm = QStringLiteral("api.transpation.orderSecondConfirm.freight");
+const QString kFind = PickingHeadAssociateOutboundHeadFindRequest::methodName();
+const QString kSecondConfirm = OrderSecondConfirmFreightRequest::methodName();
 const QString kPad = QStringLiteral("        ");
 
 // A pick list of freight order SF1 (id "FO-SF1") in the box boxId; an empty

@@ -7,6 +7,12 @@
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_PrintOrderDlg.h"
 #include "service/Varo_Session.h"
+#include "service/requests/OutboundPickingFindRequest.h"
+#include "service/requests/PickingMergeRequest.h"
+#include "service/requests/PrintInvoicingBatchRequest.h"
+#include "service/requests/PrintOutboundHeadBatchRequest.h"
+#include "service/requests/PrintPickingBatchRequest.h"
+#include "service/requests/PutawayHeadPrintRequest.h"
 #include "tests/support/PrintCentreFixture.h"
 
 #include <QApplication>
@@ -24,12 +30,12 @@ using namespace varo::test;
 
 namespace {
 
-const QString kPickReport = QStringLiteral("api.warehouse.printPicking.batch");
-const QString kOutboundFind = QStringLiteral("api.warehouse.outboundPicking.find");
-const QString kOutboundReport = QStringLiteral("api.warehouse.printOutboundHead.batch");
-const QString kPutawayMark = QStringLiteral("api.warehouse.putawayHead.print");
-const QString kInvoiceMark = QStringLiteral("api.warehouse.printInvoicing.batch");
-const QString kMerge = QStringLiteral("api.warehouse.picking.merge");
+const QString kPickReport = PrintPickingBatchRequest::methodName();
+const QString kOutboundFind = OutboundPickingFindRequest::methodName();
+const QString kOutboundReport = PrintOutboundHeadBatchRequest::methodName();
+const QString kPutawayMark = PutawayHeadPrintRequest::methodName();
+const QString kInvoiceMark = PrintInvoicingBatchRequest::methodName();
+const QString kMerge = PickingMergeRequest::methodName();
 const QString kNoPrinter = QStringLiteral("请先在主页面设置里配置相关单据的打印机!");
 const QString kOutboundOffer = QStringLiteral("拣货单已打印完成,是否继续打印出库单？");
 const QString kPrinter = QStringLiteral("单据机");

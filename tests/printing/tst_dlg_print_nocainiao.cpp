@@ -6,6 +6,8 @@
 #include "printing/Varo_CaiNiaoPrint.h"
 #include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Session.h"
+#include "service/requests/FreightOrderUseBoxBatchRequest.h"
+#include "service/requests/PrintFeightBatchRequest.h"
 #include "tests/support/PrintCentreFixture.h"
 
 #include <QtTest>
@@ -14,8 +16,8 @@ using namespace varo::test;
 
 namespace {
 
-const QString kUseBox = QStringLiteral("api.transpation.freightOrderUseBox.batch");
-const QString kReport = QStringLiteral("api.transpation.printFeight.batch");
+const QString kUseBox = FreightOrderUseBoxBatchRequest::methodName();
+const QString kReport = PrintFeightBatchRequest::methodName();
 const QString kPrinter = QStringLiteral("面单机");
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "printing/Varo_CaiNiaoPrint.h"
 #include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Session.h"
+#include "service/requests/FreightOrderUseBoxBatchRequest.h"
+#include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
+#include "service/requests/PrintFeightBatchRequest.h"
 #include "tests/support/PrintCentreFixture.h"
 
 #include <QJsonDocument>
@@ -21,9 +24,9 @@ using namespace varo::test;
 
 namespace {
 
-const QString kUseBox = QStringLiteral("api.transpation.freightOrderUseBox.batch");
-const QString kReport = QStringLiteral("api.transpation.printFeight.batch");
-const QString kAssociate = QStringLiteral("api.warehouse.pickingHeadAssociateOutboundHead.find");
+const QString kUseBox = FreightOrderUseBoxBatchRequest::methodName();
+const QString kReport = PrintFeightBatchRequest::methodName();
+const QString kAssociate = PickingHeadAssociateOutboundHeadFindRequest::methodName();
 const QString kPrinter = QStringLiteral("面单机");
 const QString kOffer = QStringLiteral("物流单已打印完成,是否继续打印拣货单?");
 

@@ -7,6 +7,12 @@
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Varo_PrintOrderDlg.h"
 #include "service/Varo_Session.h"
+#include "service/requests/FreightOrderUseBoxBatchRequest.h"
+#include "service/requests/OutboundPickingFindRequest.h"
+#include "service/requests/PickingMergeRequest.h"
+#include "service/requests/PrintOutboundHeadBatchRequest.h"
+#include "service/requests/PrintPickingBatchRequest.h"
+#include "service/requests/PutawayHeadPrintRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/PrintedPdf.h"
@@ -258,9 +264,9 @@ void setAllPrinters(const QString &name)
     carrierList = {Carrier(QJsonObject{{"id", "C1"}, {"name", "顺丰速运"}})};
 }
 
-const QString kMerge = QStringLiteral("api.warehouse.picking.merge");
-const QString kPickPrinted = QStringLiteral("api.warehouse.printPicking.batch");
-const QString kOutboundFind = QStringLiteral("api.warehouse.outboundPicking.find");
+const QString kMerge = PickingMergeRequest::methodName();
+const QString kPickPrinted = PrintPickingBatchRequest::methodName();
+const QString kOutboundFind = OutboundPickingFindRequest::methodName();
 
 RouterReply mergedReply()
 {
@@ -601,8 +607,8 @@ void tst_DlgPrintWindow::tabButtonsChooseWhatIsActedOn()
     FakePrinter printers("Printer");
     QVERIFY(printers.isValid());
     setAllPrinters("Printer");
-    for (const QString &method :
-         {kPickPrinted, QString("api.warehouse.printOutboundHead.batch"), QString("api.warehouse.putawayHead.print")})
+    for (const QString &method : {kPickPrinted, QString(PrintOutboundHeadBatchRequest::methodName()),
+                                  QString(PutawayHeadPrintRequest::methodName())})
         m_service->setReply(method, RouterReply::result({}));
 
     Varo_Dlg_Print dialog;
@@ -634,7 +640,7 @@ void tst_DlgPrintWindow::tabButtonsChooseWhatIsActedOn()
     QCOMPARE(messages.others, QStringList{});
 
     QTest::mouseClick(button(dialog, "btn_print"), Qt::LeftButton);
-    QCOMPARE(methodsCalled(*m_service), QStringList{"api.warehouse.printOutboundHead.batch"});
+    QCOMPARE(methodsCalled(*m_service), QStringList{PrintOutboundHeadBatchRequest::methodName()});
     QCOMPARE(printers.jobs().size(), 1);
     const QString printed = varo::test::pdfText(printers.jobs().first());
     QVERIFY2(printed.contains("CK-0001"), qPrintable(printed));
@@ -643,7 +649,7 @@ void tst_DlgPrintWindow::tabButtonsChooseWhatIsActedOn()
     // Back to the pick tab: its list is what is printed now.
     QTest::mouseClick(button(dialog, "btn_pickOrder"), Qt::LeftButton);
     QTest::mouseClick(button(dialog, "btn_print"), Qt::LeftButton);
-    QCOMPARE(methodsCalled(*m_service), QStringList({"api.warehouse.printOutboundHead.batch", kPickPrinted}));
+    QCOMPARE(methodsCalled(*m_service), QStringList({PrintOutboundHeadBatchRequest::methodName(), kPickPrinted}));
     QCOMPARE(printers.jobs().size(), 2);
     QVERIFY(varo::test::pdfText(printers.jobs().at(1)).contains("JH-0001"));
 }
@@ -731,20 +737,20 @@ void tst_DlgPrintWindow::printActsOnCheckedTab_data()
 
     QTest::newRow("freight, empty tab still asks the wave wall")
         << "freight:"
-        << "" << QStringList{"api.transpation.freightOrderUseBox.batch"} << 0;
+        << "" << QStringList{FreightOrderUseBoxBatchRequest::methodName()} << 0;
     QTest::newRow("pick lists") << "pick:0"
                                 << "" << QStringList{kPickPrinted} << 1;
     QTest::newRow("pick lists by Return") << "pick:0"
                                           << "return" << QStringList{kPickPrinted} << 1;
     QTest::newRow("outbound orders") << "outbound:0"
-                                     << "" << QStringList{"api.warehouse.printOutboundHead.batch"} << 1;
+                                     << "" << QStringList{PrintOutboundHeadBatchRequest::methodName()} << 1;
     QTest::newRow("putaway orders") << "putaway:0"
-                                    << "" << QStringList{"api.warehouse.putawayHead.print"} << 1;
+                                    << "" << QStringList{PutawayHeadPrintRequest::methodName()} << 1;
     QTest::newRow("pick rows filled, empty outbound tab clicked") << "pick:0"
                                                                   << "btn_outboundOrder" << QStringList{} << 0;
     QTest::newRow("putaway button clicked again stays on its tab")
         << "putaway:0"
-        << "btn_putawayOrder" << QStringList{"api.warehouse.putawayHead.print"} << 1;
+        << "btn_putawayOrder" << QStringList{PutawayHeadPrintRequest::methodName()} << 1;
 }
 
 void tst_DlgPrintWindow::printActsOnCheckedTab()
@@ -757,10 +763,10 @@ void tst_DlgPrintWindow::printActsOnCheckedTab()
     FakePrinter printers("Printer");
     QVERIFY(printers.isValid());
     setAllPrinters("Printer");
-    m_service->setReply("api.transpation.freightOrderUseBox.batch",
+    m_service->setReply(FreightOrderUseBoxBatchRequest::methodName(),
                         RouterReply::json(QJsonObject{{"freightOrderList", QJsonArray()}}));
-    for (const QString &method :
-         {kPickPrinted, QString("api.warehouse.printOutboundHead.batch"), QString("api.warehouse.putawayHead.print")})
+    for (const QString &method : {kPickPrinted, QString(PrintOutboundHeadBatchRequest::methodName()),
+                                  QString(PutawayHeadPrintRequest::methodName())})
         m_service->setReply(method, RouterReply::result({}));
 
     Varo_Dlg_Print dialog;

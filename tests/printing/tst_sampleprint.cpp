@@ -14,6 +14,10 @@
 #include "service/Varo_Http.h"
 #include "service/Varo_Session.h"
 #include "service/records/OutboundHead.h"
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/FreightOrderUseBoxBatchRequest.h"
+#include "service/requests/OutboundPickingFindRequest.h"
+#include "service/requests/PrintFeightBatchRequest.h"
 #include "tests/support/BarcodeDecode.h"
 #include "tests/support/PrintCentreFixture.h"
 
@@ -30,8 +34,8 @@ using namespace varo::test;
 namespace {
 
 const QString kPrinter = QStringLiteral("面单打印机");
-const QString kReport = QStringLiteral("api.transpation.printFeight.batch");
-const QString kUseBox = QStringLiteral("api.transpation.freightOrderUseBox.batch");
+const QString kReport = PrintFeightBatchRequest::methodName();
+const QString kUseBox = FreightOrderUseBoxBatchRequest::methodName();
 
 QJsonArray sampleResult(const QString &method)
 {
@@ -99,7 +103,7 @@ void TestSamplePrint::everySampleWaybill()
     printTemplateList = jsonArrayToRecords<PrintTemplate>(sampleResult("api.transpation.printTemplate.find")).toList();
     QVector<FreightOrder> waybills;
     for (const OutboundHead &head :
-         jsonArrayToRecords<OutboundHead>(sampleResult("api.warehouse.outboundPicking.find")))
+         jsonArrayToRecords<OutboundHead>(sampleResult(OutboundPickingFindRequest::methodName())))
         waybills.append(FreightOrder(head.freightOrder()));
     QVERIFY(carrierList.size() >= 5);
     QVERIFY(waybills.size() >= 5);
@@ -211,7 +215,7 @@ void TestSamplePrint::runFolderPrintsWithoutSettings()
     const QString number = QStringLiteral("BS7300000002");
     QVector<FreightOrder> chosen;
     for (const FreightOrder &order :
-         jsonArrayToRecords<FreightOrder>(sampleResult("api.transpation.freightOrder.find"))) {
+         jsonArrayToRecords<FreightOrder>(sampleResult(FreightOrderFindRequest::methodName()))) {
         if (order.number() == number)
             chosen.append(order);
     }

@@ -5,6 +5,10 @@
 
 #include "putaway/Varo_Dlg_Putaway.h"
 #include "service/Varo_Http.h"
+#include "service/requests/LocatorByTypeFindRequest.h"
+#include "service/requests/NotPutAwayCountOutboundRequest.h"
+#include "service/requests/PutawayHeadFindRequest.h"
+#include "service/requests/UpdatePutAwayDistBatchRequest.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PutawayFixtures.h"
 #include "tests/support/StationTestHelpers.h"
@@ -22,10 +26,10 @@ Q_DECLARE_METATYPE(varo::test::RouterReply)
 
 namespace {
 
-const QString kFind = QStringLiteral("api.warehouse.putawayHead.find");
-const QString kCount = QStringLiteral("api.warehouse.notPutAwayCount.outbound");
-const QString kLocators = QStringLiteral("api.warehouse.locatorByType.find");
-const QString kSubmit = QStringLiteral("api.warehouse.updatePutAwayDist.batch");
+const QString kFind = PutawayHeadFindRequest::methodName();
+const QString kCount = NotPutAwayCountOutboundRequest::methodName();
+const QString kLocators = LocatorByTypeFindRequest::methodName();
+const QString kSubmit = UpdatePutAwayDistBatchRequest::methodName();
 
 QLineEdit *field(const Varo_Dlg_Putaway &station)
 {
@@ -110,6 +114,7 @@ void TestDlgPutaway::opensWithItsBadge()
 {
     PutawayDetailFixture fx;
     auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("18"));
+    QCOMPARE(station->frame()->scanField(), field(*station)); // the frame holds the scanner field
     QCOMPARE(badge(*station), QStringLiteral("18"));
     QVERIFY(badgeDrawn(*station));
     QCOMPARE(QApplication::focusWidget(), field(*station));

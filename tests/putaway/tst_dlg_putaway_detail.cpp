@@ -4,6 +4,8 @@
 // assignments, and the keys Escape, F1 and F5. Against the local router
 // service; messages answered by the answerer.
 
+#include "service/requests/LocatorByTypeFindRequest.h"
+#include "service/requests/UpdatePutAwayDistBatchRequest.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PutawayFixtures.h"
 
@@ -58,7 +60,7 @@ void PutawayDetailTest::opensWithTheStoreroomLocatorsAndOneRowPerLine()
 {
     PutawayDetailFixture f;
     const QJsonArray locators{locator("61", "A-01"), locator("62", "A-02"), locator("63", "A-01")};
-    f.service.setReply("api.warehouse.locatorByType.find", RouterReply::result(locators));
+    f.service.setReply(LocatorByTypeFindRequest::methodName(), RouterReply::result(locators));
     // What the progress cover says while the rows are built.
     QStringList progress;
     QTimer watch;
@@ -77,7 +79,7 @@ void PutawayDetailTest::opensWithTheStoreroomLocatorsAndOneRowPerLine()
     QCOMPARE(progress.mid(progress.indexOf("数据处理中:33%")),
              (QStringList{"数据处理中:33%", "数据处理中:67%", "数据处理中:100%"}));
 
-    const RouterCall query = f.service.lastCall("api.warehouse.locatorByType.find");
+    const RouterCall query = f.service.lastCall(LocatorByTypeFindRequest::methodName());
     QCOMPARE(query.params.value("storeroomId").toString(), QStringLiteral("5100001"));
     QCOMPARE(query.params.value("typeEnumList").toArray(), (QJsonArray{"STORAGE", "DOCK_DOOR", "STAGE_LANE"}));
     QCOMPARE(query.params.value("pageSize").toString(), QStringLiteral("0"));
@@ -129,7 +131,7 @@ void PutawayDetailTest::locatorQueryFailureNeverRunsTheDialog()
     QFETCH(RouterReply, reply);
     QFETCH(QString, message);
     PutawayDetailFixture f;
-    f.service.setReply("api.warehouse.locatorByType.find", reply);
+    f.service.setReply(LocatorByTypeFindRequest::methodName(), reply);
     Varo_Dlg_Putaway_Detail dialog(threeLines(), nullptr);
     QCOMPARE(f.messages(), QStringList{message});
 
@@ -170,7 +172,7 @@ void PutawayDetailTest::scanLocatorCountAndScanAgainAddsTheAssignment()
     f.scan("6901");
     QCOMPARE(f.rows(0), (QStringList{"A-02 | 4", "A-01 | 5"}));
     QVERIFY(f.messages().isEmpty());
-    QVERIFY(f.service.calls("api.warehouse.updatePutAwayDist.batch").isEmpty());
+    QVERIFY(f.service.calls(UpdatePutAwayDistBatchRequest::methodName()).isEmpty());
 }
 
 void PutawayDetailTest::scanOfAnUnknownBarcodeSaysSoAndKeepsTheText()

@@ -2,9 +2,10 @@
 // putaway station opens it: what the service receives, what is refused before
 // anything is sent, and a failed call that leaves everything for a retry.
 
-#include "tests/support/TestPaths.h"
+#include "service/requests/UpdatePutAwayDistBatchRequest.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PutawayFixtures.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -218,7 +219,7 @@ void PutawaySubmitTest::failedCallKeepsEverythingForARetry()
     f.setPending(0, "A-02", "4");
     f.setPending(1, "A-03", "");
 
-    f.service.script("api.warehouse.updatePutAwayDist.batch", reply);
+    f.service.script(UpdatePutAwayDistBatchRequest::methodName(), reply);
     QSignalSpy done(f.dialog.get(), &Varo_Dlg_Putaway_Detail::putawayDone);
     f.key(Qt::Key_F5);
     QCOMPARE(f.messages().size(), 1);

@@ -4,12 +4,19 @@
 // search. Scanner and keyboard text is typed into the fields, rows and
 // buttons are clicked.
 
-#include "tests/support/TestPaths.h"
 #include "search/Varo_Dlg_Search.h"
 #include "service/Varo_Session.h"
+#include "service/requests/BatchFindRequest.h"
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/InboundHeadFindRequest.h"
+#include "service/requests/OutboundDetailFindRequest.h"
+#include "service/requests/OutboundHeadFindRequest.h"
+#include "service/requests/PickingHeadFindRequest.h"
+#include "service/requests/PutawayHeadFindRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Wg_Header.h"
 
@@ -37,9 +44,9 @@ using varo::test::TestRouterService;
 
 namespace {
 
-const QString kBatchMethod = QStringLiteral("api.warehouse.batch.find");
-const QString kOutboundMethod = QStringLiteral("api.warehouse.outboundHead.find");
-const QString kDetailMethod = QStringLiteral("api.warehouse.outboundDetail.find");
+const QString kBatchMethod = BatchFindRequest::methodName();
+const QString kOutboundMethod = OutboundHeadFindRequest::methodName();
+const QString kDetailMethod = OutboundDetailFindRequest::methodName();
 
 // One tab of the window: its page, position, number field, result tree,
 // method, and the step its failure names when the service gives no text.
@@ -55,11 +62,12 @@ struct Tab
 
 const QList<Tab> kTabs = {
     {"tab_outbound", 0, "ledt_outbound_number", "treeWidget_outbound", kOutboundMethod, "出库单查询失败"},
-    {"tab_freight", 1, "ledt_freight_number", "treeWidget_freight", "api.transpation.freightOrder.find",
+    {"tab_freight", 1, "ledt_freight_number", "treeWidget_freight", FreightOrderFindRequest::methodName(),
      "物流单查询失败"},
-    {"tab_picking", 2, "ledt_picking_number", "treeWidget", "api.warehouse.pickingHead.find", "拣货单查询失败"},
-    {"tab_inbound", 3, "ledt_inbound_number", "treeWidget_inbound", "api.warehouse.inboundHead.find", "入库单查询失败"},
-    {"tab_putaway", 4, "ledt_number", "treeWidget", "api.warehouse.putawayHead.find", "上架单查询失败"},
+    {"tab_picking", 2, "ledt_picking_number", "treeWidget", PickingHeadFindRequest::methodName(), "拣货单查询失败"},
+    {"tab_inbound", 3, "ledt_inbound_number", "treeWidget_inbound", InboundHeadFindRequest::methodName(),
+     "入库单查询失败"},
+    {"tab_putaway", 4, "ledt_number", "treeWidget", PutawayHeadFindRequest::methodName(), "上架单查询失败"},
 };
 
 Tab tab(const QString &page)

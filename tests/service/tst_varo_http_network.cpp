@@ -3,6 +3,7 @@
 // what the client logs.
 
 #include "service/Varo_Http.h"
+#include "service/requests/ScanPassBatchRequest.h"
 #include "support/TestRouterService.h"
 
 #include <QJsonArray>
@@ -264,17 +265,17 @@ void TestVaroHttpNetwork::timerAfterReplyLeavesItAlone()
 
 void TestVaroHttpNetwork::serviceReceivesSignedForm()
 {
-    service->setReply(QStringLiteral("api.warehouse.scanPass.batch"), RouterReply::result({}));
+    service->setReply(ScanPassBatchRequest::methodName(), RouterReply::result({}));
     const QJsonObject own = object(
         R"({"number":"F 001&2","ids":["x","y"],"weight":3.25,"count":3,"skip":true,
             "empty":"","none":null,"v":"9.9"})");
-    Varo_Http http(QStringLiteral("api.warehouse.scanPass.batch"), own);
+    Varo_Http http(ScanPassBatchRequest::methodName(), own);
     QCOMPARE(http.post(true), 0);
 
     const varo::test::RouterCall call = service->lastCall();
     QVERIFY(call.signatureOk);
     QVERIFY(call.body.startsWith("sign="));
-    QCOMPARE(call.method, QStringLiteral("api.warehouse.scanPass.batch"));
+    QCOMPARE(call.method, ScanPassBatchRequest::methodName());
     QCOMPARE(call.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
     QCOMPARE(call.headers.value("content-length").toInt(), call.body.size());
 

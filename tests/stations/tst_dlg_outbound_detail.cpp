@@ -2,6 +2,9 @@
 // finding a waybill's outbound orders, the goods lines and total it lists, the
 // invoice look-up, and the confirmation with its question and failures.
 
+#include "service/requests/OutboundHeadFindRequest.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
+#include "service/requests/PassOutboundShipRequest.h"
 #include "stations/Varo_Dlg_Outbound_Detail.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
@@ -17,9 +20,9 @@ Q_DECLARE_METATYPE(varo::test::RouterReply)
 
 namespace {
 
-const QString kFind = QStringLiteral("api.warehouse.outboundHead.find");
-const QString kShip = QStringLiteral("api.warehouse.passOutbound.ship");
-const QString kInvoice = QStringLiteral("api.warehouse.outboundInvoicing.find");
+const QString kFind = OutboundHeadFindRequest::methodName();
+const QString kShip = PassOutboundShipRequest::methodName();
+const QString kInvoice = OutboundInvoicingFindRequest::methodName();
 
 // Two orders of the waybill "W1": the first with a service line and a line of
 // 2.7 pieces, the second with one line.

@@ -4,6 +4,11 @@
 // batch commits that stop and go on, and the two switches that exclude each
 // other.
 
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/InventoryItemFindRequest.h"
+#include "service/requests/NotPackCountOutboundRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
+#include "service/requests/OutboundPassPackRequest.h"
 #include "stations/Varo_Dlg_Pack.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
@@ -23,11 +28,11 @@ Q_DECLARE_METATYPE(varo::test::RouterReply)
 
 namespace {
 
-const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
-const QString kPack = QStringLiteral("api.warehouse.outboundPass.pack");
-const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
-const QString kItem = QStringLiteral("api.master.inventory.item.find");
-const QString kCount = QStringLiteral("api.warehouse.notPackCount.outbound");
+const QString kFind = FreightOrderFindRequest::methodName();
+const QString kPack = OutboundPassPackRequest::methodName();
+const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
+const QString kItem = InventoryItemFindRequest().method();
+const QString kCount = NotPackCountOutboundRequest::methodName();
 
 const RouterReply kOk = RouterReply::json({{"errors", QJsonArray()}});
 
@@ -131,6 +136,7 @@ void TestDlgPack::enterPacksAndRefreshesTheCount()
     fx.service.setReply(kCount, RouterReply::json({{"count", "17"}}));
 
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("18"));
+    QCOMPARE(station->frame()->scanField(), field(*station)); // the frame holds the scanner field
     QCOMPARE(badge(*station), QStringLiteral("18"));
     QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
     QVERIFY(!accessoryPanel(*station)->isVisible());

@@ -1,7 +1,15 @@
 // The scan station against the local test service: single mode with and
-// without skip-scan, the refund hold, batch commits that stop and go on, the
-// count badge, and scans that arrive while the station is still busy.
+// without skip-scan, the refund hold, its batch commit (a query and a pass
+// per number) and the pending list behind its badge. The frame's own part
+// (scanner field, batch list, busy window, badge replies) has its own test.
 
+#include "service/requests/CustomerSetFindRequest.h"
+#include "service/requests/GetScanRequest.h"
+#include "service/requests/NotScanCountOutboundRequest.h"
+#include "service/requests/OrderByConditionFindRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
+#include "service/requests/ScanPassBatchRequest.h"
 #include "stations/Varo_Dlg_Scan.h"
 #include "stations/Varo_Dlg_Scan_Detail.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
@@ -22,10 +30,10 @@ Q_DECLARE_METATYPE(varo::test::RouterReply)
 
 namespace {
 
-const QString kGetScan = QStringLiteral("api.warehouse.get.scan");
-const QString kPass = QStringLiteral("api.warehouse.scanPass.batch");
-const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
-const QString kCount = QStringLiteral("api.warehouse.notScanCount.outbound");
+const QString kGetScan = GetScanRequest::methodName();
+const QString kPass = ScanPassBatchRequest::methodName();
+const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
+const QString kCount = NotScanCountOutboundRequest::methodName();
 
 QLineEdit *field(const Varo_Dlg_Scan &station)
 {
@@ -69,12 +77,8 @@ private slots:
     void failedQueryTellsNumberAndClears();
     void replyWithoutUsableIdPassesNothing_data();
     void replyWithoutUsableIdPassesNothing();
-    void countBadge_data();
-    void countBadge();
     void batchCommitGoesOnWhereItStopped();
-    void batchRefusalsKeepTheNumber();
-    void scanWhileBusyIsNotLost_data();
-    void scanWhileBusyIsNotLost();
+    void emptyBatchTellsWhatToAdd();
     void skipScanOffOpensItemCheck();
     void countButtonOpensPendingList();
 };
@@ -89,6 +93,7 @@ void TestDlgScan::singleSkipScanPassesAndCounts()
     fx.service.setReply(kCount, RouterReply::json({{"count", "41"}}));
 
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("42"));
+    QCOMPARE(station->frame()->scanField(), field(*station)); // the frame holds the scanner field
     QCOMPARE(badge(*station), QStringLiteral("42"));
     QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
     QVERIFY(fx.service.journal().isEmpty()); // nothing asked at opening
@@ -205,34 +210,6 @@ void TestDlgScan::replyWithoutUsableIdPassesNothing()
     QCOMPARE(fx.successTones(), 0);
 }
 
-void TestDlgScan::countBadge_data()
-{
-    QTest::addColumn<RouterReply>("countReply");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("count as text") << RouterReply::json({{"count", "7"}}) << "7";
-    QTest::newRow("count as a number shows empty") << RouterReply::json({{"count", 7}}) << "";
-    QTest::newRow("no count keeps the text") << RouterReply::json({{"errors", QJsonArray()}}) << "12";
-    QTest::newRow("failure keeps the text") << RouterReply::error("1", "忙") << "12";
-}
-
-void TestDlgScan::countBadge()
-{
-    QFETCH(RouterReply, countReply);
-    QFETCH(QString, shown);
-    StationFixture fx;
-    setSkipScan(true);
-    setScanBatchCommit(false);
-    fx.service.setReply(kGetScan, scanReplyFor("A1"));
-    fx.service.setReply(kCount, countReply);
-    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("12"));
-    QSignalSpy shownSpy(station->frame(), &Varo_StationFrame::countShown);
-    typeScan(QStringLiteral("A1"));
-    QVERIFY(fx.service.waitForCalls(3));
-    // The reply has been handled once the sender is gone.
-    QTRY_VERIFY(station->findChildren<Varo_Http *>().isEmpty());
-    QCOMPARE(badge(*station), shown);
-}
-
 void TestDlgScan::batchCommitGoesOnWhereItStopped()
 {
     StationFixture fx;
@@ -270,66 +247,15 @@ void TestDlgScan::batchCommitGoesOnWhereItStopped()
     QTRY_COMPARE(badge(*station), QStringLiteral("3"));
 }
 
-void TestDlgScan::batchRefusalsKeepTheNumber()
+void TestDlgScan::emptyBatchTellsWhatToAdd()
 {
     StationFixture fx;
     setSkipScan(true);
     setScanBatchCommit(true);
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("8"));
-    auto *list = station->findChild<BatchCommitWidget *>();
-
-    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTest::mouseClick(station->findChild<BatchCommitWidget *>()->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(fx.messages(), QStringList{"请先添加要扫描的物流单!"});
-
-    typeScan(QStringLiteral("SF1"));
-    typeScan(QStringLiteral("  ")); // blanks only: nothing
-    typeScan(QStringLiteral("SF1"));
-    QTRY_COMPARE(fx.messages().size(), 2);
-    QCOMPARE(fx.messages().last(), QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!"));
-    QTRY_COMPARE(field(*station)->selectedText().trimmed(), QStringLiteral("SF1"));
-    QCOMPARE(list->numberList(), QStringList{"SF1"});
     QVERIFY(fx.service.journal().isEmpty());
-}
-
-void TestDlgScan::scanWhileBusyIsNotLost_data()
-{
-    QTest::addColumn<bool>("batch");
-    QTest::newRow("single mode: told, kept in the field") << false;
-    QTest::newRow("batch commit: kept in the list") << true;
-}
-
-void TestDlgScan::scanWhileBusyIsNotLost()
-{
-    QFETCH(bool, batch);
-    StationFixture fx;
-    setSkipScan(true);
-    setScanBatchCommit(batch);
-    // Slow enough that the next parcel is scanned while the busy overlay holds the keyboard.
-    fx.service.setHandler(kGetScan, [](const RouterCall &call) {
-        return scanReplyFor(call.params.value("feightOrderNumber").toString()).delayed(400);
-    });
-    fx.service.setReply(kPass, RouterReply::json({{"errors", QJsonArray()}}));
-    fx.service.setReply(kCount, RouterReply::json({{"count", "1"}}));
-    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("2"));
-    auto *list = station->findChild<BatchCommitWidget *>();
-
-    QTimer::singleShot(0, station.get(), [&] {
-        // Inside the busy overlay's loop: the scanner types the next number.
-        QVERIFY(fx.service.waitForCalls(1));
-        typeScan(QStringLiteral("NEXT-7"));
-    });
-    if (batch) {
-        typeScan(QStringLiteral("FIRST-1"));
-        QTest::mouseClick(list->btn_commit, Qt::LeftButton);
-        QTRY_COMPARE(list->numberList(), QStringList{"NEXT-7"});
-    } else {
-        typeScan(QStringLiteral("FIRST-1"));
-        QTRY_COMPARE(fx.messages().size(), 1);
-        QVERIFY2(fx.messages().first().contains("NEXT-7"), qPrintable(fx.messages().first()));
-        QTRY_COMPARE(field(*station)->text(), QStringLiteral("NEXT-7"));
-    }
-    QCOMPARE(scannedNumbers(fx.service), QStringList{"FIRST-1"});
-    QCOMPARE(fx.service.calls(kPass).size(), 1);
 }
 
 void TestDlgScan::skipScanOffOpensItemCheck()
@@ -338,8 +264,8 @@ void TestDlgScan::skipScanOffOpensItemCheck()
     setSkipScan(false);
     setScanBatchCommit(false);
     fx.service.setReply(kGetScan, scanReplyFor("SF-D"));
-    fx.service.setReply("api.warehouse.outboundInvoicing.find", RouterReply::result({}));
-    fx.service.setReply("api.warehouse.customerSet.find", RouterReply::json({{"value", "false"}}));
+    fx.service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
+    fx.service.setReply(CustomerSetFindRequest::methodName(), RouterReply::json({{"value", "false"}}));
     fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
 
@@ -357,7 +283,7 @@ void TestDlgScan::skipScanOffOpensItemCheck()
 void TestDlgScan::countButtonOpensPendingList()
 {
     StationFixture fx;
-    fx.service.setReply("api.transpation.orderByCondition.find", RouterReply::result(pendingRows(1, 2), 2));
+    fx.service.setReply(OrderByConditionFindRequest::methodName(), RouterReply::result(pendingRows(1, 2), 2));
     auto zero = openStation<Varo_Dlg_Scan>(QStringLiteral("0"));
     QTest::mouseClick(zero->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
     QTest::qWait(50);
@@ -372,7 +298,7 @@ void TestDlgScan::countButtonOpensPendingList()
     });
     QTest::mouseClick(station->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
     QVERIFY(opened);
-    QCOMPARE(fx.service.lastCall("api.transpation.orderByCondition.find").params.value("flowType").toString(),
+    QCOMPARE(fx.service.lastCall(OrderByConditionFindRequest::methodName()).params.value("flowType").toString(),
              QStringLiteral("SCAN"));
 }
 

@@ -4,6 +4,10 @@
 
 #include "platform/Varo_Fonts.h"
 #include "printing/Varo_Barcode.h"
+#include "service/requests/CustomerSetFindRequest.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
+#include "service/requests/PrintOutboundHeadBatchRequest.h"
+#include "service/requests/ScanPassBatchRequest.h"
 #include "stations/Varo_Dlg_Scan_Detail.h"
 #include "tests/support/BarcodeDecode.h"
 #include "tests/support/OutboundFixtures.h"
@@ -22,10 +26,10 @@ Q_DECLARE_METATYPE(varo::test::RouterReply)
 
 namespace {
 
-const QString kPass = QStringLiteral("api.warehouse.scanPass.batch");
-const QString kReport = QStringLiteral("api.warehouse.printOutboundHead.batch");
-const QString kInvoice = QStringLiteral("api.warehouse.outboundInvoicing.find");
-const QString kSetting = QStringLiteral("api.warehouse.customerSet.find");
+const QString kPass = ScanPassBatchRequest::methodName();
+const QString kReport = PrintOutboundHeadBatchRequest::methodName();
+const QString kInvoice = OutboundInvoicingFindRequest::methodName();
+const QString kSetting = CustomerSetFindRequest::methodName();
 const QString kPrinter = QStringLiteral("出库单打印机");
 
 // One order: two lines sharing the barcode "X1" (2 and 1), a service line.

@@ -1,7 +1,15 @@
 // The shipping station against the local test service: single mode and its
-// checks, the refund hold, batch commits that stop and go on, numbers scanned
-// while the count query waits, the actual-quantity mode and the mode switches.
+// checks, the refund hold, its batch commit, the actual-quantity mode and the
+// mode switches. The frame's own part (scanner field, batch list, busy
+// window, badge replies) has its own test.
 
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/NotShipCountOutboundRequest.h"
+#include "service/requests/OrderByConditionFindRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
+#include "service/requests/OutboundHeadFindRequest.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
+#include "service/requests/PassOutboundShipRequest.h"
 #include "stations/Varo_Dlg_Outbound_Detail.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
 #include "stations/Varo_Dlg_Send.h"
@@ -23,11 +31,11 @@ Q_DECLARE_METATYPE(varo::test::FreightFlags)
 
 namespace {
 
-const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
-const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
-const QString kShip = QStringLiteral("api.warehouse.passOutbound.ship");
-const QString kCount = QStringLiteral("api.warehouse.notShipCount.outbound");
-const QString kOutbound = QStringLiteral("api.warehouse.outboundHead.find");
+const QString kFind = FreightOrderFindRequest::methodName();
+const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
+const QString kShip = PassOutboundShipRequest::methodName();
+const QString kCount = NotShipCountOutboundRequest::methodName();
+const QString kOutbound = OutboundHeadFindRequest::methodName();
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
 
 // Every number is found weighed, unless listed as not weighed.
@@ -86,6 +94,7 @@ void TestDlgSend::singleShipsAndCounts()
     setSendBatchCommit(false);
     serveShift(fx);
     auto station = openStation<Varo_Dlg_Send>(QStringLiteral("31"));
+    QCOMPARE(station->frame()->scanField(), field(*station)); // the frame holds the scanner field
     QCOMPARE(button(*station, "btn_count")->text(), QStringLiteral("31"));
     QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
     QVERIFY(!button(*station, "btn_is_actualOutbound")->isChecked());
@@ -218,8 +227,7 @@ void TestDlgSend::batchCommitGoesOnWhereItStopped()
     StationFixture fx;
     setSendBatchCommit(true);
     serveShift(fx, {"SF-2"});
-    // Slow enough for the next parcel to be scanned while the count is asked for.
-    fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "12"}}).delayed(600));
+    fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "12"}}));
     auto station = openStation<Varo_Dlg_Send>(QStringLiteral("15"));
     QCOMPARE(station->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 1);
     QVERIFY(button(*station, "btn_batchCommit")->isChecked());
@@ -233,28 +241,24 @@ void TestDlgSend::batchCommitGoesOnWhereItStopped()
     QCOMPARE(list->numberList(), (QStringList{"SF-1", "SF-2", "SF-3"}));
     QVERIFY(fx.service.journal().isEmpty()); // collecting sends nothing
 
+    // SF-2 is not weighed: the commit stops there, and the count is asked
+    // for after a stop too.
     QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(fx.messages().size(), 2);
     QCOMPARE(fx.messages().last(), QStringLiteral("发货失败, 物流单[SF-2]未称重!"));
     QCOMPARE(shippedNumbers(fx.service), QStringList{"SF-1"});
     QCOMPARE(list->numberList(), (QStringList{"SF-2", "SF-3"}));
-    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
-    typeScan(QStringLiteral("SF-4")); // while the count is on its way
     QTRY_COMPARE(button(*station, "btn_count")->text(), QStringLiteral("12"));
-    QCOMPARE(list->numberList(), (QStringList{"SF-2", "SF-3", "SF-4"}));
 
-    // SF-2 weighed now: the next commit ships exactly what is listed.
+    // SF-2 weighed now: the next commit ships what is left.
     serveShift(fx);
-    fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "9"}}).delayed(600));
+    fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "9"}}));
     fx.service.clearJournal();
     QTest::mouseClick(list->btn_commit, Qt::LeftButton);
-    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
-    QCOMPARE(shippedNumbers(fx.service), (QStringList{"SF-2", "SF-3", "SF-4"}));
-    QVERIFY(list->numberList().isEmpty());
-    typeScan(QStringLiteral("SF-5")); // the count still waits: the list keeps it
     QTRY_COMPARE(button(*station, "btn_count")->text(), QStringLiteral("9"));
-    QCOMPARE(list->numberList(), QStringList{"SF-5"});
-    QCOMPARE(fx.successTones(), 4);
+    QCOMPARE(shippedNumbers(fx.service), (QStringList{"SF-2", "SF-3"}));
+    QVERIFY(list->numberList().isEmpty());
+    QCOMPARE(fx.successTones(), 3);
 }
 
 void TestDlgSend::actualQuantityOpensConfirmation()
@@ -269,7 +273,7 @@ void TestDlgSend::actualQuantityOpensConfirmation()
         return RouterReply::result(
             {outboundOrder("OB-" + waybill, "CK-" + waybill, waybill, {outboundLine("L1", "6901234567892", 1)})});
     });
-    fx.service.setReply("api.warehouse.outboundInvoicing.find", RouterReply::result({}));
+    fx.service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
     auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
 
     QTest::mouseClick(button(*station, "btn_is_actualOutbound"), Qt::LeftButton);
@@ -329,7 +333,7 @@ void TestDlgSend::modesExcludeEachOther()
 void TestDlgSend::countButtonOpensPendingList()
 {
     StationFixture fx;
-    fx.service.setReply("api.transpation.orderByCondition.find", RouterReply::result(pendingRows(1, 2), 2));
+    fx.service.setReply(OrderByConditionFindRequest::methodName(), RouterReply::result(pendingRows(1, 2), 2));
     auto zero = openStation<Varo_Dlg_Send>(QStringLiteral("0"));
     QTest::mouseClick(button(*zero, "btn_count"), Qt::LeftButton);
     QTest::qWait(50);
@@ -344,7 +348,7 @@ void TestDlgSend::countButtonOpensPendingList()
     });
     QTest::mouseClick(button(*station, "btn_count"), Qt::LeftButton);
     QVERIFY(opened);
-    QCOMPARE(fx.service.lastCall("api.transpation.orderByCondition.find").params.value("flowType").toString(),
+    QCOMPARE(fx.service.lastCall(OrderByConditionFindRequest::methodName()).params.value("flowType").toString(),
              QStringLiteral("SHIPPING"));
     QCOMPARE(button(*station, "btn_count")->text(), QStringLiteral("7"));
 }

@@ -3,6 +3,13 @@
 // refusals and the refund hold, a number changed after its lookup, and the
 // count badge.
 
+#include "service/requests/CustomerSetFindRequest.h"
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/NotWeightCountOutboundRequest.h"
+#include "service/requests/OrderByConditionFindRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
+#include "service/requests/OutboundHeadFindRequest.h"
+#include "service/requests/PassOutboundWeightRequest.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
 #include "stations/Varo_Dlg_Weigh.h"
 #include "tests/support/OutboundFixtures.h"
@@ -24,12 +31,12 @@ Q_DECLARE_METATYPE(varo::test::RouterReply)
 
 namespace {
 
-const QString kSetting = QStringLiteral("api.warehouse.customerSet.find");
-const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
-const QString kOutbound = QStringLiteral("api.warehouse.outboundHead.find");
-const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
-const QString kWeigh = QStringLiteral("api.warehouse.passOutbound.weight");
-const QString kCount = QStringLiteral("api.warehouse.notWeightCount.outbound");
+const QString kSetting = CustomerSetFindRequest::methodName();
+const QString kFind = FreightOrderFindRequest::methodName();
+const QString kOutbound = OutboundHeadFindRequest::methodName();
+const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
+const QString kWeigh = PassOutboundWeightRequest::methodName();
+const QString kCount = NotWeightCountOutboundRequest::methodName();
 const QString kTooFar = QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?");
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
 
@@ -123,6 +130,7 @@ private slots:
     void weightField();
     void negativeWeightIsRefused();
     void manyOutboundOrdersAreCounted();
+    void secondEnterDuringALookUpDoesNothing();
     void countButtonOpensPendingList();
     void escapeCloses();
 };
@@ -132,6 +140,7 @@ void TestDlgWeigh::lookUpAndWeigh()
     StationFixture fx;
     serveShift(fx);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("18"));
+    QCOMPARE(station->frame()->scanField(), edit(*station, "ledt_freight_number")); // the frame holds it
     QCOMPARE(fx.methods(), QStringList{kSetting});
     QCOMPARE(fx.service.lastCall(kSetting).params.value("code").toString(), QStringLiteral("weight"));
     QCOMPARE(station->weightTolerance(), 50);
@@ -461,11 +470,33 @@ void TestDlgWeigh::manyOutboundOrdersAreCounted()
     QVERIFY(fx.messages().isEmpty());
 }
 
+void TestDlgWeigh::secondEnterDuringALookUpDoesNothing()
+{
+    StationFixture fx;
+    serveShift(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    fx.service.clearJournal();
+    fx.service.script(kFind,
+                      RouterReply::result({freightOrderRecord("SF2001", 350, FreightFlags{})}).heldUntilReleased());
+
+    // The number field takes its Enter before the window does: a second
+    // Enter while the lookup waits is neither a second lookup nor a number
+    // told as unhandled.
+    QVERIFY(whileHeld(
+        fx.service, kFind, station.get(), [&] { typeScan(QStringLiteral("SF2001")); },
+        [&] { QTest::keyClick(station->windowHandle(), Qt::Key_Return); }));
+    QTRY_COMPARE(QApplication::focusWidget(), edit(*station, "ledt_package_weight"));
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
+    QVERIFY(fx.messages().isEmpty());
+    // The lookup stands: the number stays for its weight.
+    QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF2001"));
+}
+
 void TestDlgWeigh::countButtonOpensPendingList()
 {
     StationFixture fx;
     serveShift(fx);
-    fx.service.setReply("api.transpation.orderByCondition.find", RouterReply::result(pendingRows(1, 2), 2));
+    fx.service.setReply(OrderByConditionFindRequest::methodName(), RouterReply::result(pendingRows(1, 2), 2));
     auto zero = openStation<Varo_Dlg_Weigh>(QStringLiteral("0"));
     fx.service.clearJournal();
     QTest::mouseClick(zero->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
@@ -481,7 +512,7 @@ void TestDlgWeigh::countButtonOpensPendingList()
     });
     QTest::mouseClick(station->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
     QVERIFY(opened);
-    QCOMPARE(fx.service.lastCall("api.transpation.orderByCondition.find").params.value("flowType").toString(),
+    QCOMPARE(fx.service.lastCall(OrderByConditionFindRequest::methodName()).params.value("flowType").toString(),
              QStringLiteral("WEIGHT"));
     QCOMPARE(badge(*station), QStringLiteral("n/a"));
 }

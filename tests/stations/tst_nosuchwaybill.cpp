@@ -2,6 +2,8 @@
 // knows no waybill of that number: its own failure line, then
 // "未找到物流单[number]"; the field is emptied for the next scan.
 
+#include "service/requests/CustomerSetFindRequest.h"
+#include "service/requests/FreightOrderFindRequest.h"
 #include "stations/Varo_Dlg_Pack.h"
 #include "stations/Varo_Dlg_Send.h"
 #include "stations/Varo_Dlg_Weigh.h"
@@ -14,7 +16,7 @@ using namespace varo::test;
 
 namespace {
 
-const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
+const QString kFind = FreightOrderFindRequest::methodName();
 
 template <class Station> std::unique_ptr<QDialog> open()
 {
@@ -49,7 +51,7 @@ void TestNoSuchWaybill::sameTextAtEveryStation()
     setSendBatchCommit(false);
     setPackBatchCommit(false);
     fx.service.setReply(kFind, RouterReply::result({}));
-    fx.service.setReply(QStringLiteral("api.warehouse.customerSet.find"), RouterReply::result({}));
+    fx.service.setReply(CustomerSetFindRequest::methodName(), RouterReply::result({}));
 
     std::unique_ptr<QDialog> dialog;
     if (station == QLatin1String("weigh"))

@@ -8,6 +8,8 @@
 #include "platform/Varo_Process.h"
 #include "putaway/Varo_Dlg_Putaway_Detail.h"
 #include "service/records/PutawayOrder.h"
+#include "service/requests/LocatorByTypeFindRequest.h"
+#include "service/requests/UpdatePutAwayDistBatchRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/RecordingSoundPlayer.h"
@@ -80,9 +82,8 @@ struct PutawayDetailFixture
         service.start();
         useTestService(service);
         if (scripted) {
-            service.setReply(QStringLiteral("api.warehouse.locatorByType.find"),
-                             RouterReply::result(standardLocators()));
-            service.setReply(QStringLiteral("api.warehouse.updatePutAwayDist.batch"), RouterReply::result({}));
+            service.setReply(LocatorByTypeFindRequest::methodName(), RouterReply::result(standardLocators()));
+            service.setReply(UpdatePutAwayDistBatchRequest::methodName(), RouterReply::result({}));
         }
         setExecutableDirectory(programFolder.path());
     }
@@ -199,10 +200,7 @@ struct PutawayDetailFixture
         return texts;
     }
 
-    QList<RouterCall> submissions() const
-    {
-        return service.calls(QStringLiteral("api.warehouse.updatePutAwayDist.batch"));
-    }
+    QList<RouterCall> submissions() const { return service.calls(UpdatePutAwayDistBatchRequest::methodName()); }
 };
 
 } // namespace varo::test

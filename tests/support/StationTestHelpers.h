@@ -165,6 +165,33 @@ template <class Dialog> void whenShown(QObject *context, std::function<void(Dial
     poll->start();
 }
 
+// Starts `start` (which waits inside the window), and once `method` has
+// arrived held and the window lies under its busy cover, runs `meanwhile`
+// (the impatient operator) and releases the call. True when all happened.
+inline bool whileHeld(TestRouterService &service, const QString &method, QWidget *window,
+                      const std::function<void()> &start, const std::function<void()> &meanwhile)
+{
+    const int before = service.calls(method).size();
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (service.calls(method).size() <= before || !coveredInside(window))
+            return;
+        poll.stop();
+        meanwhile();
+        acted = true;
+        service.releaseHeld();
+    });
+    poll.start();
+    bool returned = false;
+    QTimer::singleShot(0, window, [&] {
+        start();
+        returned = true;
+    });
+    return QTest::qWaitFor([&] { return returned; }, 10000) && acted;
+}
+
 // The text values of a JSON array parameter as the service received it.
 inline QStringList textsOf(const QJsonValue &array)
 {

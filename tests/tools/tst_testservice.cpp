@@ -4,9 +4,25 @@
 // warehouse service does within one run.
 
 #include "printing/Code128Encoder.h"
-#include "tests/support/TestPaths.h"
+#include "service/requests/CustomerSetFindRequest.h"
+#include "service/requests/ElectronicBillPrintRequest.h"
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/FreightOrderUpdateRequest.h"
+#include "service/requests/FreightOrderUseBoxBatchRequest.h"
+#include "service/requests/GetScanRequest.h"
+#include "service/requests/OrderSecondConfirmFreightRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
+#include "service/requests/OutboundPassPackRequest.h"
+#include "service/requests/OutboundPickingFindRequest.h"
+#include "service/requests/PassOutboundShipRequest.h"
+#include "service/requests/PassOutboundWeightRequest.h"
+#include "service/requests/PickingByNumbersConfirmRequest.h"
+#include "service/requests/PutawayHeadFindRequest.h"
+#include "service/requests/ScanPassBatchRequest.h"
+#include "service/requests/UpdatePutAwayDistBatchRequest.h"
 #include "support/RouterTestClient.h"
 #include "support/TestRouterService.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -205,19 +221,19 @@ void TestServiceProgramTest::sampleFreightOrdersByIdsAndTheirActions()
             RouterTestClient::signedBody(RouterTestClient::callFields(kSampleAppKey, method, own), kSampleSecret)));
     };
     const QString ids = QStringLiteral("[\"7100005\",\"7100002\"]");
-    const QJsonObject found = call("api.transpation.freightOrder.find",
+    const QJsonObject found = call(FreightOrderFindRequest::methodName(),
                                    {RouterField{"ids", ids.toUtf8(), ids}, RouterField::plain("pageSize", "0")});
     QStringList foundIds;
     for (const QJsonValue &row : found.value("result").toArray())
         foundIds << row.toObject().value("id").toString();
     QCOMPARE(foundIds, (QStringList{"7100002", "7100005"}));
 
-    const QJsonObject bill = call("api.transpation.electronicBill.print", {RouterField::plain("carrierId", "3004")});
+    const QJsonObject bill = call(ElectronicBillPrintRequest::methodName(), {RouterField::plain("carrierId", "3004")});
     QVERIFY(!bill.value("printDetailList").toArray().first().toObject().value("mailNo").toString().isEmpty());
-    const QJsonObject updated = call("api.transpation.freightOrder.update", {RouterField::plain("id", "7100001")});
+    const QJsonObject updated = call(FreightOrderUpdateRequest::methodName(), {RouterField::plain("id", "7100001")});
     QVERIFY(updated.value("errors").toArray().isEmpty() && !updated.contains("code"));
-    const QJsonObject held =
-        call("api.warehouse.outboundHeadByFreightOrder.hold", {RouterField::plain("freightOrderNumber", "ZT7300000001")});
+    const QJsonObject held = call(OutboundHeadByFreightOrderHoldRequest::methodName(),
+                                  {RouterField::plain("freightOrderNumber", "ZT7300000001")});
     QVERIFY(held.value("errors").toArray().isEmpty() && !held.contains("code"));
 }
 
@@ -269,8 +285,8 @@ void TestServiceProgramTest::sampleAnswersTheAskedRecord_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected"); // the first row as compact JSON, in part
 
-    const QString find = "api.transpation.freightOrder.find";
-    const QString setting = "api.warehouse.customerSet.find";
+    const QString find = FreightOrderFindRequest::methodName();
+    const QString setting = CustomerSetFindRequest::methodName();
     QTest::newRow("weighing looks a packed waybill up") << find << "number"
                                                         << "SF7300000004"
                                                         << R"("isPacked":true)";
@@ -414,8 +430,9 @@ void TestServiceProgramTest::samplePutawayOrderByNumber()
     if (!number.isEmpty())
         fields.append(RouterField::plain("number", number));
     const RouterExchange exchange = RouterTestClient::post(
-        url, RouterTestClient::signedBody(
-                 RouterTestClient::callFields(kSampleAppKey, "api.warehouse.putawayHead.find", fields), kSampleSecret));
+        url,
+        RouterTestClient::signedBody(
+            RouterTestClient::callFields(kSampleAppKey, PutawayHeadFindRequest::methodName(), fields), kSampleSecret));
     QCOMPARE(exchange.error, QNetworkReply::NoError);
     QStringList numbers;
     for (const QJsonValue &order : replyObject(exchange).value("result").toArray())
@@ -439,45 +456,55 @@ void TestServiceProgramTest::sampleRunRefusesUnknownAndRepeatedSteps()
     const QString waybill = "ZT7300000001"; // id 7100001, neither scanned nor packed
     const auto number = [](const QString &key, const QString &value) { return RouterField::plain(key, value); };
     const QList<Step> steps = {
-        {"unknown waybill shipped", "api.warehouse.passOutbound.ship", {number("feightOrderNumber", "NOPE999")},
+        {"unknown waybill shipped",
+         PassOutboundShipRequest::methodName(),
+         {number("feightOrderNumber", "NOPE999")},
          "NOPE999"},
-        {"packed before its scan", "api.warehouse.outboundPass.pack", {number("feightOrderNumber", waybill)}, "未扫描"},
-        {"scan pass", "api.warehouse.scanPass.batch", {arrayField("ids", {"7100001"})}, ""},
-        {"scan pass again", "api.warehouse.scanPass.batch", {arrayField("ids", {"7100001"})}, "已扫描"},
-        {"pack", "api.warehouse.outboundPass.pack", {number("feightOrderNumber", waybill)}, ""},
-        {"pack again", "api.warehouse.outboundPass.pack", {number("feightOrderNumber", waybill)}, "已打包"},
+        {"packed before its scan",
+         OutboundPassPackRequest::methodName(),
+         {number("feightOrderNumber", waybill)},
+         "未扫描"},
+        {"scan pass", ScanPassBatchRequest::methodName(), {arrayField("ids", {"7100001"})}, ""},
+        {"scan pass again", ScanPassBatchRequest::methodName(), {arrayField("ids", {"7100001"})}, "已扫描"},
+        {"pack", OutboundPassPackRequest::methodName(), {number("feightOrderNumber", waybill)}, ""},
+        {"pack again", OutboundPassPackRequest::methodName(), {number("feightOrderNumber", waybill)}, "已打包"},
         {"weigh",
-         "api.warehouse.passOutbound.weight",
+         PassOutboundWeightRequest::methodName(),
          {number("feightOrderNumber", waybill), number("actualWeight", "1.2")},
          ""},
         {"weigh again",
-         "api.warehouse.passOutbound.weight",
+         PassOutboundWeightRequest::methodName(),
          {number("feightOrderNumber", waybill), number("actualWeight", "1.2")},
          "已称重"},
-        {"ship", "api.warehouse.passOutbound.ship", {number("feightOrderNumber", waybill)}, ""},
-        {"ship again", "api.warehouse.passOutbound.ship", {number("feightOrderNumber", waybill)}, "已发货"},
+        {"ship", PassOutboundShipRequest::methodName(), {number("feightOrderNumber", waybill)}, ""},
+        {"ship again", PassOutboundShipRequest::methodName(), {number("feightOrderNumber", waybill)}, "已发货"},
         {"hold after shipping",
-         "api.warehouse.outboundHeadByFreightOrder.hold",
+         OutboundHeadByFreightOrderHoldRequest::methodName(),
          {number("freightOrderNumber", waybill)},
          "已发货"},
-        {"pick list confirmed", "api.warehouse.pickingByNumbers.confirm", {arrayField("numbers", {"PK20261213001"})},
+        {"pick list confirmed",
+         PickingByNumbersConfirmRequest::methodName(),
+         {arrayField("numbers", {"PK20261213001"})},
          ""},
         {"pick list confirmed again",
-         "api.warehouse.pickingByNumbers.confirm",
+         PickingByNumbersConfirmRequest::methodName(),
          {arrayField("numbers", {"PK20261213001"})},
          "已确认"},
-        {"unknown pick list", "api.warehouse.pickingByNumbers.confirm", {arrayField("numbers", {"PK404"})}, "PK404"},
-        {"second sort confirmed", "api.transpation.orderSecondConfirm.freight", {arrayField("ids", {"7100002"})}, ""},
+        {"unknown pick list",
+         PickingByNumbersConfirmRequest::methodName(),
+         {arrayField("numbers", {"PK404"})},
+         "PK404"},
+        {"second sort confirmed", OrderSecondConfirmFreightRequest::methodName(), {arrayField("ids", {"7100002"})}, ""},
         {"second sort confirmed again",
-         "api.transpation.orderSecondConfirm.freight",
+         OrderSecondConfirmFreightRequest::methodName(),
          {arrayField("ids", {"7100002"})},
          "已确认"},
         {"put away",
-         "api.warehouse.updatePutAwayDist.batch",
+         UpdatePutAwayDistBatchRequest::methodName(),
          {arrayField("putawayDistUpdateRequestList", {QJsonObject{{"putawayHeadId", "8200002"}, {"rowVersion", "3"}}})},
          ""},
         {"put away again",
-         "api.warehouse.updatePutAwayDist.batch",
+         UpdatePutAwayDistBatchRequest::methodName(),
          {arrayField("putawayDistUpdateRequestList", {QJsonObject{{"putawayHeadId", "8200002"}, {"rowVersion", "3"}}})},
          "已上架"},
     };
@@ -494,34 +521,36 @@ void TestServiceProgramTest::sampleRunRefusesUnknownAndRepeatedSteps()
     }
 
     // Lookups: nothing for an unknown number, the run's steps for the waybill.
-    for (const QString method : {"api.warehouse.get.scan", "api.transpation.freightOrder.find"}) {
+    for (const QString &method : {GetScanRequest::methodName(), FreightOrderFindRequest::methodName()}) {
         const QString key = method.endsWith("scan") ? "feightOrderNumber" : "freightOrderNumber";
         QVERIFY(callSample(url, method, {number(key, "NOPE999")}).value("result").toArray().isEmpty());
     }
     const QJsonArray scanned =
-        callSample(url, "api.warehouse.get.scan", {number("feightOrderNumber", waybill)}).value("result").toArray();
+        callSample(url, GetScanRequest::methodName(), {number("feightOrderNumber", waybill)}).value("result").toArray();
     QCOMPARE(scanned.size(), 1);
     QCOMPARE(scanned.first().toObject().value("freightOrderNumber").toString(), waybill);
     QCOMPARE(scanned.first().toObject().value("isScaned").toBool(), true);
-    const QJsonObject found = callSample(url, "api.transpation.freightOrder.find", {number("freightOrderNumber", waybill)})
-                                  .value("result")
-                                  .toArray()
-                                  .first()
-                                  .toObject();
+    const QJsonObject found =
+        callSample(url, FreightOrderFindRequest::methodName(), {number("freightOrderNumber", waybill)})
+            .value("result")
+            .toArray()
+            .first()
+            .toObject();
     for (const char *flag : {"isScaned", "isPacked", "isWeighted", "isShipped"})
         QVERIFY2(found.value(flag).toBool(), flag);
-    const QJsonObject putaway = callSample(url, "api.warehouse.putawayHead.find", {number("number", "PA20261213002")})
-                                    .value("result")
-                                    .toArray()
-                                    .first()
-                                    .toObject();
+    const QJsonObject putaway =
+        callSample(url, PutawayHeadFindRequest::methodName(), {number("number", "PA20261213002")})
+            .value("result")
+            .toArray()
+            .first()
+            .toObject();
     QVERIFY(putaway.value("putawayHead").toObject().value("isPosted").toBool());
 
     // The next run knows nothing of this one.
     Program next({"--data", sampleDir()});
     const QString nextUrl = next.url();
     QVERIFY(!nextUrl.isEmpty());
-    QCOMPARE(refusal(callSample(nextUrl, "api.warehouse.scanPass.batch", {arrayField("ids", {"7100001"})})),
+    QCOMPARE(refusal(callSample(nextUrl, ScanPassBatchRequest::methodName(), {arrayField("ids", {"7100001"})})),
              QString());
 }
 
@@ -537,7 +566,7 @@ void TestServiceProgramTest::sampleWallRefusesItsNamedOrderOnly()
         for (const QString &id : ids)
             requests.append(QJsonObject{{"id", id}});
         QStringList refused;
-        for (const QJsonValue &entry : callSample(url, "api.transpation.freightOrderUseBox.batch",
+        for (const QJsonValue &entry : callSample(url, FreightOrderUseBoxBatchRequest::methodName(),
                                                   {arrayField("freightPrintRequestList", requests)})
                                            .value("freightOrderList")
                                            .toArray())
@@ -563,8 +592,8 @@ void TestServiceProgramTest::sampleCodeSetsFitTheirCarriersNumbers()
         codeSets.insert(carrier.toObject().value("id").toString(),
                         carrier.toObject().value("sysCarrier").toObject().value("codeOrder").toString());
     QVERIFY(!codeSets.isEmpty());
-    QJsonArray waybills = rows("api.transpation.freightOrder.find");
-    for (const QJsonValue &order : rows("api.warehouse.outboundPicking.find"))
+    QJsonArray waybills = rows(FreightOrderFindRequest::methodName());
+    for (const QJsonValue &order : rows(OutboundPickingFindRequest::methodName()))
         waybills.append(order.toObject().value("freightOrder"));
     int checked = 0;
     for (const QJsonValue &value : qAsConst(waybills)) {

@@ -4,6 +4,7 @@
 
 #include "service/Varo_Http.h"
 #include "service/Varo_Session.h"
+#include "service/requests/ScanPassBatchRequest.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
@@ -28,7 +29,7 @@ using varo::test::TestRouterService;
 
 namespace {
 
-const QString kMethod = QStringLiteral("api.warehouse.scanPass.batch");
+const QString kMethod = ScanPassBatchRequest::methodName();
 
 int runWhile(Varo_Dlg_Http &dialog, const std::function<void()> &act = {})
 {

@@ -5,6 +5,7 @@
 // cover go to the window's cover keys. Once it has gone the window works
 // as before.
 
+#include "service/requests/ScanPassBatchRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/TestRouterService.h"
@@ -26,7 +27,7 @@ using varo::test::TestRouterService;
 
 namespace {
 
-const QString kMethod = QStringLiteral("api.warehouse.scanPass.batch");
+const QString kMethod = ScanPassBatchRequest::methodName();
 
 // A window of the kind the stations and lists are: a scanner field, an
 // action button, F3 and F5 as window shortcuts, and its own key handler.

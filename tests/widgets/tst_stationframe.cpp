@@ -1,0 +1,660 @@
+// The frame every station composes, driven as a station drives it: a small
+// host window with a scanner field, a count badge, the batch switch and the
+// list page, whose number handler and commit call the local test service.
+// Window mode by edition, the scanner field's keys, the busy window that
+// takes no input, the batch list, commits that stop at a failed number and
+// go on when committed again, and the count badge.
+
+#include "service/Varo_Http.h"
+#include "service/Varo_Session.h"
+#include "service/requests/GetScanRequest.h"
+#include "service/requests/NotScanCountOutboundRequest.h"
+#include "service/requests/ScanPassBatchRequest.h"
+#include "tests/support/OutboundFixtures.h"
+#include "tests/support/StationTestHelpers.h"
+#include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_Call.h"
+#include "widgets/Varo_StationFrame.h"
+#include "widgets/Varo_Wg_Header.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+using namespace varo::test;
+
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
+namespace {
+
+const QString kLookUp = GetScanRequest::methodName();
+const QString kPass = ScanPassBatchRequest::methodName();
+const QString kCount = NotScanCountOutboundRequest::methodName();
+const QString kEmptyCommit = QStringLiteral("请先添加要提交的单号!");
+const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kDuplicate = QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!");
+
+struct HostSetup
+{
+    QString count = QStringLiteral("9");
+    bool labelBadge = false; // the badge is a QLabel, else a button
+    bool batchStored = false;
+    bool commitAll = false; // one request for the whole list
+    int backResult = -1;
+
+    static HostSetup inMode(bool batch)
+    {
+        HostSetup setup;
+        setup.batchStored = batch;
+        return setup;
+    }
+};
+
+// A station as small as it gets: its own form, the frame composed in, a
+// number handler that looks the number up and a commit that passes numbers.
+class FrameHost : public QDialog
+{
+public:
+    explicit FrameHost(const HostSetup &setup)
+        : m_stored(setup.batchStored)
+    {
+        auto *main = new QVBoxLayout(this);
+        auto *title = new QLabel(QStringLiteral("测试站"), this);
+        title->setObjectName(QStringLiteral("lbl_title"));
+        main->addWidget(title);
+        if (setup.labelBadge)
+            badge = new QLabel(this);
+        else
+            badge = new QPushButton(this);
+        badge->setObjectName(QStringLiteral("badge"));
+        main->addWidget(badge);
+        batchSwitch = new QPushButton(QStringLiteral("PushButton"), this);
+        main->addWidget(batchSwitch);
+        field = new QLineEdit(this);
+        main->addWidget(field);
+        pages = new QStackedWidget(this);
+        pages->addWidget(new QWidget);
+        auto *listPage = new QWidget;
+        auto *listLayout = new QVBoxLayout(listPage);
+        pages->addWidget(listPage);
+        main->addWidget(pages);
+
+        frame = new Varo_StationFrame(this, main, setup.backResult);
+        frame->setCountDisplay(badge, setup.count, NotScanCountOutboundRequest());
+        list = frame->setUpBatch(
+            batchSwitch, pages, listLayout, [this] { return m_stored; },
+            [this](bool on) {
+                if (!storeWorks)
+                    return false;
+                m_stored = on;
+                return true;
+            });
+        frame->setScanField(field, [this](const QString &number) { lookUp(number); });
+        const auto after = [this](bool allPassed) {
+            commitsEnded.append(allPassed);
+            frame->refreshCount();
+        };
+        if (setup.commitAll)
+            frame->setCommitAll([this](const QStringList &numbers) { return pass(numbers); }, kEmptyCommit, after);
+        else
+            frame->setCommit([this](const QString &number) { return pass({number}); }, kEmptyCommit, after);
+        field->setFocus();
+    }
+
+    bool stored() const { return m_stored; }
+
+    Varo_StationFrame *frame;
+    QWidget *badge;
+    QPushButton *batchSwitch;
+    QLineEdit *field;
+    QStackedWidget *pages;
+    BatchCommitWidget *list;
+    bool storeWorks = true;
+    QList<int> keysLeftToStation; // what handleKey did not take
+    QList<bool> commitsEnded;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!frame->handleKey(event))
+            keysLeftToStation.append(event->key());
+    }
+
+private:
+    void lookUp(const QString &number)
+    {
+        GetScanRequest request;
+        request.setFeightOrderNumber(number);
+        if (Varo_Call::run(request, QStringLiteral("正在查询..."), QStringLiteral("查询失败!")).ok()) {
+            frame->playSuccess();
+            frame->refreshCount();
+            frame->clearScan(number);
+        } else {
+            frame->playError();
+            frame->keepScan();
+        }
+    }
+
+    bool pass(const QStringList &numbers)
+    {
+        ScanPassBatchRequest request;
+        request.setIds(numbers);
+        if (!Varo_Call::run(request, QStringLiteral("正在提交..."), QStringLiteral("提交失败!")).ok())
+            return false;
+        frame->playSuccess();
+        return true;
+    }
+
+    bool m_stored;
+};
+
+// The service of the host: a number looked up or passed fails while it is
+// listed in *failing.
+void serveHost(TestRouterService &service, const std::shared_ptr<QStringList> &failing)
+{
+    service.setHandler(kLookUp, [failing](const RouterCall &call) {
+        const QString number = call.params.value("feightOrderNumber").toString();
+        return failing->contains(number) ? RouterReply::error("404", number + "不存在") : acceptedReply();
+    });
+    service.setHandler(kPass, [failing](const RouterCall &call) {
+        for (const QString &number : textsOf(call.params.value("ids")))
+            if (failing->contains(number))
+                return RouterReply::error("9", number + "不能提交");
+        return acceptedReply();
+    });
+    service.setReply(kCount, RouterReply::json({{"count", "5"}}));
+}
+
+// The host opened against the fixture's service; numbers in *failing are refused.
+std::unique_ptr<FrameHost> openHost(StationFixture &fx, const HostSetup &setup,
+                                    const std::shared_ptr<QStringList> &failing = std::make_shared<QStringList>())
+{
+    serveHost(fx.service, failing);
+    return openStation<FrameHost>(setup);
+}
+
+QStringList lookedUp(const TestRouterService &service)
+{
+    QStringList numbers;
+    for (const RouterCall &call : service.calls(kLookUp))
+        numbers.append(call.params.value("feightOrderNumber").toString());
+    return numbers;
+}
+
+QList<QStringList> passed(const TestRouterService &service)
+{
+    QList<QStringList> batches;
+    for (const RouterCall &call : service.calls(kPass))
+        batches.append(textsOf(call.params.value("ids")));
+    return batches;
+}
+
+QString badgeText(const FrameHost &host)
+{
+    if (auto *label = qobject_cast<QLabel *>(host.badge))
+        return label->text();
+    return qobject_cast<QPushButton *>(host.badge)->text();
+}
+
+QPushButton *headerButton(const FrameHost &host, const char *name)
+{
+    return host.frame->header()->findChild<QPushButton *>(QLatin1String(name));
+}
+
+class EditionScope
+{
+public:
+    explicit EditionScope(int value)
+        : m_saved(edition)
+    {
+        edition = value;
+    }
+    ~EditionScope() { edition = m_saved; }
+
+private:
+    int m_saved;
+};
+
+} // namespace
+
+class tst_StationFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowModeByEdition_data();
+    void windowModeByEdition();
+    void scannerFieldKeys_data();
+    void scannerFieldKeys();
+    void busyWindowTakesNoInput_data();
+    void busyWindowTakesNoInput();
+    void batchList();
+    void batchSwitch_data();
+    void batchSwitch();
+    void commitStopsAndGoesOn_data();
+    void commitStopsAndGoesOn();
+    void countBadge_data();
+    void countBadge();
+    void countQueriesDoNotHoldTheScanner();
+};
+
+void tst_StationFrame::windowModeByEdition_data()
+{
+    QTest::addColumn<int>("editionValue");
+    QTest::addColumn<int>("backResult");
+    QTest::newRow("custom server") << 0 << -1;
+    QTest::newRow("default edition") << 1 << -1;
+    QTest::newRow("edition 2") << 2 << -1;
+    QTest::newRow("edition 3, a list that goes back with 0") << 3 << 0;
+    QTest::newRow("full screen") << 4 << -1;
+    QTest::newRow("full screen, a list that goes back with 0") << 4 << 0;
+    QTest::newRow("edition 5") << 5 << -1;
+}
+
+void tst_StationFrame::windowModeByEdition()
+{
+    QFETCH(int, editionValue);
+    QFETCH(int, backResult);
+    StationFixture fx;
+    EditionScope scope(editionValue);
+    HostSetup setup;
+    setup.backResult = backResult;
+    FrameHost host(setup);
+    const bool fullScreen = editionValue == 4;
+
+    // Full screen is left to the opener to show; every other edition shows
+    // itself modal and maximised, with buttons to minimise and restore.
+    QCOMPARE(bool(host.windowState() & Qt::WindowFullScreen), fullScreen);
+    QCOMPARE(host.isVisible(), !fullScreen);
+    if (!fullScreen) {
+        QVERIFY(host.isModal());
+        QVERIFY(host.windowState() & Qt::WindowMaximized);
+        QVERIFY(host.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(host.windowFlags() & Qt::WindowMaximizeButtonHint);
+    }
+    QCOMPARE(host.windowTitle(), QStringLiteral("测试站"));
+
+    // The title bar on top; without a window frame it carries the back
+    // button, never its own close button.
+    QCOMPARE(host.layout()->itemAt(0)->widget(), static_cast<QWidget *>(host.frame->header()));
+    QCOMPARE(headerButton(host, "btn_main")->isVisibleTo(host.frame->header()), fullScreen);
+    QVERIFY(!headerButton(host, "btn_close")->isVisibleTo(host.frame->header()));
+
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    if (fullScreen)
+        QTest::mouseClick(headerButton(host, "btn_main"), Qt::LeftButton);
+    else
+        host.frame->header()->clickMainButton();
+    QVERIFY(!host.isVisible());
+    QCOMPARE(host.result(), backResult);
+    QVERIFY(fx.service.journal().isEmpty());
+}
+
+void tst_StationFrame::scannerFieldKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("sent");      // the numbers looked up
+    QTest::addColumn<QString>("fieldAfter");    // what the field holds afterwards
+    QTest::addColumn<QString>("selected");      // of it, selected
+    QTest::addColumn<QString>("message");       // shown; empty: none
+    QTest::addColumn<QList<int>>("leftToHost"); // keys the frame did not take
+
+    const int ret = Qt::Key_Return;
+    const QString none;
+    QTest::newRow("blanks trimmed, case kept")
+        << "  sf-12a " << ret << QStringList{"sf-12a"} << none << none << none << QList<int>{};
+    QTest::newRow("keypad Enter") << "SF13" << int(Qt::Key_Enter) << QStringList{"SF13"} << none << none << none
+                                  << QList<int>{};
+    QTest::newRow("blanks only: nothing") << "   " << ret << QStringList{} << "   " << none << none << QList<int>{};
+    QTest::newRow("refused: kept selected for correction") << "BAD-1" << ret << QStringList{"BAD-1"} << "BAD-1"
+                                                           << "BAD-1"
+                                                           << "查询失败!\nBAD-1不存在" << QList<int>{};
+    // Function keys are the station's own (confirm, search), never a scan.
+    QTest::newRow("F5 left to the station")
+        << "SF14" << int(Qt::Key_F5) << QStringList{} << "SF14" << none << none << QList<int>{Qt::Key_F5};
+}
+
+void tst_StationFrame::scannerFieldKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QString, selected);
+    QFETCH(QString, message);
+    QFETCH(QList<int>, leftToHost);
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup{}, std::make_shared<QStringList>(QStringList{"BAD-1"}));
+    QCOMPARE(QApplication::focusWidget(), host->field);
+
+    typeScan(typed, false);
+    pressKey(Qt::Key(key));
+    if (!sent.isEmpty())
+        QTRY_COMPARE(lookedUp(fx.service), sent);
+    QTRY_VERIFY(!coveredInside(host.get()));
+    QTRY_COMPARE(host->field->text(), fieldAfter);
+    QCOMPARE(host->field->selectedText(), selected);
+    QCOMPARE(QApplication::focusWidget(), host->field);
+    QCOMPARE(fx.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(host->keysLeftToStation, leftToHost);
+    QCOMPARE(fx.successTones(), sent.size() - (message.isEmpty() ? 0 : 1));
+    QCOMPARE(fx.errorTones(), message.isEmpty() ? 0 : 1);
+    if (sent.isEmpty())
+        QVERIFY(fx.service.journal().isEmpty());
+    QVERIFY(host->isVisible());
+
+    // Escape ends the station with -1 from the field.
+    pressKey(Qt::Key_Escape);
+    QVERIFY(!host->isVisible());
+    QCOMPARE(host->result(), -1);
+}
+
+void tst_StationFrame::busyWindowTakesNoInput_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("meanwhile"); // typed under the cover, "\n" for Enter
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QStringList>("listAfter");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList none;
+    QTest::newRow("single mode: a whole number is told and put back")
+        << false << QStringLiteral("NEXT-7\n\n") << QStringLiteral("NEXT-7") << none
+        << QStringList{kUnhandled + "NEXT-7"};
+    QTest::newRow("single mode: a second Enter does nothing")
+        << false << QStringLiteral("\n") << QString() << none << none;
+    QTest::newRow("single mode: a number begun goes on in the field")
+        << false << QStringLiteral("NEX") << QStringLiteral("NEX") << none << none;
+    QTest::newRow("single mode: two numbers, both told")
+        << false << QStringLiteral("N-8\nN-9\n") << QStringLiteral("N-8") << none
+        << QStringList{kUnhandled + "N-8\nN-9"};
+    QTest::newRow("batch commit: a whole number is listed")
+        << true << QStringLiteral("NEXT-7\n\n") << QString() << QStringList{"NEXT-7"} << none;
+}
+
+void tst_StationFrame::busyWindowTakesNoInput()
+{
+    QFETCH(bool, batch);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QStringList, listAfter);
+    QFETCH(QStringList, messages);
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup::inMode(batch));
+    const QString held = batch ? kPass : kLookUp;
+    fx.service.script(held, acceptedReply().heldUntilReleased());
+    if (batch)
+        typeScan(QStringLiteral("FIRST-1"));
+
+    QVERIFY(whileHeld(
+        fx.service, held, host.get(),
+        [&] {
+            if (batch)
+                QTest::mouseClick(host->list->btn_commit, Qt::LeftButton);
+            else
+                typeScan(QStringLiteral("FIRST-1"));
+        },
+        [&] {
+            // The scanner goes on; the operator clicks the switch, commits
+            // again, presses Escape: the window takes none of it.
+            const QStringList parts = meanwhile.split(QLatin1Char('\n'));
+            for (int i = 0; i < parts.size(); ++i) {
+                for (const QChar c : parts.at(i))
+                    QTest::keyClick(host->windowHandle(), c.toLatin1());
+                if (i + 1 < parts.size())
+                    QTest::keyClick(host->windowHandle(), Qt::Key_Return);
+            }
+            QTest::mouseClick(host->batchSwitch, Qt::LeftButton);
+            if (batch)
+                QTest::mouseClick(host->list->btn_commit, Qt::LeftButton);
+            QTest::keyClick(host->windowHandle(), Qt::Key_Escape);
+            QCOMPARE(host->field->text(), batch ? QString() : QStringLiteral("FIRST-1"));
+        }));
+    QTRY_VERIFY(!coveredInside(host.get()));
+    // What was typed meanwhile is handed on by a call posted when the work
+    // ended: once a call posted now has run, it has been.
+    bool settled = false;
+    QMetaObject::invokeMethod(
+        host.get(), [&settled] { settled = true; }, Qt::QueuedConnection);
+    QVERIFY(QTest::qWaitFor([&settled] { return settled; }));
+    QTRY_COMPARE(fx.messages(), messages);
+    QTRY_COMPARE(host->field->text(), fieldAfter);
+    QTRY_COMPARE(host->list->numberList(), listAfter);
+    QVERIFY(host->isVisible());
+    QCOMPARE(host->batchSwitch->isChecked(), batch);
+    QCOMPARE(host->stored(), batch);
+    QCOMPARE(lookedUp(fx.service), batch ? QStringList{} : QStringList{"FIRST-1"});
+    QCOMPARE(passed(fx.service), batch ? QList<QStringList>{{"FIRST-1"}} : QList<QStringList>{});
+    if (!batch && !messages.isEmpty())
+        QCOMPARE(host->field->selectedText(), fieldAfter);
+
+    // What was put back goes on with the next Enter.
+    if (!fieldAfter.isEmpty()) {
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(lookedUp(fx.service), (QStringList{"FIRST-1", fieldAfter}));
+    }
+}
+
+void tst_StationFrame::batchList()
+{
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup::inMode(true));
+    BatchCommitWidget *list = host->list;
+    QCOMPARE(list->parentWidget(), host->pages->widget(1));
+
+    // An empty list is not committed: the station's text, nothing sent.
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages(), QStringList{kEmptyCommit});
+    QVERIFY(host->commitsEnded.isEmpty());
+
+    // Enter collects, trimmed; a blank Enter adds nothing; nothing is sent.
+    for (const QString &number : QStringList{" SF-1", "   ", "sf-2 "})
+        typeScan(number);
+    QCOMPARE(list->numberList(), (QStringList{"SF-1", "sf-2"}));
+    QVERIFY(host->field->text().trimmed().isEmpty());
+
+    // A number listed already is refused and stays selected for correction;
+    // the next scan replaces it.
+    typeScan(QStringLiteral("SF-1"));
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QCOMPARE(fx.messages().last(), kDuplicate);
+    QTRY_COMPARE(host->field->selectedText(), QStringLiteral("SF-1"));
+    QCOMPARE(list->numberList(), (QStringList{"SF-1", "sf-2"}));
+    typeScan(QStringLiteral("SF-3"));
+    QCOMPARE(list->numberList(), (QStringList{"SF-1", "sf-2", "SF-3"}));
+    QVERIFY(host->field->text().isEmpty());
+
+    // After a delete the scanner goes on into the field.
+    QTreeWidget *tree = list->treeWidget();
+    QTest::mouseClick(tree->itemWidget(tree->topLevelItem(0), 2)->findChild<QPushButton *>(), Qt::LeftButton);
+    QCOMPARE(list->numberList(), (QStringList{"sf-2", "SF-3"}));
+    QCOMPARE(QApplication::focusWidget(), host->field);
+    typeScan(QStringLiteral("SF-4"));
+    QCOMPARE(list->numberList(), (QStringList{"sf-2", "SF-3", "SF-4"}));
+    QVERIFY(fx.service.journal().isEmpty());
+    QCOMPARE(fx.successTones() + fx.errorTones(), 0);
+}
+
+void tst_StationFrame::batchSwitch_data()
+{
+    QTest::addColumn<bool>("storedAtOpening");
+    QTest::addColumn<bool>("storeWorks");
+    QTest::newRow("single mode, switched on") << false << true;
+    QTest::newRow("batch mode, switched off") << true << true;
+    QTest::newRow("setting not saved: told") << false << false;
+}
+
+void tst_StationFrame::batchSwitch()
+{
+    QFETCH(bool, storedAtOpening);
+    QFETCH(bool, storeWorks);
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup::inMode(storedAtOpening));
+    host->storeWorks = storeWorks;
+    QCOMPARE(host->batchSwitch->isChecked(), storedAtOpening);
+    QCOMPARE(host->pages->currentIndex(), storedAtOpening ? 1 : 0);
+    // Drawn as a picture switch that never takes the scanner's keys.
+    QVERIFY(host->batchSwitch->isCheckable());
+    QCOMPARE(host->batchSwitch->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(host->batchSwitch->size(), QSize(52, 26));
+
+    QSignalSpy changed(host->frame, &Varo_StationFrame::batchModeChanged);
+    QTest::mouseClick(host->batchSwitch, Qt::LeftButton);
+    const bool on = !storedAtOpening;
+    QCOMPARE(host->batchSwitch->isChecked(), on);
+    QCOMPARE(host->pages->currentIndex(), on ? 1 : 0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().toBool(), on);
+    QCOMPARE(host->stored(), storeWorks ? on : storedAtOpening);
+    QTRY_COMPARE(fx.messages(), storeWorks ? QStringList{} : QStringList{Varo_Call::settingsNotSavedText()});
+    QCOMPARE(QApplication::focusWidget(), host->field);
+
+    // Enter follows the stored mode.
+    typeScan(QStringLiteral("SF-9"));
+    if (host->stored()) {
+        QCOMPARE(host->list->numberList(), QStringList{"SF-9"});
+        QVERIFY(fx.service.journal().isEmpty());
+    } else {
+        QTRY_COMPARE(lookedUp(fx.service), QStringList{"SF-9"});
+        QVERIFY(host->list->numberList().isEmpty());
+    }
+}
+
+void tst_StationFrame::commitStopsAndGoesOn_data()
+{
+    QTest::addColumn<bool>("commitAll");
+    QTest::addColumn<QList<QStringList>>("firstSent");
+    QTest::addColumn<QStringList>("listAfterFirst");
+    QTest::addColumn<QList<QStringList>>("secondSent");
+
+    // One number at a time: the numbers done leave the list at once, so the
+    // list keeps exactly the numbers not done and the next commit sends those.
+    QTest::newRow("one request per number")
+        << false << QList<QStringList>{{"N1"}, {"N2"}, {"N3"}} << QStringList{"N3", "N4", "n5"}
+        << QList<QStringList>{{"N3"}, {"N4"}, {"n5"}};
+    // One request for all: the list leaves whole or stays whole.
+    QTest::newRow("one request for the list")
+        << true << QList<QStringList>{{"N1", "N2", "N3", "N4", "n5"}} << QStringList{"N1", "N2", "N3", "N4", "n5"}
+        << QList<QStringList>{{"N1", "N2", "N3", "N4", "n5"}};
+}
+
+void tst_StationFrame::commitStopsAndGoesOn()
+{
+    QFETCH(bool, commitAll);
+    QFETCH(QList<QStringList>, firstSent);
+    QFETCH(QStringList, listAfterFirst);
+    QFETCH(QList<QStringList>, secondSent);
+    StationFixture fx;
+    auto failing = std::make_shared<QStringList>(QStringList{"N3"});
+    HostSetup setup = HostSetup::inMode(true);
+    setup.commitAll = commitAll;
+    auto host = openHost(fx, setup, failing);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "2"}}));
+    const QStringList numbers{"N1", "N2", "N3", "N4", "n5"};
+    for (const QString &number : numbers)
+        typeScan(number);
+    QCOMPARE(host->list->numberList(), numbers);
+
+    QTest::mouseClick(host->list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(host->commitsEnded, QList<bool>{false});
+    QCOMPARE(fx.messages(), QStringList{"提交失败!\nN3不能提交"});
+    QCOMPARE(passed(fx.service), firstSent);
+    QCOMPARE(host->list->numberList(), listAfterFirst);
+    QCOMPARE(fx.successTones(), firstSent.size() - 1);
+    QTRY_COMPARE(badgeText(*host), QStringLiteral("2")); // the station refreshed after the stop
+
+    // N3 can go now: committed again, the commit goes on from the list.
+    failing->clear();
+    fx.service.clearJournal();
+    fx.service.setReply(kCount, RouterReply::json({{"count", "0"}}));
+    QTest::mouseClick(host->list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(host->commitsEnded, (QList<bool>{false, true}));
+    QCOMPARE(passed(fx.service), secondSent);
+    QVERIFY(host->list->numberList().isEmpty());
+    QTRY_COMPARE(badgeText(*host), QStringLiteral("0"));
+    QCOMPARE(fx.messages().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), host->field);
+}
+
+void tst_StationFrame::countBadge_data()
+{
+    QTest::addColumn<bool>("labelBadge");
+    QTest::addColumn<QString>("atOpening");
+    QTest::addColumn<RouterReply>("countReply");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("told"); // countShown emitted
+
+    QTest::newRow("button, count as text") << false << "42" << RouterReply::json({{"count", "41"}}) << "41" << true;
+    QTest::newRow("label, opened empty") << true << "" << RouterReply::json({{"count", "0"}}) << "0" << true;
+    QTest::newRow("label, opened with any text") << true << "n/a" << RouterReply::json({{"count", "3"}}) << "3" << true;
+    QTest::newRow("count as a number shows empty") << false << "12" << RouterReply::json({{"count", 7}}) << "" << true;
+    QTest::newRow("null count keeps the text")
+        << true << "12" << RouterReply::json({{"count", QJsonValue()}}) << "12" << false;
+    QTest::newRow("no count keeps the text")
+        << false << "12" << RouterReply::json({{"errors", QJsonArray()}}) << "12" << false;
+    QTest::newRow("refused, silently") << true << "12" << RouterReply::error("1", "忙") << "12" << false;
+    QTest::newRow("no reply at all") << false << "12" << RouterReply::httpStatus(502) << "12" << false;
+}
+
+void tst_StationFrame::countBadge()
+{
+    QFETCH(bool, labelBadge);
+    QFETCH(QString, atOpening);
+    QFETCH(RouterReply, countReply);
+    QFETCH(QString, shown);
+    QFETCH(bool, told);
+    StationFixture fx;
+    HostSetup setup;
+    setup.labelBadge = labelBadge;
+    setup.count = atOpening;
+    auto host = openHost(fx, setup);
+    fx.service.setReply(kCount, countReply);
+    QCOMPARE(badgeText(*host), atOpening);   // as the main window gave it
+    QVERIFY(fx.service.journal().isEmpty()); // nothing asked at opening
+
+    QSignalSpy shownSpy(host->frame, &Varo_StationFrame::countShown);
+    typeScan(QStringLiteral("SF-1"));
+    QVERIFY(fx.service.waitForCalls(2));
+    QCOMPARE(fx.methods(), (QStringList{kLookUp, kCount}));
+    QVERIFY(fx.service.lastCall(kCount).signatureOk);
+    // The reply has been handled once its sender is gone.
+    QTRY_VERIFY(host->findChildren<Varo_Http *>().isEmpty());
+    QCOMPARE(badgeText(*host), shown);
+    QCOMPARE(shownSpy.size(), told ? 1 : 0);
+    QVERIFY(fx.messages().isEmpty()); // the count never speaks
+    QCOMPARE(host->frame->countText(), shown);
+}
+
+void tst_StationFrame::countQueriesDoNotHoldTheScanner()
+{
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup{});
+    fx.service.script(kCount, RouterReply::json({{"count", "8"}}).heldUntilReleased());
+    fx.service.script(kCount, RouterReply::json({{"count", "7"}}));
+
+    // The first count waits; the next scans are handled meanwhile, and their
+    // counts are asked for once, after the first has answered.
+    typeScan(QStringLiteral("SF-1"));
+    QVERIFY(fx.service.waitForCalls(2));
+    typeScan(QStringLiteral("SF-2"));
+    typeScan(QStringLiteral("SF-3"));
+    QTRY_COMPARE(lookedUp(fx.service), (QStringList{"SF-1", "SF-2", "SF-3"}));
+    QCOMPARE(fx.service.calls(kCount).size(), 1);
+    QVERIFY(host->field->text().isEmpty());
+    QCOMPARE(fx.service.releaseHeld(), 1);
+    QTRY_COMPARE(badgeText(*host), QStringLiteral("7"));
+    QCOMPARE(fx.methods(), (QStringList{kLookUp, kCount, kLookUp, kLookUp, kCount}));
+    QVERIFY(fx.messages().isEmpty());
+}
+
+QTEST_MAIN(tst_StationFrame)
+#include "tst_stationframe.moc"
