@@ -4,9 +4,9 @@
 // warehouse service does within one run.
 
 #include "printing/Code128Encoder.h"
-#include "tests/support/TestPaths.h"
 #include "support/RouterTestClient.h"
 #include "support/TestRouterService.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,6 +102,15 @@ RouterField arrayField(const QString &key, const QJsonArray &array)
     return RouterField{key, text, QString::fromUtf8(text)};
 }
 
+// The "result" rows of a sample reply file.
+QJsonArray rows(const QString &method)
+{
+    QFile file(sampleDir() + '/' + method + ".json");
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonArray();
+    return QJsonDocument::fromJson(file.readAll()).object().value("result").toArray();
+}
+
 // "" for an accepted step, else the service's messages joined.
 QString refusal(const QJsonObject &reply)
 {
@@ -137,6 +146,8 @@ private slots:
     void sampleRunRefusesUnknownAndRepeatedSteps();
     void sampleWallRefusesItsNamedOrderOnly();
     void sampleCodeSetsFitTheirCarriersNumbers();
+    void sampleRepliesNameTheirOrdersWaybill_data();
+    void sampleRepliesNameTheirOrdersWaybill();
 };
 
 void TestServiceProgramTest::initTestCase()
@@ -216,8 +227,8 @@ void TestServiceProgramTest::sampleFreightOrdersByIdsAndTheirActions()
     QVERIFY(!bill.value("printDetailList").toArray().first().toObject().value("mailNo").toString().isEmpty());
     const QJsonObject updated = call("api.transpation.freightOrder.update", {RouterField::plain("id", "7100001")});
     QVERIFY(updated.value("errors").toArray().isEmpty() && !updated.contains("code"));
-    const QJsonObject held =
-        call("api.warehouse.outboundHeadByFreightOrder.hold", {RouterField::plain("freightOrderNumber", "ZT7300000001")});
+    const QJsonObject held = call("api.warehouse.outboundHeadByFreightOrder.hold",
+                                  {RouterField::plain("freightOrderNumber", "ZT7300000001")});
     QVERIFY(held.value("errors").toArray().isEmpty() && !held.contains("code"));
 }
 
@@ -283,6 +294,13 @@ void TestServiceProgramTest::sampleAnswersTheAskedRecord_data()
     QTest::newRow("unknown waybill") << find << "number"
                                      << "NO-SUCH"
                                      << "";
+    const QString detail = "api.warehouse.outboundDetail.find";
+    QTest::newRow("details of the second outbound order") << detail << "id"
+                                                          << "8100002"
+                                                          << R"("number":"BS7300000002")";
+    QTest::newRow("details of an unknown outbound order") << detail << "id"
+                                                          << "8199999"
+                                                          << "";
     QTest::newRow("weighing tolerance") << setting << "code"
                                         << "weight"
                                         << R"("value":"50")";
@@ -439,7 +457,9 @@ void TestServiceProgramTest::sampleRunRefusesUnknownAndRepeatedSteps()
     const QString waybill = "ZT7300000001"; // id 7100001, neither scanned nor packed
     const auto number = [](const QString &key, const QString &value) { return RouterField::plain(key, value); };
     const QList<Step> steps = {
-        {"unknown waybill shipped", "api.warehouse.passOutbound.ship", {number("feightOrderNumber", "NOPE999")},
+        {"unknown waybill shipped",
+         "api.warehouse.passOutbound.ship",
+         {number("feightOrderNumber", "NOPE999")},
          "NOPE999"},
         {"packed before its scan", "api.warehouse.outboundPass.pack", {number("feightOrderNumber", waybill)}, "未扫描"},
         {"scan pass", "api.warehouse.scanPass.batch", {arrayField("ids", {"7100001"})}, ""},
@@ -460,7 +480,9 @@ void TestServiceProgramTest::sampleRunRefusesUnknownAndRepeatedSteps()
          "api.warehouse.outboundHeadByFreightOrder.hold",
          {number("freightOrderNumber", waybill)},
          "已发货"},
-        {"pick list confirmed", "api.warehouse.pickingByNumbers.confirm", {arrayField("numbers", {"PK20261213001"})},
+        {"pick list confirmed",
+         "api.warehouse.pickingByNumbers.confirm",
+         {arrayField("numbers", {"PK20261213001"})},
          ""},
         {"pick list confirmed again",
          "api.warehouse.pickingByNumbers.confirm",
@@ -503,11 +525,12 @@ void TestServiceProgramTest::sampleRunRefusesUnknownAndRepeatedSteps()
     QCOMPARE(scanned.size(), 1);
     QCOMPARE(scanned.first().toObject().value("freightOrderNumber").toString(), waybill);
     QCOMPARE(scanned.first().toObject().value("isScaned").toBool(), true);
-    const QJsonObject found = callSample(url, "api.transpation.freightOrder.find", {number("freightOrderNumber", waybill)})
-                                  .value("result")
-                                  .toArray()
-                                  .first()
-                                  .toObject();
+    const QJsonObject found =
+        callSample(url, "api.transpation.freightOrder.find", {number("freightOrderNumber", waybill)})
+            .value("result")
+            .toArray()
+            .first()
+            .toObject();
     for (const char *flag : {"isScaned", "isPacked", "isWeighted", "isShipped"})
         QVERIFY2(found.value(flag).toBool(), flag);
     const QJsonObject putaway = callSample(url, "api.warehouse.putawayHead.find", {number("number", "PA20261213002")})
@@ -521,8 +544,7 @@ void TestServiceProgramTest::sampleRunRefusesUnknownAndRepeatedSteps()
     Program next({"--data", sampleDir()});
     const QString nextUrl = next.url();
     QVERIFY(!nextUrl.isEmpty());
-    QCOMPARE(refusal(callSample(nextUrl, "api.warehouse.scanPass.batch", {arrayField("ids", {"7100001"})})),
-             QString());
+    QCOMPARE(refusal(callSample(nextUrl, "api.warehouse.scanPass.batch", {arrayField("ids", {"7100001"})})), QString());
 }
 
 // The wave wall refuses the box of its one named sample order, and only when
@@ -552,12 +574,6 @@ void TestServiceProgramTest::sampleWallRefusesItsNamedOrderOnly()
 // names, so no sample print fails on the sample data itself.
 void TestServiceProgramTest::sampleCodeSetsFitTheirCarriersNumbers()
 {
-    auto rows = [](const QString &method) {
-        QFile file(sampleDir() + '/' + method + ".json");
-        if (!file.open(QIODevice::ReadOnly))
-            return QJsonArray();
-        return QJsonDocument::fromJson(file.readAll()).object().value("result").toArray();
-    };
     QMap<QString, QString> codeSets;
     for (const QJsonValue &carrier : rows("api.transpation.allListCarrier.get"))
         codeSets.insert(carrier.toObject().value("id").toString(),
@@ -582,6 +598,62 @@ void TestServiceProgramTest::sampleCodeSetsFitTheirCarriersNumbers()
         ++checked;
     }
     QVERIFY(checked > 0);
+}
+
+void TestServiceProgramTest::sampleRepliesNameTheirOrdersWaybill_data()
+{
+    // Where a sample reply names an outbound order's waybill: the key of the
+    // waybill's id and of its number, in the row or in its "freightOrder".
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("idKey");
+    QTest::addColumn<QString>("numberKey");
+
+    QTest::newRow("outbound print list") << "api.warehouse.outboundPicking.find"
+                                         << "freightOrderId"
+                                         << "freightOrderNumber";
+    QTest::newRow("outbound print list, its waybill") << "api.warehouse.outboundPicking.find"
+                                                      << "freightOrder.id"
+                                                      << "freightOrder.number";
+    QTest::newRow("outbound details") << "api.warehouse.outboundDetail.find"
+                                      << "freightOrder.id"
+                                      << "freightOrder.number";
+    QTest::newRow("outbound search") << "api.warehouse.outboundHead.find"
+                                     << "freightOrderId"
+                                     << "freightOrderNumber";
+    QTest::newRow("second sort pick lists") << "api.warehouse.pickingHeadAssociateOutboundHead.find"
+                                            << "freightOrderId"
+                                            << "freightOrderNumber";
+    // Invoices name the outbound order only: OB202612130NN is waybill 71000NN.
+    QTest::newRow("invoices") << "api.warehouse.outboundInvoicing.find"
+                              << "outboundNumber"
+                              << "feightOrderNumber";
+}
+
+void TestServiceProgramTest::sampleRepliesNameTheirOrdersWaybill()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, idKey);
+    QFETCH(QString, numberKey);
+
+    QMap<QString, QString> numbers; // waybill id -> number, as the waybill list has them
+    for (const QJsonValue &order : rows("api.transpation.freightOrder.find"))
+        numbers.insert(order.toObject().value("id").toString(), order.toObject().value("number").toString());
+    auto field = [](const QJsonObject &row, const QString &path) {
+        const QStringList keys = path.split('.');
+        return keys.size() == 1 ? row.value(keys.first()).toString()
+                                : row.value(keys.first()).toObject().value(keys.last()).toString();
+    };
+
+    const QJsonArray replyRows = rows(method);
+    QVERIFY(!replyRows.isEmpty());
+    for (const QJsonValue &value : replyRows) {
+        const QJsonObject row = value.toObject();
+        QString id = field(row, idKey);
+        if (idKey == "outboundNumber")
+            id = QStringLiteral("71%1").arg(id.right(3).toInt(), 5, 10, QLatin1Char('0'));
+        QVERIFY2(numbers.contains(id), qPrintable(method + ": no waybill " + id));
+        QCOMPARE(field(row, numberKey), numbers.value(id));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServiceProgramTest)
