@@ -16,6 +16,7 @@
 #include "widgets/Varo_SearchKey.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
+#include "widgets/Varo_WindowMode.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,18 +107,7 @@ Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
     initListResources();
     ui.setupUi(this);
 
-    if (edition == kDuranza) {
-        setWindowState(Qt::WindowFullScreen);
-    } else {
-        setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-        setModal(true);
-        showMaximized();
-    }
-
-    titleBar = new Varo_Wg_Header(this);
-    titleBar->setCloseButtonVisible(false);
-    ui.vl_main->insertWidget(0, titleBar);
-    titleBar->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+    titleBar = openStationWindow(this, ui.vl_main, SLOT(slot_btn_main_clicked()));
 
     if (priorityNames.isEmpty()) {
         priorityNames = {{"0", "无"}, {"1", "高"}, {"2", "中"}, {"3", "普通"}, {"4", "低"}};

@@ -15,43 +15,58 @@
 
 namespace PutawayDistribution {
 
-int countOf(const QString &countText)
+qint64 countOf(const QString &countText)
 {
     const QString text = countText.trimmed();
     bool ok = false;
-    const int count = text.toInt(&ok);
+    const qint64 count = text.toLongLong(&ok);
     if (ok)
         return count;
-    // Digits beyond int's range keep their sign: too many, or below one.
     static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
     if (!digits.match(text).hasMatch())
         return 0;
-    return text.startsWith(QLatin1Char('-')) ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    return text.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
+
+namespace {
+
+qint64 saturatedSum(qint64 a, qint64 b)
+{
+    if (b > 0 && a > std::numeric_limits<qint64>::max() - b)
+        return std::numeric_limits<qint64>::max();
+    if (b < 0 && a < std::numeric_limits<qint64>::min() - b)
+        return std::numeric_limits<qint64>::min();
+    return a + b;
+}
+
+} // namespace
+
+qint64 assignedTotal(const PutawayLineEntry &entry)
+{
+    qint64 total = 0;
+    for (const PutawayAssignment &row : entry.rows)
+        total = saturatedSum(total, countOf(row.count));
+    if (!entry.pending.count.isEmpty())
+        total = saturatedSum(total, countOf(entry.pending.count));
+    return total;
 }
 
 QString check(const QList<PutawayLineEntry> &lines)
 {
     for (const PutawayLineEntry &entry : lines) {
-        qint64 total = 0;
         QStringList seen;
         for (const PutawayAssignment &row : entry.rows) {
             if (seen.contains(row.locator))
                 return PutawayText::duplicateLocator();
             seen.append(row.locator);
-            const int count = countOf(row.count);
-            if (count < 1)
+            if (countOf(row.count) < 1)
                 return PutawayText::countBelowOne();
-            total += count;
         }
         if (!entry.pending.locator.isEmpty() && seen.contains(entry.pending.locator))
             return PutawayText::duplicateLocator();
-        if (!entry.pending.count.isEmpty()) {
-            const int count = countOf(entry.pending.count);
-            if (count < 1)
-                return PutawayText::countBelowOne();
-            total += count;
-        }
-        if (total > entry.quantity)
+        if (!entry.pending.count.isEmpty() && countOf(entry.pending.count) < 1)
+            return PutawayText::countBelowOne();
+        if (assignedTotal(entry) > entry.quantity)
             return PutawayText::aboveQuantity();
     }
     return QString();

@@ -24,7 +24,7 @@ struct PutawayAssignment
 struct PutawayLineEntry
 {
     PutawayLine line;
-    int quantity = 0;              // the line's quantity as the row shows it
+    qint64 quantity = 0;           // the line's quantity as the row shows it
     QList<PutawayAssignment> rows; // added assignments, in the order added
     PutawayAssignment pending;     // the locator box and count field
 };
@@ -32,7 +32,14 @@ struct PutawayLineEntry
 namespace PutawayDistribution {
 
 // The operator's count texts read as whole numbers; anything else counts 0.
-int countOf(const QString &countText);
+// 64 bits: counts come from text; digits beyond even that range keep their
+// sign (too many, or below one).
+qint64 countOf(const QString &countText);
+
+// What a line's entries put away together: its added rows and the pending
+// count when one is typed. Never wraps: many large counts add up to at most
+// the largest 64-bit number.
+qint64 assignedTotal(const PutawayLineEntry &entry);
 
 // Refusal text of the checks over all lines, in line order: a locator named
 // twice on one line (the pending locator included, with or without a count),

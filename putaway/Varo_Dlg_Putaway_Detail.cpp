@@ -61,15 +61,6 @@ QString lineCountText(const QTreeWidgetItem *row)
     return label ? label->text() : QString();
 }
 
-// 64 bits: the counts come from text, and many large ones must not wrap.
-qint64 assignedTotal(const Ui::Wg_Putaway_List_Class *form)
-{
-    qint64 total = 0;
-    for (int i = 0; i < form->treeWidget_Acutal->topLevelItemCount(); ++i)
-        total += PutawayDistribution::countOf(form->treeWidget_Acutal->topLevelItem(i)->text(1));
-    return total;
-}
-
 } // namespace
 
 Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *parent)
@@ -353,14 +344,12 @@ QTreeWidgetItem *Varo_Dlg_Putaway_Detail::scanItemBarcode(const QString &barcode
         if (!form)
             continue;
 
-        const int quantity = PutawayDistribution::countOf(lineCountText(row));
-        const QString countText = form->ledt_count->text();
-        const int pending = PutawayDistribution::countOf(countText);
-        const qint64 sum = assignedTotal(form) + (countText.isEmpty() ? 0 : pending);
-        const QString locator = form->combx_locate->currentText();
+        const PutawayLineEntry entry = entryOf(row);
+        const QString &countText = entry.pending.count;
+        const QString &locator = entry.pending.locator;
 
-        if (!locator.isEmpty() && pending >= 1) {
-            if (quantity > sum) {
+        if (!locator.isEmpty() && PutawayDistribution::countOf(countText) >= 1) {
+            if (entry.quantity > PutawayDistribution::assignedTotal(entry)) {
                 form->btn_add->click();
             } else {
                 showScanError(QStringLiteral("您扫描的物料已全部上架，无需再次上架，请确认！"));
@@ -517,21 +506,24 @@ void Varo_Dlg_Putaway_Detail::moveFollowingRows(QWidget *container, int dy, int 
 QList<PutawayLineEntry> Varo_Dlg_Putaway_Detail::lines() const
 {
     QList<PutawayLineEntry> entries;
-    for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = ui->treeWidget->topLevelItem(i);
-        PutawayLineEntry entry;
-        entry.line = PutawayLine(row->data(0, kLineRole).toJsonObject());
-        entry.quantity = PutawayDistribution::countOf(lineCountText(row));
-        if (const Ui::Wg_Putaway_List_Class *form = lineForm(ui->treeWidget->itemWidget(row, kFormColumn))) {
-            for (int r = 0; r < form->treeWidget_Acutal->topLevelItemCount(); ++r) {
-                const QTreeWidgetItem *assigned = form->treeWidget_Acutal->topLevelItem(r);
-                entry.rows.append({assigned->text(0), assigned->text(1)});
-            }
-            entry.pending = {form->combx_locate->currentText(), form->ledt_count->text()};
-        }
-        entries.append(entry);
-    }
+    for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i)
+        entries.append(entryOf(ui->treeWidget->topLevelItem(i)));
     return entries;
+}
+
+PutawayLineEntry Varo_Dlg_Putaway_Detail::entryOf(QTreeWidgetItem *row) const
+{
+    PutawayLineEntry entry;
+    entry.line = PutawayLine(row->data(0, kLineRole).toJsonObject());
+    entry.quantity = PutawayDistribution::countOf(lineCountText(row));
+    if (const Ui::Wg_Putaway_List_Class *form = lineForm(ui->treeWidget->itemWidget(row, kFormColumn))) {
+        for (int r = 0; r < form->treeWidget_Acutal->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem *assigned = form->treeWidget_Acutal->topLevelItem(r);
+            entry.rows.append({assigned->text(0), assigned->text(1)});
+        }
+        entry.pending = {form->combx_locate->currentText(), form->ledt_count->text()};
+    }
+    return entry;
 }
 
 void Varo_Dlg_Putaway_Detail::on_btn_confirm_clicked()

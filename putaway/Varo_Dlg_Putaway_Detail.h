@@ -86,6 +86,7 @@ private:
     // False when the assignment went nowhere or stayed in the edit fields.
     bool restoreAssignment(Ui::Wg_Putaway_List_Class *form, const JsonRecord &assignment);
     QList<PutawayLineEntry> lines() const;
+    PutawayLineEntry entryOf(QTreeWidgetItem *row) const;
     // With the error sound; the dialog is active again afterwards.
     void showScanError(const QString &text);
 

@@ -208,6 +208,9 @@ private:
         // A window of its own is kept apart by its modality; one laid inside
         // a window needs the input rule.
         if (!m_overlay->isWindow()) {
+            // The host may have changed its size since the overlay was laid.
+            if (QWidget *host = m_overlay->parentWidget())
+                m_overlay->setGeometry(host->rect());
             m_overlay->raise();
             InputRule::instance().shown(m_overlay);
             m_ruled = true;
@@ -235,26 +238,50 @@ private:
     bool m_ruled = false;
 };
 
-// Set up in the host window's children before the overlay joins them, so
-// it goes first when the host is destroyed: it takes the overlay out again,
-// which its owner (as a rule a local object) deletes itself.
-class HostGuard : public QObject
+// Keeps an overlay laid inside its host over all of the host. The host may
+// grow after the overlay went up: a station window puts in its title bar
+// after it is shown and its layout takes the room on the next pass, a window
+// manager maximises a window a little after it asked; an overlay sized once
+// would leave a strip of the window bare and its panel off centre.
+// Set up in the host's children before the overlay joins them, so it goes
+// first when the host is destroyed: where the host was not the overlay's own
+// parent it takes the overlay out again, which its owner (as a rule a local
+// object) deletes itself.
+class HostLink : public QObject
 {
 public:
-    HostGuard(QWidget *host, QWidget *overlay)
+    HostLink(QWidget *host, QWidget *overlay, bool borrowed)
         : QObject(host)
         , m_overlay(overlay)
-    {}
-    ~HostGuard() override
+        , m_borrowed(borrowed)
     {
-        if (m_overlay) {
+        host->installEventFilter(this);
+        // One per overlay, gone with it (a window lives through many); the
+        // overlay is half destroyed by then and is left alone.
+        connect(overlay, &QObject::destroyed, this, [this] {
+            m_overlay.clear();
+            delete this;
+        });
+    }
+    ~HostLink() override
+    {
+        if (m_borrowed && m_overlay) {
             m_overlay->hide();
             m_overlay->setParent(nullptr);
         }
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && m_overlay && m_overlay->parentWidget() == watched)
+            m_overlay->setGeometry(static_cast<QWidget *>(watched)->rect());
+        return false;
+    }
+
 private:
     QPointer<QWidget> m_overlay;
+    bool m_borrowed;
 };
 
 // The window an overlay without parent covers: the window on top that the
@@ -294,8 +321,7 @@ void setUpOverlay(QWidget *overlay, QWidget *parent)
     QWidget *host = parent ? parent : coveredWindow();
     overlay->setAttribute(Qt::WA_TranslucentBackground);
     if (host) {
-        if (host != parent)
-            new HostGuard(host, overlay);
+        new HostLink(host, overlay, host != parent);
         // Without the window bit: laid inside the host's window instead of
         // opening a window of its own.
         overlay->setParent(host, Qt::FramelessWindowHint | Qt::SubWindow);

@@ -8,7 +8,8 @@
 class QKeyEvent;
 class QWidget;
 
-// Lays the overlay inside the window it covers, over all of it: the parent,
+// Lays the overlay inside the window it covers, over all of it, and keeps it
+// so when that window changes its size: the parent,
 // else the active window, else the first top-level window; the veil is the
 // overlay's own translucent fill over that window's rendering, so it needs no
 // compositing window manager. With no window at all, the overlay is a small

@@ -3,10 +3,23 @@
 #include "service/Varo_Session.h"
 #include "widgets/Varo_Wg_Header.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 
 #include <QDialog>
 #include <QLabel>
+
+namespace {
+
+// The window a station's window opens over: its parent's, else the one the
+// operator works in.
+QSize windowBelow(const QDialog *dialog)
+{
+    const QWidget *below = dialog->parentWidget() ? dialog->parentWidget()->window() : QApplication::activeWindow();
+    return below && below != dialog && below->isVisible() ? below->size() : QSize(0, 0);
+}
+
+} // namespace
 
 void showWindowByEdition(QDialog *dialog, bool fullScreen)
 {
@@ -23,6 +36,10 @@ void showWindowByEdition(QDialog *dialog, bool fullScreen)
     }
     dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     dialog->setModal(true);
+    // Where nothing maximises it (an X server without a window manager) the
+    // window keeps its own size: never smaller than the window it opens
+    // over, or that one's edges and title bar show beside it.
+    dialog->resize(dialog->size().expandedTo(windowBelow(dialog)));
     dialog->showMaximized();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // How a window of the stations opens: full screen where the edition wants it
 // (left for the caller to show), otherwise modal, maximised and shown at
-// once, with buttons to minimise and restore it.
+// once, with buttons to minimise and restore it; its own size, should
+// nothing maximise it, no smaller than the window it opens over.
 
 class QBoxLayout;
 class QDialog;

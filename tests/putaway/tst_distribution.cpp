@@ -6,6 +6,7 @@
 #include "tests/support/PutawayFixtures.h"
 
 #include <QtTest>
+#include <limits>
 
 using namespace varo::test;
 
@@ -18,7 +19,7 @@ const QString kDuplicate = QStringLiteral("不可以添加多个相同库位！"
 const QString kAbove = QStringLiteral("实际上架数量超过商品总数量！");
 const QString kBelowOne = QStringLiteral("上架数量必须大于0, 请检查后重试...");
 
-PutawayLineEntry entry(const QString &id, int quantity, const QList<PutawayAssignment> &rows,
+PutawayLineEntry entry(const QString &id, qint64 quantity, const QList<PutawayAssignment> &rows,
                        const PutawayAssignment &pending = {}, const QString &itemName = QString())
 {
     PutawayLineEntry e;
@@ -63,6 +64,8 @@ class DistributionTest : public QObject
 private slots:
     void checks_data();
     void checks();
+    void sumsOfLargeCounts_data();
+    void sumsOfLargeCounts();
     void locatorLookup_data();
     void locatorLookup();
     void submissionParameters();
@@ -107,6 +110,40 @@ void DistributionTest::checks()
     QFETCH(QList<PutawayLineEntry>, lines);
     QFETCH(QString, refusal);
     QCOMPARE(PutawayDistribution::check(lines), refusal);
+}
+
+void DistributionTest::sumsOfLargeCounts_data()
+{
+    // Counts are typed (or scanned) text; summed in int, the first two rows
+    // wrap below the line's quantity and the line would pass.
+    QTest::addColumn<PutawayLineEntry>("line");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("refusal");
+
+    const qint64 intMax = std::numeric_limits<int>::max();
+    const qint64 longMax = std::numeric_limits<qint64>::max();
+    const QString intMaxText = QString::number(intMax);
+    QTest::newRow("two rows past int") << entry("1", intMax, {{"A-01", intMaxText}, {"A-02", "1"}}) << intMax + 1
+                                       << kAbove;
+    QTest::newRow("row and pending past int")
+        << entry("1", intMax, {{"A-01", intMaxText}}, {"A-02", intMaxText}) << 2 * intMax << kAbove;
+    QTest::newRow("exactly the largest int")
+        << entry("1", intMax, {{"A-01", "2147483646"}}, {"A-02", "1"}) << intMax << QString();
+    QTest::newRow("one count past int") << entry("1", intMax, {{"A-01", "2147483648"}}) << intMax + 1 << kAbove;
+    QTest::newRow("pending without a locator counts")
+        << entry("1", intMax, {{"A-01", "2147483647"}}, {"", "2147483647"}) << 2 * intMax << kAbove;
+    QTest::newRow("digits past 64 bits stay the most")
+        << entry("1", intMax, {{"A-01", "99999999999999999999"}, {"A-02", "99999999999999999999"}}) << longMax
+        << kAbove;
+}
+
+void DistributionTest::sumsOfLargeCounts()
+{
+    QFETCH(PutawayLineEntry, line);
+    QFETCH(qint64, total);
+    QFETCH(QString, refusal);
+    QCOMPARE(PutawayDistribution::assignedTotal(line), total);
+    QCOMPARE(PutawayDistribution::check({line}), refusal);
 }
 
 void DistributionTest::locatorLookup_data()

@@ -118,6 +118,15 @@ RouterField arrayField(const QString &key, const QJsonArray &array)
     return RouterField{key, text, QString::fromUtf8(text)};
 }
 
+// The "result" rows of a sample reply file.
+QJsonArray rows(const QString &method)
+{
+    QFile file(sampleDir() + '/' + method + ".json");
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonArray();
+    return QJsonDocument::fromJson(file.readAll()).object().value("result").toArray();
+}
+
 // "" for an accepted step, else the service's messages joined.
 QString refusal(const QJsonObject &reply)
 {
@@ -153,6 +162,8 @@ private slots:
     void sampleRunRefusesUnknownAndRepeatedSteps();
     void sampleWallRefusesItsNamedOrderOnly();
     void sampleCodeSetsFitTheirCarriersNumbers();
+    void sampleRepliesNameTheirOrdersWaybill_data();
+    void sampleRepliesNameTheirOrdersWaybill();
 };
 
 void TestServiceProgramTest::initTestCase()
@@ -299,6 +310,13 @@ void TestServiceProgramTest::sampleAnswersTheAskedRecord_data()
     QTest::newRow("unknown waybill") << find << "number"
                                      << "NO-SUCH"
                                      << "";
+    const QString detail = "api.warehouse.outboundDetail.find";
+    QTest::newRow("details of the second outbound order") << detail << "id"
+                                                          << "8100002"
+                                                          << R"("number":"BS7300000002")";
+    QTest::newRow("details of an unknown outbound order") << detail << "id"
+                                                          << "8199999"
+                                                          << "";
     QTest::newRow("weighing tolerance") << setting << "code"
                                         << "weight"
                                         << R"("value":"50")";
@@ -581,12 +599,6 @@ void TestServiceProgramTest::sampleWallRefusesItsNamedOrderOnly()
 // names, so no sample print fails on the sample data itself.
 void TestServiceProgramTest::sampleCodeSetsFitTheirCarriersNumbers()
 {
-    auto rows = [](const QString &method) {
-        QFile file(sampleDir() + '/' + method + ".json");
-        if (!file.open(QIODevice::ReadOnly))
-            return QJsonArray();
-        return QJsonDocument::fromJson(file.readAll()).object().value("result").toArray();
-    };
     QMap<QString, QString> codeSets;
     for (const QJsonValue &carrier : rows("api.transpation.allListCarrier.get"))
         codeSets.insert(carrier.toObject().value("id").toString(),
@@ -611,6 +623,62 @@ void TestServiceProgramTest::sampleCodeSetsFitTheirCarriersNumbers()
         ++checked;
     }
     QVERIFY(checked > 0);
+}
+
+void TestServiceProgramTest::sampleRepliesNameTheirOrdersWaybill_data()
+{
+    // Where a sample reply names an outbound order's waybill: the key of the
+    // waybill's id and of its number, in the row or in its "freightOrder".
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("idKey");
+    QTest::addColumn<QString>("numberKey");
+
+    QTest::newRow("outbound print list") << "api.warehouse.outboundPicking.find"
+                                         << "freightOrderId"
+                                         << "freightOrderNumber";
+    QTest::newRow("outbound print list, its waybill") << "api.warehouse.outboundPicking.find"
+                                                      << "freightOrder.id"
+                                                      << "freightOrder.number";
+    QTest::newRow("outbound details") << "api.warehouse.outboundDetail.find"
+                                      << "freightOrder.id"
+                                      << "freightOrder.number";
+    QTest::newRow("outbound search") << "api.warehouse.outboundHead.find"
+                                     << "freightOrderId"
+                                     << "freightOrderNumber";
+    QTest::newRow("second sort pick lists") << "api.warehouse.pickingHeadAssociateOutboundHead.find"
+                                            << "freightOrderId"
+                                            << "freightOrderNumber";
+    // Invoices name the outbound order only: OB202612130NN is waybill 71000NN.
+    QTest::newRow("invoices") << "api.warehouse.outboundInvoicing.find"
+                              << "outboundNumber"
+                              << "feightOrderNumber";
+}
+
+void TestServiceProgramTest::sampleRepliesNameTheirOrdersWaybill()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, idKey);
+    QFETCH(QString, numberKey);
+
+    QMap<QString, QString> numbers; // waybill id -> number, as the waybill list has them
+    for (const QJsonValue &order : rows("api.transpation.freightOrder.find"))
+        numbers.insert(order.toObject().value("id").toString(), order.toObject().value("number").toString());
+    auto field = [](const QJsonObject &row, const QString &path) {
+        const QStringList keys = path.split('.');
+        return keys.size() == 1 ? row.value(keys.first()).toString()
+                                : row.value(keys.first()).toObject().value(keys.last()).toString();
+    };
+
+    const QJsonArray replyRows = rows(method);
+    QVERIFY(!replyRows.isEmpty());
+    for (const QJsonValue &value : replyRows) {
+        const QJsonObject row = value.toObject();
+        QString id = field(row, idKey);
+        if (idKey == "outboundNumber")
+            id = QStringLiteral("71%1").arg(id.right(3).toInt(), 5, 10, QLatin1Char('0'));
+        QVERIFY2(numbers.contains(id), qPrintable(method + ": no waybill " + id));
+        QCOMPARE(field(row, numberKey), numbers.value(id));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServiceProgramTest)

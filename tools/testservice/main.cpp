@@ -171,6 +171,7 @@ private:
     RouterReply freightOrders(const RouterCall &call) const;
     RouterReply scanQuery(const RouterCall &call) const;
     RouterReply outboundQuery(const RouterCall &call) const;
+    RouterReply outboundDetail(const RouterCall &call) const;
     RouterReply waybillStep(const RouterCall &call, Step step);
     RouterReply scanPass(const RouterCall &call);
     RouterReply wallBoxes(const RouterCall &call) const;
@@ -188,6 +189,7 @@ private:
 const QString kFreightFind = QStringLiteral("api.transpation.freightOrder.find");
 const QString kScanFind = QStringLiteral("api.warehouse.get.scan");
 const QString kOutboundFind = QStringLiteral("api.warehouse.outboundHead.find");
+const QString kDetailFind = QStringLiteral("api.warehouse.outboundDetail.find");
 const QString kPickingFind = QStringLiteral("api.warehouse.pickingHeadAssociateOutboundHead.find");
 const QString kPutawayFind = QStringLiteral("api.warehouse.putawayHead.find");
 
@@ -203,6 +205,7 @@ void SampleRun::install(TestRouterService &service)
     on(kFreightFind, [this](const RouterCall &call) { return freightOrders(call); });
     on(kScanFind, [this](const RouterCall &call) { return scanQuery(call); });
     on(kOutboundFind, [this](const RouterCall &call) { return outboundQuery(call); });
+    on(kDetailFind, [this](const RouterCall &call) { return outboundDetail(call); });
     on(QStringLiteral("api.warehouse.scanPass.batch"), [this](const RouterCall &call) { return scanPass(call); });
     on(QStringLiteral("api.warehouse.outboundPass.pack"),
        [this](const RouterCall &call) { return waybillStep(call, Packed); });
@@ -332,7 +335,8 @@ QJsonArray SampleRun::outboundOrders(const QString &method, const QJsonObject &o
 RouterReply SampleRun::scanQuery(const RouterCall &call) const
 {
     const QJsonObject order = waybill(QStringLiteral("number"), text(call, QStringLiteral("feightOrderNumber")));
-    return done(order.isEmpty() ? QJsonArray() : outboundOrders(kScanFind, order, QStringLiteral("freightOrderNumber")));
+    return done(order.isEmpty() ? QJsonArray()
+                                : outboundOrders(kScanFind, order, QStringLiteral("freightOrderNumber")));
 }
 
 // The outbound query: a station's by waybill number or id; the search's
@@ -356,6 +360,20 @@ RouterReply SampleRun::outboundQuery(const RouterCall &call) const
         number.isEmpty() ? waybill(QStringLiteral("id"), id) : waybill(QStringLiteral("number"), number);
     return done(order.isEmpty() ? QJsonArray()
                                 : outboundOrders(kOutboundFind, order, QStringLiteral("freightOrderNumber")));
+}
+
+// The details of one outbound order by its id, with its own waybill; an
+// unknown id finds nothing.
+RouterReply SampleRun::outboundDetail(const RouterCall &call) const
+{
+    const QString id = text(call, QStringLiteral("id"));
+    QJsonArray rows;
+    for (const QJsonValue &row : fixtureRows(m_data, kDetailFind)) {
+        const QJsonObject head = row.toObject().value(QStringLiteral("outboundHead")).toObject();
+        if (!id.isEmpty() && head.value(QStringLiteral("id")).toString() == id)
+            rows.append(row);
+    }
+    return done(rows);
 }
 
 // Packing, weighing, shipping and the hold of one waybill by its number,
@@ -435,7 +453,8 @@ RouterReply SampleRun::wallBoxes(const RouterCall &call) const
         if (id != kWallRefusedId)
             continue;
         const QJsonObject order = waybill(QStringLiteral("id"), id);
-        refused.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("number"), order.value(QStringLiteral("number"))}});
+        refused.append(
+            QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("number"), order.value(QStringLiteral("number"))}});
     }
     return RouterReply::json({{QStringLiteral("errors"), QJsonArray()}, {QStringLiteral("freightOrderList"), refused}});
 }
@@ -539,7 +558,8 @@ RouterReply SampleRun::putawaySubmit(const RouterCall &call)
         if (head.isEmpty())
             return refused(QStringLiteral("上架单"), id, QStringLiteral("不存在"));
         if (head.value(QStringLiteral("isPosted")).toBool() || isDone(PutAway, id))
-            return refused(QStringLiteral("上架单"), head.value(QStringLiteral("number")).toString(), QStringLiteral("已上架"));
+            return refused(QStringLiteral("上架单"), head.value(QStringLiteral("number")).toString(),
+                           QStringLiteral("已上架"));
         ids.append(id);
     }
     if (ids.isEmpty())
