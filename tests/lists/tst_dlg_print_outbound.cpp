@@ -11,7 +11,6 @@
 #include "tests/support/DocumentListFixtures.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PickingFixtures.h"
-#include "widgets/LabelClicked.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -227,10 +226,7 @@ void tst_DlgPrintOutbound::checksSurviveANewSearch()
     QTreeWidgetItem *first = tree->topLevelItem(0);
     QCOMPARE(first->data(0, Qt::UserRole).toString(), QStringLiteral("H1"));
     QCOMPARE(first->data(0, Qt::UserRole + 1).toJsonObject(), order(1));
-    QStringList cells;
-    for (int column = 1; column <= 6; ++column)
-        cells << qobject_cast<LabelClicked *>(tree->itemWidget(tree->topLevelItem(1), column))->text();
-    QCOMPARE(cells, QStringList({"OB-2", "电商发货", "SF-2", "已出库", "顺丰速运", "北岸家居"}));
+    QCOMPARE(rowTexts(tree, 1), QStringList({"OB-2", "电商发货", "SF-2", "已出库", "顺丰速运", "北岸家居"}));
 
     clickRows(*dialog, {4, 1});
     QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("2"));

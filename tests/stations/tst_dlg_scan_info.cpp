@@ -85,9 +85,8 @@ void TestDlgScanInfo::opensOnFirstPageOfItsStep()
     QCOMPARE(runningNumbers(list).size(), 10);
     // Row 2 (SF100002) has two outbound orders, one line each.
     auto *tree = list.findChild<QTreeWidget *>("treeWidget");
-    auto *cell = tree->itemWidget(tree->topLevelItem(1), 3);
-    QVERIFY(cell);
-    QCOMPARE(cell->height(), 2 * 40 + 2);
+    QCOMPARE(tree->topLevelItem(1)->text(3).split('\n').size(), 2);
+    QCOMPARE(tree->visualItemRect(tree->topLevelItem(1)).height(), 2 * 40 + 2);
 }
 
 void TestDlgScanInfo::pagesThroughTwentyFive()
