@@ -13,9 +13,12 @@
 #include "tests/support/PickingFixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -89,6 +92,7 @@ private slots:
     void pageBarStaysInRange();
     void failedQueryIsTold();
     void printingHandsCheckedRowsInRowOrder();
+    void twoHundredRowsAsTheOperatorWorksThem();
 
 private:
     std::unique_ptr<PickingServiceFixture> fx;
@@ -341,6 +345,53 @@ void tst_DlgPrintOutbound::printingHandsCheckedRowsInRowOrder()
     QCOMPARE(fx->service.journal().size(), calls);
     QCOMPARE(checkedRows(*dialog), (QList<int>{1, 4}));
     QTRY_VERIFY(dialog->isActiveWindow());
+}
+
+void tst_DlgPrintOutbound::twoHundredRowsAsTheOperatorWorksThem()
+{
+    fx->service.setHandler(kFind, [](const RouterCall &) { return orders(1, 200, 200); });
+    auto dialog = openList<Dialog>();
+    typeAndReturn(*dialog, "ledt_page_size", "200");
+    QTreeWidget *tree = listTree(*dialog);
+    QCOMPARE(tree->topLevelItemCount(), 200);
+
+    // Down after a click on row 1 selects row 2.
+    clickCell(tree, 1, 2);
+    keyToFocus(Qt::Key_Down);
+    QCOMPARE(selectedRowNumbers(tree), QList<int>{2});
+
+    // The check of the last row in view, only partly shown: that row is
+    // checked, nothing scrolls, the selection stays.
+    const QRect view = tree->viewport()->rect();
+    int last = 0;
+    while (tree->visualItemRect(tree->topLevelItem(last + 1)).top() < view.bottom())
+        ++last;
+    const int scrolled = tree->verticalScrollBar()->value();
+    const QRect cell = tree->visualItemRect(tree->topLevelItem(last));
+    const QPoint at(checkArea(tree, last).center().x(), (cell.top() + qMin(cell.bottom(), view.bottom())) / 2);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(checkedRows(*dialog), QList<int>{last});
+    QCOMPARE(tree->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(selectedRowNumbers(tree), QList<int>{2});
+
+    // Checks far down the page survive a new query of it.
+    for (int row : {150, 199}) {
+        tree->scrollToItem(tree->topLevelItem(row));
+        clickCheck(tree, row);
+    }
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("3"));
+    click(*dialog, "btn_search");
+    QCOMPARE(checkedRows(*dialog), (QList<int>{last, 150, 199}));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("3"));
+
+    // A cell's text selected by keyboard and copied.
+    tree->scrollToTop();
+    clickCell(tree, 4, 3);
+    keyToFocus(Qt::Key_Home);
+    keyToFocus(Qt::Key_End, Qt::ShiftModifier);
+    keyToFocus(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("SF-5"));
+    QCOMPARE(checkedRows(*dialog).size(), 3);
 }
 
 QTEST_MAIN(tst_DlgPrintOutbound)
