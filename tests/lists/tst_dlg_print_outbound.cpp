@@ -11,6 +11,7 @@
 #include "tests/support/DocumentListFixtures.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PickingFixtures.h"
+#include "tests/support/StationTestHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace varo::test;
@@ -93,6 +95,7 @@ private slots:
     void failedQueryIsTold();
     void printingHandsCheckedRowsInRowOrder();
     void twoHundredRowsAsTheOperatorWorksThem();
+    void rowGesturesWhileAQueryWaitsChangeNothing();
 
 private:
     std::unique_ptr<PickingServiceFixture> fx;
@@ -392,6 +395,40 @@ void tst_DlgPrintOutbound::twoHundredRowsAsTheOperatorWorksThem()
     keyToFocus(Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("SF-5"));
     QCOMPARE(checkedRows(*dialog).size(), 3);
+}
+
+void tst_DlgPrintOutbound::rowGesturesWhileAQueryWaitsChangeNothing()
+{
+    fx->service.script(kFind, orders(1, 5, 5));
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_search");
+    QTreeWidget *tree = listTree(*dialog);
+    clickRows(*dialog, {0, 2});
+    clickCell(tree, 1, 1);
+
+    fx->service.script(kFind, orders(1, 5, 5).heldUntilReleased());
+    bool tried = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        if (fx->service.calls(kFind).size() < 2 || !coveredInside(dialog.get()))
+            return;
+        poll.stop();
+        // The impatient operator: a check, a cell, Down, while it waits.
+        clickCheck(tree, 3);
+        clickCell(tree, 4, 2);
+        keyToFocus(Qt::Key_Down);
+        tried = true;
+        fx->service.releaseHeld();
+    });
+    poll.start();
+    click(*dialog, "btn_search");
+    QVERIFY(tried);
+    QVERIFY(QTest::qWaitFor([&] { return !coveredInside(dialog.get()); }));
+    QCOMPARE(checkedRows(*dialog), (QList<int>{0, 2}));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("2"));
+    QVERIFY(selectedRowNumbers(tree).isEmpty()); // the query replaced the rows
+    QCOMPARE(fx->service.calls(kFind).size(), 2);
 }
 
 QTEST_MAIN(tst_DlgPrintOutbound)
