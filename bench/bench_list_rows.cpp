@@ -1,8 +1,8 @@
 // The outbound-order print list: one page of 200 orders filled and painted,
 // against a bare QTreeView over a QStandardItemModel with the same rows and
 // columns (a check and six texts) measured in the same run. Each round
-// replaces the page (the old rows really deleted) and runs a real event loop
-// until the list's viewport has painted. Target: within 3x of the floor.
+// replaces the page (the old rows really deleted), runs a real event loop
+// and paints the viewport. Target: within 3x of the floor.
 
 #include "QtBenchmarkMain.h"
 #include "lists/Varo_Dlg_Print_Outbound.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -42,7 +43,10 @@ QJsonArray outboundPage()
     return orders;
 }
 
-// Runs the event loop until `viewport` has painted once more.
+// Settles a page: a real event loop runs what the fill posted (the view's
+// delayed layout among it), then the viewport paints, at once rather than at
+// the platform's next frame, whose wait would only add the same idle time
+// to both sides.
 class PaintWait : public QObject
 {
 public:
@@ -53,16 +57,13 @@ public:
     }
     void settle()
     {
-        m_painted = false;
-        m_viewport->update();
         QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (m_painted)
-                loop.quit();
-        });
-        poll.start(0);
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
         loop.exec();
+        m_painted = false;
+        m_viewport->repaint();
+        if (!m_painted)
+            qFatal("the viewport did not paint");
     }
 
 protected:
@@ -88,8 +89,22 @@ struct Floor
     {
         view.setModel(&model);
         view.setRootIsDecorated(false);
+        // As the list's rows: one height for all (the stricter floor).
+        view.setUniformRowHeights(true);
         view.resize(1280, 800);
         view.show();
+    }
+    // The same columns as `tree`, and as many rows in view as it shows.
+    void match(QTreeWidget *tree)
+    {
+        int shown = 0;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            shown += tree->visualItemRect(tree->topLevelItem(i)).intersects(tree->viewport()->rect()) ? 1 : 0;
+        for (int c = 0; c < 7; ++c)
+            view.header()->resizeSection(c, tree->header()->sectionSize(c));
+        const int rowHeight = view.visualRect(model.index(0, 0)).height();
+        view.resize(tree->viewport()->width() + view.width() - view.viewport()->width(),
+                    shown * rowHeight + view.height() - view.viewport()->height());
     }
     void fill(const QJsonArray &orders)
     {
@@ -124,9 +139,19 @@ void BM_OutboundPageOf200AgainstFloor(benchmark::State &state)
     PaintWait listPainted(tree->viewport());
     PaintWait floorPainted(floor.view.viewport());
     const QJsonArray orders = outboundPage();
+    // A first round of both, so that the floor can show as many rows as the
+    // list does.
+    for (const QJsonValue &order : orders)
+        dialog.fillOutboundRow(tree, new QTreeWidgetItem(tree), OutboundHead(order.toObject()));
+    listPainted.settle();
+    floor.fill(orders);
+    floorPainted.settle();
+    floor.match(tree);
 
     double listSeconds = 0;
     double floorSeconds = 0;
+    double listFill = 0; // of which filling the rows, before the loop runs
+    double floorFill = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -134,11 +159,13 @@ void BM_OutboundPageOf200AgainstFloor(benchmark::State &state)
         for (const QJsonValue &order : orders)
             dialog.fillOutboundRow(tree, new QTreeWidgetItem(tree), OutboundHead(order.toObject()));
         frame->endRows();
+        listFill += clock.nsecsElapsed() / 1e9;
         listPainted.settle();
         const double list = clock.nsecsElapsed() / 1e9;
 
         clock.restart();
         floor.fill(orders);
+        floorFill += clock.nsecsElapsed() / 1e9;
         floorPainted.settle();
         const double bare = clock.nsecsElapsed() / 1e9;
 
@@ -151,6 +178,8 @@ void BM_OutboundPageOf200AgainstFloor(benchmark::State &state)
     const double rounds = double(state.iterations());
     state.counters["list_ms"] = listSeconds * 1000 / rounds;
     state.counters["floor_ms"] = floorSeconds * 1000 / rounds;
+    state.counters["list_fill_ms"] = listFill * 1000 / rounds;
+    state.counters["floor_fill_ms"] = floorFill * 1000 / rounds;
     state.counters["ratio"] = floorSeconds > 0 ? listSeconds / floorSeconds : 0;
 }
 BENCHMARK(BM_OutboundPageOf200AgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
