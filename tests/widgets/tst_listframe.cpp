@@ -164,29 +164,11 @@ void tst_ListFrame::pagingAsksForThePage()
     w.showPage(shown);
     if (option == FiltersRefused)
         w.frame->setFilterCheck([] { return false; });
-    switch (action) {
-    case Search:
-        QTest::mouseClick(w.search, Qt::LeftButton);
-        break;
-    case First:
-        QTest::mouseClick(w.first, Qt::LeftButton);
-        break;
-    case Previous:
-        QTest::mouseClick(w.previous, Qt::LeftButton);
-        break;
-    case Next:
-        QTest::mouseClick(w.next, Qt::LeftButton);
-        break;
-    case Last:
-        QTest::mouseClick(w.last, Qt::LeftButton);
-        break;
-    case PageReturn:
-        QTest::keyClick(w.number, Qt::Key_Return);
-        break;
-    case SizeReturn:
-        QTest::keyClick(w.size, Qt::Key_Return);
-        break;
-    }
+    QPushButton *const buttons[] = {w.search, w.first, w.previous, w.next, w.last};
+    if (action == PageReturn || action == SizeReturn)
+        QTest::keyClick(action == PageReturn ? w.number : w.size, Qt::Key_Return);
+    else
+        QTest::mouseClick(buttons[action], Qt::LeftButton);
     QCOMPARE(w.sent, asked);
     QCOMPARE(w.pages->text(), QStringLiteral("页/4页"));
 }
