@@ -162,6 +162,8 @@ private:
     int m_count = 0;
     bool m_filling = false;
     QSet<QString> m_remembered;
-    QTreeWidgetItem *m_pressed = nullptr; // only compared, never followed
-    bool m_boxes = false;                 // rows carry check box widgets
+    // The row whose check took the press; touched only when the release
+    // finds it under the pointer again (a row that went is forgotten).
+    QTreeWidgetItem *m_pressed = nullptr;
+    bool m_boxes = false; // rows carry check box widgets
 };
