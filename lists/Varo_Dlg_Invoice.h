@@ -5,7 +5,6 @@
 // them as printed on the service; nothing is printed on paper here.
 
 #include "service/records/OutboundInvoicing.h"
-#include "widgets/Varo_PagedList.h"
 
 #include <QDialog>
 #include <QMap>
@@ -16,7 +15,7 @@ class Varo_Dlg_Invoice_Class;
 
 class QTreeWidget;
 class QTreeWidgetItem;
-class Varo_Wg_Header;
+class Varo_ListFrame;
 
 class Varo_Dlg_Invoice : public QDialog
 {
@@ -33,34 +32,23 @@ public:
     void fillInvoiceRow(QTreeWidget *tree, QTreeWidgetItem *item, const OutboundInvoicing &record);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 
 private slots:
-    void on_btn_search_clicked();
     void on_btn_print_clicked();
     void slot_btn_main_clicked();
     void on_ledt_page_size_textChanged(const QString &text);
-    void on_btn_next_clicked();
-    void on_btn_pre_clicked();
-    void on_btn_first_clicked();
-    void on_btn_last_clicked();
-    void on_btn_switch_clicked();
-    void slot_labelClicked();
-    void on_ledt_page_number_returnPressed();
 
 private:
     // One page: rows and record map replaced; the reply's total, or -1 after
     // a failure the operator has been told.
     int queryPage(int page, int pageSize);
 
-    Varo_Wg_Header *m_header = nullptr; // child
+    Ui::Varo_Dlg_Invoice_Class *ui; // owned
+    Varo_ListFrame *m_frame;        // child
     // Id -> record of the rows on display; a later row with the same id wins.
     QMap<QString, OutboundInvoicing> m_records;
-    Ui::Varo_Dlg_Invoice_Class *ui; // owned
     // The last size typed as a number: other text leaves it in force.
     int m_pageSize = 10;
-    Varo_PagedList m_pages;
-    Varo_ListChecks *m_checks = nullptr; // child
 };

@@ -3,14 +3,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "lists/Varo_DocumentLists.h"
 #include "printing/Varo_Dlg_Print.h"
 #include "service/Varo_Helpers.h"
 #include "service/Varo_Session.h"
-#include "service/records/Batch.h"
 #include "service/records/PickingOutboundRow.h"
-#include "service/requests/BatchFindRequest.h"
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_ListFrame.h"
 #include "ui_Varo_Dlg_Print_Picking.h"
 
 namespace {
@@ -22,24 +22,19 @@ const QString kPicked = QStringLiteral("已拣货");
 } // namespace
 
 Varo_Dlg_Print_Picking::Varo_Dlg_Print_Picking(QWidget *parent)
-    : Varo_Dlg_PrintList(parent)
+    : QDialog(parent)
     , ui(new Ui::Varo_Dlg_Print_Picking_Class)
 {
+    initPrintListResources();
     ui->setupUi(this);
-    setUpList({ui->vl_main,
-               ui->treeWidget,
-               {ui->cb_select_all, ui->lbl_number, ui->lbl_owner_user, ui->lbl_outboundState, ui->lbl_carrier_name,
-                ui->lbl_logistics_number, ui->lbl_outbound_type, ui->lbl_outbound_number},
-               ui->cb_select_all,
-               ui->lbl_check_count,
-               ui->lbl_totalCount,
-               ui->lbl_total_page,
-               ui->ledt_page_size,
-               ui->ledt_page_number,
-               ui->btn_switch,
-               ui->lbl_search_type,
-               ui->btn_search,
-               ui->btn_preview});
+    m_frame = new Varo_ListFrame(
+        this,
+        documentListWidgets(ui, {ui->cb_select_all, ui->lbl_number, ui->lbl_owner_user, ui->lbl_outboundState,
+                                 ui->lbl_carrier_name, ui->lbl_logistics_number, ui->lbl_outbound_type,
+                                 ui->lbl_outbound_number}),
+        SLOT(slot_btn_main_clicked()));
+    m_frame->setQuery([this](int page, int pageSize) { return queryPage(page, pageSize); });
+    ui->btn_preview->hide();
 
     ui->combx_carrier->clear();
     ui->combx_carrier->addItem(kAll);
@@ -50,39 +45,13 @@ Varo_Dlg_Print_Picking::Varo_Dlg_Print_Picking(QWidget *parent)
     ui->combx_outboundState->addItems({kAll, kNotPicked, kPicked});
     ui->combx_outboundState->setCurrentText(kNotPicked);
 
-    if (edition == 4) {
-        // The free-text field is the batch filter; the combo box is gone for
-        // good and never reached again.
-        ui->combx_batch_index->hide();
-        ui->combx_batch_index->deleteLater();
-        ui->combx_batch_index = nullptr;
-    } else {
-        ui->lineEdit_batch->hide();
-        loadBatches();
-    }
+    m_frame->setBatchFilter(ui->combx_batch_index, ui->lineEdit_batch);
     activateWindow();
 }
 
 Varo_Dlg_Print_Picking::~Varo_Dlg_Print_Picking()
 {
     delete ui;
-}
-
-// The batches offered for choice; a failure leaves the box empty unsaid.
-void Varo_Dlg_Print_Picking::loadBatches()
-{
-    ui->combx_batch_index->clear();
-    BatchFindRequest request;
-    request.setIsPrintFreihgtorder(true);
-    Varo_Call::Options options;
-    options.tellFailure = false;
-    const Varo_CallResult result =
-        Varo_Call::run(request, QStringLiteral("批次查询中..."), QStringLiteral("批次查询失败"), options);
-    if (result.ok()) {
-        for (const Batch &batch : jsonArrayToRecords<Batch>(result.result))
-            ui->combx_batch_index->addItem(batch.batchNumber());
-    }
-    ui->combx_batch_index->setCurrentText(QString());
 }
 
 int Varo_Dlg_Print_Picking::queryPage(int page, int pageSize)
@@ -95,39 +64,37 @@ int Varo_Dlg_Print_Picking::queryPage(int page, int pageSize)
         request.setCarrierId(carrierId.toString());
     if (!ui->ledt_picking_number->text().isEmpty())
         request.setNumber(ui->ledt_picking_number->text().trimmed());
-    if (!ui->combx_batch_index) {
-        request.setBatchNumber(ui->lineEdit_batch->text());
-    } else if (!ui->combx_batch_index->currentText().isEmpty()) {
-        request.setBatchNumber(ui->combx_batch_index->currentText());
-    }
+    if (QString batch; m_frame->batchNumber(&batch))
+        request.setBatchNumber(batch);
     const QString state = ui->combx_outboundState->currentText();
     if (state == kNotPicked || state == kPicked)
         request.setIsPosted(state == kPicked);
-    request.setIsPrinted(printedMode());
+    request.setIsPrinted(m_frame->printedMode());
     request.setPageSize(QString::number(pageSize));
     request.setPageNumber(QString::number(page));
 
     const Varo_CallResult result =
-        runPageQuery(request, QStringLiteral("拣货单查询中..."), QStringLiteral("拣货单查询失败!"));
+        m_frame->runQuery(request, QStringLiteral("拣货单查询中..."), QStringLiteral("拣货单查询失败!"));
     if (!result.ok())
         return -1;
     for (const PickingOutboundRow &row :
          jsonArrayToRecords<PickingOutboundRow>(Varo_PagedList::pageRows(result.result, pageSize))) {
-        addRow(row.toJson(), row.id(),
-               {row.number(), row.ownerUserName(), row.isPosted() ? kPicked : kNotPicked, row.carrierName(),
-                row.freightOrderNumber(), typeDisplayName(row.outboundType()), row.outNumber()})
-            ->setData(0, IdRole, row.id());
+        QTreeWidgetItem *item = m_frame->addRow(
+            row.id(), {row.number(), row.ownerUserName(), row.isPosted() ? kPicked : kNotPicked, row.carrierName(),
+                       row.freightOrderNumber(), typeDisplayName(row.outboundType()), row.outNumber()});
+        item->setData(0, Varo_ListRole::Id, row.id());
+        item->setData(0, Varo_ListRole::Record, row.toJson());
     }
-    endRows();
-    return totalCount(result);
+    m_frame->endRows();
+    return Varo_ListFrame::totalCount(result);
 }
 
 void Varo_Dlg_Print_Picking::on_btn_print_clicked()
 {
     QStringList freightOrderIds;
     QVector<PickingOutboundRow> rows;
-    for (const QJsonObject &record : checkedRecords()) {
-        const PickingOutboundRow row(record);
+    for (QTreeWidgetItem *item : m_frame->checkedItems()) {
+        const PickingOutboundRow row(item->data(0, Varo_ListRole::Record).toJsonObject());
         if (!freightOrderIds.contains(row.freightOrderId()))
             freightOrderIds.append(row.freightOrderId());
         rows.append(row);
@@ -143,4 +110,14 @@ void Varo_Dlg_Print_Picking::on_btn_print_clicked()
         printCentre.exec();
     }
     activateWindow();
+}
+
+void Varo_Dlg_Print_Picking::slot_btn_main_clicked()
+{
+    done(0);
+}
+
+bool Varo_Dlg_Print_Picking::nativeEvent(const QByteArray &eventType, void *message, long *result)
+{
+    return m_frame->handleNative(eventType, message) || QDialog::nativeEvent(eventType, message, result);
 }

@@ -4,13 +4,15 @@
 // list number, printed or not; the checked ones go to the print centre with
 // their distinct freight orders.
 
-#include "lists/Varo_Dlg_PrintList.h"
+#include <QDialog>
 
 namespace Ui {
 class Varo_Dlg_Print_Picking_Class;
 }
 
-class Varo_Dlg_Print_Picking : public Varo_Dlg_PrintList
+class Varo_ListFrame;
+
+class Varo_Dlg_Print_Picking : public QDialog
 {
     Q_OBJECT
 
@@ -19,13 +21,15 @@ public:
     ~Varo_Dlg_Print_Picking() override;
 
 protected:
-    int queryPage(int page, int pageSize) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 
 private slots:
+    void slot_btn_main_clicked();
     void on_btn_print_clicked();
 
 private:
-    void loadBatches();
+    int queryPage(int page, int pageSize);
 
-    Ui::Varo_Dlg_Print_Picking_Class *ui;
+    Ui::Varo_Dlg_Print_Picking_Class *ui; // owned
+    Varo_ListFrame *m_frame;              // child
 };

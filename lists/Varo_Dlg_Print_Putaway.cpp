@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "lists/Varo_DocumentLists.h"
 #include "printing/Varo_Dlg_Print.h"
 #include "service/Varo_Helpers.h"
 #include "service/records/PutawayHead.h"
@@ -11,6 +12,7 @@
 #include "service/requests/PutawayHeadFindRequest.h"
 #include "service/requests/StoreUserFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_ListFrame.h"
 #include "ui_Varo_Dlg_Print_Putaway.h"
 
 namespace {
@@ -30,25 +32,20 @@ const QList<QPair<QString, QString>> kInboundTypes = {
 } // namespace
 
 Varo_Dlg_Print_Putaway::Varo_Dlg_Print_Putaway(QWidget *parent)
-    : Varo_Dlg_PrintList(parent)
+    : QDialog(parent)
     , ui(new Ui::Varo_Dlg_Print_Putaway_Class)
 {
+    initPrintListResources();
     ui->setupUi(this);
-    setUpList({ui->vl_main,
-               ui->treeWidget,
-               {ui->cb_select_all, ui->lbl_shelves_number, ui->lbl_shelves_staff, ui->lbl_state, ui->lbl_inbound_number,
-                ui->lbl_inbound_type},
-               ui->cb_select_all,
-               ui->lbl_check_count,
-               ui->lbl_totalCount,
-               ui->lbl_total_page,
-               ui->ledt_page_size,
-               ui->ledt_page_number,
-               ui->btn_switch,
-               ui->lbl_search_type,
-               ui->btn_search,
-               ui->btn_preview});
-    pages.installValidators();
+    m_frame =
+        new Varo_ListFrame(this,
+                           documentListWidgets(ui, {ui->cb_select_all, ui->lbl_shelves_number, ui->lbl_shelves_staff,
+                                                    ui->lbl_state, ui->lbl_inbound_number, ui->lbl_inbound_type}),
+                           SLOT(slot_btn_main_clicked()));
+    m_frame->setQuery([this](int page, int pageSize) { return queryPage(page, pageSize); });
+    m_frame->setFilterCheck([this] { return filtersAccepted(); });
+    m_frame->pages().installValidators();
+    ui->btn_preview->hide();
 
     loadStaff();
 
@@ -116,8 +113,7 @@ bool Varo_Dlg_Print_Putaway::filtersAccepted()
         return true;
     // The name is outside text: joined, never used as a format.
     const QString reason = staff == -2 ? QStringLiteral("上架员重名: ") : QStringLiteral("没有这个上架员: ");
-    Varo_Call::showInfo(reason + ui->combx_putaway_user->currentText()
-                        + QStringLiteral("\n请从列表中选择上架员!"));
+    Varo_Call::showInfo(reason + ui->combx_putaway_user->currentText() + QStringLiteral("\n请从列表中选择上架员!"));
     activateWindow();
     return false;
 }
@@ -132,34 +128,33 @@ int Varo_Dlg_Print_Putaway::queryPage(int page, int pageSize)
         request.setOwnerUserId(ui->combx_putaway_user->itemData(staff).toString());
     if (ui->combx_inbound_type->currentIndex() > 0)
         request.setType(ui->combx_inbound_type->currentData().toString());
-    request.setIsPrinted(printedMode());
+    request.setIsPrinted(m_frame->printedMode());
     request.setPageSize(QString::number(pageSize));
     request.setPageNumber(QString::number(page));
 
     const Varo_CallResult result =
-        runPageQuery(request, QStringLiteral("上架单查询中..."), QStringLiteral("上架单查询失败!"));
+        m_frame->runQuery(request, QStringLiteral("上架单查询中..."), QStringLiteral("上架单查询失败!"));
     if (!result.ok())
         return -1;
     for (const QJsonValue &element : Varo_PagedList::pageRows(result.result, pageSize)) {
         const QJsonObject order = element.toObject();
         PutawayHead head(order.value(QStringLiteral("putawayHead")).toObject());
         head.set(QStringLiteral("putawayLineList"), order.value(QStringLiteral("putawayLineList")));
-        QTreeWidgetItem *item =
-            addRow(head.toJson(), head.id(),
-                   {head.number(), head.ownerUserName(),
-                    head.isPosted() ? QStringLiteral("已上架") : QStringLiteral("未上架"), head.inboundOrderNumber()});
-        // Plain text in the tree's font; a click here selects no row by label.
-        item->setText(5, typeDisplayName(head.type()));
+        m_frame
+            ->addRow(head.id(), {head.number(), head.ownerUserName(),
+                                 head.isPosted() ? QStringLiteral("已上架") : QStringLiteral("未上架"),
+                                 head.inboundOrderNumber(), typeDisplayName(head.type())})
+            ->setData(0, Varo_ListRole::Record, head.toJson());
     }
-    endRows();
-    return totalCount(result);
+    m_frame->endRows();
+    return Varo_ListFrame::totalCount(result);
 }
 
 void Varo_Dlg_Print_Putaway::on_btn_print_clicked()
 {
     QVector<PutawayHead> heads;
-    for (const QJsonObject &record : checkedRecords())
-        heads.append(PutawayHead(record));
+    for (QTreeWidgetItem *item : m_frame->checkedItems())
+        heads.append(PutawayHead(item->data(0, Varo_ListRole::Record).toJsonObject()));
     if (heads.isEmpty()) {
         Varo_Call::showInfo(QStringLiteral("打印的上架单不能为零个, 请选择需要打印的上架单!"));
         return;
@@ -170,4 +165,14 @@ void Varo_Dlg_Print_Putaway::on_btn_print_clicked()
         printCentre.exec();
     }
     activateWindow();
+}
+
+void Varo_Dlg_Print_Putaway::slot_btn_main_clicked()
+{
+    done(0);
+}
+
+bool Varo_Dlg_Print_Putaway::nativeEvent(const QByteArray &eventType, void *message, long *result)
+{
+    return m_frame->handleNative(eventType, message) || QDialog::nativeEvent(eventType, message, result);
 }

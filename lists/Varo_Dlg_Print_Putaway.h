@@ -3,15 +3,16 @@
 // member and inbound type, printed or not; the checked ones go, with their
 // lines, to the print centre.
 
-#include "lists/Varo_Dlg_PrintList.h"
+#include <QDialog>
 
 class QCompleter;
+class Varo_ListFrame;
 
 namespace Ui {
 class Varo_Dlg_Print_Putaway_Class;
 }
 
-class Varo_Dlg_Print_Putaway : public Varo_Dlg_PrintList
+class Varo_Dlg_Print_Putaway : public QDialog
 {
     Q_OBJECT
 
@@ -20,19 +21,23 @@ public:
     ~Varo_Dlg_Print_Putaway() override;
 
 protected:
-    int queryPage(int page, int pageSize) override;
-    bool filtersAccepted() override;
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 
 private slots:
+    void slot_btn_main_clicked();
     void on_btn_print_clicked();
 
 private:
+    int queryPage(int page, int pageSize);
+    // A staff filter that cannot be sent as typed is refused (told).
+    bool filtersAccepted();
     void loadStaff();
     // The staff filter's item: the current one when its name is the text,
     // else the one item named exactly so; -1 for none, -2 for several, 0
     // ("所有") when the filter is empty or reads "所有".
     int staffIndex() const;
 
-    Ui::Varo_Dlg_Print_Putaway_Class *ui;
+    Ui::Varo_Dlg_Print_Putaway_Class *ui; // owned
+    Varo_ListFrame *m_frame;              // child
     QCompleter *staffCompleter = nullptr;
 };

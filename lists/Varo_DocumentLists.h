@@ -1,45 +1,24 @@
 #pragma once
-// What the invoice list and the outbound-order print list share: their
-// pictures, the row check box and cell labels, the page label's text, row
-// selection by a clicked cell and columns that follow the header bar.
+// What the document lists (invoice, outbound, picking and putaway print
+// lists) share beyond the list frame: their pictures, registered by a call
+// once before a list's form is set up, and the frame's widgets taken from
+// their forms, which name them alike.
 
-#include <QList>
-#include <QString>
+#include "widgets/Varo_ListFrame.h"
 
-class QBoxLayout;
-class QCheckBox;
-class QDialog;
-class QObject;
-class QTreeWidget;
-class QTreeWidgetItem;
-class QWidget;
-class Varo_Wg_Header;
-
-// Registers the pictures of both lists (shared list pictures and title icons).
+// The shared list pictures and the title icons of the invoice and outbound
+// lists.
 void initDocumentListResources();
 
-// Opens the list as the edition wants it (full screen in 4, else modal and
-// maximised), puts the title bar without its close button at the top of
-// `top` with its back button on `backSlot`, and keeps every button from
-// being the default. Call after setting up the form.
-Varo_Wg_Header *setUpListWindow(QDialog *dialog, QBoxLayout *top, const char *backSlot);
+// The shared list pictures and those of the picking and putaway lists.
+void initPrintListResources();
 
-// No push button of the dialog, the title bar's included, is ever the
-// default button: Return in a field never clicks anything.
-void keepButtonsFromDefault(QWidget *dialog);
-
-// A row's check box: 60 x 38, drawn with the list's indicator pictures.
-QCheckBox *makeRowCheckBox();
-
-// The cell label of `column`, elided to the column's current width.
-void setCellLabel(QTreeWidget *tree, QTreeWidgetItem *item, int column, const QString &text, QObject *receiver,
-                  const char *slot);
-
-// "页/N页", the page label of both lists.
-QString pageCountText(int pages);
-
-// Selects only the row of the cell label that sent the click.
-void selectRowOfLabel(QTreeWidget *tree, QObject *label);
-
-// Section i of the tree's hidden header takes the width of headerWidgets[i].
-void matchColumnsToHeader(QTreeWidget *tree, const QList<QWidget *> &headerWidgets);
+// The list frame's widgets of a document list's form; `columnHeads` are the
+// header bar's widgets over columns 0.. .
+template <class Form> Varo_ListFrame::Widgets documentListWidgets(Form *ui, const QList<QWidget *> &columnHeads)
+{
+    return {ui->vl_main,         ui->treeWidget,     columnHeads,          ui->cb_select_all,
+            ui->lbl_check_count, ui->ledt_page_size, ui->ledt_page_number, ui->lbl_totalCount,
+            ui->lbl_total_page,  ui->btn_first,      ui->btn_pre,          ui->btn_next,
+            ui->btn_last,        ui->btn_search,     ui->btn_switch,       ui->lbl_search_type};
+}

@@ -9,7 +9,6 @@
 
 #include "service/Varo_Helpers.h"
 #include "service/Varo_Session.h"
-#include "service/records/Batch.h"
 #include "service/records/FreightOrder.h"
 #include "service/records/InboundHead.h"
 #include "service/records/InboundLine.h"
@@ -17,7 +16,6 @@
 #include "service/records/PickingHead.h"
 #include "service/records/PutawayHead.h"
 #include "service/records/PutawayLine.h"
-#include "service/requests/BatchFindRequest.h"
 #include "service/requests/FreightOrderFindRequest.h"
 #include "service/requests/InboundHeadFindRequest.h"
 #include "service/requests/OutboundDetailFindRequest.h"
@@ -26,6 +24,7 @@
 #include "service/requests/PutawayHeadFindRequest.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_FitText.h"
+#include "widgets/Varo_ListFrame.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -235,18 +234,7 @@ Varo_CallResult Varo_Dlg_Search::query(const ApiRequest &request, const QString 
 // empty without a word.
 void Varo_Dlg_Search::loadBatches()
 {
-    freightUi->combx_batch_index->clear();
-    BatchFindRequest request;
-    request.setIsPrintFreihgtorder(true);
-    Varo_Call::Options options;
-    options.tellFailure = false;
-    const Varo_CallResult result =
-        Varo_Call::run(request, QStringLiteral("批次查询中..."), QStringLiteral("批次查询失败"), options);
-    if (result.ok()) {
-        for (const Batch &batch : jsonArrayToRecords<Batch>(result.result))
-            freightUi->combx_batch_index->addItem(batch.batchNumber());
-    }
-    freightUi->combx_batch_index->setCurrentText(QString());
+    Varo_ListFrame::loadBatches(freightUi->combx_batch_index);
 }
 
 // ------------------------------------------------------------------ outbound

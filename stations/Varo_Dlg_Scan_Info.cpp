@@ -1,29 +1,17 @@
 #include "stations/Varo_Dlg_Scan_Info.h"
 
-#include "service/Varo_Helpers.h"
 #include "service/requests/OrderByConditionFindRequest.h"
-#include "widgets/LabelClicked.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_StationFrame.h"
-#include "widgets/Varo_WidgetHelpers.h"
+#include "widgets/Varo_ListFrame.h"
 #include "ui_Varo_Dlg_Scan_Info.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
-#include <QListWidget>
 
 namespace {
 
-const char kCellStyle[] = "QLabel{font:12pt \"微软雅黑\";color:rgb(0, 0, 0);}";
-const int kMaxPageSize = 200;
-
-// Whole decimal numbers only; anything else reads as 0.
-int numberIn(const QString &text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
+// Each outbound number in a band of its own: 40 pixels and a 1-pixel rule.
+constexpr int kNumberBand = 41;
 
 } // namespace
 
@@ -33,8 +21,27 @@ Varo_Dlg_Scan_Info::Varo_Dlg_Scan_Info(const QString &flowStep, QWidget *parent)
 {
     ui->setupUi(this);
     setProperty("flowStep", flowStep);
-    // The back button ends the list with 0.
-    m_frame = new Varo_StationFrame(this, ui->vl_main, 0);
+    Varo_ListFrame::Widgets widgets;
+    widgets.mainLayout = ui->vl_main;
+    widgets.tree = ui->treeWidget;
+    widgets.pageSize = ui->lineEdit_pageCount;
+    widgets.pageNumber = ui->lineEdit_pageNumber;
+    widgets.totalCount = ui->label_totalCount;
+    widgets.pageCount = ui->label_pageTotalNumber;
+    widgets.first = ui->btn_first;
+    widgets.previous = ui->btn_previous;
+    widgets.next = ui->btn_next;
+    widgets.last = ui->btn_end;
+    m_frame = new Varo_ListFrame(this, widgets, SLOT(slot_btn_main_clicked()));
+    m_frame->pages().setPageCountText([](int pages) { return QString::number(pages); });
+    // A failed query leaves the page bar as it was; first and last ask
+    // nothing when that page is shown.
+    m_frame->pages().setKeepFieldsOnFailure(true);
+    m_frame->setSkipShownPage(true);
+    m_frame->setQuery([this](int page, int pageSize) { return findByPage(page, pageSize); });
+    // Read-only: a click on a cell selects no row, its text can be selected.
+    m_frame->rows()->setClickSelectsRow(false);
+    m_frame->rows()->setUniformRowHeights(false);
 
     ui->lineEdit_pageCount->setText(QStringLiteral("10"));
     ui->label_totalCount->setText(QStringLiteral("0"));
@@ -50,7 +57,6 @@ Varo_Dlg_Scan_Info::Varo_Dlg_Scan_Info(const QString &flowStep, QWidget *parent)
     header->setSectionResizeMode(2, QHeaderView::Fixed);
     header->setSectionResizeMode(3, QHeaderView::Stretch);
 
-    ui->treeWidget->clear();
     findFirstPage();
 }
 
@@ -59,151 +65,53 @@ Varo_Dlg_Scan_Info::~Varo_Dlg_Scan_Info()
     delete ui;
 }
 
-int Varo_Dlg_Scan_Info::currentPage() const
+void Varo_Dlg_Scan_Info::findFirstPage()
 {
-    return numberIn(ui->lineEdit_pageNumber->text());
+    m_frame->pages().goTo(1);
 }
 
-int Varo_Dlg_Scan_Info::pageSize() const
+void Varo_Dlg_Scan_Info::slot_btn_main_clicked()
 {
-    return numberIn(ui->lineEdit_pageCount->text());
+    done(0);
 }
 
-int Varo_Dlg_Scan_Info::lastPage() const
+int Varo_Dlg_Scan_Info::findByPage(int page, int pageSize)
 {
-    return totalPages(numberIn(ui->label_totalCount->text()), pageSize());
-}
-
-void Varo_Dlg_Scan_Info::findByPage(int page)
-{
-    // A refused page size leaves the list as it was.
-    const int size = pageSize();
-    if (size > kMaxPageSize) {
-        Varo_Call::showInfo(QStringLiteral("每页单据数量最多为200张,请重新设置!"));
-        return;
-    }
-    if (size < 1) {
-        Varo_Call::showInfo(QStringLiteral("每页单据数量最少为1张,请重新设置!"));
-        return;
-    }
-    // Only pages of the list are asked for.
-    page = qBound(1, page, qMax(1, lastPage()));
-
     OrderByConditionFindRequest request;
     request.setFlowType(property("flowStep").toString());
     request.setSearchType(false);
-    request.setPageSize(size);
+    request.setPageSize(pageSize);
     request.setPageNumber(page);
     Varo_Call::Options options;
     options.tellFailure = false;
+    m_frame->beginRows();
     const Varo_CallResult call =
         Varo_Call::run(request, QStringLiteral("正在查询未扫描的物流单..."), QString(), options);
-    ui->treeWidget->clear();
     if (!call.ok()) {
         // The service's own text alone; a fixed text when it sent none.
         Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("查询未处理的物流单失败"), call));
         activateWindow();
-        return;
+        return -1;
     }
-
-    ui->lineEdit_pageNumber->setText(QString::number(page));
-    const int total = call.reply.value(QStringLiteral("totalCount")).toInt();
-    ui->label_totalCount->setText(QString::number(total));
-    ui->label_pageTotalNumber->setText(QString::number(total < 1 ? 1 : totalPages(total, pageSize())));
-    const QJsonArray rows = call.reply.value(QStringLiteral("result")).toArray();
+    const QJsonArray rows = Varo_PagedList::pageRows(call.result, pageSize);
     for (int i = 0; i < rows.size(); ++i) {
-        auto *item = new QTreeWidgetItem;
-        ui->treeWidget->addTopLevelItem(item);
+        auto *item = new QTreeWidgetItem(ui->treeWidget);
         fillRow(ui->treeWidget, item, rows.at(i).toObject());
-        item->setText(0, QString::number((currentPage() - 1) * pageSize() + i + 1));
+        item->setText(0, QString::number((page - 1) * pageSize + i + 1));
     }
+    m_frame->endRows();
+    return call.reply.value(QStringLiteral("totalCount")).toInt();
 }
 
-void Varo_Dlg_Scan_Info::fillRow(QTreeWidget *tree, QTreeWidgetItem *item, const QJsonObject &json)
+void Varo_Dlg_Scan_Info::fillRow(QTreeWidget *, QTreeWidgetItem *item, const QJsonObject &json)
 {
     item->setData(0, Qt::UserRole + 1, json);
-    QFont font = tree->font();
-    font.setFamily(QStringLiteral("微软雅黑"));
-    font.setPointSize(12);
-    const Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    const QString style = QLatin1String(kCellStyle);
-    QHeaderView *header = tree->header();
-    tree->setItemWidget(item, 1,
-                        makeCellLabelWithFont(item, json.value(QStringLiteral("number")).toString(), font, alignment,
-                                              style, header->sectionSize(1), this, nullptr));
-    tree->setItemWidget(item, 2,
-                        makeCellLabelWithFont(item, json.value(QStringLiteral("carrierName")).toString(), font,
-                                              alignment, style, header->sectionSize(2), this, nullptr));
+    Varo_ListRows::setCells(
+        item, 1,
+        {json.value(QStringLiteral("number")).toString(), json.value(QStringLiteral("carrierName")).toString()});
     QStringList numbers;
     for (const QJsonValue &number : json.value(QStringLiteral("outboundNumbers")).toArray())
         numbers.append(number.toString());
     if (!numbers.isEmpty())
-        tree->setItemWidget(item, 3, makeNumberListCell(numbers));
-}
-
-QListWidget *Varo_Dlg_Scan_Info::makeNumberListCell(const QStringList &numbers)
-{
-    auto *list = new QListWidget;
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setStyleSheet(QStringLiteral("QListWidget{padding-left:1px;}"
-                                       "QListWidget::item{height:40px;border-bottom:1px solid #dcdcdc;"
-                                       "font:14px \"微软雅黑\";}"));
-    for (const QString &number : numbers) {
-        auto *entry = new QListWidgetItem(list);
-        entry->setSizeHint(QSize(0, 40));
-        auto *label = new LabelClicked;
-        label->setText(number);
-        label->setFocusPolicy(Qt::NoFocus);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->setStyleSheet(QLatin1String(kCellStyle));
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        list->setItemWidget(entry, label);
-    }
-    list->setFixedHeight(40 * numbers.size() + numbers.size());
-    return list;
-}
-
-void Varo_Dlg_Scan_Info::findFirstPage()
-{
-    findByPage(1);
-}
-
-void Varo_Dlg_Scan_Info::on_btn_first_clicked()
-{
-    if (currentPage() != 1)
-        findByPage(1);
-}
-
-void Varo_Dlg_Scan_Info::on_btn_previous_clicked()
-{
-    const int c = currentPage();
-    if (c >= 2)
-        findByPage(qMin(c - 1, lastPage()));
-}
-
-void Varo_Dlg_Scan_Info::on_btn_next_clicked()
-{
-    const int c = currentPage();
-    if (c < numberIn(ui->label_pageTotalNumber->text()))
-        findByPage(qMin(c + 1, lastPage()));
-}
-
-void Varo_Dlg_Scan_Info::on_btn_end_clicked()
-{
-    const int last = lastPage();
-    if (last != currentPage())
-        findByPage(last);
-}
-
-void Varo_Dlg_Scan_Info::on_lineEdit_pageCount_returnPressed()
-{
-    findByPage(qMin(currentPage(), lastPage()));
-}
-
-void Varo_Dlg_Scan_Info::on_lineEdit_pageNumber_returnPressed()
-{
-    findByPage(qMin(currentPage(), lastPage()));
+        Varo_ListRows::setBands(item, 3, numbers, kNumberBand);
 }

@@ -5,12 +5,10 @@
 
 #include <QDialog>
 #include <QJsonObject>
-#include <QStringList>
 
-class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class Varo_StationFrame;
+class Varo_ListFrame;
 
 namespace Ui {
 class Varo_Dlg_Scan_Info;
@@ -25,24 +23,15 @@ public:
     ~Varo_Dlg_Scan_Info() override;
 
 private slots:
-    void on_btn_first_clicked();
-    void on_btn_previous_clicked();
-    void on_btn_next_clicked();
-    void on_btn_end_clicked();
-    void on_lineEdit_pageCount_returnPressed();
-    void on_lineEdit_pageNumber_returnPressed();
+    void slot_btn_main_clicked();
 
 private:
     // Page 1: what opening the list asks for.
     void findFirstPage();
-    void findByPage(int page);
+    // One page: the reply's total, or -1 after a failure it has told.
+    int findByPage(int page, int pageSize);
     void fillRow(QTreeWidget *tree, QTreeWidgetItem *item, const QJsonObject &json);
-    QListWidget *makeNumberListCell(const QStringList &numbers);
-    // The current page, the page size, and the page count of the last reply.
-    int currentPage() const;
-    int pageSize() const;
-    int lastPage() const;
 
     Ui::Varo_Dlg_Scan_Info *ui;
-    Varo_StationFrame *m_frame;
+    Varo_ListFrame *m_frame;
 };

@@ -11,7 +11,6 @@
 #include "tests/support/DocumentListFixtures.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PickingFixtures.h"
-#include "widgets/LabelClicked.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -58,9 +57,8 @@ RouterReply page(int first, int count, int total)
 
 QString cell(Dialog &dialog, int row, int column)
 {
-    QTreeWidget *tree = listTree(dialog);
-    auto *label = qobject_cast<LabelClicked *>(tree->itemWidget(tree->topLevelItem(row), column));
-    return label ? label->text() : QStringLiteral("<no label>");
+    QTreeWidgetItem *item = listTree(dialog)->topLevelItem(row);
+    return item ? item->text(column) : QStringLiteral("<no row>");
 }
 
 QString bar(Dialog &dialog)
@@ -189,8 +187,7 @@ void tst_DlgInvoice::rowsAndPaging()
     QCOMPARE(cell(*dialog, 1, 5), QStringLiteral("普通发票\nINV-2"));
 
     // A cell click selects its row and leaves the box alone.
-    auto *label = tree->itemWidget(tree->topLevelItem(3), 2);
-    QTest::mouseClick(label, Qt::LeftButton);
+    clickCell(tree, 3, 2);
     QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{tree->topLevelItem(3)});
     QVERIFY(checkedRows(*dialog).isEmpty());
 

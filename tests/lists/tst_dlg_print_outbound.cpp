@@ -11,13 +11,17 @@
 #include "tests/support/DocumentListFixtures.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PickingFixtures.h"
-#include "widgets/LabelClicked.h"
+#include "tests/support/StationTestHelpers.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace varo::test;
@@ -90,6 +94,8 @@ private slots:
     void pageBarStaysInRange();
     void failedQueryIsTold();
     void printingHandsCheckedRowsInRowOrder();
+    void twoHundredRowsAsTheOperatorWorksThem();
+    void rowGesturesWhileAQueryWaitsChangeNothing();
 
 private:
     std::unique_ptr<PickingServiceFixture> fx;
@@ -227,10 +233,7 @@ void tst_DlgPrintOutbound::checksSurviveANewSearch()
     QTreeWidgetItem *first = tree->topLevelItem(0);
     QCOMPARE(first->data(0, Qt::UserRole).toString(), QStringLiteral("H1"));
     QCOMPARE(first->data(0, Qt::UserRole + 1).toJsonObject(), order(1));
-    QStringList cells;
-    for (int column = 1; column <= 6; ++column)
-        cells << qobject_cast<LabelClicked *>(tree->itemWidget(tree->topLevelItem(1), column))->text();
-    QCOMPARE(cells, QStringList({"OB-2", "电商发货", "SF-2", "已出库", "顺丰速运", "北岸家居"}));
+    QCOMPARE(rowTexts(tree, 1), QStringList({"OB-2", "电商发货", "SF-2", "已出库", "顺丰速运", "北岸家居"}));
 
     clickRows(*dialog, {4, 1});
     QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("2"));
@@ -345,6 +348,87 @@ void tst_DlgPrintOutbound::printingHandsCheckedRowsInRowOrder()
     QCOMPARE(fx->service.journal().size(), calls);
     QCOMPARE(checkedRows(*dialog), (QList<int>{1, 4}));
     QTRY_VERIFY(dialog->isActiveWindow());
+}
+
+void tst_DlgPrintOutbound::twoHundredRowsAsTheOperatorWorksThem()
+{
+    fx->service.setHandler(kFind, [](const RouterCall &) { return orders(1, 200, 200); });
+    auto dialog = openList<Dialog>();
+    typeAndReturn(*dialog, "ledt_page_size", "200");
+    QTreeWidget *tree = listTree(*dialog);
+    QCOMPARE(tree->topLevelItemCount(), 200);
+
+    // Down after a click on row 1 selects row 2.
+    clickCell(tree, 1, 2);
+    keyToFocus(Qt::Key_Down);
+    QCOMPARE(selectedRowNumbers(tree), QList<int>{2});
+
+    // The check of the last row in view, only partly shown: that row is
+    // checked, nothing scrolls, the selection stays.
+    const QRect view = tree->viewport()->rect();
+    int last = 0;
+    while (tree->visualItemRect(tree->topLevelItem(last + 1)).top() < view.bottom())
+        ++last;
+    const int scrolled = tree->verticalScrollBar()->value();
+    const QRect cell = tree->visualItemRect(tree->topLevelItem(last));
+    const QPoint at(checkArea(tree, last).center().x(), (cell.top() + qMin(cell.bottom(), view.bottom())) / 2);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(checkedRows(*dialog), QList<int>{last});
+    QCOMPARE(tree->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(selectedRowNumbers(tree), QList<int>{2});
+
+    // Checks far down the page survive a new query of it.
+    for (int row : {150, 199}) {
+        tree->scrollToItem(tree->topLevelItem(row));
+        clickCheck(tree, row);
+    }
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("3"));
+    click(*dialog, "btn_search");
+    QCOMPARE(checkedRows(*dialog), (QList<int>{last, 150, 199}));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("3"));
+
+    // A cell's text selected by keyboard and copied.
+    tree->scrollToTop();
+    clickCell(tree, 4, 3);
+    keyToFocus(Qt::Key_Home);
+    keyToFocus(Qt::Key_End, Qt::ShiftModifier);
+    keyToFocus(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("SF-5"));
+    QCOMPARE(checkedRows(*dialog).size(), 3);
+}
+
+void tst_DlgPrintOutbound::rowGesturesWhileAQueryWaitsChangeNothing()
+{
+    fx->service.script(kFind, orders(1, 5, 5));
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_search");
+    QTreeWidget *tree = listTree(*dialog);
+    clickRows(*dialog, {0, 2});
+    clickCell(tree, 1, 1);
+
+    fx->service.script(kFind, orders(1, 5, 5).heldUntilReleased());
+    bool tried = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        if (fx->service.calls(kFind).size() < 2 || !coveredInside(dialog.get()))
+            return;
+        poll.stop();
+        // The impatient operator: a check, a cell, Down, while it waits.
+        clickCheck(tree, 3);
+        clickCell(tree, 4, 2);
+        keyToFocus(Qt::Key_Down);
+        tried = true;
+        fx->service.releaseHeld();
+    });
+    poll.start();
+    click(*dialog, "btn_search");
+    QVERIFY(tried);
+    QVERIFY(QTest::qWaitFor([&] { return !coveredInside(dialog.get()); }));
+    QCOMPARE(checkedRows(*dialog), (QList<int>{0, 2}));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("2"));
+    QVERIFY(selectedRowNumbers(tree).isEmpty()); // the query replaced the rows
+    QCOMPARE(fx->service.calls(kFind).size(), 2);
 }
 
 QTEST_MAIN(tst_DlgPrintOutbound)

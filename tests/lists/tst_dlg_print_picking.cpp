@@ -204,7 +204,7 @@ void tst_DlgPrintPicking::rowsShowTheirRecords()
 
     // A click on any cell selects that row alone.
     tree()->topLevelItem(0)->setSelected(true);
-    QTest::mouseClick(tree()->itemWidget(second, 4), Qt::LeftButton);
+    clickCell(tree(), 1, 4);
     QCOMPARE(tree()->selectedItems(), QList<QTreeWidgetItem *>{second});
 }
 
@@ -267,22 +267,22 @@ void tst_DlgPrintPicking::checksKeptAcrossQueries()
     auto *count = child<QLabel>("lbl_check_count");
 
     // Row 1 comes back checked among unchecked rows: select-all stays off.
-    QTest::mouseClick(rowBox(tree(), 0), Qt::LeftButton);
+    clickCheck(tree(), 0);
     click("btn_search");
     QCOMPARE(checkMarks(tree()), QString("x--"));
     QCOMPARE(count->text(), QString("1"));
     QVERIFY(!selectAll->isChecked());
 
     // Every row checked by hand: select-all follows and survives a query.
-    QTest::mouseClick(rowBox(tree(), 1), Qt::LeftButton);
-    QTest::mouseClick(rowBox(tree(), 2), Qt::LeftButton);
+    clickCheck(tree(), 1);
+    clickCheck(tree(), 2);
     QVERIFY(selectAll->isChecked());
     click("btn_search");
     QCOMPARE(checkMarks(tree()), QString("xxx"));
     QCOMPARE(count->text(), QString("3"));
     QVERIFY(selectAll->isChecked());
 
-    QTest::mouseClick(rowBox(tree(), 1), Qt::LeftButton);
+    clickCheck(tree(), 1);
     QVERIFY(!selectAll->isChecked());
     QCOMPARE(count->text(), QString("2"));
     QTest::mouseClick(selectAll, Qt::LeftButton);
@@ -299,7 +299,7 @@ void tst_DlgPrintPicking::switchEmptiesTheList()
     open();
     click("btn_last"); // before any reply only page 1 is known
     click("btn_last");
-    QTest::mouseClick(rowBox(tree(), 0), Qt::LeftButton);
+    clickCheck(tree(), 0);
     const int asked = f->sent(kMethod).size();
     click("btn_switch");
     QCOMPARE(f->sent(kMethod).size(), asked);
@@ -342,7 +342,7 @@ void tst_DlgPrintPicking::printHandsCheckedRowsInRowOrder()
     click("btn_search");
     // Checked out of row order; rows 2 and 3 share freight order F1.
     for (int row : {5, 2, 3, 0})
-        QTest::mouseClick(rowBox(tree(), row), Qt::LeftButton);
+        clickCheck(tree(), row);
 
     QStringList handed;
     QString caption;

@@ -317,11 +317,10 @@ void tst_DlgPrintPutaway::rowsChecksAndPrint()
     QCOMPARE(rowCells(tree(), 0), (QStringList{"PA-0", "张伟", "未上架", "IB-0", "销售退货"}));
     QCOMPARE(rowCells(tree(), 1), (QStringList{"PA-1", "张伟", "已上架", "IB-1", "销售退货"}));
     QCOMPARE(rowCells(tree(), 2).last(), QString("OTHER_CODE"));
-    QVERIFY(!tree()->itemWidget(tree()->topLevelItem(0), 5)); // plain text
     QVERIFY(!tree()->topLevelItem(0)->data(0, Qt::UserRole).isValid());
 
-    QTest::mouseClick(rowBox(tree(), 2), Qt::LeftButton);
-    QTest::mouseClick(rowBox(tree(), 0), Qt::LeftButton);
+    clickCheck(tree(), 2);
+    clickCheck(tree(), 0);
     click("btn_search"); // the same orders come back checked
     QCOMPARE(checkMarks(tree()), QString("x-x"));
     QCOMPARE(child<QLabel>("lbl_check_count")->text(), QString("2"));

@@ -2,6 +2,7 @@
 // what it asks for, how it pages, and the page sizes it refuses.
 
 #include "stations/Varo_Dlg_Scan_Info.h"
+#include "tests/support/ListTestHelpers.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 
@@ -57,6 +58,7 @@ private slots:
     void refusedPageSizeSendsNothing_data();
     void refusedPageSizeSendsNothing();
     void failureWithoutTextNamesTheStep();
+    void cellsSelectNoRowButOfferTheirText();
 };
 
 void TestDlgScanInfo::opensOnFirstPageOfItsStep_data()
@@ -85,9 +87,8 @@ void TestDlgScanInfo::opensOnFirstPageOfItsStep()
     QCOMPARE(runningNumbers(list).size(), 10);
     // Row 2 (SF100002) has two outbound orders, one line each.
     auto *tree = list.findChild<QTreeWidget *>("treeWidget");
-    auto *cell = tree->itemWidget(tree->topLevelItem(1), 3);
-    QVERIFY(cell);
-    QCOMPARE(cell->height(), 2 * 40 + 2);
+    QCOMPARE(tree->topLevelItem(1)->text(3).split('\n').size(), 2);
+    QCOMPARE(tree->visualItemRect(tree->topLevelItem(1)).height(), 2 * 40 + 2);
 }
 
 void TestDlgScanInfo::pagesThroughTwentyFive()
@@ -169,6 +170,29 @@ void TestDlgScanInfo::failureWithoutTextNamesTheStep()
     QCOMPARE(textOf(list, "label_totalCount"), QStringLiteral("0"));
     QCOMPARE(textOf(list, "label_pageTotalNumber"), QStringLiteral("1"));
     QVERIFY(runningNumbers(list).isEmpty());
+}
+
+void TestDlgScanInfo::cellsSelectNoRowButOfferTheirText()
+{
+    StationFixture fx;
+    serveTwentyFive(fx.service);
+    Varo_Dlg_Scan_Info list(QStringLiteral("SCAN"));
+    list.show();
+    auto *tree = list.findChild<QTreeWidget *>("treeWidget");
+    QVERIFY(QTest::qWaitFor([&] { return tree->visualItemRect(tree->topLevelItem(1)).height() > 0; }));
+    // Row 2 (SF100002): its second outbound number, in the second band.
+    const QRect numbers = tree->visualRect(tree->model()->index(1, 3));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(numbers.left() + 30, numbers.top() + 41 + 20));
+    QVERIFY(selectedRowNumbers(tree).isEmpty());
+    auto *text = list.findChild<QLineEdit *>("cellText");
+    QVERIFY(text && text->isVisible());
+    QCOMPARE(text->text(), QStringLiteral("CK2-2"));
+    clickCell(tree, 0, 1);
+    QVERIFY(selectedRowNumbers(tree).isEmpty());
+    QCOMPARE(text->text(), QStringLiteral("SF100001"));
+    keyToFocus(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(text->selectedText(), QStringLiteral("SF100001"));
+    QVERIFY(fx.messages().isEmpty());
 }
 
 QTEST_MAIN(TestDlgScanInfo)

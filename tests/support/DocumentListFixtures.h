@@ -1,11 +1,11 @@
 #pragma once
 // Driving the paged document lists in tests: their widgets by name, a row's
-// check box clicked as the operator clicks it, and a call's own parameters
+// check clicked as the operator clicks it, and a call's own parameters
 // without the ones every call carries.
 
+#include "tests/support/ListTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 
-#include <QCheckBox>
 #include <QDialog>
 #include <QJsonObject>
 #include <QLabel>
@@ -52,30 +52,16 @@ inline QTreeWidget *listTree(QDialog &dialog)
     return dialog.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
 }
 
-inline QCheckBox *rowBox(QDialog &dialog, int row)
-{
-    QTreeWidget *tree = listTree(dialog);
-    return qobject_cast<QCheckBox *>(tree->itemWidget(tree->topLevelItem(row), 0));
-}
-
-// Clicks the check boxes of these rows, in the order given.
+// Clicks the checks of these rows, in the order given.
 inline void clickRows(QDialog &dialog, const QList<int> &rows)
 {
-    for (int row : rows) {
-        QCheckBox *box = rowBox(dialog, row);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(30, box->height() / 2));
-    }
+    clickChecks(listTree(dialog), rows);
 }
 
-// The rows whose boxes are checked, top to bottom.
+// The rows whose checks are checked, top to bottom.
 inline QList<int> checkedRows(QDialog &dialog)
 {
-    QList<int> rows;
-    for (int i = 0; i < listTree(dialog)->topLevelItemCount(); ++i) {
-        if (rowBox(dialog, i)->isChecked())
-            rows << i;
-    }
-    return rows;
+    return checkedRowNumbers(listTree(dialog));
 }
 
 // Replaces the page size or page field and presses Return in it.

@@ -4,10 +4,10 @@
 // the print centre caught while it runs so a test reads what it was handed.
 
 #include "printing/Varo_Dlg_Print.h"
+#include "tests/support/ListTestHelpers.h"
 #include "tests/support/PickingFixtures.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -96,30 +96,10 @@ inline bool catchPrintCentre(const std::function<void()> &act, const std::functi
     return seen;
 }
 
-// The texts a print list row shows, columns 1.. (labels or plain text).
+// The texts a print list row shows, columns 1.. .
 inline QStringList rowCells(QTreeWidget *tree, int row)
 {
-    QStringList cells;
-    QTreeWidgetItem *item = tree->topLevelItem(row);
-    for (int c = 1; c < tree->columnCount(); ++c) {
-        auto *label = qobject_cast<QLabel *>(tree->itemWidget(item, c));
-        cells << (label ? label->text() : item->text(c));
-    }
-    return cells;
-}
-
-inline QCheckBox *rowBox(QTreeWidget *tree, int row)
-{
-    return qobject_cast<QCheckBox *>(tree->itemWidget(tree->topLevelItem(row), 0));
-}
-
-// Which rows are checked, as "x" and "-" from the top.
-inline QString checkMarks(QTreeWidget *tree)
-{
-    QString marks;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        marks += rowBox(tree, i) && rowBox(tree, i)->isChecked() ? QLatin1Char('x') : QLatin1Char('-');
-    return marks;
+    return rowTexts(tree, row);
 }
 
 } // namespace varo::test

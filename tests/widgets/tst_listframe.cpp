@@ -1,0 +1,239 @@
+// The list frame composed into a list-like dialog with a scripted query:
+// which page each paging action asks for under each option, the switch that
+// empties the list, checks kept across a query or not, columns that follow
+// the header bar, and no push button ever the default one.
+
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/ListTestHelpers.h"
+#include "widgets/Varo_ListFrame.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace varo::test;
+
+namespace {
+
+// A list dialog as the forms build them: header bar, tree, page bar and
+// switch; its query serves `total` rows of ids "0".. and records each page.
+struct FrameWindow
+{
+    QDialog dialog;
+    QTreeWidget *tree = new QTreeWidget;
+    QWidget *headBar = new QWidget;
+    QCheckBox *selectAll = new QCheckBox;
+    QLabel *headA = new QLabel(QStringLiteral("单号"));
+    QLabel *headB = new QLabel(QStringLiteral("名称"));
+    QLabel *count = new QLabel;
+    QLabel *total = new QLabel;
+    QLabel *pages = new QLabel;
+    QLabel *caption = new QLabel(QStringLiteral("查询未打印"));
+    QLineEdit *size = new QLineEdit(QStringLiteral("10"));
+    QLineEdit *number = new QLineEdit(QStringLiteral("1"));
+    QPushButton *first = new QPushButton(QStringLiteral("|<"));
+    QPushButton *previous = new QPushButton(QStringLiteral("<"));
+    QPushButton *next = new QPushButton(QStringLiteral(">"));
+    QPushButton *last = new QPushButton(QStringLiteral(">|"));
+    QPushButton *search = new QPushButton(QStringLiteral("查询F3"));
+    QPushButton *printedSwitch = new QPushButton;
+    Varo_ListFrame *frame = nullptr;
+    int serviceTotal = 35;
+    QList<int> sent;
+
+    FrameWindow()
+    {
+        auto *main = new QVBoxLayout(&dialog);
+        auto *heads = new QHBoxLayout(headBar);
+        heads->setContentsMargins(0, 0, 0, 0);
+        selectAll->setFixedWidth(60);
+        heads->addWidget(selectAll);
+        heads->addWidget(headA, 1);
+        heads->addWidget(headB, 2);
+        main->addWidget(caption);
+        main->addWidget(printedSwitch);
+        main->addWidget(search);
+        main->addWidget(headBar);
+        main->addWidget(tree);
+        for (QWidget *widget :
+             std::initializer_list<QWidget *>{size, total, count, first, previous, number, pages, next, last})
+            main->addWidget(widget);
+        printedSwitch->setCheckable(true);
+        tree->setColumnCount(3);
+        tree->header()->hide();
+        new QTreeWidgetItem(tree, {QString(), QStringLiteral("sample row of the form")});
+        frame = new Varo_ListFrame(&dialog,
+                                   {main,
+                                    tree,
+                                    {selectAll, headA, headB},
+                                    selectAll,
+                                    count,
+                                    size,
+                                    number,
+                                    total,
+                                    pages,
+                                    first,
+                                    previous,
+                                    next,
+                                    last,
+                                    search,
+                                    printedSwitch,
+                                    caption},
+                                   SLOT(reject()));
+        frame->setQuery([this](int page, int pageSize) {
+            sent << page;
+            frame->beginRows();
+            const int from = (page - 1) * pageSize;
+            for (int i = from; i < qMin(serviceTotal, from + pageSize); ++i)
+                frame->addRow(QString::number(i), {QStringLiteral("row %1").arg(i)});
+            frame->endRows();
+            return serviceTotal;
+        });
+    }
+    // The page bar as a finished query left it: `page` of a 35-row list.
+    void showPage(int page)
+    {
+        frame->pages().goTo(1);
+        frame->pages().goTo(page);
+        sent.clear();
+    }
+};
+
+enum Option { Plain, FromFirst, SkipShown, SizeFieldSilent, FiltersRefused };
+enum Action { Search, First, Previous, Next, Last, PageReturn, SizeReturn };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Option)
+Q_DECLARE_METATYPE(Action)
+
+class tst_ListFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pagingAsksForThePage_data();
+    void pagingAsksForThePage();
+    void switchEmptiesWithoutAQuery();
+    void checksKeptAcrossAQueryOnlyWhenAsked_data();
+    void checksKeptAcrossAQueryOnlyWhenAsked();
+    void columnsFollowTheHeaderBarAndNoButtonIsDefault();
+};
+
+void tst_ListFrame::pagingAsksForThePage_data()
+{
+    QTest::addColumn<Option>("option");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QList<int>>("asked");
+    QTest::newRow("search: the page shown") << Plain << 3 << Search << QList<int>{3};
+    QTest::newRow("search from the first page") << FromFirst << 3 << Search << QList<int>{1};
+    QTest::newRow("first") << Plain << 3 << First << QList<int>{1};
+    QTest::newRow("first on it, asked again") << Plain << 1 << First << QList<int>{1};
+    QTest::newRow("first on it, skipped") << SkipShown << 1 << First << QList<int>{};
+    QTest::newRow("last") << SkipShown << 2 << Last << QList<int>{4};
+    QTest::newRow("last on it, skipped") << SkipShown << 4 << Last << QList<int>{};
+    QTest::newRow("previous") << Plain << 3 << Previous << QList<int>{2};
+    QTest::newRow("previous on page 1") << Plain << 1 << Previous << QList<int>{};
+    QTest::newRow("next on the last page") << Plain << 4 << Next << QList<int>{};
+    QTest::newRow("return in the page field") << Plain << 2 << PageReturn << QList<int>{2};
+    QTest::newRow("return in the size field") << Plain << 2 << SizeReturn << QList<int>{2};
+    QTest::newRow("return in a silent size field") << SizeFieldSilent << 2 << SizeReturn << QList<int>{};
+    QTest::newRow("refused filters: nothing") << FiltersRefused << 2 << Next << QList<int>{};
+    QTest::newRow("refused filters: no search") << FiltersRefused << 2 << Search << QList<int>{};
+}
+
+void tst_ListFrame::pagingAsksForThePage()
+{
+    QFETCH(Option, option);
+    QFETCH(int, shown);
+    QFETCH(Action, action);
+    QFETCH(QList<int>, asked);
+    FrameWindow w;
+    w.frame->setSearchFromFirstPage(option == FromFirst);
+    w.frame->setSkipShownPage(option == SkipShown);
+    w.frame->setSizeFieldQueries(option != SizeFieldSilent);
+    w.showPage(shown);
+    if (option == FiltersRefused)
+        w.frame->setFilterCheck([] { return false; });
+    QPushButton *const buttons[] = {w.search, w.first, w.previous, w.next, w.last};
+    if (action == PageReturn || action == SizeReturn)
+        QTest::keyClick(action == PageReturn ? w.number : w.size, Qt::Key_Return);
+    else
+        QTest::mouseClick(buttons[action], Qt::LeftButton);
+    QCOMPARE(w.sent, asked);
+    QCOMPARE(w.pages->text(), QStringLiteral("页/4页"));
+}
+
+void tst_ListFrame::switchEmptiesWithoutAQuery()
+{
+    FrameWindow w;
+    w.showPage(2);
+    clickCheck(w.tree, 1);
+    QCOMPARE(w.count->text(), QStringLiteral("1"));
+    QSignalSpy resets(w.frame, &Varo_ListFrame::listReset);
+    QTest::mouseClick(w.printedSwitch, Qt::LeftButton);
+    QVERIFY(w.frame->printedMode());
+    QCOMPARE(w.caption->text(), QStringLiteral("查询已打印"));
+    QCOMPARE(w.tree->topLevelItemCount(), 0);
+    QCOMPARE(w.count->text() + " " + w.number->text() + " " + w.pages->text() + " " + w.total->text(),
+             QStringLiteral("0 1 页/1页 0"));
+    QCOMPARE(resets.count(), 1);
+    QVERIFY(w.sent.isEmpty());
+    QTest::mouseClick(w.printedSwitch, Qt::LeftButton);
+    QCOMPARE(w.caption->text(), QStringLiteral("查询未打印"));
+}
+
+void tst_ListFrame::checksKeptAcrossAQueryOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("kept") << true << "-x-x------";
+    QTest::newRow("not kept") << false << "----------";
+}
+
+void tst_ListFrame::checksKeptAcrossAQueryOnlyWhenAsked()
+{
+    QFETCH(bool, keep);
+    QFETCH(QString, after);
+    FrameWindow w;
+    w.frame->setKeepChecks(keep);
+    w.showPage(1);
+    QCOMPARE(w.tree->topLevelItem(0)->text(1), QStringLiteral("row 0")); // the form's sample row is gone
+    clickChecks(w.tree, {1, 3});
+    QTest::mouseClick(w.search, Qt::LeftButton);
+    QCOMPARE(checkMarks(w.tree), after);
+    QCOMPARE(w.frame->checkedItems().size(), after.count('x'));
+    QCOMPARE(w.count->text(), QString::number(after.count('x')));
+}
+
+void tst_ListFrame::columnsFollowTheHeaderBarAndNoButtonIsDefault()
+{
+    FrameWindow w;
+    w.dialog.setWindowState(Qt::WindowNoState);
+    w.dialog.resize(700, 500);
+    QVERIFY(QTest::qWaitFor([&] { return w.dialog.width() == 700; }));
+    QVERIFY(QTest::qWaitFor([&] { return w.tree->header()->sectionSize(1) == w.headA->width(); }));
+    QCOMPARE(w.tree->header()->sectionSize(0), 60);
+    const int narrow = w.headA->width();
+    w.dialog.resize(900, 500);
+    QVERIFY(QTest::qWaitFor([&] { return w.headA->width() > narrow; }));
+    QCOMPARE(w.tree->header()->sectionSize(1), w.headA->width());
+    for (QPushButton *button : w.dialog.findChildren<QPushButton *>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->text()));
+    // Return in a field clicks nothing.
+    QSignalSpy searches(w.search, &QPushButton::clicked);
+    QTest::keyClick(w.number, Qt::Key_Return);
+    QCOMPARE(searches.count(), 0);
+}
+
+QTEST_MAIN(tst_ListFrame)
+#include "tst_listframe.moc"
