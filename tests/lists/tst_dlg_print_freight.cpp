@@ -9,6 +9,7 @@
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/PointerGestures.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +94,17 @@ int positionOf(MoveHeader *header, const QString &caption)
     return -1;
 }
 
+// The header's captions from left to right, without sort arrows.
+QStringList headerOrder(MoveHeader *header)
+{
+    QStringList out;
+    for (int i = 0; i < header->cellCount(); ++i) {
+        auto *label = qobject_cast<QLabel *>(header->cellAt(i));
+        out << (label ? label->text().remove(QChar(0x2193)).remove(QChar(0x2191)) : QString());
+    }
+    return out;
+}
+
 } // namespace
 
 class tst_DlgPrintFreight : public QObject
@@ -109,6 +122,7 @@ private slots:
     void pagingStaysInRangeAndRefusesBadSizes();
     void replyOfManyRowsShowsOnlyThePage();
     void headerClickSortsLongPressDoesNot();
+    void captionClicksSortDragsMove();
     void draggedColumnOrderSurvivesReopening();
     void rowsShowBadgesChecksAndStars();
     void detailPaneAndContextMenu();
@@ -391,6 +405,64 @@ void tst_DlgPrintFreight::headerClickSortsLongPressDoesNot()
     QCOMPARE(caption->text(), QString("物流单号"));
 }
 
+void tst_DlgPrintFreight::captionClicksSortDragsMove()
+{
+    auto dialog = open();
+    MoveHeader *header = dialog->findChild<MoveHeaderTreeWidget *>()->moveHeader();
+    QTRY_VERIFY(header->cellAt(3)->x() > header->cellAt(2)->x() && header->cellAt(2)->x() > 0);
+    auto *area = dialog->findChild<QScrollArea *>();
+    QVERIFY(area);
+    auto sort = [&] {
+        const QJsonObject p = m_service.lastCall(kFind).params;
+        return p.value("sortColumn").toString() + " " + p.value("sortType").toString();
+    };
+    auto caption = [&](const char *name) {
+        auto *label = child<QLabel>(*dialog, name);
+        area->ensureWidgetVisible(label);
+        return label;
+    };
+    const QStringList order = headerOrder(header);
+    auto shownWindows = [] {
+        QList<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                out << w;
+        return out;
+    };
+    const QList<QWidget *> windows = shownWindows();
+
+    // Every click on a caption sorts, and each click turns the order round.
+    const QStringList expected = {"NUMBER DESC", "NUMBER ASC", "NUMBER DESC", "NUMBER ASC"};
+    for (int i = 0; i < expected.size(); ++i) {
+        const int before = m_service.calls(kFind).size();
+        QLabel *number = caption("物流单号");
+        varo::test::clickAt(number, number->rect().center());
+        QCOMPARE(m_service.calls(kFind).size(), before + 1);
+        QCOMPARE(sort(), expected.at(i));
+    }
+    const QPair<const char *, QString> others[] = {{"物流公司", "CARRIER_NAME DESC"}, {"店铺", "SHOP_NAME DESC"}};
+    for (const auto &click : others) {
+        QLabel *label = caption(click.first);
+        varo::test::clickAt(label, label->rect().center());
+        QCOMPARE(sort(), click.second);
+    }
+    // Clicks move no column and leave no picture of a caption behind.
+    QCOMPARE(headerOrder(header), order);
+    QVERIFY(!header->dragPicture());
+    QCOMPARE(shownWindows(), windows);
+
+    // A quick drag of "店铺" onto "物流公司" moves it and sorts nothing.
+    const int before = m_service.calls(kFind).size();
+    QLabel *shop = caption("店铺");
+    QLabel *carrier = caption("物流公司");
+    varo::test::dragFromTo(shop, shop->rect().center(), shop->mapFromGlobal(carrier->mapToGlobal(carrier->rect().center())));
+    QCOMPARE(m_service.calls(kFind).size(), before);
+    QCOMPARE(positionOf(header, "店铺↓"), 7);
+    QCOMPARE(positionOf(header, "物流公司"), 8);
+    QVERIFY(!header->dragPicture());
+    QCOMPARE(shownWindows(), windows);
+}
+
 void tst_DlgPrintFreight::draggedColumnOrderSurvivesReopening()
 {
     QString moved;
@@ -401,11 +473,7 @@ void tst_DlgPrintFreight::draggedColumnOrderSurvivesReopening()
         QCOMPARE(header->cellCount(), 18);
         moved = qobject_cast<QLabel *>(header->cellAt(3))->text();
         const QPoint start = header->cellAt(3)->geometry().center();
-        QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, start);
-        const QPoint to(header->cellAt(1)->geometry().center().x(), start.y());
-        QMouseEvent move(QEvent::MouseMove, to, header->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(header, &move);
-        QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, to);
+        varo::test::dragFromTo(header, start, QPoint(header->cellAt(1)->geometry().center().x(), start.y()));
         QCOMPARE(positionOf(header, moved), 1);
     }
     QVERIFY(QFile::exists("printFreight.json"));
