@@ -2,10 +2,13 @@
 
 #include "service/Varo_Helpers.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_ListRows.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -134,6 +137,8 @@ bool Varo_PagedList::goTo(int page)
         }
     }
     if (total < 0) {
+        if (m_keepOnFailure)
+            return true;
         total = 0;
         page = 1;
     }
@@ -176,11 +181,33 @@ Varo_ListChecks::Varo_ListChecks(QTreeWidget *tree, QCheckBox *selectAll, QLabel
 {
     if (m_selectAll)
         connect(m_selectAll, &QCheckBox::toggled, this, &Varo_ListChecks::selectAllToggled);
+    m_tree->viewport()->installEventFilter(this);
+    // A pressed row that goes away is never toggled by the release.
+    connect(m_tree->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_pressed = nullptr; });
+    connect(m_tree->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_pressed = nullptr; });
 }
 
-QCheckBox *Varo_ListChecks::rowBox(QTreeWidgetItem *item) const
+QCheckBox *Varo_ListChecks::rowBox(const QTreeWidgetItem *item) const
 {
-    return qobject_cast<QCheckBox *>(m_tree->itemWidget(item, m_column));
+    return qobject_cast<QCheckBox *>(m_tree->itemWidget(const_cast<QTreeWidgetItem *>(item), m_column));
+}
+
+bool Varo_ListChecks::isChecked(const QTreeWidgetItem *item) const
+{
+    if (m_boxes) {
+        const QCheckBox *box = item ? rowBox(item) : nullptr;
+        return box && box->isChecked();
+    }
+    return item && item->data(m_column, Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+void Varo_ListChecks::addRowBox(QTreeWidgetItem *item, QCheckBox *box, const QString &id)
+{
+    m_boxes = true;
+    item->setData(m_column, Varo_ListRole::CheckId, id);
+    connect(box, &QCheckBox::toggled, this, &Varo_ListChecks::counted);
+    box->setChecked(m_remembered.contains(id));
+    m_tree->setItemWidget(item, m_column, box);
 }
 
 QList<QTreeWidgetItem *> Varo_ListChecks::checkedItems() const
@@ -188,7 +215,7 @@ QList<QTreeWidgetItem *> Varo_ListChecks::checkedItems() const
     QList<QTreeWidgetItem *> items;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = m_tree->topLevelItem(i);
-        if (QCheckBox *box = rowBox(item); box && box->isChecked())
+        if (isChecked(item))
             items.append(item);
     }
     return items;
@@ -198,7 +225,7 @@ void Varo_ListChecks::remember()
 {
     m_remembered.clear();
     for (QTreeWidgetItem *item : checkedItems())
-        m_remembered.insert(rowBox(item)->property("rowId").toString());
+        m_remembered.insert(item->data(m_column, Varo_ListRole::CheckId).toString());
 }
 
 void Varo_ListChecks::beginFill()
@@ -207,26 +234,29 @@ void Varo_ListChecks::beginFill()
     clear();
 }
 
-void Varo_ListChecks::addRowBox(QTreeWidgetItem *item, QCheckBox *box, const QString &id)
+void Varo_ListChecks::addRow(QTreeWidgetItem *item, const QString &id)
 {
-    box->setProperty("rowId", id);
-    connect(box, &QCheckBox::toggled, this, &Varo_ListChecks::rowToggled);
-    box->setChecked(m_remembered.contains(id));
-    m_tree->setItemWidget(item, m_column, box);
+    // Only this class changes a check: the view's own toggling stays off.
+    item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+    item->setData(m_column, Varo_ListRole::CheckId, id);
+    const bool checked = m_remembered.contains(id);
+    item->setData(m_column, Qt::CheckStateRole, checked ? Qt::Checked : Qt::Unchecked);
+    if (checked) {
+        ++m_count;
+        showCount();
+    }
 }
 
 void Varo_ListChecks::endFill()
 {
     m_filling = false;
-    if (m_selectAll) {
-        const QSignalBlocker block(m_selectAll);
-        m_selectAll->setChecked(m_count > 0 && m_count == m_tree->topLevelItemCount());
-    }
+    mirrorSelectAll();
 }
 
 void Varo_ListChecks::clear()
 {
     m_count = 0;
+    m_pressed = nullptr;
     showCount();
     if (m_selectAll) {
         const QSignalBlocker block(m_selectAll);
@@ -234,13 +264,47 @@ void Varo_ListChecks::clear()
     }
 }
 
+void Varo_ListChecks::setChecked(QTreeWidgetItem *item, bool checked)
+{
+    if (m_boxes) {
+        if (QCheckBox *box = item ? rowBox(item) : nullptr)
+            box->setChecked(checked);
+        return;
+    }
+    if (!item || !item->data(m_column, Qt::CheckStateRole).isValid() || isChecked(item) == checked)
+        return;
+    item->setData(m_column, Qt::CheckStateRole, checked ? Qt::Checked : Qt::Unchecked);
+    counted(checked);
+}
+
+void Varo_ListChecks::counted(bool checked)
+{
+    m_count += checked ? 1 : -1;
+    showCount();
+    if (!m_filling)
+        mirrorSelectAll();
+    emit checkToggled(checked);
+}
+
+void Varo_ListChecks::mirrorSelectAll()
+{
+    if (!m_selectAll)
+        return;
+    const QSignalBlocker block(m_selectAll);
+    m_selectAll->setChecked(m_count > 0 && m_count == m_tree->topLevelItemCount());
+}
+
 void Varo_ListChecks::selectAllToggled(bool checked)
 {
     int rows = 0;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        if (QCheckBox *box = rowBox(m_tree->topLevelItem(i))) {
+        QTreeWidgetItem *item = m_tree->topLevelItem(i);
+        if (QCheckBox *box = m_boxes ? rowBox(item) : nullptr) {
             const QSignalBlocker block(box);
             box->setChecked(checked);
+            ++rows;
+        } else if (item->data(m_column, Qt::CheckStateRole).isValid()) {
+            item->setData(m_column, Qt::CheckStateRole, checked ? Qt::Checked : Qt::Unchecked);
             ++rows;
         }
     }
@@ -248,19 +312,58 @@ void Varo_ListChecks::selectAllToggled(bool checked)
     showCount();
 }
 
-void Varo_ListChecks::rowToggled(bool checked)
-{
-    m_count += checked ? 1 : -1;
-    showCount();
-    if (!m_filling && m_selectAll) {
-        const QSignalBlocker block(m_selectAll);
-        m_selectAll->setChecked(m_count > 0 && m_count == m_tree->topLevelItemCount());
-    }
-    emit checkToggled(checked);
-}
-
 void Varo_ListChecks::showCount()
 {
     if (m_countLabel)
         m_countLabel->setText(QString::number(m_count));
+}
+
+QRect Varo_ListChecks::checkRect(QTreeWidgetItem *item) const
+{
+    const QRect cell = m_tree->visualItemRect(item);
+    const QRect column(m_tree->header()->sectionViewportPosition(m_column), cell.top(),
+                       m_tree->header()->sectionSize(m_column), cell.height());
+    auto *delegate = qobject_cast<Varo_ListDelegate *>(m_tree->itemDelegateForColumn(m_column));
+    if (!delegate)
+        delegate = qobject_cast<Varo_ListDelegate *>(m_tree->itemDelegate());
+    return delegate ? delegate->checkRect(column) & column : column;
+}
+
+QTreeWidgetItem *Varo_ListChecks::checkAt(const QPoint &pos) const
+{
+    QTreeWidgetItem *item = m_tree->itemAt(pos);
+    if (!item || !item->data(m_column, Qt::CheckStateRole).isValid())
+        return nullptr;
+    return checkRect(item).contains(pos) ? item : nullptr;
+}
+
+bool Varo_ListChecks::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        QTreeWidgetItem *item = checkAt(mouse->pos());
+        if (!item)
+            return false;
+        // The press is the check's alone: the view neither selects nor
+        // scrolls, so the rows stay where the pointer found them.
+        m_pressed = mouse->button() == Qt::LeftButton ? item : nullptr;
+        return true;
+    }
+    case QEvent::MouseMove:
+        return m_pressed != nullptr;
+    case QEvent::MouseButtonRelease: {
+        if (!m_pressed)
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        QTreeWidgetItem *pressed = m_pressed;
+        m_pressed = nullptr;
+        if (mouse->button() == Qt::LeftButton && checkAt(mouse->pos()) == pressed)
+            setChecked(pressed, !isChecked(pressed));
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -27,6 +27,8 @@ class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QRect;
+class QPoint;
 
 class Varo_PagedList
 {
@@ -55,6 +57,9 @@ public:
     void setPageSizeSource(std::function<int()> source) { m_sizeSource = std::move(source); }
     // The page-count label's text for a count; the number alone by default.
     void setPageCountText(std::function<QString(int)> text) { m_countText = std::move(text); }
+    // After a failed query the fields show page 1 of an empty list, or,
+    // when kept, what they showed before.
+    void setKeepFieldsOnFailure(bool keep) { m_keepOnFailure = keep; }
 
     // Both page fields take only digits without a leading zero (one digit
     // is a whole entry); the size's range is still checked on every action.
@@ -98,11 +103,14 @@ private:
     QString m_minMessage;
     QString m_maxMessage;
     int m_maxSize = 200;
+    bool m_keepOnFailure = false;
 };
 
-// Row check boxes whose checks survive a new query of the same rows, the
-// select-all box and the "selected" count. Per query:
-//   remember() (before clearing) -> beginFill() -> addRowBox(item, id) per
+// Row checks kept across a new query of the same rows, the select-all box
+// and the "selected" count. A row's check is its item's check state in
+// `column`, drawn by the list's delegate (Varo_ListRows); a left click on it
+// toggles exactly that row and moves or selects nothing. Per query:
+//   remember() (before clearing) -> beginFill() -> addRow(item, id) per
 //   row -> endFill(), which sets the select-all box once from the final count.
 // checkedItems() walks the rows top to bottom each time.
 class Varo_ListChecks : public QObject
@@ -115,7 +123,11 @@ public:
     void remember();
     bool isRemembered(const QString &id) const { return m_remembered.contains(id); }
     void beginFill();
-    // Places `box` in the row's column, checked when `id` was remembered.
+    // Gives the row its check, checked when `id` was remembered.
+    void addRow(QTreeWidgetItem *item, const QString &id);
+    // Transitional, for a list whose rows still carry check box widgets:
+    // places `box` in the row's column, checked when `id` was remembered.
+    // A list uses either this or addRow, never both.
     void addRowBox(QTreeWidgetItem *item, QCheckBox *box, const QString &id);
     void endFill();
     // The rows are gone (cleared without a query): count 0, select-all off.
@@ -123,15 +135,25 @@ public:
 
     QList<QTreeWidgetItem *> checkedItems() const;
     int checkedCount() const { return m_count; }
+    bool isChecked(const QTreeWidgetItem *item) const;
+    // As the operator's click does: counted, select-all mirrored, told.
+    void setChecked(QTreeWidgetItem *item, bool checked);
+    // Where a row's check takes clicks, in the viewport.
+    QRect checkRect(QTreeWidgetItem *item) const;
 
 signals:
     void checkToggled(bool checked);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void selectAllToggled(bool checked);
-    void rowToggled(bool checked);
     void showCount();
-    QCheckBox *rowBox(QTreeWidgetItem *item) const;
+    void mirrorSelectAll();
+    QTreeWidgetItem *checkAt(const QPoint &pos) const;
+    QCheckBox *rowBox(const QTreeWidgetItem *item) const;
+    void counted(bool checked);
 
     QTreeWidget *m_tree;
     QCheckBox *m_selectAll;
@@ -140,4 +162,6 @@ private:
     int m_count = 0;
     bool m_filling = false;
     QSet<QString> m_remembered;
+    QTreeWidgetItem *m_pressed = nullptr; // only compared, never followed
+    bool m_boxes = false;                 // rows carry check box widgets
 };

@@ -51,13 +51,14 @@ struct Bench
             const int first = (page - 1) * pageSize;
             for (int i = first; i < qMin(serviceTotal, first + pageSize); ++i) {
                 auto *item = new QTreeWidgetItem(&tree);
-                checks.addRowBox(item, new QCheckBox, QString::number(i));
+                checks.addRow(item, QString::number(i));
             }
             checks.endFill();
             return serviceTotal;
         });
     }
-    QCheckBox *box(int row) { return qobject_cast<QCheckBox *>(tree.itemWidget(tree.topLevelItem(row), 0)); }
+    bool isChecked(int row) { return checks.isChecked(tree.topLevelItem(row)); }
+    void check(int row, bool on) { checks.setChecked(tree.topLevelItem(row), on); }
     QString bar() const { return number.text() + "/" + pages.text() + " of " + total.text(); }
 };
 
@@ -184,7 +185,7 @@ void tst_PagedList::refusedSizeLeavesEverything()
     Bench b;
     b.serviceTotal = 35;
     b.list.search();
-    b.box(1)->setChecked(true);
+    b.check(1, true);
     b.sent.clear();
 
     DialogAnswerer answerer;
@@ -196,7 +197,7 @@ void tst_PagedList::refusedSizeLeavesEverything()
         QCOMPARE(shown.text, message);
     QVERIFY(b.sent.isEmpty());
     QCOMPARE(b.tree.topLevelItemCount(), 10);
-    QVERIFY(b.box(1)->isChecked());
+    QVERIFY(b.isChecked(1));
     QCOMPARE(b.count.text(), QString("1"));
     QCOMPARE(b.bar(), QString("1/4 of 35"));
 }
@@ -206,11 +207,11 @@ void tst_PagedList::checksSurviveRequeryAndSelectAllFollows()
     Bench b;
     b.serviceTotal = 3;
     b.list.search();
-    b.box(0)->setChecked(true);
-    b.box(2)->setChecked(true);
+    b.check(0, true);
+    b.check(2, true);
     QCOMPARE(b.count.text(), QString("2"));
     QVERIFY(!b.selectAll.isChecked());
-    b.box(1)->setChecked(true); // the last unchecked row by hand
+    b.check(1, true); // the last unchecked row by hand
     QVERIFY(b.selectAll.isChecked());
 
     QSignalSpy toggles(&b.selectAll, &QCheckBox::toggled);
@@ -220,7 +221,7 @@ void tst_PagedList::checksSurviveRequeryAndSelectAllFollows()
     QVERIFY(b.selectAll.isChecked());
     QCOMPARE(toggles.count(), 0);
 
-    b.box(0)->setChecked(false);
+    b.check(0, false);
     QVERIFY(!b.selectAll.isChecked());
     QCOMPARE(b.count.text(), QString("2"));
 
@@ -234,7 +235,7 @@ void tst_PagedList::checksSurviveRequeryAndSelectAllFollows()
     // A page change keeps only the checks of rows on the new page.
     b.serviceTotal = 25;
     b.list.first();
-    b.box(4)->setChecked(true);
+    b.check(4, true);
     b.list.next();
     QCOMPARE(b.checks.checkedItems().size(), 0);
     QCOMPARE(b.count.text(), QString("0"));
