@@ -213,8 +213,7 @@ void BM_SettledPageOf200(benchmark::State &state)
         for (auto _ : state) {
             QElapsedTimer timer;
             timer.start();
-            tree->clear(); // the old page's cells go at the next loop run
-            dialog.fillRows(orders);
+            dialog.fillRows(orders); // in place of the page before
             listPainted.run();
             listMs += msSince(timer);
 

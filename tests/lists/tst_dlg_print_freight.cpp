@@ -134,6 +134,7 @@ private slots:
     void clicksAndKeysWhileAPageIsAwaited();
     void checksOfAFullPageSurviveARequery();
     void closedListsLeaveNoWidgets();
+    void fullScreenEditionTypesItsBatch();
     void printChecksOrdersThenRequeries_data();
     void printChecksOrdersThenRequeries();
 
@@ -767,6 +768,31 @@ void tst_DlgPrintFreight::closedListsLeaveNoWidgets()
         QVERIFY2(QTest::qWaitFor([&] { return QApplication::allWidgets().size() <= widgets; }),
                  qPrintable(QString::number(QApplication::allWidgets().size() - widgets)));
     }
+}
+
+void tst_DlgPrintFreight::fullScreenEditionTypesItsBatch()
+{
+    edition = 4;
+    // Shown by exec only, as the main window runs it.
+    auto dialog = std::make_unique<Varo_Dlg_Print_Freight>();
+    QVERIFY(dialog->windowState() & Qt::WindowFullScreen);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCOMPARE(m_service.calls(kBatch).size(), 0);
+    QVERIFY(!child<QComboBox>(*dialog, "combx_batch_index"));
+    MoveHeader *header = dialog->findChild<MoveHeaderTreeWidget *>()->moveHeader();
+    QCOMPARE(header->cellCount(), 15);
+    QCOMPARE(positionOf(header, "店铺"), -1);
+    auto *batch = child<QLineEdit>(*dialog, "lineEdit_batch");
+    QVERIFY(batch->isVisible());
+    batch->setText("B9 ");
+    search(*dialog);
+    QCOMPARE(ownParams(m_service.lastCall(kFind)).value("batchNumber").toString(), QString("B9 "));
+    QTreeWidget *t = tree(*dialog);
+    QCOMPARE(t->columnCount(), 15);
+    QCOMPARE(t->topLevelItem(0)->text(7), QString("顺丰速运"));
+    QCOMPARE(t->topLevelItem(0)->text(9), QString("SF1001"));
+    edition = 1;
 }
 
 void tst_DlgPrintFreight::printChecksOrdersThenRequeries_data()
