@@ -596,6 +596,10 @@ void tst_DlgPrintFreight::rowsShowBadgesChecksAndStars()
 void tst_DlgPrintFreight::detailPaneAndContextMenu()
 {
     auto dialog = open();
+    // Taller than the test screen, so that the pane under the list shows rows.
+    dialog->setWindowState(Qt::WindowNoState);
+    dialog->resize(1200, 1300);
+    QTRY_COMPARE(dialog->height(), 1300);
     search(*dialog);
     QTreeWidget *t = tree(*dialog);
     QCOMPARE(t->topLevelItem(1)->text(12), QString("SF1002"));
@@ -620,6 +624,32 @@ void tst_DlgPrintFreight::detailPaneAndContextMenu()
     });
     varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 1, 3), Qt::RightButton);
     QCOMPARE(QApplication::clipboard()->text(), QString("李雷"));
+
+    // "全选" selects the cell's text only: no check, no other row.
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        menu->actions().at(1)->trigger();
+        menu->close();
+    });
+    t->scrollToItem(t->topLevelItem(1));
+    varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 1, 3), Qt::RightButton);
+    auto *editor = t->findChild<QLineEdit *>("cellText");
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->selectedText(), QString("李雷"));
+    QCOMPARE(varo::test::checkMarks(t), QString("---"));
+    QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("0"));
+
+    // In the detail pane a click on the address leaves its rows' selection;
+    // a click on another cell selects that row.
+    varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 1, 3));
+    QCOMPARE(detail->topLevelItemCount(), 2);
+    detail->clearSelection();
+    varo::test::clickAt(detail->viewport(), varo::test::cellCentre(detail, 1, 3));
+    QVERIFY(detail->selectedItems().isEmpty());
+    varo::test::clickAt(detail->viewport(), varo::test::cellCentre(detail, 1, 1));
+    QCOMPARE(varo::test::selectedRowNumbers(detail), QList<int>{1});
+    QCOMPARE(varo::test::selectedRowNumbers(t), QList<int>{1});
 
     t->clearSelection();
     QVERIFY(!detail->isVisible());
