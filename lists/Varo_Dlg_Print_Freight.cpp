@@ -9,14 +9,12 @@
 #include "service/records/Batch.h"
 #include "service/requests/BatchFindRequest.h"
 #include "service/requests/FreightOrderFindRequest.h"
-#include "widgets/LabelClicked.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_SearchKey.h"
+#include "widgets/Varo_ListFrame.h"
+#include "widgets/Varo_ListRows.h"
 #include "widgets/Varo_Wg_Header.h"
-#include "widgets/Varo_WidgetHelpers.h"
-#include "widgets/Varo_WindowMode.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,16 +22,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonDocument>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -50,21 +45,12 @@ constexpr int kDuranza = 4;
 qint64 headerPressTime = 0;
 constexpr quint64 kClickMs = 500;
 
-const QString kCellStyle = QStringLiteral("QLabel { font: 10pt \"微软雅黑\"; color: rgb(0, 0, 0);\n}");
-// The looks of the row widgets live once in the results tree's style sheet,
-// matched by object name: a sheet of its own on each of a page's thousands
-// of cell widgets would be parsed again for every one of them.
-const QString kRowStyles = QStringLiteral(
-    "LabelClicked { font: 10pt \"微软雅黑\"; color: rgb(0, 0, 0);\n}\n"
-    "QLabel#badgeDone { background-color:rgb(47, 200, 105); color:rgb(255, 255, 255); font:12pt \"微软雅黑\"; }\n"
-    "QLabel#badgeOpen { background-color:rgb(220, 69, 0); color: rgb(255, 255, 255); font:12pt \"微软雅黑\"; }\n"
-    "QCheckBox#rowCheck, QCheckBox#collectionStar\n{\npadding-left:10px;\ncolor: #5c5c5c;\n\n}\n"
-    "QCheckBox#rowCheck::indicator \n{\n image:url(:/Logistics/Resources/打印物流单/check_normal.png);\n}\n"
-    "QCheckBox#rowCheck::indicator:checked\n{\n image:url(:/Logistics/Resources/打印物流单/check_press.png);\n}\n"
-    "QCheckBox#collectionStar::indicator \n{\n "
-    "image:url(:/Logistics/Resources/打印物流单/icon_collection_unchecked.png);\n}\n"
-    "QCheckBox#collectionStar::indicator:checked\n{\n "
-    "image:url(:/Logistics/Resources/打印物流单/icon_collection_checked.png);\n}\n");
+const QString kCheckOff = QStringLiteral(":/Logistics/Resources/打印物流单/check_normal.png");
+const QString kCheckOn = QStringLiteral(":/Logistics/Resources/打印物流单/check_press.png");
+// A list cell's strings, for the "共N张" of its shortened text.
+constexpr int kPartsRole = Qt::UserRole + 2;
+const QColor kBadgeDone(47, 200, 105);
+const QColor kBadgeOpen(220, 69, 0);
 
 // The three captions a short click sorts by, and what each sends.
 const QList<QPair<QString, QString>> kSortCaptions = {
@@ -99,6 +85,20 @@ QStringList splitList(const QString &text)
     return text.isEmpty() ? QStringList() : text.split(',');
 }
 
+QFont cellFont(const QWidget *view)
+{
+    QFont font = view->font();
+    font.setFamily(QStringLiteral("微软雅黑"));
+    font.setPointSize(10);
+    return font;
+}
+
+// The row of a cell index of a list whose rows are all top-level.
+QTreeWidgetItem *rowOf(QTreeWidget *tree, const QModelIndex &index)
+{
+    return index.isValid() && index.model() == tree->model() ? tree->topLevelItem(index.row()) : nullptr;
+}
+
 } // namespace
 
 Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
@@ -107,19 +107,11 @@ Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
     initListResources();
     ui.setupUi(this);
 
-    titleBar = openStationWindow(this, ui.vl_main, SLOT(slot_btn_main_clicked()));
-
     if (priorityNames.isEmpty()) {
         priorityNames = {{"0", "无"}, {"1", "高"}, {"2", "中"}, {"3", "普通"}, {"4", "低"}};
     }
     if (freightTypeNames.isEmpty())
         freightTypeNames = {{"CAINIAO", "菜鸟网络"}, {"ELECTRONIC", "电子面单"}, {"PAPER", "纸质面单"}};
-
-    ui.treeWidget_detail->hide();
-    ui.treeWidget_detail->header()->show();
-    // Columns of their own widths (set at every resize): stretched evenly,
-    // a phone number ran into the address beside it.
-    ui.treeWidget_detail->header()->setStretchLastSection(true);
 
     ui.combx_carrier->clear();
     ui.combx_carrier->addItem(QStringLiteral("所有"));
@@ -144,38 +136,17 @@ Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
     for (const EcommerceStore &store : storeList)
         ui.combx_storeName->addItem(store.name(), store.id());
 
-    if (edition == kDuranza) {
-        ui.combx_batch_index->hide();
-        ui.horizontalLayout_2->removeWidget(ui.combx_batch_index);
-        ui.combx_batch_index->deleteLater();
-        ui.combx_batch_index = nullptr;
-    } else {
-        ui.lineEdit_batch->hide();
-        ui.combx_batch_index->clear();
-        BatchFindRequest request;
-        request.setIsPrintFreihgtorder(true);
-        Varo_Call::Options quiet;
-        quiet.tellFailure = false;
-        const Varo_CallResult batches = Varo_Call::run(request, QStringLiteral("批次查询中..."), QString(), quiet);
-        if (batches.ok()) {
-            for (const Batch &batch : jsonArrayToRecords<Batch>(batches.result))
-                ui.combx_batch_index->addItem(batch.batchNumber());
-        }
-        ui.combx_batch_index->setCurrentText(QString());
-    }
-
-    ui.label_checkedCount->setText(QStringLiteral("0"));
-    ui.label_totalCount->setText(QStringLiteral("0"));
+    ui.label_totalPageNumber->setText(QStringLiteral("0"));
     ui.lineEdit_pageSize->setText(QStringLiteral("10"));
     ui.lineEdit_pageNumber->setText(QStringLiteral("1"));
-    ui.label_totalPageNumber->setText(QStringLiteral("0"));
 
     buildHeader();
-    m_checks = new Varo_ListChecks(resultsList->treeWidget(), cb_select_all, ui.label_checkedCount, 0, this);
-    m_pages.setFields({ui.lineEdit_pageSize, ui.lineEdit_pageNumber, ui.label_totalCount, ui.label_totalPageNumber});
-    m_pages.setBeforeQuery([this] { m_checks->remember(); });
-    m_pages.setQuery([this](int page, int size) { return queryPage(page, size); });
-    Varo_SearchKey::install(this, ui.btn_search);
+    buildFrame();
+    setUpDetailPane();
+    // The full-screen edition types its batch: the box leaves the form.
+    if (edition == kDuranza)
+        ui.horizontalLayout_2->removeWidget(ui.combx_batch_index);
+    m_frame->setBatchFilter(ui.combx_batch_index, ui.lineEdit_batch);
 
     QTimer::singleShot(1, this, &Varo_Dlg_Print_Freight::solt_init);
 
@@ -217,8 +188,7 @@ void Varo_Dlg_Print_Freight::buildHeader()
             "QTreeView{border:none; color:rgb(50, 50, 50); font:10pt \"微软雅黑\"; background:transparent;}\n"
             "QTreeView::item{height:42px; margin-top:5px; margin-bottom:5px; border-top:1px solid #dcdcdc;"
             " border-bottom:1px solid #dcdcdc; font:12pt \"微软雅黑\"; background-color:rgb(255, 255, 255);}\n"
-            "QTreeView::item:selected{background-color:rgb(115, 122, 255);}\n")
-        + kRowStyles);
+            "QTreeView::item:selected{background-color:rgb(115, 122, 255);}\n"));
     connect(tree, &QTreeWidget::itemSelectionChanged, this,
             &Varo_Dlg_Print_Freight::on_treeWidget_itemSelectionChanged);
 
@@ -255,6 +225,75 @@ void Varo_Dlg_Print_Freight::buildHeader()
     ui.verticalLayout_2->insertWidget(0, &scrollArea);
 }
 
+void Varo_Dlg_Print_Freight::buildFrame()
+{
+    Varo_ListFrame::Widgets widgets;
+    widgets.mainLayout = ui.vl_main;
+    widgets.tree = resultsList->treeWidget(); // its columns follow the movable header
+    widgets.selectAll = cb_select_all;
+    widgets.checkCount = ui.label_checkedCount;
+    widgets.pageSize = ui.lineEdit_pageSize;
+    widgets.pageNumber = ui.lineEdit_pageNumber;
+    widgets.totalCount = ui.label_totalCount;
+    widgets.pageCount = ui.label_totalPageNumber;
+    widgets.first = ui.btn_first;
+    widgets.previous = ui.btn_pre;
+    widgets.next = ui.btn_next;
+    widgets.last = ui.btn_last;
+    widgets.search = ui.btn_search;
+    widgets.printedSwitch = ui.btn_switch;
+    widgets.switchCaption = ui.lbl_search_type;
+    m_frame = new Varo_ListFrame(this, widgets, SLOT(slot_btn_main_clicked()));
+    titleBar = m_frame->header();
+    m_frame->pages().setPageCountText([](int pages) { return QString::number(pages); });
+    m_frame->setQuery([this](int page, int size) { return queryPage(page, size); });
+    connect(m_frame, &Varo_ListFrame::listReset, ui.treeWidget_detail, &QWidget::hide);
+
+    Varo_ListRows *rows = m_frame->rows();
+    Varo_ListDelegate *delegate = rows->delegate();
+    delegate->setCellFont(cellFont(resultsList->treeWidget()));
+    delegate->setCheckLook(QSize(40, 38), 10, kCheckOff, kCheckOn);
+    delegate->setStarPictures(QStringLiteral(":/Logistics/Resources/打印物流单/icon_collection_unchecked.png"),
+                              QStringLiteral(":/Logistics/Resources/打印物流单/icon_collection_checked.png"));
+    // A list cell is shortened to its column with the count of its strings.
+    const auto elideList = [](const QModelIndex &index, const QFontMetrics &metrics, int width) {
+        return elideListText(index.data(kPartsRole).toStringList(), metrics, width);
+    };
+    const QStringList listCaptions = {QStringLiteral("平台单号"), QStringLiteral("来源发货单号"),
+                                      QStringLiteral("订单号"), QStringLiteral("出库单号")};
+    MoveHeader *header = resultsList->moveHeader();
+    for (int i = 0; i < header->cellCount(); ++i) {
+        auto *label = qobject_cast<QLabel *>(header->cellAt(i));
+        if (label && listCaptions.contains(label->text()))
+            delegate->setElider(i, elideList);
+    }
+    connect(rows, &Varo_ListRows::starToggled, this, &Varo_Dlg_Print_Freight::slot_collection_toggled);
+    connect(rows, &Varo_ListRows::cellMenuRequested, this, &Varo_Dlg_Print_Freight::slot_contextMenu);
+}
+
+void Varo_Dlg_Print_Freight::setUpDetailPane()
+{
+    QTreeWidget *detail = ui.treeWidget_detail;
+    detail->hide();
+    detail->header()->show();
+    // Columns of their own widths (set at every resize): stretched evenly,
+    // a phone number ran into the address beside it.
+    detail->header()->setStretchLastSection(true);
+    m_detailRows = new Varo_ListRows(detail, this);
+    m_detailRows->delegate()->setCellFont(cellFont(detail));
+    // The address is cut short of its column; its tool tip holds it whole.
+    m_detailRows->delegate()->setElider(3, [](const QModelIndex &index, const QFontMetrics &metrics, int width) {
+        return metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width - 10);
+    });
+    // A click on the address leaves the detail rows' selection alone.
+    m_detailRows->setClickSelectsRow(false);
+    connect(m_detailRows, &Varo_ListRows::cellClicked, this, [this](QTreeWidgetItem *item, int column) {
+        if (column != 3)
+            m_detailRows->selectRow(item);
+    });
+    connect(m_detailRows, &Varo_ListRows::cellMenuRequested, this, &Varo_Dlg_Print_Freight::slot_contextMenu);
+}
+
 void Varo_Dlg_Print_Freight::solt_init()
 {
     resultsList->moveHeader()->restoreLayout();
@@ -268,7 +307,7 @@ void Varo_Dlg_Print_Freight::setSort(const QString &column)
     } else {
         sortType = sortType == QLatin1String("DESC") ? QStringLiteral("ASC") : QStringLiteral("DESC");
     }
-    findByPage(m_pages.currentPage());
+    findByPage(m_frame->pages().currentPage());
 }
 
 void Varo_Dlg_Print_Freight::updateSortIndicators()
@@ -288,14 +327,14 @@ void Varo_Dlg_Print_Freight::updateSortIndicators()
 
 void Varo_Dlg_Print_Freight::findByPage(int page)
 {
-    m_pages.goTo(page);
-    updateSortIndicators();
+    m_frame->pages().goTo(page);
 }
 
 int Varo_Dlg_Print_Freight::queryPage(int page, int pageSize)
 {
-    clearResults();
-
+    // The captions tell the sort of the page asked for, whatever it brings.
+    updateSortIndicators();
+    ui.treeWidget_detail->hide();
     FreightOrderFindRequest request;
     auto text = [](QLineEdit *edit, void (FreightOrderFindRequest::*set)(const QString &), FreightOrderFindRequest &r) {
         if (!edit->text().isEmpty())
@@ -320,12 +359,9 @@ int Varo_Dlg_Print_Freight::queryPage(int page, int pageSize)
     const QString type = ui.combx_type->currentData().toString();
     if (!type.isEmpty())
         request.setType(type);
-    if (ui.combx_batch_index) {
-        if (!ui.combx_batch_index->currentText().isEmpty())
-            request.setBatchNumber(ui.combx_batch_index->currentText());
-    } else {
-        request.setBatchNumber(ui.lineEdit_batch->text());
-    }
+    QString batch;
+    if (m_frame->batchNumber(&batch))
+        request.setBatchNumber(batch);
     const QString shipped = ui.combx_outboundState->currentText();
     if (shipped == QStringLiteral("未出库") || shipped == QStringLiteral("已出库"))
         request.setIsShipped(shipped == QStringLiteral("已出库"));
@@ -336,43 +372,30 @@ int Varo_Dlg_Print_Freight::queryPage(int page, int pageSize)
     request.setPageNumber(QString::number(page));
 
     const Varo_CallResult reply =
-        Varo_Call::run(request, QStringLiteral("物流单查询中..."), QStringLiteral("物流单查询失败!"));
-    if (!reply.ok()) {
-        activateWindow();
-        m_checks->endFill();
+        m_frame->runQuery(request, QStringLiteral("物流单查询中..."), QStringLiteral("物流单查询失败!"));
+    if (!reply.ok())
         return -1;
-    }
     fillRows(Varo_PagedList::pageRows(reply.result, pageSize));
-    m_checks->endFill();
     return reply.reply.value(QStringLiteral("totalCount")).toVariant().toInt();
 }
 
 void Varo_Dlg_Print_Freight::fillRows(const QJsonArray &records)
 {
     QTreeWidget *tree = resultsList->treeWidget();
-    // Hidden while filling: every cell widget shown into a visible view
-    // costs a relayout of the widgets already there.
-    tree->hide();
+    m_frame->beginRows();
     for (const QJsonValue &value : records) {
         const FreightOrder order(value.toObject());
         qDebug().noquote() << QJsonDocument(order.toJson()).toJson(QJsonDocument::Compact);
-        auto *item = new QTreeWidgetItem;
-        tree->addTopLevelItem(item);
+        auto *item = new QTreeWidgetItem(tree);
+        m_frame->checks()->addRow(item, order.id());
         buildFreightRow(tree, item, order);
     }
-    tree->show();
-}
-
-void Varo_Dlg_Print_Freight::clearResults()
-{
-    resultsList->treeWidget()->clear();
-    m_checks->beginFill();
-    ui.treeWidget_detail->hide();
+    m_frame->endRows();
 }
 
 QList<QTreeWidgetItem *> Varo_Dlg_Print_Freight::checkedItems() const
 {
-    return m_checks->checkedItems();
+    return m_frame->checkedItems();
 }
 
 QList<FreightOrder> Varo_Dlg_Print_Freight::checkedRecords() const
@@ -390,54 +413,10 @@ void Varo_Dlg_Print_Freight::slot_btn_main_clicked()
 
 void Varo_Dlg_Print_Freight::on_btn_search_clicked()
 {
-    const QSignalBlocker busy(ui.btn_search);
+    // Runs before the list frame's own search of the same click: a search
+    // drops any header sort.
     sortColumn = QStringLiteral("CREATION_TIME");
     sortType = QStringLiteral("DESC");
-    findByPage(m_pages.currentPage());
-}
-
-void Varo_Dlg_Print_Freight::on_btn_first_clicked()
-{
-    if (m_pages.first())
-        updateSortIndicators();
-}
-
-void Varo_Dlg_Print_Freight::on_btn_pre_clicked()
-{
-    if (m_pages.previous())
-        updateSortIndicators();
-}
-
-void Varo_Dlg_Print_Freight::on_btn_next_clicked()
-{
-    if (m_pages.next())
-        updateSortIndicators();
-}
-
-void Varo_Dlg_Print_Freight::on_btn_last_clicked()
-{
-    if (m_pages.last())
-        updateSortIndicators();
-}
-
-void Varo_Dlg_Print_Freight::on_lineEdit_pageSize_returnPressed()
-{
-    findByPage(m_pages.currentPage());
-}
-
-void Varo_Dlg_Print_Freight::on_lineEdit_pageNumber_returnPressed()
-{
-    findByPage(m_pages.currentPage());
-}
-
-void Varo_Dlg_Print_Freight::on_btn_switch_clicked()
-{
-    resultsList->treeWidget()->clear();
-    m_checks->clear();
-    m_pages.reset();
-    ui.treeWidget_detail->hide();
-    ui.lbl_search_type->setText(ui.btn_switch->isChecked() ? QStringLiteral("查询已打印")
-                                                           : QStringLiteral("查询未打印"));
 }
 
 void Varo_Dlg_Print_Freight::on_btn_more_clicked()
@@ -452,7 +431,7 @@ void Varo_Dlg_Print_Freight::on_btn_more_clicked()
 
 bool Varo_Dlg_Print_Freight::nativeEvent(const QByteArray &eventType, void *message, long *result)
 {
-    if (Varo_SearchKey::handleNative(eventType, message, ui.btn_search))
+    if (m_frame && m_frame->handleNative(eventType, message))
         return true;
     return QDialog::nativeEvent(eventType, message, result);
 }
@@ -468,24 +447,11 @@ QString Varo_Dlg_Print_Freight::elideListText(const QStringList &parts, const QF
     return kept + QChar(0x2026) + QStringLiteral("共") + QString::number(parts.size()) + QStringLiteral("张");
 }
 
-void Varo_Dlg_Print_Freight::wireCellLabel(QLabel *label)
-{
-    label->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(label, &QWidget::customContextMenuRequested, this, &Varo_Dlg_Print_Freight::slot_contextMenu);
-    label->installEventFilter(this);
-}
-
 void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem *item, const FreightOrder &order)
 {
+    Q_UNUSED(tree)
     item->setData(0, kRecordRole, order.toJson());
-    const QString id = order.id();
-    int column = 0;
-
-    auto *box = new QCheckBox;
-    box->setFixedSize(40, 38);
-    box->setObjectName(QStringLiteral("rowCheck"));
-    m_checks->addRowBox(item, box, id);
-    ++column;
+    int column = 1; // column 0 holds the row's check
 
     const QList<OutboundHead> heads = order.outboundHeadList();
     bool picked = true;
@@ -495,53 +461,21 @@ void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem 
         for (const PickingHead &pick : head.pickingHeadList())
             picked = picked && pick.isPrinted();
     }
-    auto *status = new QWidget;
-    auto *row = new QHBoxLayout(status);
-    row->setObjectName(QStringLiteral("horizontalLayout"));
-    row->setSpacing(10);
-    row->setContentsMargins(0, 0, 10, 0);
-    const QPair<QString, bool> badges[] = {
-        {QStringLiteral("快"), order.isPrinted()}, {QStringLiteral("拣"), picked}, {QStringLiteral("出"), outbound}};
-    for (const auto &badge : badges) {
-        auto *label = new QLabel(badge.first);
-        label->setFixedSize(30, 30);
-        label->setAlignment(Qt::AlignCenter);
-        label->setObjectName(badge.second ? QStringLiteral("badgeDone") : QStringLiteral("badgeOpen"));
-        row->addWidget(label);
-    }
-    auto *star = new QCheckBox;
-    star->setFixedSize(26, 16);
-    star->setProperty("freightId", id);
-    star->setChecked(isCollectionFreight(id));
-    star->setObjectName(QStringLiteral("collectionStar"));
-    // Connected only now, so filling rows never rewrites print.config.
-    connect(star, &QCheckBox::toggled, this, &Varo_Dlg_Print_Freight::slot_collection_toggled);
-    row->addWidget(star);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Expanding));
-    status->resize(tree->header()->sectionSize(column), 42);
-    tree->setItemWidget(item, column++, status);
+    const auto badge = [](const QString &text, bool done) {
+        return Varo_Badge{text, done ? kBadgeDone : kBadgeOpen};
+    };
+    Varo_ListRows::setBadges(item, column,
+                             {badge(QStringLiteral("快"), order.isPrinted()), badge(QStringLiteral("拣"), picked),
+                              badge(QStringLiteral("出"), outbound)});
+    // Set, not toggled: filling rows never rewrites print.config.
+    Varo_ListRows::setStar(item, column++, isCollectionFreight(order.id()));
 
-    const Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    // Sized before the view shows them, so that no cell works out a size of
-    // its own that the view's layout replaces at once.
-    auto put = [&](QWidget *cell) {
-        cell->resize(tree->header()->sectionSize(column), 42);
-        tree->setItemWidget(item, column++, cell);
-    };
-    auto place = [&](const QString &text) {
-        LabelClicked *label =
-            makeCellLabelCut(item, text, align, QString(), this, SLOT(slot_labelClicked()), 0, QString());
-        put(label);
-        wireCellLabel(label);
-    };
-    auto placeList = [&](const QStringList &parts) {
-        const int width = tree->header()->sectionSize(column);
-        const QString text = elideListText(parts, QFontMetrics(tree->font()), width);
-        LabelClicked *label =
-            makeCellLabelCut(item, text, align, QString(), this, SLOT(slot_labelClicked()), 0, parts.join(','));
-        label->setToolTip(parts.join(','));
-        put(label);
-        wireCellLabel(label);
+    // Every cell shows its text whole as its tool tip.
+    const auto place = [&](const QString &text) { Varo_ListRows::setCell(item, column++, text, text); };
+    const auto placeList = [&](const QStringList &parts) {
+        const QString joined = parts.join(',');
+        item->setData(column, kPartsRole, parts);
+        Varo_ListRows::setCell(item, column++, joined, joined);
     };
 
     if (!heads.isEmpty()) {
@@ -573,23 +507,13 @@ void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem 
     placeList(outboundNumbers);
 }
 
-void Varo_Dlg_Print_Freight::slot_collection_toggled(bool checked)
+void Varo_Dlg_Print_Freight::slot_collection_toggled(QTreeWidgetItem *item, bool checked)
 {
-    const QString id = sender()->property("freightId").toString();
+    const QString id = FreightOrder(item->data(0, kRecordRole).toJsonObject()).id();
     if (checked)
         addCollectionFreight(id);
     else
         removeCollectionFreight(id);
-}
-
-void Varo_Dlg_Print_Freight::slot_labelClicked()
-{
-    auto *item = sender()->property("item").value<QTreeWidgetItem *>();
-    QTreeWidget *tree = resultsList->treeWidget();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        tree->topLevelItem(i)->setSelected(false);
-    if (item && item->treeWidget() == tree)
-        item->setSelected(true);
 }
 
 // ---------------------------------------------------------------- detail ---
@@ -607,13 +531,12 @@ void Varo_Dlg_Print_Freight::on_treeWidget_itemSelectionChanged()
     const FreightOrder order(selected.first()->data(0, kRecordRole).toJsonObject());
     const QString address = order.shipToProvinceName() + order.shipToCityName() + order.shipToDistrictName()
                             + order.shipToTownName() + order.shipToAddress();
-    const Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     for (const OutboundLine &line : order.outboundLineList()) {
         auto *item = new QTreeWidgetItem(detail, 0);
         item->setText(0, QString::number(detail->topLevelItemCount()));
         const QString texts[] = {order.shipToContactName(),
                                  order.shipToContactPhone(),
-                                 QString(),
+                                 address,
                                  line.itemNumber(),
                                  line.itemName(),
                                  line.itemSpecCode(),
@@ -622,28 +545,9 @@ void Varo_Dlg_Print_Freight::on_treeWidget_itemSelectionChanged()
                                  QString::number(line.quantity(), 'f', 0),
                                  order.sourceSummary(),
                                  order.remark()};
-        for (int column = 1; column <= 11; ++column) {
-            LabelClicked *label;
-            if (column == 3)
-                label = makeCellLabel(item, address, align, kCellStyle, nullptr, nullptr,
-                                      detail->header()->sectionSize(3) - 10, address);
-            else
-                label = makeCellLabelCut(item, texts[column - 1], align, kCellStyle, this, SLOT(slot_labelClicked2()),
-                                         0, QString());
-            detail->setItemWidget(item, column, label);
-            wireCellLabel(label);
-        }
+        for (int column = 1; column <= 11; ++column)
+            Varo_ListRows::setCell(item, column, texts[column - 1], texts[column - 1]);
     }
-}
-
-void Varo_Dlg_Print_Freight::slot_labelClicked2()
-{
-    auto *item = sender()->property("item").value<QTreeWidgetItem *>();
-    QTreeWidget *detail = ui.treeWidget_detail;
-    for (int i = 0; i < detail->topLevelItemCount(); ++i)
-        detail->topLevelItem(i)->setSelected(false);
-    if (item && item->treeWidget() == detail)
-        item->setSelected(true);
 }
 
 void Varo_Dlg_Print_Freight::resizeEvent(QResizeEvent *event)
@@ -656,9 +560,10 @@ void Varo_Dlg_Print_Freight::resizeEvent(QResizeEvent *event)
         header->resizeSection(i, qMax(widths[i], header->sectionSizeHint(i)));
 }
 
-void Varo_Dlg_Print_Freight::slot_contextMenu(const QPoint &)
+void Varo_Dlg_Print_Freight::slot_contextMenu(QTreeWidgetItem *item, int column, const QPoint &globalPos)
 {
-    QObject *label = sender();
+    QTreeWidget *tree = item->treeWidget();
+    m_menuCell = tree->model()->index(tree->indexOfTopLevelItem(item), column);
     QMenu menu;
     const QPair<QString, void (Varo_Dlg_Print_Freight::*)()> items[] = {
         {QStringLiteral("复制"), &Varo_Dlg_Print_Freight::slot_menuCopy},
@@ -667,36 +572,33 @@ void Varo_Dlg_Print_Freight::slot_contextMenu(const QPoint &)
     };
     for (const auto &entry : items) {
         QAction *action = menu.addAction(entry.first);
-        action->setData(QVariant::fromValue(label));
         connect(action, &QAction::triggered, this, entry.second);
     }
-    menu.exec(QCursor::pos());
+    menu.exec(globalPos);
 }
 
-// The cell label a context-menu action was opened on.
-QLabel *Varo_Dlg_Print_Freight::menuLabel(QObject *action)
+QTreeWidgetItem *Varo_Dlg_Print_Freight::menuRow() const
 {
-    auto *a = qobject_cast<QAction *>(action);
-    return a ? qobject_cast<QLabel *>(a->data().value<QObject *>()) : nullptr;
+    return rowOf(resultsList->treeWidget(), m_menuCell);
 }
 
 void Varo_Dlg_Print_Freight::slot_menuCopy()
 {
-    if (QLabel *label = menuLabel(sender()))
-        QApplication::clipboard()->setText(label->text(), QClipboard::Clipboard);
+    for (Varo_ListRows *rows : {m_frame->rows(), m_detailRows}) {
+        if (QTreeWidgetItem *item = rowOf(rows->tree(), m_menuCell))
+            rows->copyCell(item, m_menuCell.column());
+    }
 }
 
 void Varo_Dlg_Print_Freight::slot_menuSelectAll()
 {
-    QLabel *label = menuLabel(sender());
-    if (!label)
-        return;
-    if (auto *cell = qobject_cast<LabelClicked *>(label))
-        cell->makeSelectable();
-    label->setSelection(0, label->text().size());
+    for (Varo_ListRows *rows : {m_frame->rows(), m_detailRows}) {
+        if (QTreeWidgetItem *item = rowOf(rows->tree(), m_menuCell))
+            rows->selectCellText(item, m_menuCell.column());
+    }
 }
 
-// ------------------------------------------------------------------ keys ---
+// ---------------------------------------------------------------- header ---
 
 bool Varo_Dlg_Print_Freight::eventFilter(QObject *watched, QEvent *event)
 {
@@ -714,30 +616,6 @@ bool Varo_Dlg_Print_Freight::eventFilter(QObject *watched, QEvent *event)
             if (held < kClickMs)
                 setSort(caption.second);
             break;
-        }
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Up && key != Qt::Key_Down)
-            return false;
-        for (QTreeWidget *tree : {resultsList->treeWidget(), ui.treeWidget_detail}) {
-            bool owns = false;
-            for (int i = 0; i < tree->topLevelItemCount() && !owns; ++i) {
-                for (int c = 0; c < 20 && !owns; ++c)
-                    owns = tree->itemWidget(tree->topLevelItem(i), c) == watched;
-            }
-            if (!owns)
-                continue;
-            const QList<QTreeWidgetItem *> selected = tree->selectedItems();
-            if (selected.isEmpty())
-                return false;
-            QTreeWidgetItem *current = selected.first();
-            QTreeWidgetItem *to = key == Qt::Key_Up ? tree->itemAbove(current) : tree->itemBelow(current);
-            if (to) {
-                current->setSelected(false);
-                to->setSelected(true);
-                tree->scrollToItem(to);
-            }
-            return false;
         }
     }
     return false;

@@ -6,12 +6,12 @@
 
 #include "lists/Varo_Dlg_Print_Freight_Form.h"
 #include "service/records/FreightOrder.h"
-#include "widgets/Varo_PagedList.h"
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QList>
 #include <QMap>
+#include <QPersistentModelIndex>
 #include <QScrollArea>
 #include <QSize>
 #include <QStringList>
@@ -22,6 +22,8 @@ class QFontMetrics;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
+class Varo_ListFrame;
+class Varo_ListRows;
 class Varo_Wg_Header;
 
 // Code -> display name; filled by the first list, read by its rows.
@@ -41,7 +43,7 @@ public:
     QList<FreightOrder> checkedRecords() const;
     QList<QTreeWidgetItem *> checkedItems() const;
 
-    // One row per record appended to the results (the query's fill).
+    // The page's rows in place of the shown ones (the query's fill).
     void fillRows(const QJsonArray &records);
     void buildFreightRow(QTreeWidget *tree, QTreeWidgetItem *item, const FreightOrder &order);
     static QString elideListText(const QStringList &parts, const QFontMetrics &metrics, int width);
@@ -60,18 +62,7 @@ private slots:
     void slot_btn_main_clicked();
     void on_btn_search_clicked();
     void on_btn_print_clicked();
-    void on_btn_switch_clicked();
-    void on_btn_first_clicked();
-    void on_btn_pre_clicked();
-    void on_btn_next_clicked();
-    void on_btn_last_clicked();
-    void on_lineEdit_pageSize_returnPressed();
-    void on_lineEdit_pageNumber_returnPressed();
-    void slot_labelClicked();
-    void slot_labelClicked2();
-    void slot_collection_toggled(bool checked);
     void on_btn_more_clicked();
-    void slot_contextMenu(const QPoint &pos);
     void slot_menuEdit();
     void slot_menuCopy();
     void slot_menuSelectAll();
@@ -80,10 +71,12 @@ private:
     // Connected by hand: the results tree is made after the form's
     // connection by name.
     void on_treeWidget_itemSelectionChanged();
+    void slot_collection_toggled(QTreeWidgetItem *item, bool checked);
+    void slot_contextMenu(QTreeWidgetItem *item, int column, const QPoint &globalPos);
     void buildHeader();
+    void buildFrame();
+    void setUpDetailPane();
     int queryPage(int page, int pageSize);
-    void clearResults();
-    void wireCellLabel(QLabel *label);
 
     Varo_Form_Print_Freight ui;
     QScrollArea scrollArea;
@@ -92,8 +85,11 @@ private:
     MoveHeaderTreeWidget *resultsList = nullptr;
     QString sortColumn = QStringLiteral("CREATION_TIME");
     QString sortType = QStringLiteral("DESC");
-    Varo_PagedList m_pages;
-    Varo_ListChecks *m_checks = nullptr;
+    Varo_ListFrame *m_frame = nullptr;
+    Varo_ListRows *m_detailRows = nullptr;
+    // The cell the context menu was opened on; an index, not an item, so
+    // that rows gone meanwhile are seen as gone.
+    QPersistentModelIndex m_menuCell;
 
     // ---- Actions on the checked orders: paper and electronic numbers,
     // change of carrier, hold (Varo_Dlg_Print_Freight_Actions.cpp).
@@ -110,7 +106,9 @@ private slots:
     void on_btn_fillElectronic_clicked();
 
 private:
-    static QLabel *menuLabel(QObject *action);
+    // The results row the context menu was opened on, or null when it was
+    // opened on the detail pane or the row is gone.
+    QTreeWidgetItem *menuRow() const;
     // The results tree column under a named header cell ("物流公司"...).
     int columnOf(const QString &caption) const;
     void setCellText(QTreeWidgetItem *item, const QString &caption, const QString &text);

@@ -13,10 +13,10 @@
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_ListRows.h"
 #include "widgets/Varo_WidgetHelpers.h"
 
 #include <QJsonArray>
-#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -55,10 +55,7 @@ void Varo_Dlg_Print_Freight::setCellText(QTreeWidgetItem *item, const QString &c
     const int column = columnOf(caption);
     if (column < 0)
         return;
-    if (auto *label = qobject_cast<QLabel *>(resultsList->treeWidget()->itemWidget(item, column))) {
-        label->setText(text);
-        label->setToolTip(text);
-    }
+    Varo_ListRows::setCell(item, column, text, text);
 }
 
 QTreeWidgetItem *Varo_Dlg_Print_Freight::rowOfId(const QString &id) const
@@ -248,10 +245,8 @@ void Varo_Dlg_Print_Freight::on_btn_changeCarrier_clicked()
 
 void Varo_Dlg_Print_Freight::slot_menuEdit()
 {
-    QLabel *label = menuLabel(sender());
-    QTreeWidget *tree = resultsList->treeWidget();
-    auto *item = label ? label->property("item").value<QTreeWidgetItem *>() : nullptr;
-    if (!item || item->treeWidget() != tree) {
+    QTreeWidgetItem *item = menuRow();
+    if (!item) {
         Varo_Call::showInfo(QStringLiteral("请先选择需要修改的物流单!"));
         activateWindow();
         return;

@@ -2,17 +2,17 @@
 
 #include "platform/Varo_SafeSave.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariant>
 
 namespace {
 const char *const kOldIndex = "oldIndex";
-const char *const kWidgetPoint = "widgetPoint";
 } // namespace
 
 MoveHeader::MoveHeader(QWidget *parent)
@@ -24,10 +24,7 @@ MoveHeader::MoveHeader(QWidget *parent)
     setLayout(m_row);
 }
 
-MoveHeader::~MoveHeader()
-{
-    delete m_ghost;
-}
+MoveHeader::~MoveHeader() = default;
 
 void MoveHeader::addCell(QWidget *cell)
 {
@@ -93,7 +90,13 @@ bool MoveHeader::saveLayout()
 
 bool MoveHeader::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::MouseButtonRelease && m_pressedCell && watched == m_pressedCell) {
+        auto *release = static_cast<QMouseEvent *>(event);
+        // A drag's release ends here, before the owner's filter could take
+        // it for a click on the caption.
+        if (release->button() == Qt::LeftButton && finishGesture(release->globalPos()))
+            return true;
+    } else if (event->type() == QEvent::Resize) {
         auto *cell = qobject_cast<QWidget *>(watched);
         const int position = cell ? m_row->indexOf(cell) : -1;
         if (position >= 0) {
@@ -114,73 +117,103 @@ QWidget *MoveHeader::cellAtPoint(const QPoint &pos) const
     return (w && m_row->indexOf(w) >= 0) ? w : nullptr;
 }
 
+QWidget *MoveHeader::dragPicture() const
+{
+    return m_ghost;
+}
+
 void MoveHeader::moveCell(QWidget *cell, int to)
 {
     m_row->removeWidget(cell);
     m_row->insertWidget(to, cell);
 }
 
+bool MoveHeader::followPointer(const QPoint &globalPos)
+{
+    if (!m_pressedCell)
+        return false;
+    const int dx = globalPos.x() - m_pressGlobal.x();
+    if (!m_ghost) {
+        if ((globalPos - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const QPixmap picture = m_pressedCell->grab();
+        QPixmap faded(picture.size());
+        faded.setDevicePixelRatio(picture.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(0.6);
+        painter.drawPixmap(0, 0, picture);
+        painter.end();
+        // A child of the header, not a window of its own: it cannot stay on
+        // screen apart from the list, and the pointer's events pass through.
+        m_ghost = new QLabel(this);
+        m_ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_ghost->setPixmap(faded);
+        m_ghost->setGeometry(m_pressedCell->geometry());
+        m_ghost->show();
+    }
+    m_ghost->move(m_pressedCell->x() + dx, m_pressedCell->y());
+    m_ghost->raise();
+    return true;
+}
+
+bool MoveHeader::finishGesture(const QPoint &globalPos)
+{
+    const bool dragged = m_ghost != nullptr;
+    QPointer<QWidget> cell = m_pressedCell;
+    endGesture();
+    if (!dragged || !cell)
+        return dragged;
+    const int from = m_row->indexOf(cell);
+    int to = from;
+    const int x = mapFromGlobal(globalPos).x();
+    if (from >= 0 && x >= 0 && x <= width()) {
+        // A drop on a gap between cells, or past the last one, names no
+        // position: nothing moves, so header and tree keep one order.
+        if (QWidget *target = cellAtPoint(QPoint(x, height() / 2)))
+            to = m_row->indexOf(target);
+    }
+    if (to != from) {
+        moveCell(cell, to);
+        emit signal_columnMoveChange(from, to);
+    }
+    return true;
+}
+
+void MoveHeader::endGesture()
+{
+    m_pressedCell = nullptr;
+    delete m_ghost;
+    m_ghost = nullptr;
+}
+
 void MoveHeader::mousePressEvent(QMouseEvent *event)
 {
+    // Reached only when the cell under the pointer left the press to us.
+    endGesture();
     if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        QWidget *cell = cellAtPoint(event->pos());
-        if (cell && !m_ghost) {
-            const QPixmap picture = cell->grab();
-            QPixmap faded(picture.size());
-            faded.fill(Qt::transparent);
-            QPainter painter(&faded);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawPixmap(0, 0, picture);
-            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            painter.fillRect(faded.rect(), QColor(0, 0, 0, 200));
-            painter.end();
-
-            m_ghost = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::SubWindow | Qt::WindowStaysOnTopHint);
-            m_ghost->setFixedSize(cell->size());
-            m_ghost->move(cell->mapToGlobal(QPoint(0, 0)));
-            m_ghost->setWindowOpacity(0.5);
-            QPalette palette = m_ghost->palette();
-            palette.setBrush(QPalette::Window, QBrush(faded));
-            m_ghost->setPalette(palette);
-            m_ghost->setAutoFillBackground(true);
-            m_ghost->setProperty(kWidgetPoint, QVariant::fromValue<QObject *>(cell));
-            m_ghost->show();
-            m_lastX = event->globalX();
-        }
+        m_pressedCell = cellAtPoint(event->pos());
+        m_pressGlobal = event->globalPos();
     }
     QWidget::mousePressEvent(event);
 }
 
 void MoveHeader::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressed && m_ghost) {
-        m_ghost->move(m_ghost->x() + event->globalX() - m_lastX, m_ghost->y());
-        m_lastX = event->globalX();
-    }
+    if (event->buttons() & Qt::LeftButton)
+        followPointer(event->globalPos());
     QWidget::mouseMoveEvent(event);
 }
 
 void MoveHeader::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_pressed = false;
-    if (m_ghost) {
-        auto *cell = qobject_cast<QWidget *>(m_ghost->property(kWidgetPoint).value<QObject *>());
-        const int from = cell ? m_row->indexOf(cell) : -1;
-        int to = from;
-        const int x = event->pos().x();
-        if (from >= 0 && x >= 0 && x <= width()) {
-            // A drop on a gap between cells, or past the last one, names no
-            // position: nothing moves, so header and tree keep one order.
-            if (QWidget *target = cellAtPoint(QPoint(x, 1)))
-                to = m_row->indexOf(target);
-        }
-        if (to != from)
-            moveCell(cell, to);
-        m_ghost->deleteLater();
-        m_ghost = nullptr;
-        if (to != from)
-            emit signal_columnMoveChange(from, to);
-    }
+    if (event->button() == Qt::LeftButton)
+        finishGesture(event->globalPos());
     QWidget::mouseReleaseEvent(event);
+}
+
+void MoveHeader::hideEvent(QHideEvent *event)
+{
+    endGesture();
+    QWidget::hideEvent(event);
 }

@@ -9,6 +9,8 @@
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ListTestHelpers.h"
+#include "tests/support/PointerGestures.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
@@ -25,6 +27,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +96,17 @@ int positionOf(MoveHeader *header, const QString &caption)
     return -1;
 }
 
+// The header's captions from left to right, without sort arrows.
+QStringList headerOrder(MoveHeader *header)
+{
+    QStringList out;
+    for (int i = 0; i < header->cellCount(); ++i) {
+        auto *label = qobject_cast<QLabel *>(header->cellAt(i));
+        out << (label ? label->text().remove(QChar(0x2193)).remove(QChar(0x2191)) : QString());
+    }
+    return out;
+}
+
 } // namespace
 
 class tst_DlgPrintFreight : public QObject
@@ -109,16 +124,30 @@ private slots:
     void pagingStaysInRangeAndRefusesBadSizes();
     void replyOfManyRowsShowsOnlyThePage();
     void headerClickSortsLongPressDoesNot();
+    void captionClicksSortDragsMove();
     void draggedColumnOrderSurvivesReopening();
     void rowsShowBadgesChecksAndStars();
     void detailPaneAndContextMenu();
+    void upDownMoveTheSelectedRow();
+    void cellTextSelectedAndCopiedByKeyboard();
+    void checkClickLeavesTheRowsWhereTheyAre();
+    void clicksAndKeysWhileAPageIsAwaited();
+    void checksOfAFullPageSurviveARequery();
+    void closedListsLeaveNoWidgets();
+    void fullScreenEditionTypesItsBatch();
     void printChecksOrdersThenRequeries_data();
     void printChecksOrdersThenRequeries();
 
 private:
     std::unique_ptr<Varo_Dlg_Print_Freight> open();
+    // The service holds `count` orders; the list opened and its first page
+    // of `pageSize` rows shown.
+    std::unique_ptr<Varo_Dlg_Print_Freight> openPage(int count, int pageSize = 10);
     QTreeWidget *tree(Varo_Dlg_Print_Freight &dialog);
-    QCheckBox *rowBox(Varo_Dlg_Print_Freight &dialog, int row);
+    // The row's check clicked where the operator clicks it, the row first
+    // scrolled into view.
+    void checkRow(Varo_Dlg_Print_Freight &dialog, int row);
+    bool isChecked(Varo_Dlg_Print_Freight &dialog, int row);
     template <typename T> T *child(Varo_Dlg_Print_Freight &dialog, const char *name)
     {
         return dialog.findChild<T *>(QString::fromUtf8(name));
@@ -129,6 +158,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DialogAnswerer> m_answerer;
     QList<QJsonObject> m_orders; // what the service holds, paged by its handler
+    bool m_holdPages = false;    // pages answered only at releaseHeld
 };
 
 void tst_DlgPrintFreight::initTestCase()
@@ -141,7 +171,8 @@ void tst_DlgPrintFreight::initTestCase()
         QJsonArray rows;
         for (int i = (page - 1) * size; i >= 0 && i < qMin(m_orders.size(), page * size); ++i)
             rows.append(m_orders.at(i));
-        return RouterReply::result(rows, m_orders.size());
+        const RouterReply reply = RouterReply::result(rows, m_orders.size());
+        return m_holdPages ? reply.heldUntilReleased() : reply;
     });
     m_service.setReply(kBatch,
                        RouterReply::result({QJsonObject{{"batchNumber", "B01"}}, QJsonObject{{"batchNumber", "B02"}}}));
@@ -161,6 +192,7 @@ void tst_DlgPrintFreight::init()
     m_orders.clear();
     for (int i = 1; i <= 3; ++i)
         m_orders << order(i);
+    m_holdPages = false;
     m_service.clearJournal();
     m_answerer = std::make_unique<DialogAnswerer>();
 }
@@ -181,15 +213,32 @@ std::unique_ptr<Varo_Dlg_Print_Freight> tst_DlgPrintFreight::open()
     return dialog;
 }
 
+std::unique_ptr<Varo_Dlg_Print_Freight> tst_DlgPrintFreight::openPage(int count, int pageSize)
+{
+    m_orders.clear();
+    for (int i = 1; i <= count; ++i)
+        m_orders << order(i);
+    auto dialog = open();
+    child<QLineEdit>(*dialog, "lineEdit_pageSize")->setText(QString::number(pageSize));
+    search(*dialog);
+    return dialog;
+}
+
 QTreeWidget *tst_DlgPrintFreight::tree(Varo_Dlg_Print_Freight &dialog)
 {
     return dialog.findChild<MoveHeaderTreeWidget *>()->treeWidget();
 }
 
-QCheckBox *tst_DlgPrintFreight::rowBox(Varo_Dlg_Print_Freight &dialog, int row)
+void tst_DlgPrintFreight::checkRow(Varo_Dlg_Print_Freight &dialog, int row)
 {
     QTreeWidget *t = tree(dialog);
-    return qobject_cast<QCheckBox *>(t->itemWidget(t->topLevelItem(row), 0));
+    t->scrollToItem(t->topLevelItem(row));
+    varo::test::clickAt(t->viewport(), varo::test::checkArea(t, row).center());
+}
+
+bool tst_DlgPrintFreight::isChecked(Varo_Dlg_Print_Freight &dialog, int row)
+{
+    return varo::test::rowChecked(tree(dialog), row);
 }
 
 void tst_DlgPrintFreight::search(Varo_Dlg_Print_Freight &dialog)
@@ -302,11 +351,7 @@ void tst_DlgPrintFreight::filtersAddTheirKeys()
 
 void tst_DlgPrintFreight::pagingStaysInRangeAndRefusesBadSizes()
 {
-    m_orders.clear();
-    for (int i = 1; i <= 35; ++i)
-        m_orders << order(i);
-    auto dialog = open();
-    search(*dialog);
+    auto dialog = openPage(35);
     QCOMPARE(child<QLabel>(*dialog, "label_totalPageNumber")->text(), QString("4"));
 
     QTest::mouseClick(child<QPushButton>(*dialog, "btn_last"), Qt::LeftButton);
@@ -318,7 +363,7 @@ void tst_DlgPrintFreight::pagingStaysInRangeAndRefusesBadSizes()
     QTest::mouseClick(child<QPushButton>(*dialog, "btn_next"), Qt::LeftButton);
     QCOMPARE(m_service.calls(kFind).size(), before);
 
-    rowBox(*dialog, 0)->setChecked(true);
+    checkRow(*dialog, 0);
     auto *size = child<QLineEdit>(*dialog, "lineEdit_pageSize");
     const QStringList sizes{"0", "abc", "201"};
     for (const QString &typed : sizes)
@@ -334,7 +379,7 @@ void tst_DlgPrintFreight::pagingStaysInRangeAndRefusesBadSizes()
     QCOMPARE(m_answerer->shown().at(2).text, QString("每页单据数量最多为200张,请重新设置!"));
     QCOMPARE(m_service.calls(kFind).size(), before);
     QCOMPARE(tree(*dialog)->topLevelItemCount(), 5); // a refused size leaves the list
-    QVERIFY(rowBox(*dialog, 0)->isChecked());
+    QVERIFY(isChecked(*dialog, 0));
     QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("1"));
 }
 
@@ -349,7 +394,7 @@ void tst_DlgPrintFreight::replyOfManyRowsShowsOnlyThePage()
     search(*dialog);
     QTRY_COMPARE(m_service.calls(kFind).size(), 1);
     QCOMPARE(tree(*dialog)->topLevelItemCount(), 10);
-    QCOMPARE(rowBox(*dialog, 9)->isVisible(), true);
+    QCOMPARE(tree(*dialog)->topLevelItem(9)->text(12), QString("SF1010"));
     // The total is the service's own: 200 pages of 10.
     QCOMPARE(child<QLabel>(*dialog, "label_totalCount")->text(), QString("2000"));
     QCOMPARE(child<QLabel>(*dialog, "label_totalPageNumber")->text(), QString("200"));
@@ -391,6 +436,64 @@ void tst_DlgPrintFreight::headerClickSortsLongPressDoesNot()
     QCOMPARE(caption->text(), QString("物流单号"));
 }
 
+void tst_DlgPrintFreight::captionClicksSortDragsMove()
+{
+    auto dialog = open();
+    MoveHeader *header = dialog->findChild<MoveHeaderTreeWidget *>()->moveHeader();
+    QTRY_VERIFY(header->cellAt(3)->x() > header->cellAt(2)->x() && header->cellAt(2)->x() > 0);
+    auto *area = dialog->findChild<QScrollArea *>();
+    QVERIFY(area);
+    auto sort = [&] {
+        const QJsonObject p = m_service.lastCall(kFind).params;
+        return p.value("sortColumn").toString() + " " + p.value("sortType").toString();
+    };
+    auto caption = [&](const char *name) {
+        auto *label = child<QLabel>(*dialog, name);
+        area->ensureWidgetVisible(label);
+        return label;
+    };
+    const QStringList order = headerOrder(header);
+    auto shownWindows = [] {
+        QList<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                out << w;
+        return out;
+    };
+    const QList<QWidget *> windows = shownWindows();
+
+    // Every click on a caption sorts, and each click turns the order round.
+    const QStringList expected = {"NUMBER DESC", "NUMBER ASC", "NUMBER DESC", "NUMBER ASC"};
+    for (int i = 0; i < expected.size(); ++i) {
+        const int before = m_service.calls(kFind).size();
+        QLabel *number = caption("物流单号");
+        varo::test::clickAt(number, number->rect().center());
+        QCOMPARE(m_service.calls(kFind).size(), before + 1);
+        QCOMPARE(sort(), expected.at(i));
+    }
+    const QPair<const char *, QString> others[] = {{"物流公司", "CARRIER_NAME DESC"}, {"店铺", "SHOP_NAME DESC"}};
+    for (const auto &click : others) {
+        QLabel *label = caption(click.first);
+        varo::test::clickAt(label, label->rect().center());
+        QCOMPARE(sort(), click.second);
+    }
+    // Clicks move no column and leave no picture of a caption behind.
+    QCOMPARE(headerOrder(header), order);
+    QVERIFY(!header->dragPicture());
+    QCOMPARE(shownWindows(), windows);
+
+    // A quick drag of "店铺" onto "物流公司" moves it and sorts nothing.
+    const int before = m_service.calls(kFind).size();
+    QLabel *shop = caption("店铺");
+    QLabel *carrier = caption("物流公司");
+    varo::test::dragFromTo(shop, shop->rect().center(), shop->mapFromGlobal(carrier->mapToGlobal(carrier->rect().center())));
+    QCOMPARE(m_service.calls(kFind).size(), before);
+    QCOMPARE(positionOf(header, "店铺↓"), 7);
+    QCOMPARE(positionOf(header, "物流公司"), 8);
+    QVERIFY(!header->dragPicture());
+    QCOMPARE(shownWindows(), windows);
+}
+
 void tst_DlgPrintFreight::draggedColumnOrderSurvivesReopening()
 {
     QString moved;
@@ -401,11 +504,7 @@ void tst_DlgPrintFreight::draggedColumnOrderSurvivesReopening()
         QCOMPARE(header->cellCount(), 18);
         moved = qobject_cast<QLabel *>(header->cellAt(3))->text();
         const QPoint start = header->cellAt(3)->geometry().center();
-        QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, start);
-        const QPoint to(header->cellAt(1)->geometry().center().x(), start.y());
-        QMouseEvent move(QEvent::MouseMove, to, header->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(header, &move);
-        QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, to);
+        varo::test::dragFromTo(header, start, QPoint(header->cellAt(1)->geometry().center().x(), start.y()));
         QCOMPARE(positionOf(header, moved), 1);
     }
     QVERIFY(QFile::exists("printFreight.json"));
@@ -438,75 +537,84 @@ void tst_DlgPrintFreight::rowsShowBadgesChecksAndStars()
     QCOMPARE(t->topLevelItemCount(), 3);
     auto badges = [&](int row) {
         QString out;
-        for (QLabel *badge : t->itemWidget(t->topLevelItem(row), 1)->findChildren<QLabel *>()) {
-            const QColor shown = badge->grab().toImage().pixelColor(1, 1);
-            out += badge->text() + (shown == kGreen ? "+" : shown == kRed ? "-" : "?");
-        }
+        const Varo_Badges shown = t->model()->index(row, 1).data(Varo_ListRole::Badges).value<Varo_Badges>();
+        for (const Varo_Badge &badge : shown)
+            out += badge.text + (badge.color == kGreen ? "+" : badge.color == kRed ? "-" : "?");
         return out;
     };
     QCOMPARE(badges(0), QString("快+拣+出+"));
     QCOMPARE(badges(1), QString("快-拣-出-"));
     QCOMPARE(badges(2), QString("快-拣+出+"));
-    QCOMPARE(qobject_cast<QLabel *>(t->itemWidget(t->topLevelItem(2), 2)), nullptr); // no outbound order
-    auto star = [&](int row) { return t->itemWidget(t->topLevelItem(row), 1)->findChild<QCheckBox *>(); };
-    QVERIFY(!star(0)->isChecked());
-    QVERIFY(star(2)->isChecked());
+    QCOMPARE(t->topLevelItem(2)->text(2), QString()); // no outbound order
+    QCOMPARE(t->topLevelItem(2)->text(5), QString("高")); // later cells keep their columns
+    auto star = [&](int row) { return Varo_ListRows::isStarred(t->topLevelItem(row), 1); };
+    auto clickStar = [&](int row) {
+        auto *delegate = qobject_cast<Varo_ListDelegate *>(t->itemDelegate());
+        const QRect where = delegate->starRect(t->visualRect(t->model()->index(row, 1)), 3);
+        varo::test::clickAt(t->viewport(), where.center());
+    };
+    QVERIFY(!star(0));
+    QVERIFY(star(2));
     auto readAll = [](const QString &name) {
         QFile f(name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     QCOMPARE(readAll("print.config"), readAll("print.config.before")); // filling rows writes nothing
 
-    rowBox(*dialog, 0)->setChecked(true);
-    rowBox(*dialog, 2)->setChecked(true);
+    checkRow(*dialog, 0);
+    checkRow(*dialog, 2);
     search(*dialog);
     QCOMPARE(t->topLevelItemCount(), 3);
-    QVERIFY(rowBox(*dialog, 0)->isChecked());
-    QVERIFY(!rowBox(*dialog, 1)->isChecked());
-    QVERIFY(rowBox(*dialog, 2)->isChecked());
+    QVERIFY(isChecked(*dialog, 0));
+    QVERIFY(!isChecked(*dialog, 1));
+    QVERIFY(isChecked(*dialog, 2));
     QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("2"));
     auto *selectAll = qobject_cast<QCheckBox *>(dialog->findChild<MoveHeaderTreeWidget *>()->moveHeader()->cellAt(0));
     QVERIFY(!selectAll->isChecked());
-    rowBox(*dialog, 1)->setChecked(true);
+    checkRow(*dialog, 1);
     QVERIFY(selectAll->isChecked());
     search(*dialog);
     QVERIFY(selectAll->isChecked()); // all rows came back checked
 
-    star(0)->setChecked(true);
+    clickStar(0);
+    QVERIFY(star(0));
     QVERIFY(isCollectionFreight("F1"));
     QVERIFY(readAll("print.config").contains("\"F1\""));
-    star(2)->setChecked(false);
+    clickStar(2);
+    QVERIFY(!star(2));
+    QCOMPARE(varo::test::checkMarks(t), QString("xxx")); // a star leaves the checks alone
     dialog.reset();
     loadPrintConfig();
     QCOMPARE(getCollectionFreightList(), QStringList{"F1"});
     dialog = open();
     search(*dialog);
     t = tree(*dialog);
-    QVERIFY(star(0)->isChecked());
-    QVERIFY(!star(2)->isChecked());
+    QVERIFY(star(0));
+    QVERIFY(!star(2));
 }
 
 void tst_DlgPrintFreight::detailPaneAndContextMenu()
 {
     auto dialog = open();
+    // Taller than the test screen, so that the pane under the list shows rows.
+    dialog->setWindowState(Qt::WindowNoState);
+    dialog->resize(1200, 1300);
+    QTRY_COMPARE(dialog->height(), 1300);
     search(*dialog);
     QTreeWidget *t = tree(*dialog);
-    auto *numberCell = qobject_cast<QLabel *>(t->itemWidget(t->topLevelItem(1), 12));
-    QCOMPARE(numberCell->text(), QString("SF1002"));
-    QTest::mouseClick(numberCell, Qt::LeftButton);
+    QCOMPARE(t->topLevelItem(1)->text(12), QString("SF1002"));
+    varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 1, 3));
     QCOMPARE(t->selectedItems(), QList<QTreeWidgetItem *>{t->topLevelItem(1)});
     auto *detail = child<QTreeWidget>(*dialog, "treeWidget_detail");
     QVERIFY(detail->isVisible());
     QCOMPARE(detail->topLevelItemCount(), 2);
     QCOMPARE(detail->topLevelItem(1)->text(0), QString("2"));
-    auto detailText = [&](int row, int column) {
-        return qobject_cast<QLabel *>(detail->itemWidget(detail->topLevelItem(row), column))->text();
-    };
-    QCOMPARE(detailText(0, 9), QString("2")); // 2.4 shows 2
-    QCOMPARE(detailText(1, 9), QString("0")); // missing quantity
-    QCOMPARE(detailText(1, 1), QString("李雷"));
+    QCOMPARE(detail->topLevelItem(0)->text(9), QString("2")); // 2.4 shows 2
+    QCOMPARE(detail->topLevelItem(1)->text(9), QString("0")); // missing quantity
+    QCOMPARE(detail->topLevelItem(1)->text(1), QString("李雷"));
+    QCOMPARE(detail->topLevelItem(1)->toolTip(3), QString("广东省深圳市南山区科技园一路8号"));
 
-    // "复制" on a cell puts its text on the clipboard.
+    // "复制" from a right click on a cell puts its text on the clipboard.
     QTimer::singleShot(0, [] {
         QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -514,11 +622,207 @@ void tst_DlgPrintFreight::detailPaneAndContextMenu()
         menu->actions().at(0)->trigger();
         menu->close();
     });
-    emit numberCell->customContextMenuRequested(QPoint(1, 1));
-    QCOMPARE(QApplication::clipboard()->text(), QString("SF1002"));
+    varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 1, 3), Qt::RightButton);
+    QCOMPARE(QApplication::clipboard()->text(), QString("李雷"));
+
+    // "全选" selects the cell's text only: no check, no other row.
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        menu->actions().at(1)->trigger();
+        menu->close();
+    });
+    t->scrollToItem(t->topLevelItem(1));
+    varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 1, 3), Qt::RightButton);
+    auto *editor = t->findChild<QLineEdit *>("cellText");
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->selectedText(), QString("李雷"));
+    QCOMPARE(varo::test::checkMarks(t), QString("---"));
+    QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("0"));
+
+    // In the detail pane a click on the address leaves its rows' selection;
+    // a click on another cell selects that row.
+    varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 1, 3));
+    QCOMPARE(detail->topLevelItemCount(), 2);
+    detail->clearSelection();
+    varo::test::clickAt(detail->viewport(), varo::test::cellCentre(detail, 1, 3));
+    QVERIFY(detail->selectedItems().isEmpty());
+    varo::test::clickAt(detail->viewport(), varo::test::cellCentre(detail, 1, 1));
+    QCOMPARE(varo::test::selectedRowNumbers(detail), QList<int>{1});
+    QCOMPARE(varo::test::selectedRowNumbers(t), QList<int>{1});
 
     t->clearSelection();
     QVERIFY(!detail->isVisible());
+}
+
+void tst_DlgPrintFreight::upDownMoveTheSelectedRow()
+{
+    auto dialog = openPage(5);
+    QTreeWidget *t = tree(*dialog);
+    varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 1, 3));
+    QCOMPARE(varo::test::selectedRowNumbers(t), QList<int>{1});
+
+    const QList<QPair<Qt::Key, int>> steps = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2},
+                                              {Qt::Key_Down, 3}, {Qt::Key_Down, 4}, {Qt::Key_Down, 4}};
+    for (const auto &step : steps) {
+        varo::test::keyToFocus(step.first);
+        QCOMPARE(varo::test::selectedRowNumbers(t), QList<int>{step.second});
+    }
+    // The detail pane follows the selection.
+    auto *detail = child<QTreeWidget>(*dialog, "treeWidget_detail");
+    QVERIFY(detail->isVisible());
+    QCOMPARE(varo::test::checkMarks(t), QString("-----")); // moving selects, never checks
+}
+
+void tst_DlgPrintFreight::cellTextSelectedAndCopiedByKeyboard()
+{
+    auto dialog = open();
+    search(*dialog);
+    QTreeWidget *t = tree(*dialog);
+    QApplication::clipboard()->clear();
+    varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 2, 3));
+    varo::test::keyToFocus(Qt::Key_End);
+    varo::test::keyToFocus(Qt::Key_Left, Qt::ShiftModifier);
+    varo::test::keyToFocus(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("雷"));
+    varo::test::keyToFocus(Qt::Key_A, Qt::ControlModifier);
+    varo::test::keyToFocus(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("李雷"));
+    // Selecting text changes neither the cell nor the checks.
+    QCOMPARE(t->topLevelItem(2)->text(3), QString("李雷"));
+    QCOMPARE(varo::test::checkMarks(t), QString("---"));
+}
+
+void tst_DlgPrintFreight::checkClickLeavesTheRowsWhereTheyAre()
+{
+    auto dialog = openPage(30, 30);
+    QTreeWidget *t = tree(*dialog);
+    auto *detail = child<QTreeWidget>(*dialog, "treeWidget_detail");
+    QTRY_VERIFY(t->verticalScrollBar()->isVisible()); // the page laid out
+    // The last row whose check shows, perhaps only in part.
+    int last = -1;
+    for (int row = 0; row < t->topLevelItemCount(); ++row) {
+        if (t->viewport()->rect().contains(varo::test::checkArea(t, row).center()))
+            last = row;
+    }
+    QVERIFY(last > 0 && last < 29);
+    const int scrolled = t->verticalScrollBar()->value();
+    const QRect viewport = t->viewport()->geometry();
+    varo::test::clickAt(t->viewport(), varo::test::checkArea(t, last).center());
+    QCOMPARE(varo::test::checkedRowNumbers(t), QList<int>{last});
+    QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("1"));
+    // Nothing moved under the pointer: no selection, no detail pane.
+    QVERIFY(t->selectedItems().isEmpty());
+    QVERIFY(!detail->isVisible());
+    QCOMPARE(t->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(t->viewport()->geometry(), viewport);
+
+    // With a row selected and its detail shown, a check still lands on the
+    // row clicked and leaves the selection.
+    varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 0, 3));
+    QVERIFY(detail->isVisible());
+    checkRow(*dialog, 0);
+    QCOMPARE(varo::test::checkedRowNumbers(t), (QList<int>{0, last}));
+    QCOMPARE(varo::test::selectedRowNumbers(t), QList<int>{0});
+    QVERIFY(detail->isVisible());
+    checkRow(*dialog, 0);
+    QCOMPARE(varo::test::checkedRowNumbers(t), QList<int>{last});
+}
+
+void tst_DlgPrintFreight::clicksAndKeysWhileAPageIsAwaited()
+{
+    auto dialog = openPage(25);
+    QTreeWidget *t = tree(*dialog);
+    checkRow(*dialog, 1);
+    m_holdPages = true;
+    const int before = m_service.calls(kFind).size();
+
+    // Next page asked; while it is awaited the operator clicks and types.
+    QTimer::singleShot(0, [&] {
+        QVERIFY(m_service.waitForCalls(m_service.journal().size() + 1));
+        auto *number = child<QLabel>(*dialog, "物流单号");
+        varo::test::clickAt(number, number->rect().center());
+        for (const char *button : {"btn_next", "btn_search", "btn_print", "btn_last"}) {
+            auto *b = child<QPushButton>(*dialog, button);
+            varo::test::clickAt(b, b->rect().center());
+        }
+        varo::test::keyToFocus(Qt::Key_F3);
+        varo::test::keyToFocus(Qt::Key_Down);
+        QCOMPARE(m_service.calls(kFind).size(), before + 1); // nothing else went out
+        m_holdPages = false;
+        m_service.releaseHeld();
+    });
+    QTest::mouseClick(child<QPushButton>(*dialog, "btn_next"), Qt::LeftButton);
+    QTRY_COMPARE(child<QLineEdit>(*dialog, "lineEdit_pageNumber")->text(), QString("2"));
+    QCOMPARE(m_service.calls(kFind).size(), before + 1);
+    QCOMPARE(m_service.lastCall(kFind).params.value("sortColumn").toString(), QString("CREATION_TIME"));
+    QCOMPARE(t->topLevelItemCount(), 10);
+    QCOMPARE(t->topLevelItem(0)->text(12), QString("SF1011"));
+    QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("0"));
+    QCOMPARE(varo::test::checkMarks(t), QString("----------"));
+}
+
+void tst_DlgPrintFreight::checksOfAFullPageSurviveARequery()
+{
+    auto dialog = openPage(200, 200);
+    QTreeWidget *t = tree(*dialog);
+    QCOMPARE(t->topLevelItemCount(), 200);
+    const QList<int> rows = {0, 57, 150, 199};
+    for (int row : rows)
+        checkRow(*dialog, row);
+    QCOMPARE(varo::test::checkedRowNumbers(t), rows);
+    search(*dialog);
+    QCOMPARE(t->topLevelItemCount(), 200);
+    QCOMPARE(varo::test::checkedRowNumbers(t), rows);
+    QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString("4"));
+    QStringList ids;
+    for (const FreightOrder &o : dialog->checkedRecords())
+        ids << o.id();
+    QCOMPARE(ids, (QStringList{"F1", "F58", "F151", "F200"}));
+}
+
+void tst_DlgPrintFreight::closedListsLeaveNoWidgets()
+{
+    auto round = [&] {
+        auto dialog = openPage(200, 200);
+        QCOMPARE(tree(*dialog)->topLevelItemCount(), 200);
+        QTreeWidget *t = tree(*dialog);
+        varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, 0, 3)); // detail pane and cell editor
+        dialog->close();
+    };
+    round(); // the first opening loads what stays for the process
+    const int widgets = QApplication::allWidgets().size();
+    for (int i = 0; i < 5; ++i) {
+        round();
+        // Whatever was handed to deleteLater goes at the next loop run.
+        QVERIFY2(QTest::qWaitFor([&] { return QApplication::allWidgets().size() <= widgets; }),
+                 qPrintable(QString::number(QApplication::allWidgets().size() - widgets)));
+    }
+}
+
+void tst_DlgPrintFreight::fullScreenEditionTypesItsBatch()
+{
+    edition = 4;
+    // Shown by exec only, as the main window runs it.
+    auto dialog = std::make_unique<Varo_Dlg_Print_Freight>();
+    QVERIFY(dialog->windowState() & Qt::WindowFullScreen);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCOMPARE(m_service.calls(kBatch).size(), 0);
+    QVERIFY(!child<QComboBox>(*dialog, "combx_batch_index"));
+    MoveHeader *header = dialog->findChild<MoveHeaderTreeWidget *>()->moveHeader();
+    QCOMPARE(header->cellCount(), 15);
+    QCOMPARE(positionOf(header, "店铺"), -1);
+    auto *batch = child<QLineEdit>(*dialog, "lineEdit_batch");
+    QVERIFY(batch->isVisible());
+    batch->setText("B9 ");
+    search(*dialog);
+    QCOMPARE(ownParams(m_service.lastCall(kFind)).value("batchNumber").toString(), QString("B9 "));
+    QTreeWidget *t = tree(*dialog);
+    QCOMPARE(t->columnCount(), 15);
+    QCOMPARE(t->topLevelItem(0)->text(7), QString("顺丰速运"));
+    QCOMPARE(t->topLevelItem(0)->text(9), QString("SF1001"));
+    edition = 1;
 }
 
 void tst_DlgPrintFreight::printChecksOrdersThenRequeries_data()
@@ -558,7 +862,7 @@ void tst_DlgPrintFreight::printChecksOrdersThenRequeries()
     auto dialog = open();
     search(*dialog);
     for (int i = 0; i < orders.size(); ++i)
-        rowBox(*dialog, i)->setChecked(true);
+        checkRow(*dialog, i);
     const int queries = m_service.calls(kFind).size();
     if (!message.isEmpty())
         m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
@@ -588,7 +892,7 @@ void tst_DlgPrintFreight::printChecksOrdersThenRequeries()
         QVERIFY(!centreOpened);
         QCOMPARE(m_service.calls(kFind).size(), queries);
         for (int i = 0; i < orders.size(); ++i)
-            QVERIFY(rowBox(*dialog, i)->isChecked());
+            QVERIFY(isChecked(*dialog, i));
         return;
     }
     QVERIFY(centreOpened);
@@ -598,8 +902,8 @@ void tst_DlgPrintFreight::printChecksOrdersThenRequeries()
     QCOMPARE(centreIds, expected);
     QCOMPARE(m_service.calls(kFind).size(), queries + 1);
     for (int i = 0; i < orders.size(); ++i)
-        QVERIFY(rowBox(*dialog, i)->isChecked());
-    QVERIFY(!rowBox(*dialog, orders.size())->isChecked());
+        QVERIFY(isChecked(*dialog, i));
+    QVERIFY(!isChecked(*dialog, orders.size()));
     QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString::number(orders.size()));
 }
 

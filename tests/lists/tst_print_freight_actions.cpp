@@ -13,6 +13,8 @@
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ListTestHelpers.h"
+#include "tests/support/PointerGestures.h"
 #include "tests/support/RouterParams.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
@@ -160,7 +162,8 @@ private slots:
 private:
     std::unique_ptr<Varo_Dlg_Print_Freight> openWithChecked(const QList<int> &rows);
     QTreeWidget *tree(Varo_Dlg_Print_Freight &dialog);
-    QLabel *cell(Varo_Dlg_Print_Freight &dialog, int row, const QString &caption);
+    // The text of the row's cell under the header caption.
+    QString cell(Varo_Dlg_Print_Freight &dialog, int row, const QString &caption);
     QJsonObject stored(int index) const { return m_orders.at(index); }
     QList<QJsonObject> sent(const QString &method) const;
 
@@ -251,8 +254,10 @@ std::unique_ptr<Varo_Dlg_Print_Freight> tst_PrintFreightActions::openWithChecked
     (void)QTest::qWaitForWindowExposed(dialog.get());
     QTest::mouseClick(dialog->findChild<QPushButton *>("btn_search"), Qt::LeftButton);
     QTreeWidget *t = tree(*dialog);
-    for (int row : rows)
-        qobject_cast<QCheckBox *>(t->itemWidget(t->topLevelItem(row), 0))->setChecked(true);
+    for (int row : rows) {
+        t->scrollToItem(t->topLevelItem(row));
+        varo::test::clickAt(t->viewport(), varo::test::checkArea(t, row).center());
+    }
     m_service.clearJournal();
     return dialog;
 }
@@ -262,11 +267,10 @@ QTreeWidget *tst_PrintFreightActions::tree(Varo_Dlg_Print_Freight &dialog)
     return dialog.findChild<MoveHeaderTreeWidget *>()->treeWidget();
 }
 
-QLabel *tst_PrintFreightActions::cell(Varo_Dlg_Print_Freight &dialog, int row, const QString &caption)
+QString tst_PrintFreightActions::cell(Varo_Dlg_Print_Freight &dialog, int row, const QString &caption)
 {
     const int column = dialog.findChild<MoveHeader *>()->findChild<QLabel *>(caption)->property("oldIndex").toInt();
-    QTreeWidget *t = tree(dialog);
-    return qobject_cast<QLabel *>(t->itemWidget(t->topLevelItem(row), column));
+    return tree(dialog)->topLevelItem(row)->text(column);
 }
 
 QList<QJsonObject> tst_PrintFreightActions::sent(const QString &method) const
@@ -310,7 +314,7 @@ void tst_PrintFreightActions::fillPaperFromTheList()
     // The list asked again and shows the stored numbers.
     QCOMPARE(m_service.journal().last().method, kFind);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(cell(*list, i, "物流单号")->text(), numbers.at(i));
+        QCOMPARE(cell(*list, i, "物流单号"), numbers.at(i));
 }
 
 void tst_PrintFreightActions::fillPaperRefusesTheSelection_data()
@@ -537,9 +541,9 @@ void tst_PrintFreightActions::electronicFillStopsAtAFailureAndRequeries()
                                                {"type", "ELECTRONIC"},
                                                {"carrierId", "C1"},
                                                {"carrierName", "顺丰速运"}}));
-    QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("EB1"));
-    QCOMPARE(cell(*list, 1, "物流单号")->text(), QString("EB2"));
-    QCOMPARE(cell(*list, 2, "物流单号")->text(), QString());
+    QCOMPARE(cell(*list, 0, "物流单号"), QString("EB1"));
+    QCOMPARE(cell(*list, 1, "物流单号"), QString("EB2"));
+    QCOMPARE(cell(*list, 2, "物流单号"), QString());
     QCOMPARE(stored(1).value("type").toString(), QString("ELECTRONIC"));
 
     // All five through: the list is asked again and nothing is said.
@@ -550,7 +554,7 @@ void tst_PrintFreightActions::electronicFillStopsAtAFailureAndRequeries()
     list->findChild<QPushButton *>("btn_fillElectronic")->click();
     QCOMPARE(sent(kUpdate).size(), 2);
     QCOMPARE(m_service.journal().last().method, kFind);
-    QCOMPARE(cell(*list, 1, "物流单号")->text(), QString("EB5"));
+    QCOMPARE(cell(*list, 1, "物流单号"), QString("EB5"));
 }
 
 void tst_PrintFreightActions::electronicFillRefusesTheSelection_data()
@@ -611,9 +615,9 @@ void tst_PrintFreightActions::changeCarrierByButton()
                  QJsonObject{{"id", "F1"}, {"rowVersion", "v1"}, {"carrierId", "C2"}, {"carrierName", "中通快递"}}}));
     QCOMPARE(m_service.journal().last().method, kFind);
     QCOMPARE(sent(kFind).last(), (QJsonObject{{"ids", QJsonArray{"F1", "F2"}}, {"pageSize", "0"}}));
-    QCOMPARE(cell(*list, 0, "物流公司")->text(), QString("中通快递"));
-    QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("SF1")); // what the service keeps
-    QCOMPARE(cell(*list, 2, "物流公司")->text(), QString("顺丰速运"));
+    QCOMPARE(cell(*list, 0, "物流公司"), QString("中通快递"));
+    QCOMPARE(cell(*list, 0, "物流单号"), QString("SF1")); // what the service keeps
+    QCOMPARE(cell(*list, 2, "物流公司"), QString("顺丰速运"));
     QCOMPARE(tree(*list)->topLevelItem(0)->data(0, kRecordRole).toJsonObject().value("rowVersion").toString(),
              QString("v1+"));
 
@@ -634,8 +638,8 @@ void tst_PrintFreightActions::changeCarrierByButton()
     });
     QTest::mouseClick(list->findChild<QPushButton *>("btn_changeCarrier"), Qt::LeftButton);
     QCOMPARE(sent(kFind).last(), (QJsonObject{{"ids", QJsonArray{"F1"}}, {"pageSize", "0"}}));
-    QCOMPARE(cell(*list, 0, "物流公司")->text(), QString("中通快递"));
-    QCOMPARE(cell(*list, 1, "物流公司")->text(), QString("顺丰速运"));
+    QCOMPARE(cell(*list, 0, "物流公司"), QString("中通快递"));
+    QCOMPARE(cell(*list, 1, "物流公司"), QString("顺丰速运"));
 }
 
 void tst_PrintFreightActions::changeCarrierRetrySendsOnlyTheRest()
@@ -735,7 +739,8 @@ void tst_PrintFreightActions::changeNumberByContextMenu()
             whenShown<Varo_Dlg_ChangeCarrier>(act);
             change->trigger();
         });
-        emit cell(*list, row, "店铺")->customContextMenuRequested(QPoint(1, 1));
+        QTreeWidget *t = tree(*list);
+        varo::test::clickAt(t->viewport(), varo::test::cellCentre(t, row, 3), Qt::RightButton);
     };
 
     m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否确认修改？", DialogAnswerer::Left);
@@ -753,7 +758,7 @@ void tst_PrintFreightActions::changeNumberByContextMenu()
                                                             {"carrierName", "顺丰速运"},
                                                             {"number", "SF2002"}}}));
     QCOMPARE(sent(kFind).last(), (QJsonObject{{"ids", QJsonArray{"F1"}}, {"pageSize", "0"}}));
-    QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("SF2002"));
+    QCOMPARE(cell(*list, 0, "物流单号"), QString("SF2002"));
 
     // A second change of the row sends the version the first one left.
     m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否确认修改？", DialogAnswerer::Left);
@@ -765,7 +770,7 @@ void tst_PrintFreightActions::changeNumberByContextMenu()
     });
     QCOMPARE(sent(kUpdate).last(),
              (QJsonObject{{"id", "F1"}, {"rowVersion", "v1+"}, {"carrierId", "C2"}, {"carrierName", "中通快递"}}));
-    QCOMPARE(cell(*list, 0, "物流公司")->text(), QString("中通快递"));
+    QCOMPARE(cell(*list, 0, "物流公司"), QString("中通快递"));
     QCOMPARE(stored(0).value("carrierId").toString(), QString("C2"));
 
     // Cancelled: nothing sent, the row as it was.
@@ -774,7 +779,7 @@ void tst_PrintFreightActions::changeNumberByContextMenu()
         QTest::mouseClick(d->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
     });
     QCOMPARE(sent(kUpdate).size(), updates);
-    QCOMPARE(cell(*list, 0, "物流单号")->text(), QString("SF2002"));
+    QCOMPARE(cell(*list, 0, "物流单号"), QString("SF2002"));
 }
 
 // ---------------------------------------------------------------- hold ---

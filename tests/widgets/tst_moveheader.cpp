@@ -3,9 +3,11 @@
 
 #include "platform/Varo_SafeSave.h"
 #include "support/LogCapture.h"
+#include "support/PointerGestures.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -13,6 +15,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,13 +29,15 @@ namespace {
 const QString kFile = QStringLiteral("printFreight.json");
 
 // A list as the waybill list builds it: name, cells in designed order.
-std::unique_ptr<MoveHeaderTreeWidget> makeList(int cells = 3)
+std::unique_ptr<MoveHeaderTreeWidget> makeList(int cells = 3, QObject *owner = nullptr)
 {
     auto list = std::make_unique<MoveHeaderTreeWidget>(nullptr);
     list->moveHeader()->setConfigName(kFile);
     for (int i = 0; i < cells; ++i) {
         auto *cell = new QLabel(QStringLiteral("列%1").arg(i));
         cell->setFixedWidth(100);
+        if (owner)
+            cell->installEventFilter(owner);
         list->moveHeader()->addCell(cell);
     }
     list->resize(120 * cells + 40, 300);
@@ -72,16 +77,29 @@ void writeFile(const QString &name, const QByteArray &content)
     file.write(content);
 }
 
-// Press on a cell, move, release at dropX (header coordinates).
+// Press on a cell, move with the button held, release at dropX (header
+// coordinates), all through the window.
 void drag(MoveHeader *header, int fromPosition, int dropX)
 {
     const QPoint start = header->cellAt(fromPosition)->geometry().center();
-    QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, start);
-    const QPoint to(dropX, start.y());
-    QMouseEvent move(QEvent::MouseMove, to, header->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(header, &move);
-    QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, to);
+    varo::test::dragFromTo(header, start, QPoint(dropX, start.y()));
 }
+
+// The list's owner: filters each cell from before it is added, as the
+// waybill list does, and counts the releases that reach it (it sorts on them).
+class OwnerFilter : public QObject
+{
+public:
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++releases;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -93,8 +111,9 @@ private slots:
     void init();
     void cleanup();
     void dragReordersSavesAndRestores();
-    void dropsThatMoveNothing_data();
-    void dropsThatMoveNothing();
+    void gestures_data();
+    void gestures();
+    void dragPictureLivesWithTheGesture();
     void restoreFromFile_data();
     void restoreFromFile();
     void savesUnderTheOwnersName();
@@ -154,37 +173,110 @@ void tst_MoveHeader::dragReordersSavesAndRestores()
     QCOMPARE(qobject_cast<QLabel *>(again->moveHeader()->cellAt(0))->text(), QStringLiteral("列2"));
 }
 
-void tst_MoveHeader::dropsThatMoveNothing_data()
+void tst_MoveHeader::gestures_data()
 {
-    QTest::addColumn<QString>("where");
-    QTest::newRow("onto the dragged cell itself") << "self";
-    QTest::newRow("right of the header") << "outside";
-    QTest::newRow("press where there is no cell") << "nocell";
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<int>("clicks"); // releases the owner sees
+    QTest::addColumn<int>("moves");
+
+    QTest::newRow("click") << "click" << QList<int>{0, 1, 2} << 1 << 0;
+    QTest::newRow("four clicks in a row") << "click4" << QList<int>{0, 1, 2} << 4 << 0;
+    QTest::newRow("a hand that trembles is still a click") << "jitter" << QList<int>{0, 1, 2} << 1 << 0;
+    QTest::newRow("drag onto the first cell") << "drag" << QList<int>{1, 0, 2} << 0 << 1;
+    QTest::newRow("drag away and back onto itself") << "self" << QList<int>{0, 1, 2} << 0 << 0;
+    QTest::newRow("drop right of the header") << "outside" << QList<int>{0, 1, 2} << 0 << 0;
+    QTest::newRow("press where there is no cell") << "nocell" << QList<int>{0, 1, 2} << 0 << 0;
+    QTest::newRow("clicks after a drag move nothing more") << "dragThenClicks" << QList<int>{1, 0, 2} << 2 << 1;
 }
 
-void tst_MoveHeader::dropsThatMoveNothing()
+void tst_MoveHeader::gestures()
 {
-    QFETCH(QString, where);
-    auto list = makeList();
+    QFETCH(QString, gesture);
+    QFETCH(QList<int>, order);
+    QFETCH(int, clicks);
+    QFETCH(int, moves);
+
+    OwnerFilter owner;
+    auto list = makeList(3, &owner);
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list.get()));
     MoveHeader *header = list->moveHeader();
     QSignalSpy moved(header, &MoveHeader::signal_columnMoveChange);
+    const auto centre = [&](int position) { return header->cellAt(position)->geometry().center(); };
 
-    if (where == "self") {
-        drag(header, 1, header->cellAt(1)->geometry().center().x());
-    } else if (where == "outside") {
+    if (gesture == "click") {
+        varo::test::clickAt(header, centre(1));
+    } else if (gesture == "click4") {
+        for (int i = 0; i < 4; ++i)
+            varo::test::clickAt(header, centre(i % 3));
+    } else if (gesture == "jitter") {
+        const int below = QApplication::startDragDistance() - 1;
+        varo::test::dragFromTo(header, centre(1), centre(1) + QPoint(below, 0));
+    } else if (gesture == "drag") {
+        drag(header, 1, centre(0).x());
+    } else if (gesture == "self") {
+        varo::test::pressAt(header, centre(1));
+        varo::test::moveTo(header, centre(1) + QPoint(40, 0));
+        varo::test::moveTo(header, centre(1));
+        varo::test::releaseAt(header, centre(1));
+    } else if (gesture == "outside") {
         drag(header, 1, header->width() + 30);
-    } else {
+    } else if (gesture == "nocell") {
         // Cells keep their fixed widths; the row's right end is empty.
         const QPoint empty(header->width() - 2, header->height() / 2);
         QVERIFY(!header->childAt(empty));
-        QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, empty);
-        QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, header->cellAt(0)->geometry().center());
+        varo::test::dragFromTo(header, empty, centre(0));
+    } else if (gesture == "dragThenClicks") {
+        drag(header, 1, centre(0).x());
+        varo::test::clickAt(header, centre(2));
+        varo::test::clickAt(header, centre(0));
     }
-    QCOMPARE(moved.size(), 0);
-    QCOMPARE(cellOrder(header), (QList<int>{0, 1, 2}));
-    QCOMPARE(treeOrder(list->treeWidget()), (QList<int>{0, 1, 2}));
+    QCOMPARE(owner.releases, clicks);
+    QCOMPARE(moved.size(), moves);
+    QCOMPARE(cellOrder(header), order);
+    QCOMPARE(treeOrder(list->treeWidget()), order);
+    QVERIFY(!header->dragPicture());
+}
+
+void tst_MoveHeader::dragPictureLivesWithTheGesture()
+{
+    auto list = makeList();
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    MoveHeader *header = list->moveHeader();
+    const QList<QWidget *> windowsBefore = QApplication::topLevelWidgets();
+    const QPoint start = header->cellAt(2)->geometry().center();
+
+    for (const QString &end : {QStringLiteral("release"), QStringLiteral("hide")}) {
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        varo::test::pressAt(header, start);
+        QVERIFY(!header->dragPicture()); // a press alone is no drag yet
+        const QPoint over(header->cellAt(1)->geometry().center().x(), start.y());
+        varo::test::moveTo(header, over);
+        QWidget *picture = header->dragPicture();
+        QVERIFY(picture);
+        // Inside the list, following the pointer: no window of its own.
+        QVERIFY(picture->isVisible());
+        QVERIFY(!picture->isWindow());
+        QCOMPARE(picture->parentWidget(), header);
+        QCOMPARE(picture->x(), header->cellAt(2)->x() + over.x() - start.x());
+        QCOMPARE(QApplication::topLevelWidgets(), windowsBefore);
+        const QPointer<QWidget> gone(picture);
+        if (end == "release")
+            varo::test::releaseAt(header, over);
+        else
+            list->hide();
+        QVERIFY2(!gone, qPrintable(end));
+        QVERIFY(!header->dragPicture());
+        if (end == "hide") {
+            // The button comes up elsewhere later: nothing moves.
+            QTest::mouseRelease(list->windowHandle(), Qt::LeftButton);
+        }
+    }
+    QCOMPARE(cellOrder(header), (QList<int>{0, 2, 1}));
+    QCOMPARE(QApplication::topLevelWidgets(), windowsBefore);
 }
 
 void tst_MoveHeader::restoreFromFile_data()
