@@ -187,27 +187,10 @@ Varo_ListChecks::Varo_ListChecks(QTreeWidget *tree, QCheckBox *selectAll, QLabel
     connect(m_tree->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_pressed = nullptr; });
 }
 
-QCheckBox *Varo_ListChecks::rowBox(const QTreeWidgetItem *item) const
-{
-    return qobject_cast<QCheckBox *>(m_tree->itemWidget(const_cast<QTreeWidgetItem *>(item), m_column));
-}
 
 bool Varo_ListChecks::isChecked(const QTreeWidgetItem *item) const
 {
-    if (m_boxes) {
-        const QCheckBox *box = item ? rowBox(item) : nullptr;
-        return box && box->isChecked();
-    }
     return item && item->data(m_column, Qt::CheckStateRole).toInt() == Qt::Checked;
-}
-
-void Varo_ListChecks::addRowBox(QTreeWidgetItem *item, QCheckBox *box, const QString &id)
-{
-    m_boxes = true;
-    item->setData(m_column, Varo_ListRole::CheckId, id);
-    connect(box, &QCheckBox::toggled, this, &Varo_ListChecks::counted);
-    box->setChecked(m_remembered.contains(id));
-    m_tree->setItemWidget(item, m_column, box);
 }
 
 QList<QTreeWidgetItem *> Varo_ListChecks::checkedItems() const
@@ -266,11 +249,6 @@ void Varo_ListChecks::clear()
 
 void Varo_ListChecks::setChecked(QTreeWidgetItem *item, bool checked)
 {
-    if (m_boxes) {
-        if (QCheckBox *box = item ? rowBox(item) : nullptr)
-            box->setChecked(checked);
-        return;
-    }
     if (!item || !item->data(m_column, Qt::CheckStateRole).isValid() || isChecked(item) == checked)
         return;
     item->setData(m_column, Qt::CheckStateRole, checked ? Qt::Checked : Qt::Unchecked);
@@ -299,11 +277,7 @@ void Varo_ListChecks::selectAllToggled(bool checked)
     int rows = 0;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = m_tree->topLevelItem(i);
-        if (QCheckBox *box = m_boxes ? rowBox(item) : nullptr) {
-            const QSignalBlocker block(box);
-            box->setChecked(checked);
-            ++rows;
-        } else if (item->data(m_column, Qt::CheckStateRole).isValid()) {
+        if (item->data(m_column, Qt::CheckStateRole).isValid()) {
             item->setData(m_column, Qt::CheckStateRole, checked ? Qt::Checked : Qt::Unchecked);
             ++rows;
         }

@@ -125,10 +125,6 @@ public:
     void beginFill();
     // Gives the row its check, checked when `id` was remembered.
     void addRow(QTreeWidgetItem *item, const QString &id);
-    // Transitional, for a list whose rows still carry check box widgets:
-    // places `box` in the row's column, checked when `id` was remembered.
-    // A list uses either this or addRow, never both.
-    void addRowBox(QTreeWidgetItem *item, QCheckBox *box, const QString &id);
     void endFill();
     // The rows are gone (cleared without a query): count 0, select-all off.
     void clear();
@@ -152,7 +148,6 @@ private:
     void showCount();
     void mirrorSelectAll();
     QTreeWidgetItem *checkAt(const QPoint &pos) const;
-    QCheckBox *rowBox(const QTreeWidgetItem *item) const;
     void counted(bool checked);
 
     QTreeWidget *m_tree;
@@ -165,5 +160,4 @@ private:
     // The row whose check took the press; touched only when the release
     // finds it under the pointer again (a row that went is forgotten).
     QTreeWidgetItem *m_pressed = nullptr;
-    bool m_boxes = false; // rows carry check box widgets
 };
