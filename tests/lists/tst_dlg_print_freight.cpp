@@ -3,6 +3,8 @@
 // badges, checks and collection star; the column order file; the detail
 // pane; and printing the checked orders through the print centre.
 
+#include "service/requests/BatchFindRequest.h"
+#include "service/requests/FreightOrderFindRequest.h"
 #include "lists/Varo_Dlg_Print_Freight.h"
 #include "printing/Varo_Dlg_Print.h"
 #include "printing/Varo_PrintConfig.h"
@@ -43,8 +45,8 @@ using varo::test::TestRouterService;
 
 namespace {
 
-const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
-const QString kBatch = QStringLiteral("api.warehouse.batch.find");
+const QString kFind = FreightOrderFindRequest::methodName();
+const QString kBatch = BatchFindRequest::methodName();
 const QColor kGreen(47, 200, 105);
 const QColor kRed(220, 69, 0);
 

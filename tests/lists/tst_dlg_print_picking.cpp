@@ -3,6 +3,8 @@
 // too), the page bar over a 35-row result, checks kept across queries with
 // select-all, failures told, and the checked rows handed to the print centre.
 
+#include "service/requests/BatchFindRequest.h"
+#include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "lists/Varo_Dlg_Print_Picking.h"
 #include "service/Varo_Session.h"
 #include "tests/support/PrintListFixtures.h"
@@ -17,8 +19,8 @@ using namespace varo::test;
 
 namespace {
 
-const QString kMethod = QStringLiteral("api.warehouse.pickingHeadAssociateOutboundHead.find");
-const QString kBatchMethod = QStringLiteral("api.warehouse.batch.find");
+const QString kMethod = PickingHeadAssociateOutboundHeadFindRequest::methodName();
+const QString kBatchMethod = BatchFindRequest::methodName();
 
 // Pick list i: freight order F<i / 2> (two pick lists per freight order).
 QJsonObject pickRow(int i)

@@ -4,6 +4,8 @@
 // checks kept, and the checked orders handed with their lines to the print
 // centre.
 
+#include "service/requests/PutawayHeadFindRequest.h"
+#include "service/requests/StoreUserFindRequest.h"
 #include "lists/Varo_Dlg_Print_Putaway.h"
 #include "service/Varo_Helpers.h"
 #include "service/Varo_Session.h"
@@ -21,8 +23,8 @@ using namespace varo::test;
 
 namespace {
 
-const QString kMethod = QStringLiteral("api.warehouse.putawayHead.find");
-const QString kStaffMethod = QStringLiteral("api.inventory.storeUser.find");
+const QString kMethod = PutawayHeadFindRequest::methodName();
+const QString kStaffMethod = StoreUserFindRequest::methodName();
 
 // Putaway order i with i + 1 lines.
 QJsonObject putawayRow(int i)

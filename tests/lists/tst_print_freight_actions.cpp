@@ -5,6 +5,11 @@
 // with a reason. The service keeps its orders and row versions, so a stale
 // version is refused as the real one refuses it.
 
+#include "service/requests/BatchFindRequest.h"
+#include "service/requests/ElectronicBillPrintRequest.h"
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/FreightOrderUpdateRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
 #include "lists/Varo_Dlg_ChangeCarrier.h"
 #include "lists/Varo_Dlg_Fill_FreightNumber.h"
 #include "lists/Varo_Dlg_Input.h"
@@ -48,10 +53,10 @@ using varo::test::TestRouterService;
 
 namespace {
 
-const QString kFind = QStringLiteral("api.transpation.freightOrder.find");
-const QString kUpdate = QStringLiteral("api.transpation.freightOrder.update");
-const QString kBill = QStringLiteral("api.transpation.electronicBill.print");
-const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
+const QString kFind = FreightOrderFindRequest::methodName();
+const QString kUpdate = FreightOrderUpdateRequest::methodName();
+const QString kBill = ElectronicBillPrintRequest::methodName();
+const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
 constexpr int kRecordRole = Qt::UserRole + 1;
 
 // Order i of carrier C1, paper, no number yet, at row version "v<i>".
@@ -180,7 +185,7 @@ void tst_PrintFreightActions::initTestCase()
 {
     QVERIFY(m_service.start());
     varo::test::useTestService(m_service);
-    m_service.setReply(QStringLiteral("api.warehouse.batch.find"), RouterReply::result({}));
+    m_service.setReply(BatchFindRequest::methodName(), RouterReply::result({}));
     m_service.setHandler(kFind, [this](const RouterCall &call) {
         QJsonArray rows;
         const QJsonValue ids = call.params.value("ids");

@@ -1,6 +1,7 @@
 // The pending-waybill list of a flow step against the local test service:
 // what it asks for, how it pages, and the page sizes it refuses.
 
+#include "service/requests/OrderByConditionFindRequest.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
 #include "tests/support/ListTestHelpers.h"
 #include "tests/support/OutboundFixtures.h"
@@ -16,7 +17,7 @@ using namespace varo::test;
 
 namespace {
 
-const QString kFind = QStringLiteral("api.transpation.orderByCondition.find");
+const QString kFind = OrderByConditionFindRequest::methodName();
 
 // 25 pending waybills, served page by page as asked.
 void serveTwentyFive(TestRouterService &service)
