@@ -25,7 +25,7 @@ namespace {
 UpdateCheckHooks realHooks()
 {
     UpdateCheckHooks hooks;
-    hooks.localVersion = [] { return fileVersionText(); };
+    hooks.localVersion = [] { return Varo_Helpers::fileVersionText(); };
     hooks.startProgram = [](const QString &program) {
         return runProgram(program, QString(), true, QString(), nullptr) != 0;
     };

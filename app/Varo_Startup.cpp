@@ -89,7 +89,7 @@ int runVaro(int &argc, char **argv)
     Varo_App app(argc, argv);
 
     installFontSubstitutes();
-    registerBarcodeFont();
+    Varo_Barcode::registerBarcodeFont();
     QFont font = QApplication::font();
     font.setFamily(QStringLiteral("微软雅黑"));
     QApplication::setFont(font);

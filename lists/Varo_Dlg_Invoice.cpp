@@ -103,11 +103,11 @@ void Varo_Dlg_Invoice::fillInvoiceRow(QTreeWidget *tree, QTreeWidgetItem *item, 
     m_checks->addRowBox(item, makeRowCheckBox(), record.id());
 
     const QStringList cells = {
-        jsonDateText(record.invoiceTime()),
+        Varo_Helpers::jsonDateText(record.invoiceTime()),
         record.customerName(),
         record.feightOrderNumber(),
         record.outboundNumber(),
-        typeDisplayName(record.invoiceType()) + QLatin1Char('\n') + record.invoiceNumber(),
+        Varo_Helpers::typeDisplayName(record.invoiceType()) + QLatin1Char('\n') + record.invoiceNumber(),
         QString::number(record.invoiceAmount(), 'f', 2),
         record.invoiceTitle(),
         record.invoiceItem(),

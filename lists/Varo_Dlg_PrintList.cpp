@@ -48,7 +48,7 @@ Varo_Dlg_PrintList::Varo_Dlg_PrintList(QWidget *parent)
 void Varo_Dlg_PrintList::setUpList(const Widgets &widgets)
 {
     m_widgets = widgets;
-    showWindowByEdition(this, edition == 4);
+    showWindowByEdition(this, isFullScreenEdition());
 
     titleBar = new Varo_Wg_Header(this);
     titleBar->setCloseButtonVisible(false);
@@ -112,9 +112,9 @@ QTreeWidgetItem *Varo_Dlg_PrintList::addRow(const QJsonObject &record, const QSt
     font.setPointSize(12);
     for (int i = 0; i < labels.size(); ++i) {
         const int column = i + 1;
-        LabelClicked *label =
-            makeCellLabelWithFont(item, labels.at(i), font, Qt::AlignLeft | Qt::AlignVCenter, kCellStyle,
-                                  tree->header()->sectionSize(column), this, SLOT(slot_labelClicked()));
+        LabelClicked *label = Varo_WidgetHelpers::makeCellLabelWithFont(
+            item, labels.at(i), font, Qt::AlignLeft | Qt::AlignVCenter, kCellStyle, tree->header()->sectionSize(column),
+            this, SLOT(slot_labelClicked()));
         tree->setItemWidget(item, column, label);
     }
     return item;

@@ -42,7 +42,6 @@ QMap<QString, QString> freightTypeNames;
 namespace {
 
 constexpr int kRecordRole = Qt::UserRole + 1;
-constexpr int kDuranza = 4;
 
 // Time stamp (ms) of the last mouse press on a filtered object; a release
 // within kClickMs of it on a sortable caption is a click, a longer one a drag.
@@ -77,7 +76,7 @@ struct HeaderCell
     const char *caption;
     int width;      // fixed width; 0 = minimum 420, grows
     bool named;     // object name + dialog as event filter
-    bool inDuranza; // edition 4 shows it
+    bool inNarrowList; // the narrow waybill list shows it
 };
 const HeaderCell kHeaderCells[] = {
     {"打印状态", 160, true, true},   {"会员名称", 150, true, true},     {"收件人", 150, false, true},
@@ -106,7 +105,7 @@ Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
     initListResources();
     ui.setupUi(this);
 
-    if (edition == kDuranza) {
+    if (isFullScreenEdition()) {
         setWindowState(Qt::WindowFullScreen);
     } else {
         setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -154,7 +153,7 @@ Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
     for (const EcommerceStore &store : storeList)
         ui.combx_storeName->addItem(store.name(), store.id());
 
-    if (edition == kDuranza) {
+    if (typesBatchNumber()) {
         ui.combx_batch_index->hide();
         ui.horizontalLayout_2->removeWidget(ui.combx_batch_index);
         ui.combx_batch_index->deleteLater();
@@ -245,7 +244,7 @@ void Varo_Dlg_Print_Freight::buildHeader()
     header->addCell(cb_select_all);
 
     for (const HeaderCell &cell : kHeaderCells) {
-        if (edition == kDuranza && !cell.inDuranza)
+        if (isNarrowWaybillList() && !cell.inNarrowList)
             continue;
         const QString caption = QString::fromUtf8(cell.caption);
         QLabel *label = cell.width ? makeHeaderLabel(caption, Qt::AlignVCenter, QSize(cell.width, 60), QSize())
@@ -539,16 +538,16 @@ void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem 
         tree->setItemWidget(item, column++, cell);
     };
     auto place = [&](const QString &text) {
-        LabelClicked *label =
-            makeCellLabelCut(item, text, align, QString(), this, SLOT(slot_labelClicked()), 0, QString());
+        LabelClicked *label = Varo_WidgetHelpers::makeCellLabelCut(item, text, align, QString(), this,
+                                                                   SLOT(slot_labelClicked()), 0, QString());
         put(label);
         wireCellLabel(label);
     };
     auto placeList = [&](const QStringList &parts) {
         const int width = tree->header()->sectionSize(column);
         const QString text = elideListText(parts, QFontMetrics(tree->font()), width);
-        LabelClicked *label =
-            makeCellLabelCut(item, text, align, QString(), this, SLOT(slot_labelClicked()), 0, parts.join(','));
+        LabelClicked *label = Varo_WidgetHelpers::makeCellLabelCut(item, text, align, QString(), this,
+                                                                   SLOT(slot_labelClicked()), 0, parts.join(','));
         label->setToolTip(parts.join(','));
         put(label);
         wireCellLabel(label);
@@ -561,7 +560,7 @@ void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem 
     } else {
         column += 3;
     }
-    const bool duranza = edition == kDuranza;
+    const bool duranza = isNarrowWaybillList();
     place(priorityNames.value(order.priority()));
     place(order.isShipped() ? QStringLiteral("已出库") : QStringLiteral("未出库"));
     place(order.carrierName());
@@ -576,7 +575,7 @@ void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem 
     place(order.batchNumber());
     placeList(splitList(order.sourceNumber()));
     placeList(order.orderNumberList());
-    place(typeDisplayName(order.sourceType()));
+    place(Varo_Helpers::typeDisplayName(order.sourceType()));
     QStringList outboundNumbers;
     for (const OutboundHead &head : heads)
         outboundNumbers << head.number();
@@ -635,11 +634,11 @@ void Varo_Dlg_Print_Freight::on_treeWidget_itemSelectionChanged()
         for (int column = 1; column <= 11; ++column) {
             LabelClicked *label;
             if (column == 3)
-                label = makeCellLabel(item, address, align, kCellStyle, nullptr, nullptr,
-                                      detail->header()->sectionSize(3) - 10, address);
+                label = Varo_WidgetHelpers::makeCellLabel(item, address, align, kCellStyle, nullptr, nullptr,
+                                                          detail->header()->sectionSize(3) - 10, address);
             else
-                label = makeCellLabelCut(item, texts[column - 1], align, kCellStyle, this, SLOT(slot_labelClicked2()),
-                                         0, QString());
+                label = Varo_WidgetHelpers::makeCellLabelCut(item, texts[column - 1], align, kCellStyle, this,
+                                                             SLOT(slot_labelClicked2()), 0, QString());
             detail->setItemWidget(item, column, label);
             wireCellLabel(label);
         }
@@ -659,7 +658,7 @@ void Varo_Dlg_Print_Freight::slot_labelClicked2()
 void Varo_Dlg_Print_Freight::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const int *widths = kDetailWidths[edition == kDuranza ? 1 : 0];
+    const int *widths = kDetailWidths[isNarrowWaybillList() ? 1 : 0];
     // Never narrower than the caption.
     QHeaderView *header = ui.treeWidget_detail->header();
     for (int i = 0; i < 12; ++i)

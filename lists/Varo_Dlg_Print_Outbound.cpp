@@ -70,7 +70,7 @@ Varo_Dlg_Print_Outbound::~Varo_Dlg_Print_Outbound()
 void Varo_Dlg_Print_Outbound::fillFilters()
 {
     fillIdCombo(ui->combx_carrier, carrierList);
-    if (edition == 3) {
+    if (choosesStore()) {
         fillIdCombo(ui->combx_store, storeList);
     } else {
         ui->combx_store->clear();
@@ -85,8 +85,7 @@ void Varo_Dlg_Print_Outbound::fillFilters()
 
 void Varo_Dlg_Print_Outbound::loadBatches()
 {
-    if (edition == 4) {
-        // The full-screen edition types its batch.
+    if (typesBatchNumber()) {
         ui->combx_batch_index->hide();
         ui->combx_batch_index->deleteLater();
         ui->combx_batch_index = nullptr;
@@ -164,7 +163,7 @@ void Varo_Dlg_Print_Outbound::fillOutboundRow(QTreeWidget *tree, QTreeWidgetItem
 
     const QStringList cells = {
         record.number(),
-        typeDisplayName(record.type()),
+        Varo_Helpers::typeDisplayName(record.type()),
         record.freightOrderNumber(),
         record.isShiped() ? kOut : kNotOut,
         record.carrierName(),

@@ -50,7 +50,7 @@ Varo_Dlg_Print_Picking::Varo_Dlg_Print_Picking(QWidget *parent)
     ui->combx_outboundState->addItems({kAll, kNotPicked, kPicked});
     ui->combx_outboundState->setCurrentText(kNotPicked);
 
-    if (edition == 4) {
+    if (typesBatchNumber()) {
         // The free-text field is the batch filter; the combo box is gone for
         // good and never reached again.
         ui->combx_batch_index->hide();
@@ -115,7 +115,7 @@ int Varo_Dlg_Print_Picking::queryPage(int page, int pageSize)
          jsonArrayToRecords<PickingOutboundRow>(Varo_PagedList::pageRows(result.result, pageSize))) {
         addRow(row.toJson(), row.id(),
                {row.number(), row.ownerUserName(), row.isPosted() ? kPicked : kNotPicked, row.carrierName(),
-                row.freightOrderNumber(), typeDisplayName(row.outboundType()), row.outNumber()})
+                row.freightOrderNumber(), Varo_Helpers::typeDisplayName(row.outboundType()), row.outNumber()})
             ->setData(0, IdRole, row.id());
     }
     endRows();

@@ -149,7 +149,7 @@ int Varo_Dlg_Print_Putaway::queryPage(int page, int pageSize)
                    {head.number(), head.ownerUserName(),
                     head.isPosted() ? QStringLiteral("已上架") : QStringLiteral("未上架"), head.inboundOrderNumber()});
         // Plain text in the tree's font; a click here selects no row by label.
-        item->setText(5, typeDisplayName(head.type()));
+        item->setText(5, Varo_Helpers::typeDisplayName(head.type()));
     }
     endRows();
     return totalCount(result);

@@ -37,7 +37,7 @@ void initDocumentListResources()
 
 Varo_Wg_Header *setUpListWindow(QDialog *dialog, QBoxLayout *top, const char *backSlot)
 {
-    showWindowByEdition(dialog, edition == 4);
+    showWindowByEdition(dialog, isFullScreenEdition());
     auto *header = new Varo_Wg_Header(dialog);
     header->setCloseButtonVisible(false);
     top->insertWidget(0, header);
@@ -69,8 +69,9 @@ void setCellLabel(QTreeWidget *tree, QTreeWidgetItem *item, int column, const QS
     font.setFamily(QStringLiteral("微软雅黑"));
     font.setPointSize(12);
     tree->setItemWidget(item, column,
-                        makeCellLabelWithFont(item, text, font, Qt::AlignLeft | Qt::AlignVCenter, kCellStyle,
-                                              tree->header()->sectionSize(column), receiver, slot));
+                        Varo_WidgetHelpers::makeCellLabelWithFont(item, text, font, Qt::AlignLeft | Qt::AlignVCenter,
+                                                                  kCellStyle, tree->header()->sectionSize(column),
+                                                                  receiver, slot));
 }
 
 QString pageCountText(int pages)

@@ -71,7 +71,7 @@ int Varo_Dlg_Scan_Info::pageSize() const
 
 int Varo_Dlg_Scan_Info::lastPage() const
 {
-    return totalPages(numberIn(ui->label_totalCount->text()), pageSize());
+    return Varo_Helpers::totalPages(numberIn(ui->label_totalCount->text()), pageSize());
 }
 
 void Varo_Dlg_Scan_Info::findByPage(int page)
@@ -109,7 +109,7 @@ void Varo_Dlg_Scan_Info::findByPage(int page)
     ui->lineEdit_pageNumber->setText(QString::number(page));
     const int total = call.reply.value(QStringLiteral("totalCount")).toInt();
     ui->label_totalCount->setText(QString::number(total));
-    ui->label_pageTotalNumber->setText(QString::number(total < 1 ? 1 : totalPages(total, pageSize())));
+    ui->label_pageTotalNumber->setText(QString::number(total < 1 ? 1 : Varo_Helpers::totalPages(total, pageSize())));
     const QJsonArray rows = call.reply.value(QStringLiteral("result")).toArray();
     for (int i = 0; i < rows.size(); ++i) {
         auto *item = new QTreeWidgetItem;
@@ -129,11 +129,13 @@ void Varo_Dlg_Scan_Info::fillRow(QTreeWidget *tree, QTreeWidgetItem *item, const
     const QString style = QLatin1String(kCellStyle);
     QHeaderView *header = tree->header();
     tree->setItemWidget(item, 1,
-                        makeCellLabelWithFont(item, json.value(QStringLiteral("number")).toString(), font, alignment,
-                                              style, header->sectionSize(1), this, nullptr));
-    tree->setItemWidget(item, 2,
-                        makeCellLabelWithFont(item, json.value(QStringLiteral("carrierName")).toString(), font,
-                                              alignment, style, header->sectionSize(2), this, nullptr));
+                        Varo_WidgetHelpers::makeCellLabelWithFont(item, json.value(QStringLiteral("number")).toString(),
+                                                                  font, alignment, style, header->sectionSize(1), this,
+                                                                  nullptr));
+    tree->setItemWidget(
+        item, 2,
+        Varo_WidgetHelpers::makeCellLabelWithFont(item, json.value(QStringLiteral("carrierName")).toString(), font,
+                                                  alignment, style, header->sectionSize(2), this, nullptr));
     QStringList numbers;
     for (const QJsonValue &number : json.value(QStringLiteral("outboundNumbers")).toArray())
         numbers.append(number.toString());
