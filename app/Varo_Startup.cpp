@@ -85,7 +85,7 @@ Environment startEnvironment(const QStringList &arguments, const QString &editio
 
 int runVaro(int &argc, char **argv)
 {
-    installCrashHandler();
+    Varo_CrashDump::installCrashHandler();
     Varo_App app(argc, argv);
 
     installFontSubstitutes();

@@ -84,12 +84,12 @@ struct PutawayDetailFixture
                              RouterReply::result(standardLocators()));
             service.setReply(QStringLiteral("api.warehouse.updatePutAwayDist.batch"), RouterReply::result({}));
         }
-        setExecutableDirectory(programFolder.path());
+        Varo_Process::setExecutableDirectory(programFolder.path());
     }
     ~PutawayDetailFixture()
     {
         dialog.reset();
-        setExecutableDirectory(QString());
+        Varo_Process::setExecutableDirectory(QString());
     }
 
     QString draftFolder() const { return programFolder.filePath(QStringLiteral("putaway")); }
