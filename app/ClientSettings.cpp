@@ -39,5 +39,5 @@ ClientSettings ClientSettings::load(const QString &path)
 
 ClientSettings ClientSettings::current()
 {
-    return load(executableDirectory() + QStringLiteral("client.json"));
+    return load(Varo_Process::executableDirectory() + QStringLiteral("client.json"));
 }

@@ -29,7 +29,7 @@ const int kBusyTimeoutMs = 2000;
 bool isEncryptedDbFile()
 {
     static const QByteArray plainHeader("SQLite format 3");
-    QFile file(executableDirectory() + QStringLiteral("pos.db"));
+    QFile file(Varo_Process::executableDirectory() + QStringLiteral("pos.db"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray start = file.read(plainHeader.size());
@@ -38,7 +38,7 @@ bool isEncryptedDbFile()
 
 LocalDatabase::LocalDatabase()
 {
-    const QString path = executableDirectory() + QStringLiteral("varo.db");
+    const QString path = Varo_Process::executableDirectory() + QStringLiteral("varo.db");
     try {
         const QByteArray key = isEncryptedDbFile() ? ClientSettings::current().databaseKey.toUtf8() : QByteArray();
         m_db.open(path);

@@ -25,9 +25,9 @@ namespace {
 UpdateCheckHooks realHooks()
 {
     UpdateCheckHooks hooks;
-    hooks.localVersion = [] { return fileVersionText(); };
+    hooks.localVersion = [] { return Varo_Helpers::fileVersionText(); };
     hooks.startProgram = [](const QString &program) {
-        return runProgram(program, QString(), true, QString(), nullptr) != 0;
+        return Varo_Process::runProgram(program, QString(), true, QString(), nullptr) != 0;
     };
     hooks.endProcess = [](int exitCode) { std::exit(exitCode); };
     hooks.inform = [](const QString &text) { Varo_Call::showInfo(text); };
@@ -149,7 +149,7 @@ UpdateOutcome checkForUpdate(QObject *owner, int edition)
     qInfo().noquote() << QStringLiteral("Update check: version %1 published, running %2").arg(version, local);
     hooks.inform(updateMessageText(version, announcement.value(QStringLiteral("msg")).toString()));
 
-    const QString updater = executableDirectory() + QStringLiteral("update.exe");
+    const QString updater = Varo_Process::executableDirectory() + QStringLiteral("update.exe");
     if (hooks.startProgram(updater)) {
         qInfo().noquote() << QStringLiteral("Update check: %1 started, ending").arg(updater);
         hooks.endProcess(0);

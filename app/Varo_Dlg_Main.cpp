@@ -113,13 +113,13 @@ Varo_Dlg_Main::Varo_Dlg_Main(QWidget *parent)
     initMainResources();
     ui->setupUi(this);
 
-    showWindowByEdition(this, edition == 4);
+    showWindowByEdition(this, isFullScreenEdition());
 
     m_header = new Varo_Wg_Header(this);
     m_header->setMainButtonVisible(false);
     ui->vl_main->insertWidget(0, m_header);
 
-    ui->lbl_version->setText(QStringLiteral("Varo@v") + fileVersionText());
+    ui->lbl_version->setText(QStringLiteral("Varo@v") + Varo_Helpers::fileVersionText());
 
     for (const StationRow &station : kStations)
         stationButton(station.button)->setEnabled(false);
@@ -142,8 +142,8 @@ QPushButton *Varo_Dlg_Main::stationButton(const char *name) const
 void Varo_Dlg_Main::queryPermissions()
 {
     AuthorByUserIdFindRequest request;
-    request.setProductCode(edition == 2 ? QStringLiteral("com.pelbrook.logistics")
-                                        : QStringLiteral("com.pelbrook.ordering"));
+    request.setProductCode(edition == Edition::Castova ? QStringLiteral("com.pelbrook.logistics")
+                                                       : QStringLiteral("com.pelbrook.ordering"));
     request.setUserId(passport.toJson().value(QStringLiteral("userId")).toString());
 
     // A failure leaves the stations disabled without a message of its own;
@@ -201,7 +201,7 @@ void Varo_Dlg_Main::slot_http_response(int, QString response)
     auto *http = qobject_cast<Varo_Http *>(sender());
     if (!http)
         return;
-    const QJsonObject reply = jsonObjectFromText(response);
+    const QJsonObject reply = Varo_Helpers::jsonObjectFromText(response);
     if (reply.contains(QStringLiteral("count")))
         showCount(http->method(), reply.value(QStringLiteral("count")).toString());
     http->deleteLater();

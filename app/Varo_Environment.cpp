@@ -1,6 +1,7 @@
 #include "app/Varo_Environment.h"
 
 #include "service/LogMask.h"
+#include "service/Varo_Session.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -10,9 +11,6 @@
 namespace {
 
 const char *const kEditionNames[] = {"", "ANVERO", "CASTOVA", "BELMIRA", "DURANZA", "ELSKAR"};
-const int kLastEdition = 5;
-const int kCastova = 2;
-const int kBelmira = 3;
 const char kTestRouterKey[] = "BELMIRA_TEST";
 
 void takeString(const QJsonObject &object, const QString &key, QString *value)
@@ -88,7 +86,7 @@ EditionTable EditionTable::load(const QString &path, QString *warning)
 
     const QJsonObject root = document.object();
     const QJsonObject routers = root.value(QStringLiteral("routers")).toObject();
-    for (int edition = 1; edition <= kLastEdition; ++edition)
+    for (int edition = Edition::Anvero; edition <= Edition::Last; ++edition)
         takeString(routers, QString::fromLatin1(kEditionNames[edition]), &table.routerUrls[edition]);
     takeString(routers, QString::fromLatin1(kTestRouterKey), &table.testRouterUrl);
 
@@ -103,40 +101,40 @@ Environment chooseEnvironment(const QStringList &arguments, const EditionTable &
     Environment chosen;
     chosen.appKey = table.pairA.appKey;
     chosen.secret = table.pairA.secret;
-    QString edition3Url = table.routerUrls[kBelmira];
+    QString edition3Url = table.routerUrls[Edition::Belmira];
 
     if (arguments.size() > 1) {
         for (const QString &argument : arguments) {
             const QString upper = argument.toUpper();
             if (upper == QLatin1String("/ANVERO")) {
-                chosen.edition = 1;
+                chosen.edition = Edition::Anvero;
             } else if (upper == QLatin1String("/BELMIRA")) {
-                chosen.edition = kBelmira;
+                chosen.edition = Edition::Belmira;
             } else if (upper == QLatin1String("/BELMIRA_TEST")) {
-                chosen.edition = kBelmira;
+                chosen.edition = Edition::Belmira;
                 edition3Url = table.testRouterUrl;
             } else if (upper == QLatin1String("/CASTOVA")) {
-                chosen.edition = kCastova;
+                chosen.edition = Edition::Castova;
             } else if (upper == QLatin1String("/DURANZA")) {
-                chosen.edition = 4;
+                chosen.edition = Edition::Duranza;
             } else if (upper == QLatin1String("/ELSKAR")) {
-                chosen.edition = 5;
+                chosen.edition = Edition::Elskar;
             } else if (hasPrefix(argument, QStringLiteral("/IP:"))) {
-                chosen.edition = 0;
+                chosen.edition = Edition::Custom;
                 chosen.url = argument.mid(4);
             } else if (hasPrefix(argument, QStringLiteral("/APPKEY:"))) {
-                chosen.edition = 0;
+                chosen.edition = Edition::Custom;
                 chosen.appKey = argument.mid(8);
             } else if (hasPrefix(argument, QStringLiteral("/SECRET:"))) {
-                chosen.edition = 0;
+                chosen.edition = Edition::Custom;
                 chosen.secret = argument.mid(8);
             }
         }
     }
 
-    if (chosen.edition >= 1 && chosen.edition <= kLastEdition) {
-        chosen.url = chosen.edition == kBelmira ? edition3Url : table.routerUrls[chosen.edition];
-        const KeyPair &pair = chosen.edition == kCastova ? table.pairB : table.pairA;
+    if (chosen.edition >= Edition::Anvero && chosen.edition <= Edition::Last) {
+        chosen.url = chosen.edition == Edition::Belmira ? edition3Url : table.routerUrls[chosen.edition];
+        const KeyPair &pair = chosen.edition == Edition::Castova ? table.pairB : table.pairA;
         chosen.appKey = pair.appKey;
         chosen.secret = pair.secret;
     }
@@ -145,7 +143,7 @@ Environment chooseEnvironment(const QStringList &arguments, const EditionTable &
 
 QString editionName(int edition)
 {
-    if (edition < 1 || edition > kLastEdition)
+    if (edition < Edition::Anvero || edition > Edition::Last)
         return QString();
     return QString::fromLatin1(kEditionNames[edition]);
 }

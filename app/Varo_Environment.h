@@ -2,6 +2,8 @@
 // The edition (customer variant) and the router endpoint and credentials,
 // chosen from the command line at start-up.
 
+#include "service/Varo_Session.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +34,7 @@ struct EditionTable
 
 struct Environment
 {
-    int edition = 1;
+    int edition = Edition::Anvero;
     QString url;
     QString appKey;
     QString secret;

@@ -85,11 +85,11 @@ Environment startEnvironment(const QStringList &arguments, const QString &editio
 
 int runVaro(int &argc, char **argv)
 {
-    installCrashHandler();
+    Varo_CrashDump::installCrashHandler();
     Varo_App app(argc, argv);
 
     installFontSubstitutes();
-    registerBarcodeFont();
+    Varo_Barcode::registerBarcodeFont();
     QFont font = QApplication::font();
     font.setFamily(QStringLiteral("微软雅黑"));
     QApplication::setFont(font);

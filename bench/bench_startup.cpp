@@ -67,7 +67,7 @@ double residentMb(qint64 pid)
 
 bool rememberAutoLogin(const QString &folder)
 {
-    setExecutableDirectory(folder);
+    Varo_Process::setExecutableDirectory(folder);
     LocalDatabase local;
     if (!local.isOpen())
         return false;
@@ -77,7 +77,7 @@ bool rememberAutoLogin(const QString &folder)
     insert.bind(1, QStringLiteral("demo@1001"));
     insert.bind(2, QString::fromLatin1(QCryptographicHash::hash("varo-demo", QCryptographicHash::Md5).toHex()));
     const bool inserted = insert.execDML() == 1;
-    setExecutableDirectory(QString());
+    Varo_Process::setExecutableDirectory(QString());
     return inserted;
 }
 

@@ -5,101 +5,13 @@
 #include "service/requests/FreightOrderUpdateRequest.h"
 #include "widgets/Varo_Call.h"
 
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSpacerItem>
-#include <QVBoxLayout>
-
-namespace {
-
-const QString kYahei = QStringLiteral("color: rgb(50, 50, 50);\nfont: 12pt \"微软雅黑\";");
-
-QPushButton *button(QDialog *dialog, const char *name, const QString &text, const char *back, const char *pressed)
-{
-    auto *b = new QPushButton(text, dialog);
-    b->setObjectName(name);
-    b->setFixedSize(75, 30);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton{color: rgb(255, 255, 255); font: 12pt \"微软雅黑\"; border-radius: 2px;"
-                       " background-color: rgb(%1);}\nQPushButton::pressed{background-color: rgb(%2);}")
-            .arg(QLatin1String(back), QLatin1String(pressed)));
-    return b;
-}
-
-} // namespace
-
-void Varo_Form_ChangeCarrier::setupUi(QDialog *dialog)
-{
-    if (dialog->objectName().isEmpty())
-        dialog->setObjectName(QStringLiteral("Varo_Dlg_ChangeCarrier"));
-    dialog->resize(600, 400);
-    dialog->setMinimumSize(600, 400);
-    dialog->setWindowTitle(QStringLiteral("修改物流公司"));
-    dialog->setStyleSheet(QStringLiteral("QDialog {\n\tbackground-color: rgb(255, 255, 255);\n}"));
-
-    label = new QLabel(QStringLiteral("快递公司修改为："), dialog);
-    label->setObjectName(QStringLiteral("label"));
-    label->setStyleSheet(kYahei);
-    comboBox_carrier = new QComboBox(dialog);
-    comboBox_carrier->setObjectName(QStringLiteral("comboBox_carrier"));
-    comboBox_carrier->setMinimumSize(200, 30);
-    comboBox_carrier->setMaximumHeight(120);
-    comboBox_carrier->setStyleSheet(kYahei);
-    lbl_carrier = new QLabel(QStringLiteral("          物流单号："), dialog);
-    lbl_carrier->setObjectName(QStringLiteral("lbl_carrier"));
-    lbl_carrier->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbl_carrier->setStyleSheet(kYahei);
-    ledt_order_number = new QLineEdit(dialog);
-    ledt_order_number->setObjectName(QStringLiteral("ledt_order_number"));
-    ledt_order_number->setMinimumHeight(35);
-    ledt_order_number->setStyleSheet(
-        QStringLiteral("QLineEdit{border: 1px solid rgb(213, 213, 213); border-radius: 5px;"
-                       " padding-left: 10px; padding-right: 10px; font: 12pt \"微软雅黑\";}"));
-    btn_change = button(dialog, "btn_change", QStringLiteral("修改"), "85, 170, 0", "64, 150, 0");
-    btn_cancel = button(dialog, "btn_cancel", QStringLiteral("取消"), "255, 170, 127", "235, 150, 107");
-
-    auto *outer = new QVBoxLayout(dialog);
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    auto *row = new QHBoxLayout;
-    row->setSpacing(6);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto *column = new QVBoxLayout;
-    column->setSpacing(20);
-    auto *carrierRow = new QHBoxLayout;
-    carrierRow->addWidget(label);
-    carrierRow->addWidget(comboBox_carrier);
-    auto *numberRow = new QHBoxLayout;
-    numberRow->addWidget(lbl_carrier);
-    numberRow->addWidget(ledt_order_number);
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->setSpacing(6);
-    buttonRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttonRow->addWidget(btn_change);
-    buttonRow->addItem(new QSpacerItem(60, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    buttonRow->addWidget(btn_cancel);
-    buttonRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    column->addLayout(carrierRow);
-    column->addLayout(numberRow);
-    column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    column->addLayout(buttonRow);
-    row->addLayout(column);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    outer->addLayout(row);
-    outer->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-
-    QMetaObject::connectSlotsByName(dialog);
-}
+#include "ui_Varo_Dlg_ChangeCarrier.h"
 
 Varo_Dlg_ChangeCarrier::Varo_Dlg_ChangeCarrier(const QList<FreightOrder> &records, bool showNumber, QWidget *parent)
     : QDialog(parent)
     , records(records)
     , showNumber(showNumber)
-    , ui(new Varo_Form_ChangeCarrier)
+    , ui(new Ui::Varo_Dlg_ChangeCarrier)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Popup);

@@ -12,20 +12,9 @@
 #include <QList>
 #include <QStringList>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-struct Varo_Form_ChangeCarrier
-{
-    QLabel *label = nullptr, *lbl_carrier = nullptr;
-    QComboBox *comboBox_carrier = nullptr;
-    QLineEdit *ledt_order_number = nullptr;
-    QPushButton *btn_change = nullptr, *btn_cancel = nullptr;
-
-    void setupUi(QDialog *dialog);
-};
+namespace Ui {
+class Varo_Dlg_ChangeCarrier;
+}
 
 class Varo_Dlg_ChangeCarrier : public QDialog
 {
@@ -49,7 +38,7 @@ private slots:
 private:
     QList<FreightOrder> records;
     bool showNumber;
-    Varo_Form_ChangeCarrier *ui;
+    Ui::Varo_Dlg_ChangeCarrier *ui;
     QStringList m_updated;
     // The orders this run changed, by id, as they now stand on the service.
     QHash<QString, FreightOrder> m_changed;

@@ -2,18 +2,9 @@
 
 #include "lists/Varo_FreightActions.h"
 #include "widgets/Varo_Call.h"
+#include "ui_Varo_Dlg_Fill_FreightNumber.h"
 
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegExpValidator>
-#include <QSpacerItem>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-#include <limits>
 
 namespace {
 
@@ -27,39 +18,6 @@ QString buttonStyle(const char *back, const char *pressed)
                "QPushButton {\n\tborder: none;\n\tfont: bold 12pt \"微软雅黑\";\n\tcolor: rgb(255, 255, 255);\n"
                "\tbackground-color: rgb(%1);\n}\nQPushButton::pressed {\n\tbackground-color: rgb(%2);\n}\n")
         .arg(QLatin1String(back), QLatin1String(pressed));
-}
-
-QLabel *countLabel(QWidget *parent, const char *name, const char *colour)
-{
-    auto *label = new QLabel(QStringLiteral("0"), parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("QLabel {\n\tcolor: rgb(%1);\n\tfont: 20pt \"微软雅黑\";\n}").arg(QLatin1String(colour)));
-    return label;
-}
-
-QLabel *caption(QWidget *parent, const char *name, const QString &text, int points)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("font: %1pt \"微软雅黑\";\ncolor: rgb(50, 50, 50);").arg(points));
-    return label;
-}
-
-QPushButton *bottomButton(QWidget *parent, const char *name, const QString &text, const char *back, const char *pressed,
-                          bool pointing)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFixedSize(200, 40);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    if (pointing)
-        button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(buttonStyle(back, pressed));
-    return button;
 }
 
 // A signed 64-bit decimal number; anything else reads as 0.
@@ -89,122 +47,21 @@ int digitsStart(const QString &number)
 
 } // namespace
 
-void Varo_Form_Fill_FreightNumber::setupUi(QDialog *dialog)
-{
-    if (dialog->objectName().isEmpty())
-        dialog->setObjectName(QStringLiteral("Varo_Dlg_Fill_FreightNumber"));
-    dialog->resize(1024, 768);
-    dialog->setWindowTitle(QStringLiteral("填充物流单号"));
-    dialog->setStyleSheet(
-        QStringLiteral("QDialog {\n\tbackground-color: rgb(255, 255, 255);\n\tborder:1px solid black;\n}"));
-    auto *main = new QVBoxLayout(dialog);
-
-    wg_count = new QWidget(dialog);
-    wg_count->setObjectName(QStringLiteral("wg_count"));
-    wg_count->setFixedWidth(300);
-    wg_count->setStyleSheet(QStringLiteral(
-        "QWidget#wg_count\n{\n\tborder:1px solid rgb(208, 208, 208);\n\tbackground-color: rgb(255, 255, 255);\n}"));
-    wg_count->setAttribute(Qt::WA_StyledBackground);
-    auto *counts = new QHBoxLayout(wg_count);
-    auto *totalColumn = new QVBoxLayout;
-    label_totalCount = countLabel(wg_count, "label_totalCount", "0, 0, 255");
-    label_17 = caption(wg_count, "label_17", QStringLiteral("总数"), 16);
-    totalColumn->addWidget(label_totalCount);
-    totalColumn->addWidget(label_17);
-    label_6 = new QLabel(wg_count);
-    label_6->setObjectName(QStringLiteral("label_6"));
-    label_6->setFixedWidth(1);
-    label_6->setStyleSheet(QStringLiteral("background-color: rgb(205, 205, 205);"));
-    auto *scanColumn = new QVBoxLayout;
-    label_scanCount = countLabel(wg_count, "label_scanCount", "255, 0, 0");
-    label_18 = caption(wg_count, "label_18", QStringLiteral("已扫描"), 16);
-    scanColumn->addWidget(label_scanCount);
-    scanColumn->addWidget(label_18);
-    counts->addLayout(totalColumn);
-    counts->addWidget(label_6);
-    counts->addLayout(scanColumn);
-    auto *countRow = new QHBoxLayout;
-    countRow->addStretch();
-    countRow->addWidget(wg_count);
-    countRow->addStretch();
-    main->addLayout(countRow);
-
-    auto *editRow = new QHBoxLayout;
-    label = caption(dialog, "label", QStringLiteral("物流单号："), 12);
-    lineEdit_number = new QLineEdit(dialog);
-    lineEdit_number->setObjectName(QStringLiteral("lineEdit_number"));
-    lineEdit_number->setPlaceholderText(QStringLiteral("填充单号"));
-    lineEdit_number->setMinimumSize(240, 40);
-    label_2 = caption(dialog, "label_2", QStringLiteral("跳号设置："), 12);
-    lineEdit_skipNumber = new QLineEdit(dialog);
-    lineEdit_skipNumber->setObjectName(QStringLiteral("lineEdit_skipNumber"));
-    lineEdit_skipNumber->setPlaceholderText(QStringLiteral("跳号"));
-    lineEdit_skipNumber->setFixedWidth(160);
-    lineEdit_skipNumber->setMinimumHeight(40);
-    lineEdit_skipNumber->setAlignment(Qt::AlignCenter);
-    lineEdit_skipNumber->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-    editRow->addStretch();
-    editRow->addWidget(label);
-    editRow->addWidget(lineEdit_number);
-    editRow->addWidget(label_2);
-    editRow->addWidget(lineEdit_skipNumber);
-    editRow->addStretch();
-    main->addLayout(editRow);
-
-    treeWidget = new QTreeWidget(dialog);
-    treeWidget->setObjectName(QStringLiteral("treeWidget"));
-    treeWidget->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("新单号"), QStringLiteral("原单号"),
-                                 QStringLiteral("收货人"), QStringLiteral("操作")});
-    treeWidget->header()->setDefaultAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(12);
-    treeWidget->setFont(font);
-    treeWidget->setFocusPolicy(Qt::NoFocus);
-    treeWidget->setSelectionMode(QAbstractItemView::NoSelection);
-    treeWidget->setAlternatingRowColors(true);
-    treeWidget->setRootIsDecorated(false);
-    treeWidget->setStyleSheet(
-        QStringLiteral("QTreeWidget { alternate-background-color: rgb(238, 238, 238); }\n"
-                       "QHeaderView::section { height: 50px; }\nQTreeWidget::item { height: 50px; }"));
-    main->addWidget(treeWidget);
-
-    auto *buttons = new QHBoxLayout;
-    btn_confirm = bottomButton(dialog, "btn_confirm", QStringLiteral("检查"), "241, 157, 82", "220, 153, 58", false);
-    btn_fill = bottomButton(dialog, "btn_fill", QStringLiteral("填充"), "56, 173, 255", "26, 140, 220", true);
-    btn_cancel = bottomButton(dialog, "btn_cancel", QStringLiteral("取消"), "220, 69, 0", "200, 38, 38", true);
-    buttons->addStretch();
-    buttons->addWidget(btn_confirm);
-    buttons->addStretch();
-    buttons->addWidget(btn_fill);
-    buttons->addStretch();
-    buttons->addWidget(btn_cancel);
-    buttons->addStretch();
-    main->addLayout(buttons);
-
-    QMetaObject::connectSlotsByName(dialog);
-}
-
 Varo_Dlg_Fill_FreightNumber::Varo_Dlg_Fill_FreightNumber(QWidget *parent)
     : QDialog(parent)
-    , ui(new Varo_Form_Fill_FreightNumber)
+    , ui(new Ui::Varo_Dlg_Fill_FreightNumber)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::SubWindow);
-    ui->label_totalCount->setText(QStringLiteral("0"));
-    ui->label_scanCount->setText(QStringLiteral("0"));
+    // Digits only; text the dialog sets itself (a counted skip) may differ.
     ui->lineEdit_skipNumber->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), this));
-    ui->lineEdit_skipNumber->setMaxLength(16);
-    ui->lineEdit_skipNumber->setText(QStringLiteral("1"));
-    ui->lineEdit_number->setMaxLength(16);
-    ui->treeWidget->clear();
-    ui->treeWidget->setAutoScroll(true);
+    // Widths per column: the form gives the header no per-section sizes.
     ui->treeWidget->setColumnWidth(0, 80);
     ui->treeWidget->setColumnWidth(2, 150);
     ui->treeWidget->setColumnWidth(3, 150);
     QHeaderView *header = ui->treeWidget->header();
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     header->setSectionResizeMode(4, QHeaderView::Stretch);
-    header->setStretchLastSection(false);
 }
 
 Varo_Dlg_Fill_FreightNumber::~Varo_Dlg_Fill_FreightNumber()

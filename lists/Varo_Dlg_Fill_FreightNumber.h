@@ -12,25 +12,11 @@
 #include <QList>
 #include <QString>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
-class QWidget;
 
-struct Varo_Form_Fill_FreightNumber
-{
-    QWidget *wg_count = nullptr;
-    QLabel *label_totalCount = nullptr, *label_17 = nullptr, *label_6 = nullptr, *label_scanCount = nullptr,
-           *label_18 = nullptr, *label = nullptr, *label_2 = nullptr;
-    QLineEdit *lineEdit_number = nullptr, *lineEdit_skipNumber = nullptr;
-    QTreeWidget *treeWidget = nullptr;
-    QPushButton *btn_confirm = nullptr, *btn_fill = nullptr, *btn_cancel = nullptr;
-
-    // Builds the form on `dialog` and connects its on_<object>_<signal> slots.
-    void setupUi(QDialog *dialog);
-};
+namespace Ui {
+class Varo_Dlg_Fill_FreightNumber;
+}
 
 class Varo_Dlg_Fill_FreightNumber : public QDialog
 {
@@ -71,7 +57,7 @@ private:
     bool refuse(const QString &text);
     void swapNumbers(int row, int other);
 
-    Varo_Form_Fill_FreightNumber *ui;
+    Ui::Varo_Dlg_Fill_FreightNumber *ui;
     QList<FreightOrder> freightOrders;
     int m_filled = 0;
 };

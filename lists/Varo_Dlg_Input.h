@@ -3,21 +3,10 @@
 // blank was confirmed, -1 after "取消", 0 after Escape or the close button;
 // the caller reads the reason, as typed, before destroying the dialog.
 
+#include "ui_Varo_Dlg_Input.h"
+
 #include <QDialog>
 #include <QString>
-
-class QLabel;
-class QPushButton;
-class QTextEdit;
-
-struct Varo_Form_Input
-{
-    QLabel *label_19 = nullptr;
-    QTextEdit *textEdit = nullptr;
-    QPushButton *btn_confirm = nullptr, *btn_cancel = nullptr;
-
-    void setupUi(QDialog *dialog);
-};
 
 class Varo_Dlg_Input : public QDialog
 {
@@ -34,5 +23,5 @@ private slots:
     void on_btn_cancel_clicked();
 
 private:
-    Varo_Form_Input ui;
+    Ui::Varo_Dlg_Input_Class ui;
 };

@@ -94,11 +94,11 @@ void Varo_Dlg_Invoice::fillInvoiceRow(QTreeWidget *, QTreeWidgetItem *item, cons
     m_frame->checks()->addRow(item, record.id());
     Varo_ListRows::setCells(item, 1,
                             {
-                                jsonDateText(record.invoiceTime()),
+                                Varo_Helpers::jsonDateText(record.invoiceTime()),
                                 record.customerName(),
                                 record.feightOrderNumber(),
                                 record.outboundNumber(),
-                                typeDisplayName(record.invoiceType()) + QLatin1Char('\n') + record.invoiceNumber(),
+                                Varo_Helpers::typeDisplayName(record.invoiceType()) + QLatin1Char('\n') + record.invoiceNumber(),
                                 QString::number(record.invoiceAmount(), 'f', 2),
                                 record.invoiceTitle(),
                                 record.invoiceItem(),

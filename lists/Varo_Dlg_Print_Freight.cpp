@@ -38,7 +38,6 @@ QMap<QString, QString> freightTypeNames;
 namespace {
 
 constexpr int kRecordRole = Qt::UserRole + 1;
-constexpr int kDuranza = 4;
 
 // Time stamp (ms) of the last mouse press on a filtered object; a release
 // within kClickMs of it on a sortable caption is a click, a longer one a drag.
@@ -64,7 +63,7 @@ struct HeaderCell
     const char *caption;
     int width;      // fixed width; 0 = minimum 420, grows
     bool named;     // object name + dialog as event filter
-    bool inDuranza; // edition 4 shows it
+    bool inNarrowList; // the narrow waybill list shows it
 };
 const HeaderCell kHeaderCells[] = {
     {"打印状态", 160, true, true},   {"会员名称", 150, true, true},     {"收件人", 150, false, true},
@@ -144,7 +143,7 @@ Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
     buildFrame();
     setUpDetailPane();
     // The full-screen edition types its batch: the box leaves the form.
-    if (edition == kDuranza)
+    if (typesBatchNumber())
         ui.horizontalLayout_2->removeWidget(ui.combx_batch_index);
     m_frame->setBatchFilter(ui.combx_batch_index, ui.lineEdit_batch);
 
@@ -205,7 +204,7 @@ void Varo_Dlg_Print_Freight::buildHeader()
     header->addCell(cb_select_all);
 
     for (const HeaderCell &cell : kHeaderCells) {
-        if (edition == kDuranza && !cell.inDuranza)
+        if (isNarrowWaybillList() && !cell.inNarrowList)
             continue;
         const QString caption = QString::fromUtf8(cell.caption);
         QLabel *label = cell.width ? makeHeaderLabel(caption, Qt::AlignVCenter, QSize(cell.width, 60), QSize())
@@ -485,7 +484,7 @@ void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem 
     } else {
         column += 3;
     }
-    const bool duranza = edition == kDuranza;
+    const bool duranza = isNarrowWaybillList();
     place(priorityNames.value(order.priority()));
     place(order.isShipped() ? QStringLiteral("已出库") : QStringLiteral("未出库"));
     place(order.carrierName());
@@ -500,7 +499,7 @@ void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem 
     place(order.batchNumber());
     placeList(splitList(order.sourceNumber()));
     placeList(order.orderNumberList());
-    place(typeDisplayName(order.sourceType()));
+    place(Varo_Helpers::typeDisplayName(order.sourceType()));
     QStringList outboundNumbers;
     for (const OutboundHead &head : heads)
         outboundNumbers << head.number();
@@ -553,7 +552,7 @@ void Varo_Dlg_Print_Freight::on_treeWidget_itemSelectionChanged()
 void Varo_Dlg_Print_Freight::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const int *widths = kDetailWidths[edition == kDuranza ? 1 : 0];
+    const int *widths = kDetailWidths[isNarrowWaybillList() ? 1 : 0];
     // Never narrower than the caption.
     QHeaderView *header = ui.treeWidget_detail->header();
     for (int i = 0; i < 12; ++i)

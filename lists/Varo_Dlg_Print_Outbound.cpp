@@ -57,7 +57,7 @@ Varo_Dlg_Print_Outbound::~Varo_Dlg_Print_Outbound()
 void Varo_Dlg_Print_Outbound::fillFilters()
 {
     fillIdCombo(ui->combx_carrier, carrierList);
-    if (edition == 3) {
+    if (choosesStore()) {
         fillIdCombo(ui->combx_store, storeList);
     } else {
         ui->combx_store->clear();
@@ -115,7 +115,7 @@ void Varo_Dlg_Print_Outbound::fillOutboundRow(QTreeWidget *, QTreeWidgetItem *it
     Varo_ListRows::setCells(item, 1,
                             {
                                 record.number(),
-                                typeDisplayName(record.type()),
+                                Varo_Helpers::typeDisplayName(record.type()),
                                 record.freightOrderNumber(),
                                 record.isShiped() ? kOut : kNotOut,
                                 record.carrierName(),

@@ -81,7 +81,7 @@ int Varo_Dlg_Print_Picking::queryPage(int page, int pageSize)
          jsonArrayToRecords<PickingOutboundRow>(Varo_PagedList::pageRows(result.result, pageSize))) {
         QTreeWidgetItem *item = m_frame->addRow(
             row.id(), {row.number(), row.ownerUserName(), row.isPosted() ? kPicked : kNotPicked, row.carrierName(),
-                       row.freightOrderNumber(), typeDisplayName(row.outboundType()), row.outNumber()});
+                       row.freightOrderNumber(), Varo_Helpers::typeDisplayName(row.outboundType()), row.outNumber()});
         item->setData(0, Varo_ListRole::Id, row.id());
         item->setData(0, Varo_ListRole::Record, row.toJson());
     }

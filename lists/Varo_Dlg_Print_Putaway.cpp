@@ -143,7 +143,7 @@ int Varo_Dlg_Print_Putaway::queryPage(int page, int pageSize)
         m_frame
             ->addRow(head.id(), {head.number(), head.ownerUserName(),
                                  head.isPosted() ? QStringLiteral("已上架") : QStringLiteral("未上架"),
-                                 head.inboundOrderNumber(), typeDisplayName(head.type())})
+                                 head.inboundOrderNumber(), Varo_Helpers::typeDisplayName(head.type())})
             ->setData(0, Varo_ListRole::Record, head.toJson());
     }
     m_frame->endRows();

@@ -45,12 +45,7 @@ Varo_Dlg_LedSetting::Varo_Dlg_LedSetting(QWidget *parent)
 {
     initLedSettingResources();
     ui->setupUi(this);
-    showWindowByEdition(this, edition == 4);
-
-    m_header = new Varo_Wg_Header(this);
-    m_header->setCloseButtonVisible(false);
-    ui->vl_main->insertWidget(0, m_header);
-    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+    m_header = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     if (pickingBoxList.isEmpty()) {
         PickingBoxFindRequest request;

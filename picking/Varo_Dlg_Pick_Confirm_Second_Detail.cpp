@@ -26,7 +26,7 @@ const int kColumnCount = 4;
 // Shown after a scan that marked nothing, so the operator sees what was read.
 const QString kUnmatchedNote = QStringLiteral("  （未匹配）");
 
-const QString kCellStyle = QStringLiteral("QLabel { font: 12pt \"微软雅黑\"; color: rgb(0, 0, 0);\n}");
+const QString kDetailCellStyle = QStringLiteral("QLabel { font: 12pt \"微软雅黑\"; color: rgb(0, 0, 0);\n}");
 
 } // namespace
 
@@ -72,10 +72,12 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::fillRows()
         item->setData(0, RowJsonRole, row.toJson());
         item->setData(0, ScanKeyRole, row.number());
         const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-        tree->setItemWidget(item, 1,
-                            makeCellLabelCut(item, row.number(), left, kCellStyle, this, nullptr, 0, QString()));
         tree->setItemWidget(
-            item, 2, makeCellLabelCut(item, row.pickingBoxLabel(), left, kCellStyle, this, nullptr, 0, QString()));
+            item, 1,
+            Varo_WidgetHelpers::makeCellLabelCut(item, row.number(), left, kDetailCellStyle, this, nullptr, 0, QString()));
+        tree->setItemWidget(item, 2,
+                            Varo_WidgetHelpers::makeCellLabelCut(item, row.pickingBoxLabel(), left, kDetailCellStyle, this,
+                                                                 nullptr, 0, QString()));
         paintRow(item, row.isPickDone());
     }
 }

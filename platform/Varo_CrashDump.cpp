@@ -8,6 +8,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace Varo_CrashDump {
+
 namespace {
 
 const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -163,3 +165,5 @@ int lockExceptionFilter()
 {
     return 0;
 }
+
+} // namespace Varo_CrashDump

@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+namespace Varo_CrashDump {
+
 // Installs crashDumpFilter for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT on
 // an alternate stack (a stack overflow still dumps). Call first in main: the
 // dump path and the unwinder are prepared here, not in the handler.
@@ -21,3 +23,5 @@ void writeMiniDump(const char *path, int signal, const siginfo_t *info);
 // Linux has no way to stop later code from replacing signal handlers: nothing
 // is attempted and 0 is returned.
 int lockExceptionFilter();
+
+} // namespace Varo_CrashDump

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+namespace Varo_Process {
+
 namespace {
 
 QString &directoryOverride()
@@ -50,3 +52,5 @@ qint64 runProgram(const QString &file, const QString &parameters, bool show, con
     *exitCode = quint32(process.exitCode());
     return pid;
 }
+
+} // namespace Varo_Process

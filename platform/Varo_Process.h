@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace Varo_Process {
+
 // The folder of the running executable, ending with "/". Tests may point it
 // at another folder; an empty text goes back to the real one.
 QString executableDirectory();
@@ -16,3 +18,5 @@ void setExecutableDirectory(const QString &folder);
 // Windows' show flag has no counterpart here: the program decides.
 qint64 runProgram(const QString &file, const QString &parameters, bool show, const QString &directory,
                   quint32 *exitCode);
+
+} // namespace Varo_Process

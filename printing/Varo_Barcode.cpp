@@ -8,14 +8,17 @@
 #include <QRect>
 #include <QtDebug>
 
-const QString code39FontFamily = QStringLiteral("C39HrP36DmTt");
-
+// Outside the namespace: the resource's registration function is global.
 static void initBarcodeFontResource()
 {
     // The resource lives in a static library: its registration must be
     // pulled in by name.
     Q_INIT_RESOURCE(barcodefonts);
 }
+
+namespace Varo_Barcode {
+
+const QString code39FontFamily = QStringLiteral("C39HrP36DmTt");
 
 bool registerBarcodeFont()
 {
@@ -65,3 +68,5 @@ bool drawBarcode(QPainter *painter, const QString &text, int type, const QRect &
         drawCode128(painter, text, type - 1, rect);
     return true;
 }
+
+} // namespace Varo_Barcode

@@ -7,6 +7,8 @@
 class QPainter;
 class QRect;
 
+namespace Varo_Barcode {
+
 // Family name of the Code 39 barcode font shipped in the resources.
 extern const QString code39FontFamily;
 
@@ -25,3 +27,5 @@ bool drawBarcode(QPainter *painter, const QString &text, int type, const QRect &
 void drawCode39(QPainter *painter, const QString &text, const QRect &rect, int pointSize);
 // set: 0 = A, 1 = B, 2 = C. Bars opaque black, spaces opaque white.
 bool drawCode128(QPainter *painter, const QString &text, int set, const QRect &rect);
+
+} // namespace Varo_Barcode

@@ -106,7 +106,7 @@ void Varo_CaiNiaoPrint::printWaybill(const FreightOrder &order, const QString &p
     };
     for (const auto &content : contents)
         setPrintContent(content.first, content.second);
-    if (edition == 4) {
+    if (edition == Edition::Duranza) {
         setPrintStyleA(QStringLiteral("ali_waybill_cp_logo_up"), QStringLiteral("PreviewOnly"), 0);
         setPrintStyleA(QStringLiteral("ali_waybill_cp_logo_down"), QStringLiteral("PreviewOnly"), 0);
     }

@@ -128,8 +128,9 @@ QTreeWidgetItem *appendRow(QTreeWidget *tree, QObject *receiver, const QJsonObje
     for (int column = 0; column < texts.size(); ++column) {
         const Qt::Alignment alignment = column == 0 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
         tree->setItemWidget(item, column,
-                            makeCellLabelWithFont(item, texts[column], font, alignment, kCellStyle,
-                                                  tree->header()->sectionSize(column), receiver, nullptr));
+                            Varo_WidgetHelpers::makeCellLabelWithFont(item, texts[column], font, alignment, kCellStyle,
+                                                                      tree->header()->sectionSize(column), receiver,
+                                                                      nullptr));
     }
     return item;
 }
@@ -176,7 +177,7 @@ Varo_Dlg_Print::Varo_Dlg_Print(QWidget *parent)
 {
     initPrintCentreResources();
     ui->setupUi(this);
-    showWindowByEdition(this, edition == 4);
+    showWindowByEdition(this, isFullScreenEdition());
     setMergeButtonsVisible(false);
 
     setColumns(ui->treeWidget_freightOrder, {150, 200, 200}, 3);
@@ -295,9 +296,9 @@ void Varo_Dlg_Print::fillPutawayOrders(const QVector<PutawayHead> &heads)
         openTab(ui->stackedWidget, ui->page_putawayOrder, ui->btn_putawayOrder, ui->treeWidget_putawayOrder);
     for (int i = 0; i < heads.size(); ++i) {
         const PutawayHead &head = heads[i];
-        QTreeWidgetItem *item =
-            appendRow(tree, this, head.toJson(), i,
-                      {head.number(), head.ownerUserName(), head.inboundOrderNumber(), typeDisplayName(head.type())});
+        QTreeWidgetItem *item = appendRow(tree, this, head.toJson(), i,
+                                          {head.number(), head.ownerUserName(), head.inboundOrderNumber(),
+                                           Varo_Helpers::typeDisplayName(head.type())});
         item->setSizeHint(1, rowHeight(kPlainRowHeight));
     }
 }

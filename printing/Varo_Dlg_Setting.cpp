@@ -6,6 +6,7 @@
 #include "service/Varo_Session.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Wg_Header.h"
+#include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
 #include "ui_Varo_Dlg_Setting.h"
 
@@ -31,16 +32,11 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
 {
     ui->setupUi(this);
 
-    showWindowByEdition(this, edition == 4);
-
-    m_header = new Varo_Wg_Header(this);
-    m_header->setCloseButtonVisible(false);
-    ui->vl_main->insertWidget(0, m_header);
-    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+    m_header = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     ui->combx_SF->clear();
     ui->combx_SF->addItems({sfWaybillTwoPart, sfWaybillThreePart, sfWaybillThreePartGoods});
-    selectExactly(ui->combx_SF, storedText(PrintConfigKey::sfWaybill));
+    Varo_WidgetHelpers::selectExactly(ui->combx_SF, storedText(PrintConfigKey::sfWaybill));
 
     const QList<QPair<QComboBox *, QString>> documentPrinters = {
         {ui->combx_pickOrder, PrintConfigKey::pickOrder},
@@ -53,14 +49,14 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
         entry.first->clear();
         entry.first->addItems(printers);
         // A printer the system no longer reports matches no item and leaves "无".
-        selectExactly(entry.first, storedText(entry.second));
+        Varo_WidgetHelpers::selectExactly(entry.first, storedText(entry.second));
     }
 
     const QJsonObject carrierPrinters = printConfig[PrintConfigKey::freightOrder].toObject();
     const QList<Carrier> carriers = carrierList;
     ui->listWidget_freightOrder->clear();
     for (const Carrier &carrier : carriers) {
-        auto *row = new Wg_CarrierPrint(ui->listWidget_freightOrder);
+        auto *row = new Wg_CarrierPrint(printers, ui->listWidget_freightOrder);
         row->setCarrier(carrier);
         const QJsonValue stored = carrierPrinters.value(carrier.id());
         row->setPrinter(stored.isString() ? stored.toString() : QString());
@@ -71,11 +67,11 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
     ui->combx_outboundOrder_paperType->clear();
     ui->combx_outboundOrder_paperType->addItems(
         {paperTypeA4, paperTypeThermal58, paperTypeThermal80, paperTypeThermal102});
-    if (edition == 4)
+    if (edition == Edition::Duranza)
         ui->combx_outboundOrder_paperType->setEnabled(false);
     const QString paperType = storedText(PrintConfigKey::outboundPaperType);
     if (!paperType.isEmpty())
-        selectExactly(ui->combx_outboundOrder_paperType, paperType);
+        Varo_WidgetHelpers::selectExactly(ui->combx_outboundOrder_paperType, paperType);
 }
 
 Varo_Dlg_Setting::~Varo_Dlg_Setting()
@@ -86,13 +82,6 @@ Varo_Dlg_Setting::~Varo_Dlg_Setting()
 QStringList Varo_Dlg_Setting::printerChoices()
 {
     return QStringList{noPrinterText} + PrinterPort::printerNames();
-}
-
-void Varo_Dlg_Setting::selectExactly(QComboBox *combo, const QString &text)
-{
-    const int at = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at >= 0)
-        combo->setCurrentIndex(at);
 }
 
 void Varo_Dlg_Setting::reject()

@@ -11,7 +11,6 @@ namespace Ui {
 class Varo_Dlg_Setting_Class;
 }
 
-class QComboBox;
 class QKeyEvent;
 class Varo_Wg_Header;
 
@@ -25,9 +24,6 @@ public:
 
     // "无" (no printer) and then the printers an operator can choose.
     static QStringList printerChoices();
-    // Selects the item of exactly this text (case counts); no such item leaves
-    // the selection as it is.
-    static void selectExactly(QComboBox *combo, const QString &text);
 
 public slots:
     // The window's close button saves as well: it goes the title bar's way.

@@ -56,7 +56,7 @@ void fillPickingPage(QWebView *view, const Picking &picking)
     Page::evaluate(view, QStringLiteral("addItem6(decodeURIComponent(%1))").arg(jsString(remark)));
     Page::call(view, QStringLiteral("addItem7"),
                {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"))});
-    Page::call(view, QStringLiteral("addItem8"), {jsonDateText(picking.creationTime())});
+    Page::call(view, QStringLiteral("addItem8"), {Varo_Helpers::jsonDateText(picking.creationTime())});
     if (!picking.number().isEmpty())
         Page::call(view, QStringLiteral("addItem9"), {picking.number()});
 }
@@ -71,7 +71,7 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillPickingOrder(const QVector<Picking> 
     for (const Picking &picking : pickings) {
         const QList<PickingLine> lines = picking.pickingLineList();
         const int n = lines.size();
-        const int pages = totalPages(n, perPage);
+        const int pages = Varo_Helpers::totalPages(n, perPage);
         const QString file = picking.type() == QLatin1String("MERGE") ? QStringLiteral("picking_send_merge.html")
                                                                       : QStringLiteral("picking_send.html");
         int row = 1;
@@ -119,7 +119,7 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillOutboundOrder(const QVector<Outbound
     for (const OutboundHead &head : heads) {
         const QList<OutboundLine> lines = head.outboundLineList();
         const int n = lines.size();
-        const int pages = n <= first ? 1 : 1 + ceilDiv(n - first, next);
+        const int pages = n <= first ? 1 : 1 + Varo_Helpers::ceilDiv(n - first, next);
         const FreightOrder freight(head.freightOrder());
         const QString address = freight.shipToProvinceName() + freight.shipToCityName() + freight.shipToDistrictName()
                                 + freight.shipToTownName() + freight.shipToAddress();

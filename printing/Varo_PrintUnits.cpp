@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace Varo_PrintUnits {
+
 static int toPixels(int mm, int dpi)
 {
     // Cuts toward zero, so a negative length rounds toward zero too.
@@ -35,3 +37,5 @@ QRect mmToPixel(const QPaintDevice *device, const QRect &mm)
 {
     return QRect(mmToPixel(device, mm.topLeft()), mmToPixel(device, mm.size()));
 }
+
+} // namespace Varo_PrintUnits

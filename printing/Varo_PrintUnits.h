@@ -9,8 +9,12 @@ class QPoint;
 class QRect;
 class QSize;
 
+namespace Varo_PrintUnits {
+
 int mmToPixelX(const QPaintDevice *device, int mm);
 int mmToPixelY(const QPaintDevice *device, int mm);
 QPoint mmToPixel(const QPaintDevice *device, const QPoint &mm);
 QSize mmToPixel(const QPaintDevice *device, const QSize &mm);
 QRect mmToPixel(const QPaintDevice *device, const QRect &mm);
+
+} // namespace Varo_PrintUnits

@@ -9,8 +9,8 @@ bool Varo_Template::drawBarcode(QPainter *painter, const QRect &rect, int fontSi
     if (rect.isEmpty() || text.isEmpty())
         return false;
     if (type == 3)
-        drawCode39(painter, text, rect, fontSize);
+        Varo_Barcode::drawCode39(painter, text, rect, fontSize);
     else
-        drawCode128(painter, text, type, rect);
+        Varo_Barcode::drawCode128(painter, text, type, rect);
     return true;
 }

@@ -33,9 +33,9 @@ QString paymentText(const QString &paymentMethod)
 
 QString productText()
 {
-    if (edition == 2 || edition == 4)
+    if (edition == Edition::Castova || edition == Edition::Duranza)
         return QStringLiteral("云仓专配隔日");
-    if (edition == 1)
+    if (edition == Edition::Anvero)
         return QStringLiteral("顺丰次日");
     return QStringLiteral("顺丰隔日");
 }
@@ -150,10 +150,10 @@ bool Varo_Template::printFreightOrder_SF(const FreightOrder &order, const QStrin
     // Upper copy.
     waybill::paintBarcode(page.painter(), encoder, page.mm(6, 12, 60, 10));
     page.text(page.mm(6, 22, 60, 7), 10, false, kCentre, order.number());
-    if (edition != 1)
+    if (edition != Edition::Anvero)
         page.text(page.mm(35, 0, 30, 15), 24, true, kCentre, QStringLiteral("E"));
     if (!jd)
-        page.text(page.mm(70, 11, 30, 7), edition == 1 ? 10 : 12, false, kCentre, productText());
+        page.text(page.mm(70, 11, 30, 7), edition == Edition::Anvero ? 10 : 12, false, kCentre, productText());
     page.text(page.mm(10, 26, 90, 14), 32, true, kLeft, order.destinationCode());
     page.text(page.mm(10, 40, 90, 5), 10, true, kLeft, waybill::receiver(order));
     page.text(page.mm(10, 44, 90, 9), 9, false, kLeft, waybill::receiverAddress(order));
@@ -161,7 +161,7 @@ bool Varo_Template::printFreightOrder_SF(const FreightOrder &order, const QStrin
     page.text(page.mm(10, 56, 70, 9), 8, false, kLeft, waybill::senderAddress(order));
     page.text(page.mm(13, 64, 15, 3), 7, false, kLeft, paymentText(carrier->paymentMethod()));
     page.text(page.mm(13, 67, 15, 3), 7, false, kLeft,
-              edition == 4 ? QStringLiteral("8294061538") : carrier->settlementAccountNumber());
+              edition == Edition::Duranza ? QStringLiteral("8294061538") : carrier->settlementAccountNumber());
 
     // The stubs: the second copy always, the third on the three-copy form.
     paintSfStub(page, encoder, order, 95);

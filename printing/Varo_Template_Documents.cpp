@@ -70,7 +70,7 @@ bool Varo_Template::printOutboundOrderHtml(const OutboundHead &order, const QStr
     const int perPage = outboundOrderLinesPerPage();
     const QList<OutboundLine> lines = order.outboundLineList();
     const int count = lines.size();
-    const int pages = totalPages(count, perPage);
+    const int pages = Varo_Helpers::totalPages(count, perPage);
     const FreightOrder freight(order.freightOrder());
     const QString address = freight.shipToProvinceName() + freight.shipToCityName() + freight.shipToDistrictName()
                             + freight.shipToTownName() + freight.shipToAddress();
@@ -120,7 +120,7 @@ bool Varo_Template::printBarcodeLabel(const QString &number, const QString &prin
         return fail(error, QStringLiteral("打印机\"%1\"无法开始打印标签\"%2\"!").arg(printerName, number));
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     // An empty number draws nothing; the blank label still goes out.
-    drawBarcode(&painter, QRect(5, 8, mmToPixelX(printer.get(), 55), 99999), 26, number, 3);
+    drawBarcode(&painter, QRect(5, 8, Varo_PrintUnits::mmToPixelX(printer.get(), 55), 99999), 26, number, 3);
     if (!painter.end())
         return fail(error, QStringLiteral("打印机\"%1\"打印标签\"%2\"失败!").arg(printerName, number));
     return true;
@@ -147,9 +147,9 @@ bool Varo_Template::printPutawayOrder(const PutawayHead &order, const QString &p
         v, {{QStringLiteral("addItem1"), starredNumber},
             {QStringLiteral("addItem2"), QLatin1Char('*') + order.inboundOrderNumber() + QLatin1Char('*')},
             {QStringLiteral("addItem3"), order.ownerUserName()},
-            {QStringLiteral("addItem4"), typeDisplayName(order.type())},
+            {QStringLiteral("addItem4"), Varo_Helpers::typeDisplayName(order.type())},
             {QStringLiteral("addItem5"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"))},
-            {QStringLiteral("addItem6"), jsonDateText(order.postTime())},
+            {QStringLiteral("addItem6"), Varo_Helpers::jsonDateText(order.postTime())},
             {QStringLiteral("addItem7"), starredNumber}});
     return printPage(std::move(view), fileName, printerName, QStringLiteral("上架单\"%1\"").arg(order.number()), error);
 }

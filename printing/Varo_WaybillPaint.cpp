@@ -147,7 +147,7 @@ bool Page::finish(QString *error)
 
 QRect Page::mm(int x, int y, int width, int height) const
 {
-    return mmToPixel(m_printer.get(), QRect(x, y, width, height));
+    return Varo_PrintUnits::mmToPixel(m_printer.get(), QRect(x, y, width, height));
 }
 
 void Page::text(const QRect &box, int pointSize, bool bold, Qt::Alignment alignment, const QString &text)

@@ -1,14 +1,14 @@
 #include "printing/Wg_CarrierPrint.h"
 
-#include "printing/Varo_Dlg_Setting.h"
+#include "widgets/Varo_WidgetHelpers.h"
 #include "ui_Wg_CarrierPrint.h"
 
-Wg_CarrierPrint::Wg_CarrierPrint(QWidget *parent)
+Wg_CarrierPrint::Wg_CarrierPrint(const QStringList &printerChoices, QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::Wg_CarrierPrint_Class)
 {
     ui->setupUi(this);
-    ui->combx_printer->addItems(Varo_Dlg_Setting::printerChoices());
+    ui->combx_printer->addItems(printerChoices);
 }
 
 Wg_CarrierPrint::~Wg_CarrierPrint()
@@ -29,7 +29,7 @@ Carrier Wg_CarrierPrint::carrier() const
 
 void Wg_CarrierPrint::setPrinter(const QString &printerName)
 {
-    Varo_Dlg_Setting::selectExactly(ui->combx_printer, printerName);
+    Varo_WidgetHelpers::selectExactly(ui->combx_printer, printerName);
 }
 
 QString Wg_CarrierPrint::printer() const

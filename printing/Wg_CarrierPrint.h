@@ -5,6 +5,7 @@
 #include "service/records/Carrier.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace Ui {
@@ -16,8 +17,9 @@ class Wg_CarrierPrint : public QWidget
     Q_OBJECT
 
 public:
-    // The printer combo offers "无" and the printers known when the row is built.
-    explicit Wg_CarrierPrint(QWidget *parent);
+    // The printer combo offers the dialog's choices: "无" and the printers
+    // the system reported when the dialog was built.
+    Wg_CarrierPrint(const QStringList &printerChoices, QWidget *parent);
     ~Wg_CarrierPrint() override;
 
     void setCarrier(const Carrier &carrier);

@@ -44,7 +44,7 @@ bool isDeviceName(const QString &stem)
 
 QString folderPath()
 {
-    return QDir::cleanPath(executableDirectory() + QStringLiteral("putaway"));
+    return QDir::cleanPath(Varo_Process::executableDirectory() + QStringLiteral("putaway"));
 }
 
 QString fileName(const QString &number)
@@ -81,7 +81,7 @@ bool save(const QString &number, const QJsonObject &draft, QString *error)
         *error = QStringLiteral("上架单号为空");
         return false;
     }
-    QDir(executableDirectory()).mkdir(QStringLiteral("putaway"));
+    QDir(Varo_Process::executableDirectory()).mkdir(QStringLiteral("putaway"));
     return SafeSave::save(path, JsonRecord::toText(draft).toUtf8(), error);
 }
 

@@ -77,12 +77,7 @@ Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *pa
                             ui->lbl_item_quantity, ui->lbl_actual_locate, ui->lbl_actual_quantity})
         caption->installEventFilter(this);
 
-    showWindowByEdition(this, edition == 4);
-
-    m_header = new Varo_Wg_Header(this);
-    m_header->setCloseButtonVisible(false);
-    ui->vl_main->insertWidget(0, m_header);
-    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+    m_header = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     queryLocators();
 
@@ -184,8 +179,8 @@ void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)
         QString::number(line.quantity(), 'f', 0),
     };
     for (int column = 1; column <= cells.size(); ++column) {
-        LabelClicked *label = makeCellLabelCut(row, cells.at(column - 1), Qt::AlignLeft | Qt::AlignVCenter, style, this,
-                                               nullptr, 0, QString());
+        LabelClicked *label = Varo_WidgetHelpers::makeCellLabelCut(
+            row, cells.at(column - 1), Qt::AlignLeft | Qt::AlignVCenter, style, this, nullptr, 0, QString());
         // Item texts come from the service: shown as they are, never as markup.
         label->setTextFormat(Qt::PlainText);
         ui->treeWidget->setItemWidget(row, column, label);

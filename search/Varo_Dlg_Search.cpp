@@ -151,32 +151,27 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
     // so that their own btn_search never reaches the outbound search.
     ui->setupUi(this);
 
-    showWindowByEdition(this, edition == 4);
-
-    titleBar = new Varo_Wg_Header(this);
-    titleBar->setCloseButtonVisible(false);
-    ui->vl_main->insertWidget(0, titleBar);
-    titleBar->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+    titleBar = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     putawayUi->setupUi(ui->tab_putaway);
     putawayUi->treeWidget->clear();
     putawayUi->treeWidget_detail->clear();
     putawayUi->tabWidget->setCurrentWidget(putawayUi->tab_0);
-    stretchHeaderSections(putawayUi->treeWidget->header());
-    stretchHeaderSections(putawayUi->treeWidget_detail->header());
+    Varo_WidgetHelpers::stretchHeaderSections(putawayUi->treeWidget->header());
+    Varo_WidgetHelpers::stretchHeaderSections(putawayUi->treeWidget_detail->header());
 
     pickingUi->setupUi(ui->tab_picking);
     pickingUi->treeWidget->clear();
     pickingUi->tabWidget->setCurrentWidget(pickingUi->tab_0);
-    stretchHeaderSections(pickingUi->treeWidget->header());
+    Varo_WidgetHelpers::stretchHeaderSections(pickingUi->treeWidget->header());
 
     inboundUi->setupUi(ui->tab_inbound);
     inboundUi->treeWidget_inbound->clear();
     inboundUi->treeWidget_inbound_detail->clear();
     inboundUi->treeWidget_inbound_detail->setHeaderHidden(false);
     inboundUi->tabWidget->setCurrentWidget(inboundUi->tab_0);
-    stretchHeaderSections(inboundUi->treeWidget_inbound_detail->header());
-    stretchHeaderSections(inboundUi->treeWidget_inbound->header());
+    Varo_WidgetHelpers::stretchHeaderSections(inboundUi->treeWidget_inbound_detail->header());
+    Varo_WidgetHelpers::stretchHeaderSections(inboundUi->treeWidget_inbound->header());
 
     freightUi->setupUi(ui->tab_freight);
     freightUi->treeWidget_freight->clear();
@@ -204,7 +199,7 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
             &Varo_Dlg_Search::slot_treeWidget_picking_itemSelectionChanged);
 
     // The detail captions hold their whole text in any font.
-    fitLabelsToText(this);
+    Varo_FitText::fitLabelsToText(this);
 
     loadBatches();
 }
@@ -268,10 +263,10 @@ void Varo_Dlg_Search::on_btn_search_clicked()
             setTexts(item, 1,
                      {rawTimeText(head.time()), head.number(),
                       head.freightOrderNumber() + QLatin1Char('\n') + head.carrierName(),
-                      typeDisplayName(head.type())});
+                      Varo_Helpers::typeDisplayName(head.type())});
             setTexts(item, 6,
-                     {yesNoText(head.isCancelled()), yesNoText(head.isScaned()), yesNoText(head.isPacked()),
-                      twoDecimals(head.actualWeight())});
+                     {Varo_Helpers::yesNoText(head.isCancelled()), Varo_Helpers::yesNoText(head.isScaned()),
+                      Varo_Helpers::yesNoText(head.isPacked()), twoDecimals(head.actualWeight())});
         }
     }
     clearOutboundDetail();
@@ -354,7 +349,7 @@ void Varo_Dlg_Search::slot_btn_search_freight_clicked()
             item->setData(0, IdRole, order.id());
             setTexts(item, 1,
                      {order.number(), order.shipToContactName(), order.shipToAddress(), order.shipFromContactName(),
-                      order.shipFromLocationAddress(), yesNoText(order.isPrinted()), order.remark()});
+                      order.shipFromLocationAddress(), Varo_Helpers::yesNoText(order.isPrinted()), order.remark()});
         }
     }
     clearFreightDetail();
@@ -398,7 +393,8 @@ void Varo_Dlg_Search::slot_btn_search_picking_clicked()
             setTexts(item, 1,
                      {picking.number(), picking.pickingBoxLabel(),
                       picking.isPrinted() ? QStringLiteral("已打印") : QStringLiteral("未打印"),
-                      picking.outboundNumber(), picking.freightOrderNumber(), jsonDateText(picking.creationTime())});
+                      picking.outboundNumber(), picking.freightOrderNumber(),
+                      Varo_Helpers::jsonDateText(picking.creationTime())});
         }
     }
     clearPickingDetail();
@@ -409,7 +405,7 @@ void Varo_Dlg_Search::slot_treeWidget_picking_itemSelectionChanged()
     if (!pickingUi->treeWidget->currentItem())
         return;
     const PickingHead picking(rowJson(pickingUi->treeWidget));
-    pickingUi->lbl_time->setText(jsonDateText(picking.creationTime()));
+    pickingUi->lbl_time->setText(Varo_Helpers::jsonDateText(picking.creationTime()));
     pickingUi->lbl_freight_number->setText(picking.freightOrderNumber());
     pickingUi->lbl_owner->setText(picking.ownerUserName());
     pickingUi->lbl_box->setText(picking.pickingBoxLabel());
@@ -437,7 +433,8 @@ void Varo_Dlg_Search::slot_btn_search_inbound_clicked()
             QTreeWidgetItem *item = appendRow(inboundUi->treeWidget_inbound, head.toJson());
             item->setData(0, IdRole, head.id());
             setTexts(item, 1,
-                     {jsonDateText(head.time()), head.number(), typeDisplayName(head.type()), head.storehouseName()});
+                     {Varo_Helpers::jsonDateText(head.time()), head.number(),
+                      Varo_Helpers::typeDisplayName(head.type()), head.storehouseName()});
         }
     }
     clearInboundDetail();
@@ -448,8 +445,8 @@ void Varo_Dlg_Search::slot_treeWidget_inbound_itemSelectionChanged()
     if (!inboundUi->treeWidget_inbound->currentItem())
         return;
     const InboundHead head(rowJson(inboundUi->treeWidget_inbound));
-    inboundUi->lbl_time->setText(jsonDateText(head.time()));
-    inboundUi->lbl_type->setText(typeDisplayName(head.type()));
+    inboundUi->lbl_time->setText(Varo_Helpers::jsonDateText(head.time()));
+    inboundUi->lbl_type->setText(Varo_Helpers::typeDisplayName(head.type()));
     inboundUi->lbl_source->setText(head.sourceNumber());
     fillLines<InboundLine>(inboundUi->treeWidget_inbound_detail, head.get(QStringLiteral("inboundLineList")));
 }
@@ -477,10 +474,10 @@ void Varo_Dlg_Search::slot_btn_search_putaway_clicked()
             QTreeWidgetItem *item = appendRow(putawayUi->treeWidget, head.toJson());
             item->setData(0, IdRole, head.id());
             setTexts(item, 1,
-                     {head.number(), head.inboundOrderNumber(), typeDisplayName(head.type()), head.submitUserName(),
-                      head.storeroomName(), wholeNumber(head.sumQuantity()),
+                     {head.number(), head.inboundOrderNumber(), Varo_Helpers::typeDisplayName(head.type()),
+                      head.submitUserName(), head.storeroomName(), wholeNumber(head.sumQuantity()),
                       head.isSubmit() ? QStringLiteral("已提交") : QStringLiteral("未提交"),
-                      jsonDateText(head.time())});
+                      Varo_Helpers::jsonDateText(head.time())});
         }
     }
     clearPutawayDetail();
@@ -491,8 +488,8 @@ void Varo_Dlg_Search::slot_treeWidget_putaway_itemSelectionChanged()
     if (!putawayUi->treeWidget->currentItem())
         return;
     const PutawayHead head(rowJson(putawayUi->treeWidget));
-    putawayUi->lbl_time->setText(jsonDateText(head.time()));
-    putawayUi->lbl_type->setText(typeDisplayName(head.type()));
+    putawayUi->lbl_time->setText(Varo_Helpers::jsonDateText(head.time()));
+    putawayUi->lbl_type->setText(Varo_Helpers::typeDisplayName(head.type()));
     putawayUi->lbl_number->setText(head.inboundOrderNumber());
     fillLines<PutawayLine>(putawayUi->treeWidget_detail, head.get(QStringLiteral("putawayLineList")));
 }

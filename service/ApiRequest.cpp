@@ -6,12 +6,12 @@ ApiRequest::ApiRequest(const QString &jsonText)
     : m_jsonText(jsonText)
 {
     if (!jsonText.isEmpty())
-        m_params = jsonObjectFromText(jsonText);
+        m_params = Varo_Helpers::jsonObjectFromText(jsonText);
 }
 
 ApiRequest::ApiRequest(const QJsonObject &object)
     : m_params(object)
-    , m_jsonText(jsonObjectToText(object))
+    , m_jsonText(Varo_Helpers::jsonObjectToText(object))
 {}
 
 QJsonArray ApiRequest::valueListValue(const QList<QJsonValue> &values)

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QJsonDocument>
 
+namespace Varo_Helpers {
+
 QJsonObject jsonObjectFromText(const QString &text)
 {
     return JsonRecord::fromText(text);
@@ -112,3 +114,5 @@ QString fileVersionText(int major, int minor, int build)
 {
     return QStringLiteral("%1.%2.%3").arg(major & 0xff).arg(minor & 0xff).arg(build & 0xff);
 }
+
+} // namespace Varo_Helpers

@@ -10,6 +10,8 @@
 
 class QFont;
 
+namespace Varo_Helpers {
+
 // The object parsed from the text's UTF-8 bytes; empty when it is not one.
 QJsonObject jsonObjectFromText(const QString &text);
 // Compact JSON text (no spaces or line breaks).
@@ -45,3 +47,5 @@ QString elideToWidth(const QFont &font, const QString &text, int width);
 // its low 8 bits as the version resource reading always did.
 QString fileVersionText();
 QString fileVersionText(int major, int minor, int build);
+
+} // namespace Varo_Helpers

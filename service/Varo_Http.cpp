@@ -88,7 +88,7 @@ Varo_Http::Varo_Http(const QString &method, const QJsonObject &params, QDialog *
     , m_networkManager(new QNetworkAccessManager(this))
 {
     Q_UNUSED(dialog)
-    const QString paramText = jsonObjectToText(params);
+    const QString paramText = Varo_Helpers::jsonObjectToText(params);
     qDebug("http request: Method:%s \n              Param:%s", qUtf8Printable(method),
            qUtf8Printable(forLog(paramText)));
 
@@ -196,7 +196,7 @@ QString Varo_Http::signingText(const QJsonObject &params)
             texts << key + numberText(value.toDouble());
             break;
         case QJsonValue::Array:
-            texts << key + jsonArrayToText(value.toArray());
+            texts << key + Varo_Helpers::jsonArrayToText(value.toArray());
             break;
         case QJsonValue::String:
             texts << key + value.toString();
@@ -232,7 +232,7 @@ QString Varo_Http::formBody(const QJsonObject &params, const QString &sign)
             body += numberText(value.toDouble());
             break;
         case QJsonValue::Array:
-            body += jsonArrayToText(value.toArray());
+            body += Varo_Helpers::jsonArrayToText(value.toArray());
             break;
         case QJsonValue::String:
             body += urlEncode(value.toString());
@@ -385,7 +385,7 @@ int Varo_Http::parseReply(const QByteArray &bytes)
     m_reply = document.object();
 
     const QJsonArray errors = m_reply.value(QStringLiteral("errors")).toArray();
-    const bool hasCode = jsonHas(m_reply, QStringLiteral("code"));
+    const bool hasCode = Varo_Helpers::jsonHas(m_reply, QStringLiteral("code"));
     if (errors.isEmpty() && !hasCode)
         return 0;
     if (hasCode)

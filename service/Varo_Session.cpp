@@ -1,6 +1,6 @@
 #include "service/Varo_Session.h"
 
-int edition = 1;
+int edition = Edition::Anvero;
 QString loginAccount;
 
 QList<Carrier> carrierList;

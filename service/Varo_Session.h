@@ -14,10 +14,50 @@
 #include "service/records/Passport.h"
 #include "service/records/PrintTemplate.h"
 
-// The edition (customer variant) chosen on the command line at start-up:
-// 0 custom endpoint from the command line, 1 ANVERO (default), 2 CASTOVA,
-// 3 BELMIRA, 4 DURANZA, 5 ELSKAR. Written once by main before the first window.
+// The edition (customer variant) chosen on the command line at start-up,
+// one of the numbers below. Written once by main before the first window.
 extern int edition;
+
+// The editions by number.
+namespace Edition {
+enum : int {
+    Custom = 0, // endpoint and keys from the command line
+    Anvero = 1, // the default
+    Castova = 2,
+    Belmira = 3,
+    Duranza = 4,
+    Elskar = 5,
+    Last = Elskar,
+};
+} // namespace Edition
+
+// What the editions differ in, asked by name where more than one window
+// depends on it.
+
+// Windows full screen without a frame; the title bar carries minimise,
+// back and close buttons in its place.
+inline bool isFullScreenEdition()
+{
+    return edition == Edition::Duranza;
+}
+
+// The lists' batch filter is typed into a field; no batch list is loaded.
+inline bool typesBatchNumber()
+{
+    return edition == Edition::Duranza;
+}
+
+// The outbound list offers the e-commerce stores as a filter.
+inline bool choosesStore()
+{
+    return edition == Edition::Belmira;
+}
+
+// The waybill list leaves out the shop, storeroom and platform-order columns.
+inline bool isNarrowWaybillList()
+{
+    return edition == Edition::Duranza;
+}
 
 // The account as the operator typed it at login; shown in the title bar.
 extern QString loginAccount;

@@ -125,7 +125,7 @@ bool Varo_Dlg_Pack::packFreightOrder(const QString &number)
         return false;
     }
     if (found.result.isEmpty()) {
-        Varo_Call::showInfo(queryFailed + QLatin1Char('\n') + noSuchWaybill(number));
+        Varo_Call::showInfo(queryFailed + QLatin1Char('\n') + Varo_ScanPass::noSuchWaybill(number));
         m_frame->clearScan(number);
         return false;
     }
@@ -147,14 +147,14 @@ bool Varo_Dlg_Pack::packFreightOrder(const QString &number)
         return false;
     }
     if (order.isReturnChanged()) {
-        switch (offerRefundHold(number, QStringLiteral("该单为退款单,是否拦截?"))) {
-        case RefundHold::Held:
+        switch (Varo_ScanPass::offerRefundHold(number, QStringLiteral("该单为退款单,是否拦截?"))) {
+        case Varo_ScanPass::RefundHold::Held:
             m_frame->clearScan(number);
             return false;
-        case RefundHold::HoldFailed:
+        case Varo_ScanPass::RefundHold::HoldFailed:
             m_frame->keepScan();
             return false;
-        case RefundHold::Declined:
+        case Varo_ScanPass::RefundHold::Declined:
             break; // packed all the same
         }
     }

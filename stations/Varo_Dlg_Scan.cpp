@@ -45,13 +45,13 @@ void Varo_Dlg_Scan::keyPressEvent(QKeyEvent *event)
 
 void Varo_Dlg_Scan::scanFreightOrder(const QString &waybillNumber)
 {
-    const QVector<OutboundHead> orders = queryScan(waybillNumber);
+    const QVector<OutboundHead> orders = Varo_ScanPass::queryScan(waybillNumber);
     if (orders.isEmpty()) {
         m_frame->clearScan(waybillNumber);
         return;
     }
     if (isSkipScan()) {
-        passOrHold(waybillNumber, orders);
+        Varo_ScanPass::passOrHold(waybillNumber, orders);
     } else {
         Varo_Dlg_Scan_Detail detail(waybillNumber, orders, nullptr);
         detail.exec();
@@ -64,8 +64,8 @@ void Varo_Dlg_Scan::scanFreightOrder(const QString &waybillNumber)
 // Batch commit always passes directly, whatever skip-scan says.
 bool Varo_Dlg_Scan::passOne(const QString &waybillNumber)
 {
-    const QVector<OutboundHead> orders = queryScan(waybillNumber);
-    return !orders.isEmpty() && passOrHold(waybillNumber, orders);
+    const QVector<OutboundHead> orders = Varo_ScanPass::queryScan(waybillNumber);
+    return !orders.isEmpty() && Varo_ScanPass::passOrHold(waybillNumber, orders);
 }
 
 void Varo_Dlg_Scan::on_btn_skipScan_clicked()

@@ -112,7 +112,8 @@ void Varo_Dlg_Scan_Detail::findAutoPrint()
         return;
     // The setting comes either as the reply's own "value" or as the first
     // row of "result".
-    const CustomerSet setting(jsonHas(call.reply, QStringLiteral("value")) ? call.reply : call.result.at(0).toObject());
+    const CustomerSet setting(
+        Varo_Helpers::jsonHas(call.reply, QStringLiteral("value")) ? call.reply : call.result.at(0).toObject());
     ui->btn_auto->setChecked(setting.value().toUpper() == QLatin1String("TRUE"));
 }
 
@@ -297,7 +298,7 @@ void Varo_Dlg_Scan_Detail::on_btn_confirm_clicked()
     bool passed = false;
     {
         Varo_StationFrame::Work work(m_frame);
-        passed = passOrHold(ui->lbl_freight_number->text(), orders);
+        passed = Varo_ScanPass::passOrHold(ui->lbl_freight_number->text(), orders);
         if (passed && ui->btn_auto->isChecked())
             printOrders();
     }

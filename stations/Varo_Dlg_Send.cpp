@@ -97,8 +97,9 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     const Varo_CallResult found = Varo_Call::run(request, QStringLiteral("物流单查询中..."), queryFailure, quiet);
     if (!found.ok() || found.result.isEmpty()) {
         // Every message the service sent, one per line.
-        Varo_Call::showInfo(found.ok() ? queryFailure + QLatin1Char('\n') + noSuchWaybill(number)
-                                       : Varo_Call::failureMessage(queryFailure, found.code, serviceMessages(found), found.cause));
+        Varo_Call::showInfo(found.ok() ? queryFailure + QLatin1Char('\n') + Varo_ScanPass::noSuchWaybill(number)
+                                       : Varo_Call::failureMessage(queryFailure, found.code,
+                                                                   Varo_ScanPass::serviceMessages(found), found.cause));
         m_frame->clearScan(number);
         return false;
     }
@@ -120,7 +121,7 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     }
     if (order.isReturnChanged() && Varo_Call::ask(QStringLiteral("该单为退款单,是否拦截?"))) {
         // A held order is not shipped.
-        if (holdWaybill(number, QStringLiteral("正在拦截......"), true))
+        if (Varo_ScanPass::holdWaybill(number, QStringLiteral("正在拦截......"), true))
             m_frame->clearScan(number);
         else
             m_frame->keepScan();
@@ -131,8 +132,8 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     const Varo_CallResult shipped = Varo_Call::run(ship, QStringLiteral("发货中..."), QString(), quiet);
     if (!shipped.ok()) {
         // The service's own messages alone, or the step, the cause and the code.
-        Varo_Call::showInfo(
-            Varo_Call::errorText(QStringLiteral("发货失败!"), shipped.code, serviceMessages(shipped), shipped.cause));
+        Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("发货失败!"), shipped.code,
+                                                 Varo_ScanPass::serviceMessages(shipped), shipped.cause));
         m_frame->clearScan(number);
         return false;
     }

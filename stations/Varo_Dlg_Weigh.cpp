@@ -88,7 +88,8 @@ bool Varo_Dlg_Weigh::queryWeightTolerance()
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("正在获得称重差值..."), QString(), quiet);
     if (!call.ok())
         return false;
-    m_tolerance = toleranceFromText(call.result.at(0).toObject().value(QStringLiteral("value")).toString());
+    m_tolerance =
+        Varo_WeightCheck::toleranceFromText(call.result.at(0).toObject().value(QStringLiteral("value")).toString());
     return true;
 }
 
@@ -106,7 +107,7 @@ bool Varo_Dlg_Weigh::queryFreightOrder(const QString &number)
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("物流单查询中..."), failure);
     if (!call.ok() || call.result.isEmpty()) {
         if (call.ok())
-            Varo_Call::showInfo(failure + QLatin1Char('\n') + noSuchWaybill(trimmed));
+            Varo_Call::showInfo(failure + QLatin1Char('\n') + Varo_ScanPass::noSuchWaybill(trimmed));
         m_frame->clearScan(number);
         activateWindow();
         return false;
@@ -132,7 +133,7 @@ bool Varo_Dlg_Weigh::queryFreightOrder(const QString &number)
     }
     m_order = order;
     m_orderNumber = trimmed;
-    ui->ledt_std_diff_weight->setText(weightText(order.standardWeight()));
+    ui->ledt_std_diff_weight->setText(Varo_WeightCheck::weightText(order.standardWeight()));
     showDifference();
     QStringList numbers;
     if (heads.ok()) {
@@ -165,8 +166,8 @@ void Varo_Dlg_Weigh::showOutboundNumbers(const QStringList &numbers)
 
 void Varo_Dlg_Weigh::showDifference()
 {
-    const double weight = weightFromText(ui->ledt_package_weight->text());
-    ui->ledt_diff_wight->setText(weightText(weight - m_order.standardWeight()));
+    const double weight = Varo_WeightCheck::weightFromText(ui->ledt_package_weight->text());
+    ui->ledt_diff_wight->setText(Varo_WeightCheck::weightText(weight - m_order.standardWeight()));
 }
 
 void Varo_Dlg_Weigh::on_ledt_freight_number_textChanged(const QString &)
@@ -234,7 +235,7 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::confirmWeight(const QString &number, con
         Varo_Call::showInfo(QStringLiteral("请输入物流单号后重试!"));
         return Outcome::Keep;
     }
-    const double weight = weightFromText(typedWeight);
+    const double weight = Varo_WeightCheck::weightFromText(typedWeight);
     if (weight < 1) {
         Varo_Call::showInfo(QStringLiteral("请输入重量后重试!"));
         return Outcome::Keep;
@@ -249,9 +250,9 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::confirmWeight(const QString &number, con
     // The checks below read this copy: the field may change while a question is open.
     const FreightOrder order = m_order;
     qDebug().noquote() << QStringLiteral("freight[%1] weight difference: %2 g, tolerance %3 g")
-                              .arg(order.number(), weightText(weight - order.standardWeight()),
+                              .arg(order.number(), Varo_WeightCheck::weightText(weight - order.standardWeight()),
                                    QString::number(m_tolerance));
-    if (exceedsTolerance(weight, order.standardWeight(), m_tolerance)
+    if (Varo_WeightCheck::exceedsTolerance(weight, order.standardWeight(), m_tolerance)
         && !Varo_Call::ask(QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?")))
         return Outcome::Keep;
     if (!(order.hasIsPacked() && order.isPacked())) {
@@ -260,7 +261,7 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::confirmWeight(const QString &number, con
     }
     if (order.isReturnChanged() && Varo_Call::ask(QStringLiteral("该单为退款单,是否拦截?"))) {
         // Held or not, the parcel is not weighed; a refused hold stays for another try.
-        return holdWaybill(number, QStringLiteral("正在拦截...")) ? Outcome::Clear : Outcome::Keep;
+        return Varo_ScanPass::holdWaybill(number, QStringLiteral("正在拦截...")) ? Outcome::Clear : Outcome::Keep;
     }
     return weigh(number, weight);
 }

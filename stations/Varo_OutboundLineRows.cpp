@@ -42,12 +42,13 @@ QTreeWidgetItem *addRow(QTreeWidget *tree, const OutboundLine &line)
     const QStringList texts{line.itemNumber() + QLatin1Char('\n') + line.itemName(), line.itemBarcode(),
                             line.itemSpecCode(), line.itemSpecName()};
     for (int column = 1; column <= 4; ++column)
-        tree->setItemWidget(
-            item, column,
-            makeCellLabelCut(item, texts.at(column - 1), left, textStyle, nullptr, nullptr, 0, QString()));
+        tree->setItemWidget(item, column,
+                            Varo_WidgetHelpers::makeCellLabelCut(item, texts.at(column - 1), left, textStyle, nullptr,
+                                                                 nullptr, 0, QString()));
     tree->setItemWidget(item, 5,
-                        makeCellLabelCut(item, QString::number(int(line.quantity())), Qt::AlignCenter, quantityStyle,
-                                         nullptr, nullptr, 0, QString()));
+                        Varo_WidgetHelpers::makeCellLabelCut(item, QString::number(int(line.quantity())),
+                                                             Qt::AlignCenter, quantityStyle, nullptr, nullptr, 0,
+                                                             QString()));
     return item;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QJsonValue>
 
+namespace Varo_ScanPass {
+
 bool holdWaybill(const QString &waybillNumber, const QString &busyText, bool allMessages)
 {
     OutboundHeadByFreightOrderHoldRequest request;
@@ -101,3 +103,5 @@ bool passOrHold(const QString &waybillNumber, QVector<OutboundHead> orders)
     }
     return scanPass({id});
 }
+
+} // namespace Varo_ScanPass

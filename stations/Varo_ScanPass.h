@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVector>
 
+namespace Varo_ScanPass {
+
 // The outbound orders of the waybill, in the service's order; empty when the
 // query failed (its message shown) or found nothing (no message).
 QVector<OutboundHead> queryScan(const QString &waybillNumber);
@@ -46,3 +48,5 @@ QString serviceMessages(const Varo_CallResult &call);
 // is offered for a hold first ("是" holds it and ends the step), then the
 // refusals, then the pass. True only when the waybill was passed.
 bool passOrHold(const QString &waybillNumber, QVector<OutboundHead> orders);
+
+} // namespace Varo_ScanPass

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 
+namespace Varo_WeightCheck {
+
 namespace {
 
 bool readNumber(const QString &text, double *value)
@@ -46,3 +48,5 @@ QString weightText(double grams)
 {
     return QString::number(grams, 'f', 3);
 }
+
+} // namespace Varo_WeightCheck

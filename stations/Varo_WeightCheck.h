@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace Varo_WeightCheck {
+
 // The weight typed from the scale; 0 when the text is not a finite number.
 double weightFromText(const QString &text);
 
@@ -18,3 +20,5 @@ bool exceedsTolerance(double weight, double standardWeight, int tolerance);
 
 // A weight as the station shows it: three decimals.
 QString weightText(double grams);
+
+} // namespace Varo_WeightCheck

@@ -15,11 +15,11 @@ namespace {
 QString busyAnimation(int editionValue)
 {
     switch (editionValue) {
-    case 2:
+    case Edition::Castova:
         return QStringLiteral(":/Other/Resources/Other/commit_castova.gif");
-    case 3:
+    case Edition::Belmira:
         return QStringLiteral(":/Other/Resources/Other/commit_belmira.gif");
-    case 4:
+    case Edition::Duranza:
         return QStringLiteral(":/Other/Resources/Other/commit_duranza.gif");
     default:
         return QStringLiteral(":/Other/Resources/Other/commit.gif");

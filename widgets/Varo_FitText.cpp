@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QTextDocument>
 
+namespace Varo_FitText {
+
 void fitLabelsToText(QWidget *root)
 {
     const QList<QLabel *> labels = root->findChildren<QLabel *>();
@@ -22,3 +24,5 @@ void fitLabelsToText(QWidget *root)
         label->setMinimumWidth(qMax(label->minimumWidth(), needed));
     }
 }
+
+} // namespace Varo_FitText

@@ -205,7 +205,7 @@ void Varo_ListFrame::resetList()
 void Varo_ListFrame::setBatchFilter(QComboBox *&box, QLineEdit *typed)
 {
     m_batchTyped = typed;
-    if (edition == 4) {
+    if (typesBatchNumber()) {
         // The full-screen edition types its batch; the box is gone for good.
         box->hide();
         box->deleteLater();

@@ -83,7 +83,7 @@ int Varo_PagedList::lastPage() const
 {
     const int total = m_fields.totalCount ? fieldValue(m_fields.totalCount->text()) : 0;
     const int size = pageSize();
-    return size < 1 ? 1 : totalPages(total, size);
+    return size < 1 ? 1 : Varo_Helpers::totalPages(total, size);
 }
 
 bool Varo_PagedList::checkPageSize() const
@@ -129,7 +129,7 @@ bool Varo_PagedList::goTo(int page)
         m_before();
     int total = run(page, size);
     if (total >= 0) {
-        const int pages = totalPages(total, size);
+        const int pages = Varo_Helpers::totalPages(total, size);
         if (page > pages) {
             // The list shrank since the last reply: show its real last page.
             page = pages;
@@ -146,7 +146,7 @@ bool Varo_PagedList::goTo(int page)
         m_fields.pageNumber->setText(QString::number(page));
     if (m_fields.totalCount)
         m_fields.totalCount->setText(QString::number(total));
-    showPageCount(totalPages(total, size));
+    showPageCount(Varo_Helpers::totalPages(total, size));
     return true;
 }
 

@@ -61,11 +61,7 @@ Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, in
 {
     initStationResources();
     new Varo_StationScanBuffer(dialog, this);
-    showWindowByEdition(dialog, edition == 4);
-    m_header = new Varo_Wg_Header(dialog);
-    m_header->setCloseButtonVisible(false);
-    mainLayout->insertWidget(0, m_header);
-    m_header->connectMainButton(this, SLOT(slot_btn_main_clicked()));
+    m_header = openStationWindow(dialog, mainLayout, this, SLOT(slot_btn_main_clicked()));
 }
 
 void Varo_StationFrame::slot_btn_main_clicked()
@@ -287,7 +283,7 @@ void Varo_StationFrame::countReplied(int code)
         return;
     if (code == 0) {
         const QJsonObject reply = http->replyObject();
-        if (jsonHas(reply, QStringLiteral("count"))) {
+        if (Varo_Helpers::jsonHas(reply, QStringLiteral("count"))) {
             // The service sends the count as text; any other kind shows empty.
             const QString text = reply.value(QStringLiteral("count")).toString();
             showCount(text);

@@ -25,7 +25,7 @@ Varo_Wg_Header::Varo_Wg_Header(QWidget *parent)
     m_clock.start(1000, Qt::CoarseTimer, this);
 
     // Other editions keep their window frames and need no buttons here.
-    if (edition != 4)
+    if (!isFullScreenEdition())
         ui->widget_ctrl->hide();
 }
 

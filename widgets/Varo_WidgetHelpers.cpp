@@ -3,8 +3,11 @@
 #include "service/Varo_Helpers.h"
 #include "widgets/LabelClicked.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTreeWidgetItem>
+
+namespace Varo_WidgetHelpers {
 
 namespace {
 
@@ -32,7 +35,7 @@ LabelClicked *makeCellLabel(QTreeWidgetItem *item, const QString &text, Qt::Alig
 {
     LabelClicked *label = makeLabel(item, alignment, styleSheet, receiver, slot);
     label->setToolTip(toolTip.isEmpty() ? text : toolTip);
-    label->setText(elideToWidth(label->font(), text, width));
+    label->setText(Varo_Helpers::elideToWidth(label->font(), text, width));
     label->setWordWrap(true);
     return label;
 }
@@ -55,7 +58,7 @@ LabelClicked *makeCellLabelWithFont(QTreeWidgetItem *item, const QString &text, 
 {
     LabelClicked *label = makeLabel(item, alignment, styleSheet, receiver, slot);
     label->setFont(font);
-    label->setText(elideToWidth(font, text, width));
+    label->setText(Varo_Helpers::elideToWidth(font, text, width));
     label->setWordWrap(false);
     return label;
 }
@@ -65,3 +68,12 @@ void stretchHeaderSections(QHeaderView *header)
     for (int i = 0; i < header->count(); ++i)
         header->setSectionResizeMode(i, QHeaderView::Stretch);
 }
+
+void selectExactly(QComboBox *combo, const QString &text)
+{
+    const int at = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0)
+        combo->setCurrentIndex(at);
+}
+
+} // namespace Varo_WidgetHelpers

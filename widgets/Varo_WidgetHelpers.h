@@ -1,6 +1,6 @@
 #pragma once
-// Widget helpers the lists share: the clickable cell labels of their tree rows
-// and header stretching.
+// Widget helpers the windows share: the clickable cell labels of the lists'
+// tree rows, header stretching and exact combo selection.
 //
 // Every cell label carries the property "item": the row's QTreeWidgetItem
 // pointer, read back with label->property("item").value<QTreeWidgetItem *>().
@@ -9,12 +9,15 @@
 #include <QString>
 
 class LabelClicked;
+class QComboBox;
 class QFont;
 class QHeaderView;
 class QObject;
 class QTreeWidgetItem;
 
 Q_DECLARE_METATYPE(QTreeWidgetItem *)
+
+namespace Varo_WidgetHelpers {
 
 // Text elided to `width` pixels in the label's font; tooltip the given one, or
 // the whole text when it is empty. `slot` (SLOT(...)) may be null.
@@ -35,3 +38,9 @@ LabelClicked *makeCellLabelWithFont(QTreeWidgetItem *item, const QString &text, 
 
 // Every section of the header stretches.
 void stretchHeaderSections(QHeaderView *header);
+
+// Selects the item of exactly this text (case counts); no such item leaves
+// the selection as it is.
+void selectExactly(QComboBox *combo, const QString &text);
+
+} // namespace Varo_WidgetHelpers

@@ -45,10 +45,15 @@ void showWindowByEdition(QDialog *dialog, bool fullScreen)
 
 Varo_Wg_Header *openStationWindow(QDialog *dialog, QBoxLayout *layout, const char *backSlot)
 {
-    showWindowByEdition(dialog, edition == 4);
+    return openStationWindow(dialog, layout, dialog, backSlot);
+}
+
+Varo_Wg_Header *openStationWindow(QDialog *dialog, QBoxLayout *layout, QObject *receiver, const char *backSlot)
+{
+    showWindowByEdition(dialog, isFullScreenEdition());
     auto *header = new Varo_Wg_Header(dialog);
     header->setCloseButtonVisible(false);
     layout->insertWidget(0, header);
-    header->connectMainButton(dialog, backSlot);
+    header->connectMainButton(receiver, backSlot);
     return header;
 }

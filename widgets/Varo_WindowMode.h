@@ -6,11 +6,13 @@
 
 class QBoxLayout;
 class QDialog;
+class QObject;
 class Varo_Wg_Header;
 
 void showWindowByEdition(QDialog *dialog, bool fullScreen);
 
 // The usual opening of a station's own dialog: window mode by the session's
 // edition, then the title bar (no close button) on top of `layout`, its back
-// button wired to `backSlot` of the dialog.
+// button wired to `backSlot` of `receiver` (of the dialog itself when none).
 Varo_Wg_Header *openStationWindow(QDialog *dialog, QBoxLayout *layout, const char *backSlot);
+Varo_Wg_Header *openStationWindow(QDialog *dialog, QBoxLayout *layout, QObject *receiver, const char *backSlot);

@@ -156,7 +156,7 @@ void TestDlgLogin::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
-    setExecutableDirectory(m_dir->path());
+    Varo_Process::setExecutableDirectory(m_dir->path());
     edition = 0; // no update check unless a test asks for one
 
     m_service.reset(new TestRouterService);
@@ -193,7 +193,7 @@ void TestDlgLogin::cleanup()
     m_answerer.reset();
     m_service.reset();
     UpdateCheckHooks::restore();
-    setExecutableDirectory(QString());
+    Varo_Process::setExecutableDirectory(QString());
     m_dir.reset();
 }
 

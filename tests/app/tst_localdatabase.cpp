@@ -61,12 +61,12 @@ void TestLocalDatabase::init()
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
     m_folder = m_dir->path() + QLatin1Char('/');
-    setExecutableDirectory(m_folder);
+    Varo_Process::setExecutableDirectory(m_folder);
 }
 
 void TestLocalDatabase::cleanup()
 {
-    setExecutableDirectory(QString());
+    Varo_Process::setExecutableDirectory(QString());
 }
 
 bool TestLocalDatabase::enterSubfolder(const QString &subfolder)
@@ -76,7 +76,7 @@ bool TestLocalDatabase::enterSubfolder(const QString &subfolder)
     if (!QDir(m_folder).mkpath(subfolder))
         return false;
     m_folder += subfolder + QLatin1Char('/');
-    setExecutableDirectory(m_folder);
+    Varo_Process::setExecutableDirectory(m_folder);
     return true;
 }
 

@@ -82,7 +82,7 @@ void TestLoginEndToEnd::cleanup()
         m_varo.kill();
         m_varo.waitForFinished(5000);
     }
-    setExecutableDirectory(QString());
+    Varo_Process::setExecutableDirectory(QString());
     m_dir.reset();
 }
 
@@ -104,7 +104,7 @@ void TestLoginEndToEnd::prepareEncryptedDatabase(const QString &account, const Q
     marker.write(QByteArray::fromHex("8b1f3ac2e4d5067f9a1b2c3d4e5f6071"));
     marker.close();
 
-    setExecutableDirectory(m_folder);
+    Varo_Process::setExecutableDirectory(m_folder);
     QVERIFY(isEncryptedDbFile());
     LocalDatabase local;
     QVERIFY(local.isOpen());

@@ -95,7 +95,7 @@ void TestUpdateCheck::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
-    setExecutableDirectory(m_dir->path());
+    Varo_Process::setExecutableDirectory(m_dir->path());
     m_server.reset(new AnnouncementServer);
     QVERIFY(m_server->listen());
     QFile settings(path("client.json"));
@@ -122,7 +122,7 @@ void TestUpdateCheck::init()
 void TestUpdateCheck::cleanup()
 {
     UpdateCheckHooks::restore();
-    setExecutableDirectory(QString());
+    Varo_Process::setExecutableDirectory(QString());
 }
 
 void TestUpdateCheck::compareVersionByParts_data()

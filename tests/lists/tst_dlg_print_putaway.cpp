@@ -147,7 +147,7 @@ void tst_DlgPrintPutaway::typeFilterSendsItsCode()
     auto *types = child<QComboBox>("combx_inbound_type");
     types->setCurrentIndex(index);
     if (!code.isEmpty()) // the names shown elsewhere for the same codes
-        QCOMPARE(types->currentText(), typeDisplayName(code));
+        QCOMPARE(types->currentText(), Varo_Helpers::typeDisplayName(code));
     typeInto(child<QLineEdit>("ledt_putaway_number"), " PA-7 ");
     QTest::keyClick(child<QLineEdit>("ledt_putaway_number"), Qt::Key_F3);
     QTRY_COMPARE(f->sent(kMethod).size(), 1);

@@ -36,7 +36,7 @@ int recurse(volatile char *previous, int depth)
     // No core files from the deliberate failures.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    installCrashHandler();
+    Varo_CrashDump::installCrashHandler();
 
     if (mode == "null-write") {
         volatile int *nowhere = nullptr;
@@ -158,7 +158,7 @@ void tst_CrashDump::fatalSignalWritesDump()
 
 void tst_CrashDump::lockHasNothingToDoOnLinux()
 {
-    QCOMPARE(lockExceptionFilter(), 0);
+    QCOMPARE(Varo_CrashDump::lockExceptionFilter(), 0);
 }
 
 int main(int argc, char *argv[])

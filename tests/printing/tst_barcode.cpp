@@ -27,7 +27,7 @@ enum Drawer { FreeFunction, TemplateFunction };
 
 bool drawWith(Drawer drawer, QPainter *painter, const QString &text, int type, const QRect &rect, int size)
 {
-    return drawer == FreeFunction ? drawBarcode(painter, text, type, rect, size)
+    return drawer == FreeFunction ? Varo_Barcode::drawBarcode(painter, text, type, rect, size)
                                   : Varo_Template::drawBarcode(painter, rect, size, text, type);
 }
 
@@ -54,8 +54,8 @@ private slots:
 
 void TestBarcode::initTestCase()
 {
-    QVERIFY(registerBarcodeFont());
-    QVERIFY(QFontDatabase().families().contains(code39FontFamily));
+    QVERIFY(Varo_Barcode::registerBarcodeFont());
+    QVERIFY(QFontDatabase().families().contains(Varo_Barcode::code39FontFamily));
 }
 
 void TestBarcode::typeNumbers_data()
@@ -95,7 +95,7 @@ void TestBarcode::typeNumbers()
         QImage expected = blankPage(300, image.size());
         QPainter expectedPainter(&expected);
         if (drawn == "39") {
-            drawCode39(&expectedPainter, text, rect, 26);
+            Varo_Barcode::drawCode39(&expectedPainter, text, rect, 26);
         } else if (drawn != "none") {
             Code128Encoder encoder;
             const int set = drawn == "A" ? 0 : drawn == "B" ? 1 : 2;
@@ -164,9 +164,9 @@ void TestBarcode::code39ScansAtPrintSize()
     QFETCH(QString, text);
 
     QImage image = blankPage(dpi, QSize(int((widthMm + 20) / 25.4 * dpi), int(30 / 25.4 * dpi)));
-    const QRect rect(int(10 / 25.4 * dpi), int(5 / 25.4 * dpi), mmToPixelX(&image, widthMm), 99999);
+    const QRect rect(int(10 / 25.4 * dpi), int(5 / 25.4 * dpi), Varo_PrintUnits::mmToPixelX(&image, widthMm), 99999);
     QPainter painter(&image);
-    QVERIFY(drawBarcode(&painter, text, 0, rect, pointSize));
+    QVERIFY(Varo_Barcode::drawBarcode(&painter, text, 0, rect, pointSize));
     painter.end();
 
     const auto decoded = varo::test::decodeBarcode(image, varo::test::BarcodeKind::Code39);
@@ -182,7 +182,7 @@ void TestBarcode::code39KeepsPainterFont()
     font.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     painter.setFont(font);
     const QFont before = painter.font();
-    QVERIFY(drawBarcode(&painter, QStringLiteral("12345"), 0, QRect(0, 0, 300, 100), 26));
+    QVERIFY(Varo_Barcode::drawBarcode(&painter, QStringLiteral("12345"), 0, QRect(0, 0, 300, 100), 26));
     QCOMPARE(painter.font(), before);
     QCOMPARE(painter.font().letterSpacing(), 3.0);
 }
@@ -205,8 +205,8 @@ void TestBarcode::millimetres()
     QFETCH(int, dpi);
     QFETCH(int, pixels);
     const QImage device = blankPage(dpi, QSize(1, 1));
-    QCOMPARE(mmToPixelX(&device, mm), pixels);
-    QCOMPARE(mmToPixelY(&device, mm), pixels);
+    QCOMPARE(Varo_PrintUnits::mmToPixelX(&device, mm), pixels);
+    QCOMPARE(Varo_PrintUnits::mmToPixelY(&device, mm), pixels);
 }
 
 void TestBarcode::millimetreRectangle()
@@ -215,9 +215,9 @@ void TestBarcode::millimetreRectangle()
     QImage device(1, 1, QImage::Format_RGB32);
     device.setDotsPerMeterX(qRound(96 / 0.0254));
     device.setDotsPerMeterY(qRound(300 / 0.0254));
-    QCOMPARE(mmToPixel(&device, QRect(-5, 2, 55, 10)), QRect(-18, 24, 208, 118));
-    QCOMPARE(mmToPixel(&device, QPoint(10, 10)), QPoint(38, 118));
-    QCOMPARE(mmToPixel(&device, QSize(10, 10)), QSize(38, 118));
+    QCOMPARE(Varo_PrintUnits::mmToPixel(&device, QRect(-5, 2, 55, 10)), QRect(-18, 24, 208, 118));
+    QCOMPARE(Varo_PrintUnits::mmToPixel(&device, QPoint(10, 10)), QPoint(38, 118));
+    QCOMPARE(Varo_PrintUnits::mmToPixel(&device, QSize(10, 10)), QSize(38, 118));
 }
 
 QTEST_MAIN(TestBarcode)

@@ -42,8 +42,9 @@ void TestLabelPdf::labelScansFromPdf()
     {
         // The outbound-order label's box: 55 mm wide from (5, 8).
         QPainter painter(printer.get());
-        const int height = type == 0 ? 99999 : mmToPixelY(printer.get(), 15);
-        QVERIFY(drawBarcode(&painter, text, type, QRect(5, 8, mmToPixelX(printer.get(), 55), height), 26));
+        const int height = type == 0 ? 99999 : Varo_PrintUnits::mmToPixelY(printer.get(), 15);
+        QVERIFY(Varo_Barcode::drawBarcode(&painter, text, type,
+                                          QRect(5, 8, Varo_PrintUnits::mmToPixelX(printer.get(), 55), height), 26));
     }
 
     const QImage page = varo::test::pdfPageImage(printer->outputFileName(), 1, 203);

@@ -177,7 +177,7 @@ private:
 void TestPrintOrder::initTestCase()
 {
     installFontSubstitutes();
-    registerBarcodeFont();
+    Varo_Barcode::registerBarcodeFont();
 }
 
 void TestPrintOrder::init()

@@ -101,7 +101,7 @@ private:
 void TestTemplateDocuments::initTestCase()
 {
     installFontSubstitutes();
-    registerBarcodeFont();
+    Varo_Barcode::registerBarcodeFont();
     if (!varo::test::pdfToolsAvailable())
         QSKIP("needs poppler-utils");
 }

@@ -30,12 +30,12 @@ void DraftFileTest::init()
 {
     m_program.reset(new QTemporaryDir);
     QVERIFY(m_program->isValid());
-    setExecutableDirectory(m_program->path());
+    Varo_Process::setExecutableDirectory(m_program->path());
 }
 
 void DraftFileTest::cleanup()
 {
-    setExecutableDirectory(QString());
+    Varo_Process::setExecutableDirectory(QString());
     m_program.reset();
 }
 

@@ -60,7 +60,7 @@ void TestVaroHelpers::jsonDateText()
 {
     QFETCH(QJsonValue, value);
     QFETCH(QString, expected);
-    QCOMPARE(::jsonDateText(value), expected);
+    QCOMPARE(Varo_Helpers::jsonDateText(value), expected);
 }
 
 void TestVaroHelpers::totalPages_data()
@@ -83,9 +83,9 @@ void TestVaroHelpers::totalPages()
     QFETCH(int, total);
     QFETCH(int, pageSize);
     QFETCH(int, expected);
-    QCOMPARE(::totalPages(total, pageSize), expected);
+    QCOMPARE(Varo_Helpers::totalPages(total, pageSize), expected);
     if (total != 0 && pageSize != 0)
-        QCOMPARE(ceilDiv(total, pageSize), expected);
+        QCOMPARE(Varo_Helpers::ceilDiv(total, pageSize), expected);
 }
 
 void TestVaroHelpers::typeDisplayName_data()
@@ -117,7 +117,7 @@ void TestVaroHelpers::typeDisplayName()
 {
     QFETCH(QString, code);
     QFETCH(QString, expected);
-    QCOMPARE(::typeDisplayName(code), expected);
+    QCOMPARE(Varo_Helpers::typeDisplayName(code), expected);
 }
 
 void TestVaroHelpers::yesNoText_data()
@@ -138,7 +138,7 @@ void TestVaroHelpers::yesNoText()
 {
     QFETCH(QJsonValue, value);
     QFETCH(QString, expected);
-    QCOMPARE(::yesNoText(value), expected);
+    QCOMPARE(Varo_Helpers::yesNoText(value), expected);
 }
 
 void TestVaroHelpers::jsonHas_data()
@@ -160,22 +160,23 @@ void TestVaroHelpers::jsonHas()
     QJsonObject object{{"other", 1}};
     if (!stored.isUndefined())
         object.insert("isPacked", stored);
-    QCOMPARE(::jsonHas(object, "isPacked"), expected);
+    QCOMPARE(Varo_Helpers::jsonHas(object, "isPacked"), expected);
 }
 
 void TestVaroHelpers::jsonTextConversions()
 {
     const QJsonObject object{{"name", QStringLiteral("顺丰")}, {"count", 2}};
-    const QString text = jsonObjectToText(object);
+    const QString text = Varo_Helpers::jsonObjectToText(object);
     QCOMPARE(text, QStringLiteral(R"({"count":2,"name":"顺丰"})"));
-    QCOMPARE(jsonObjectFromText(text), object);
+    QCOMPARE(Varo_Helpers::jsonObjectFromText(text), object);
 
-    QVERIFY(jsonObjectFromText("").isEmpty());
-    QVERIFY(jsonObjectFromText("[1,2]").isEmpty());
-    QVERIFY(jsonObjectFromText("{\"a\":").isEmpty());
+    QVERIFY(Varo_Helpers::jsonObjectFromText("").isEmpty());
+    QVERIFY(Varo_Helpers::jsonObjectFromText("[1,2]").isEmpty());
+    QVERIFY(Varo_Helpers::jsonObjectFromText("{\"a\":").isEmpty());
 
-    QCOMPARE(jsonArrayToText(QJsonArray{1, "a", QJsonObject{{"b", true}}}), QStringLiteral(R"([1,"a",{"b":true}])"));
-    QCOMPARE(jsonArrayToText(QJsonArray()), QStringLiteral("[]"));
+    QCOMPARE(Varo_Helpers::jsonArrayToText(QJsonArray{1, "a", QJsonObject{{"b", true}}}),
+             QStringLiteral(R"([1,"a",{"b":true}])"));
+    QCOMPARE(Varo_Helpers::jsonArrayToText(QJsonArray()), QStringLiteral("[]"));
 }
 
 void TestVaroHelpers::elideToWidth()
@@ -185,9 +186,9 @@ void TestVaroHelpers::elideToWidth()
     const QString text = QStringLiteral("浙江省杭州市余杭区文一西路969号");
     const int full = metrics.horizontalAdvance(text);
 
-    QCOMPARE(::elideToWidth(font, text, full + 10), text);
+    QCOMPARE(Varo_Helpers::elideToWidth(font, text, full + 10), text);
 
-    const QString cut = ::elideToWidth(font, text, full / 2);
+    const QString cut = Varo_Helpers::elideToWidth(font, text, full / 2);
     QVERIFY(cut != text);
     QVERIFY(cut.endsWith(QChar(0x2026)));
     QVERIFY(metrics.horizontalAdvance(cut) <= full / 2);
@@ -196,12 +197,12 @@ void TestVaroHelpers::elideToWidth()
 void TestVaroHelpers::fileVersionText()
 {
     // Each part is reduced to its low 8 bits, as the version resource was read.
-    QCOMPARE(::fileVersionText(1, 2, 300), QStringLiteral("1.2.44"));
-    QCOMPARE(::fileVersionText(3, 0, 255), QStringLiteral("3.0.255"));
-    QCOMPARE(::fileVersionText(), QStringLiteral("%1.%2.%3")
-                                      .arg(VARO_VERSION_MAJOR & 0xff)
-                                      .arg(VARO_VERSION_MINOR & 0xff)
-                                      .arg(VARO_VERSION_PATCH & 0xff));
+    QCOMPARE(Varo_Helpers::fileVersionText(1, 2, 300), QStringLiteral("1.2.44"));
+    QCOMPARE(Varo_Helpers::fileVersionText(3, 0, 255), QStringLiteral("3.0.255"));
+    QCOMPARE(Varo_Helpers::fileVersionText(), QStringLiteral("%1.%2.%3")
+                                                  .arg(VARO_VERSION_MAJOR & 0xff)
+                                                  .arg(VARO_VERSION_MINOR & 0xff)
+                                                  .arg(VARO_VERSION_PATCH & 0xff));
 }
 
 QTEST_MAIN(TestVaroHelpers)

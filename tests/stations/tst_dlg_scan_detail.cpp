@@ -81,7 +81,7 @@ private slots:
 void TestDlgScanDetail::initTestCase()
 {
     installFontSubstitutes();
-    registerBarcodeFont();
+    Varo_Barcode::registerBarcodeFont();
 }
 
 void TestDlgScanDetail::scansCountLineByLine()

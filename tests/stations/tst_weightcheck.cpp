@@ -45,8 +45,8 @@ void TestWeightCheck::readsTexts()
     // The workstation's own language must not change what a text means.
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(weightFromText(text), weight);
-    QCOMPARE(toleranceFromText(text), tolerance);
+    QCOMPARE(Varo_WeightCheck::weightFromText(text), weight);
+    QCOMPARE(Varo_WeightCheck::toleranceFromText(text), tolerance);
     QLocale::setDefault(before);
 }
 
@@ -74,7 +74,7 @@ void TestWeightCheck::tolerance()
     QFETCH(double, standard);
     QFETCH(int, tolerance);
     QFETCH(bool, exceeds);
-    QCOMPARE(exceedsTolerance(weight, standard, tolerance), exceeds);
+    QCOMPARE(Varo_WeightCheck::exceedsTolerance(weight, standard, tolerance), exceeds);
 }
 
 QTEST_MAIN(TestWeightCheck)

@@ -29,7 +29,7 @@ struct PrintCentreFixture
         : printers(printerNames)
     {
         installFontSubstitutes();
-        registerBarcodeFont();
+        Varo_Barcode::registerBarcodeFont();
         service.start();
         useTestService(service);
     }

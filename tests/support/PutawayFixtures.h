@@ -85,12 +85,12 @@ struct PutawayDetailFixture
             service.setReply(LocatorByTypeFindRequest::methodName(), RouterReply::result(standardLocators()));
             service.setReply(UpdatePutAwayDistBatchRequest::methodName(), RouterReply::result({}));
         }
-        setExecutableDirectory(programFolder.path());
+        Varo_Process::setExecutableDirectory(programFolder.path());
     }
     ~PutawayDetailFixture()
     {
         dialog.reset();
-        setExecutableDirectory(QString());
+        Varo_Process::setExecutableDirectory(QString());
     }
 
     QString draftFolder() const { return programFolder.filePath(QStringLiteral("putaway")); }

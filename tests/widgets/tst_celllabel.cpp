@@ -72,8 +72,9 @@ void tst_CellLabel::cellLabelCarriesRowAndSlot()
     QAction selectRow(nullptr);
     QSignalSpy triggered(&selectRow, &QAction::triggered);
 
-    LabelClicked *label = makeCellLabel(item, QStringLiteral("上海仓"), Qt::AlignCenter, QStringLiteral("color:red;"),
-                                        &selectRow, SLOT(trigger()), 400, QString());
+    LabelClicked *label =
+        Varo_WidgetHelpers::makeCellLabel(item, QStringLiteral("上海仓"), Qt::AlignCenter, QStringLiteral("color:red;"),
+                                          &selectRow, SLOT(trigger()), 400, QString());
     tree.setItemWidget(item, 0, label);
     QCOMPARE(label->property("item").value<QTreeWidgetItem *>(), item);
     QCOMPARE(label->toolTip(), QStringLiteral("上海仓"));
@@ -92,8 +93,8 @@ void tst_CellLabel::cellLabelCarriesRowAndSlot()
     QCOMPARE(label->selectedText(), QStringLiteral("上海"));
 
     // No slot: nothing connected, still a working label.
-    std::unique_ptr<LabelClicked> plain(makeCellLabel(item, QStringLiteral("x"), Qt::AlignLeft, QString(), nullptr,
-                                                      nullptr, 100, QStringLiteral("提示")));
+    std::unique_ptr<LabelClicked> plain(Varo_WidgetHelpers::makeCellLabel(
+        item, QStringLiteral("x"), Qt::AlignLeft, QString(), nullptr, nullptr, 100, QStringLiteral("提示")));
     QCOMPARE(plain->toolTip(), QStringLiteral("提示"));
 }
 
@@ -116,8 +117,8 @@ void tst_CellLabel::cutText()
     QFETCH(QString, shown);
 
     QTreeWidgetItem item;
-    std::unique_ptr<LabelClicked> label(
-        makeCellLabelCut(&item, text, Qt::AlignLeft, QString(), nullptr, nullptr, maxLength, QString()));
+    std::unique_ptr<LabelClicked> label(Varo_WidgetHelpers::makeCellLabelCut(&item, text, Qt::AlignLeft, QString(),
+                                                                             nullptr, nullptr, maxLength, QString()));
     QCOMPARE(label->text(), shown);
     QCOMPARE(label->toolTip(), text); // the tooltip keeps the whole text
 }
@@ -139,8 +140,10 @@ void tst_CellLabel::elidedText()
 
     auto make = [&](int width) {
         return std::unique_ptr<LabelClicked>(
-            withFont ? makeCellLabelWithFont(&item, text, font, Qt::AlignLeft, QString(), width, nullptr, nullptr)
-                     : makeCellLabel(&item, text, Qt::AlignLeft, QString(), nullptr, nullptr, width, QString()));
+            withFont ? Varo_WidgetHelpers::makeCellLabelWithFont(&item, text, font, Qt::AlignLeft, QString(), width,
+                                                                 nullptr, nullptr)
+                     : Varo_WidgetHelpers::makeCellLabel(&item, text, Qt::AlignLeft, QString(), nullptr, nullptr, width,
+                                                         QString()));
     };
     const int fullWidth = QFontMetrics(withFont ? font : LabelClicked().font()).horizontalAdvance(text);
 

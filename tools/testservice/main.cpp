@@ -56,7 +56,7 @@ QString describe(const RouterCall &call)
     for (auto it = call.params.constBegin(); it != call.params.constEnd(); ++it) {
         QString value = QStringLiteral("***");
         if (!isSecretKey(it.key())) {
-            value = it.value().isArray() ? jsonArrayToText(it.value().toArray()) : it.value().toString();
+            value = it.value().isArray() ? Varo_Helpers::jsonArrayToText(it.value().toArray()) : it.value().toString();
         }
         params.append(it.key() + QLatin1Char('=') + value);
     }
