@@ -473,7 +473,9 @@ void Varo_ListRows::forwardToEditor(QEvent *event)
 
 bool Varo_ListRows::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_tree->viewport())
+    // The stored pointer, not m_tree->viewport(): the viewport still reports
+    // events while the tree is half destroyed.
+    if (watched == m_viewport.data())
         return viewportEvent(event);
     if (event->type() != QEvent::KeyPress)
         return false;
