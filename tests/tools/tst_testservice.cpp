@@ -10,6 +10,11 @@
 #include "service/requests/FreightOrderUpdateRequest.h"
 #include "service/requests/FreightOrderUseBoxBatchRequest.h"
 #include "service/requests/GetScanRequest.h"
+#include "service/requests/NotPackCountOutboundRequest.h"
+#include "service/requests/NotScanCountOutboundRequest.h"
+#include "service/requests/NotShipCountOutboundRequest.h"
+#include "service/requests/NotWeightCountOutboundRequest.h"
+#include "service/requests/OrderByConditionFindRequest.h"
 #include "service/requests/OrderSecondConfirmFreightRequest.h"
 #include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
 #include "service/requests/OutboundPassPackRequest.h"
@@ -32,6 +37,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,6 +144,50 @@ QString refusal(const QJsonObject &reply)
     return messages.join(" | ");
 }
 
+// One page of the pending waybills of a flow step, as the list asks it.
+QJsonObject pendingPage(const QString &url, const QString &flowType, int pageSize, int pageNumber)
+{
+    return callSample(url, OrderByConditionFindRequest::methodName(),
+                      {RouterField::plain("flowType", flowType), RouterField::plain("searchType", "false"),
+                       RouterField::plain("pageSize", QString::number(pageSize)),
+                       RouterField::plain("pageNumber", QString::number(pageNumber))});
+}
+
+// All pending waybills of a flow step, page by page of 10; empty when a page
+// does not fit the total the first one gave.
+QJsonArray pendingRows(const QString &url, const QString &flowType)
+{
+    QJsonArray all;
+    const int total = pendingPage(url, flowType, 10, 1).value("totalCount").toInt(-1);
+    for (int page = 1; (page - 1) * 10 < total; ++page) {
+        const QJsonObject reply = pendingPage(url, flowType, 10, page);
+        const QJsonArray rows = reply.value("result").toArray();
+        if (reply.value("totalCount").toInt(-1) != total || rows.size() != qMin(10, total - (page - 1) * 10))
+            return QJsonArray();
+        for (const QJsonValue &row : rows)
+            all.append(row);
+    }
+    return all;
+}
+
+QStringList numbersOf(const QJsonArray &rows)
+{
+    QStringList numbers;
+    for (const QJsonValue &row : rows)
+        numbers.append(row.toObject().value("number").toString());
+    return numbers;
+}
+
+// A station badge's count as the service sends it (a text); -1 when it is
+// not one.
+int pendingCount(const QString &url, const QString &method)
+{
+    const QJsonValue count = callSample(url, method, {}).value("count");
+    bool ok = false;
+    const int value = count.toString().toInt(&ok);
+    return count.isString() && ok ? value : -1;
+}
+
 } // namespace
 
 class TestServiceProgramTest : public QObject
@@ -164,6 +214,11 @@ private slots:
     void sampleCodeSetsFitTheirCarriersNumbers();
     void sampleRepliesNameTheirOrdersWaybill_data();
     void sampleRepliesNameTheirOrdersWaybill();
+    void samplePendingListsAgreeWithCounts_data();
+    void samplePendingListsAgreeWithCounts();
+    void samplePendingListPages_data();
+    void samplePendingListPages();
+    void samplePendingCountsFollowTheSteps();
 };
 
 void TestServiceProgramTest::initTestCase()
@@ -683,3 +738,194 @@ void TestServiceProgramTest::sampleRepliesNameTheirOrdersWaybill()
 
 QTEST_GUILESS_MAIN(TestServiceProgramTest)
 #include "tst_testservice.moc"
+
+void TestServiceProgramTest::samplePendingListsAgreeWithCounts_data()
+{
+    QTest::addColumn<QString>("flowType"); // "" for packing, which has a count only
+    QTest::addColumn<QString>("countMethod");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("waiting");
+    QTest::addColumn<QStringList>("notWaiting");
+
+    QTest::newRow("scan") << "SCAN" << NotScanCountOutboundRequest::methodName() << 25
+                          << QStringList{"ZT7300000001", "ZT7300000013", "JD7300000035"}
+                          << QStringList{"SF7300000004", "ZT7300000005"};
+    QTest::newRow("pack") << "" << NotPackCountOutboundRequest::methodName() << 2 << QStringList() << QStringList();
+    QTest::newRow("weigh") << "WEIGHT" << NotWeightCountOutboundRequest::methodName() << 3
+                           << QStringList{"JD7300000003", "SF7300000004", "ZT7300000009"}
+                           << QStringList{"ZT7300000005", "BS7300000006"};
+    QTest::newRow("ship") << "SHIPPING" << NotShipCountOutboundRequest::methodName() << 3
+                          << QStringList{"BS7300000006", "DPK300000007", "SF7300000008"}
+                          << QStringList{"SF7300000004", "ZT7300000001"};
+}
+
+void TestServiceProgramTest::samplePendingListsAgreeWithCounts()
+{
+    QFETCH(QString, flowType);
+    QFETCH(QString, countMethod);
+    QFETCH(int, count);
+    QFETCH(QStringList, waiting);
+    QFETCH(QStringList, notWaiting);
+
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    QCOMPARE(pendingCount(url, countMethod), count);
+
+    // The plain sample replies, served without the program, say the same.
+    QFile countFile(sampleDir() + '/' + countMethod + ".json");
+    QVERIFY(countFile.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(countFile.readAll()).object().value("count").toString(), QString::number(count));
+    if (flowType.isEmpty())
+        return;
+
+    const QJsonArray pending = pendingRows(url, flowType);
+    QCOMPARE(pending.size(), count);
+    const QStringList numbers = numbersOf(pending);
+    QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), count);
+    QVERIFY(!numbers.contains(QString()));
+    for (const QString &number : waiting)
+        QVERIFY2(numbers.contains(number), qPrintable(number));
+    for (const QString &number : notWaiting)
+        QVERIFY2(!numbers.contains(number), qPrintable(number));
+
+    // Each row is the sample's waybill: its id, carrier and outbound orders.
+    QMap<QString, QJsonObject> orders;
+    for (const QJsonValue &order : rows(FreightOrderFindRequest::methodName()))
+        orders.insert(order.toObject().value("number").toString(), order.toObject());
+    for (const QJsonValue &value : pending) {
+        const QJsonObject row = value.toObject();
+        const QJsonObject order = orders.value(row.value("number").toString());
+        QCOMPARE(row.value("id"), order.value("id"));
+        QCOMPARE(row.value("carrierName"), order.value("carrierName"));
+        QJsonArray outbound;
+        for (const QJsonValue &head : order.value("outboundHeadList").toArray())
+            outbound.append(head.toObject().value("number"));
+        QCOMPARE(row.value("outboundNumbers").toArray(), outbound);
+    }
+
+    if (flowType == "SCAN") {
+        QFile listFile(sampleDir() + '/' + OrderByConditionFindRequest::methodName() + ".json");
+        QVERIFY(listFile.open(QIODevice::ReadOnly));
+        const QJsonObject plain = QJsonDocument::fromJson(listFile.readAll()).object();
+        const QJsonObject first = pendingPage(url, flowType, 10, 1);
+        QCOMPARE(plain.value("totalCount"), first.value("totalCount"));
+        QCOMPARE(plain.value("result"), first.value("result"));
+    }
+}
+
+void TestServiceProgramTest::samplePendingListPages_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("pageNumber");
+    QTest::addColumn<int>("rowCount");
+
+    QTest::newRow("first page") << 10 << 1 << 10;
+    QTest::newRow("middle page") << 10 << 2 << 10;
+    QTest::newRow("last page, partly filled") << 10 << 3 << 5;
+    QTest::newRow("past the last page") << 10 << 4 << 0;
+    QTest::newRow("odd size, last page") << 7 << 4 << 4;
+    QTest::newRow("all on one page") << 25 << 1 << 25;
+    QTest::newRow("largest size") << 200 << 1 << 25;
+}
+
+void TestServiceProgramTest::samplePendingListPages()
+{
+    QFETCH(int, pageSize);
+    QFETCH(int, pageNumber);
+    QFETCH(int, rowCount);
+
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    const QStringList all = numbersOf(pendingRows(url, "SCAN"));
+    QCOMPARE(all.size(), 25);
+
+    const QJsonObject reply = pendingPage(url, "SCAN", pageSize, pageNumber);
+    QCOMPARE(reply.value("totalCount").toInt(-1), 25);
+    QCOMPARE(numbersOf(reply.value("result").toArray()), all.mid((pageNumber - 1) * pageSize, rowCount));
+
+    // A flow step the service does not know is refused, not answered empty.
+    for (const QString &unknown : {QStringLiteral("PACK"), QString()})
+        QVERIFY2(!refusal(pendingPage(url, unknown, pageSize, pageNumber)).isEmpty(), qPrintable(unknown));
+}
+
+void TestServiceProgramTest::samplePendingCountsFollowTheSteps()
+{
+    struct Step
+    {
+        const char *what;
+        QString method;
+        QList<RouterField> fields;
+        QString waybill;
+        QString waitsAt;   // the list that shows the waybill afterwards, "" none
+        QList<int> counts; // scan, pack, weigh, ship
+    };
+    const auto number = [](const QString &key, const QString &value) { return RouterField::plain(key, value); };
+    const QString waybill = "ZT7300000001"; // id 7100001, waiting for its scan
+    const QList<Step> steps = {
+        {"scan pass", ScanPassBatchRequest::methodName(), {arrayField("ids", {"7100001"})}, waybill, "", {24, 3, 3, 3}},
+        {"pack",
+         OutboundPassPackRequest::methodName(),
+         {number("feightOrderNumber", waybill)},
+         waybill,
+         "WEIGHT",
+         {24, 2, 4, 3}},
+        {"weigh",
+         PassOutboundWeightRequest::methodName(),
+         {number("feightOrderNumber", waybill), number("actualWeight", "1.2")},
+         waybill,
+         "SHIPPING",
+         {24, 2, 3, 4}},
+        {"ship",
+         PassOutboundShipRequest::methodName(),
+         {number("feightOrderNumber", waybill)},
+         waybill,
+         "",
+         {24, 2, 3, 3}},
+        {"refused ship, not weighed",
+         PassOutboundShipRequest::methodName(),
+         {number("feightOrderNumber", "ZT7300000005")},
+         "ZT7300000005",
+         "",
+         {24, 2, 3, 3}},
+        {"hold before the scan",
+         OutboundHeadByFreightOrderHoldRequest::methodName(),
+         {number("freightOrderNumber", "ZT7300000013")},
+         "ZT7300000013",
+         "",
+         {23, 2, 3, 3}},
+        {"hold before packing",
+         OutboundHeadByFreightOrderHoldRequest::methodName(),
+         {number("freightOrderNumber", "SF7300000012")},
+         "SF7300000012",
+         "",
+         {23, 1, 3, 3}},
+        {"hold before weighing",
+         OutboundHeadByFreightOrderHoldRequest::methodName(),
+         {number("freightOrderNumber", "ZT7300000009")},
+         "ZT7300000009",
+         "",
+         {23, 1, 2, 3}},
+    };
+    const QStringList countMethods = {
+        NotScanCountOutboundRequest::methodName(), NotPackCountOutboundRequest::methodName(),
+        NotWeightCountOutboundRequest::methodName(), NotShipCountOutboundRequest::methodName()};
+    const QStringList flowTypes = {"SCAN", "", "WEIGHT", "SHIPPING"};
+
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    for (const Step &step : steps) {
+        callSample(url, step.method, step.fields);
+        for (int i = 0; i < countMethods.size(); ++i) {
+            const QString where = QString(step.what) + ", " + countMethods.at(i);
+            QVERIFY2(pendingCount(url, countMethods.at(i)) == step.counts.at(i), qPrintable(where));
+            if (flowTypes.at(i).isEmpty())
+                continue;
+            const QStringList numbers = numbersOf(pendingRows(url, flowTypes.at(i)));
+            QVERIFY2(numbers.size() == step.counts.at(i), qPrintable(where));
+            QVERIFY2(numbers.contains(step.waybill) == (flowTypes.at(i) == step.waitsAt), qPrintable(where));
+        }
+    }
+}

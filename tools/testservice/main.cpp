@@ -2,8 +2,8 @@
 // fixtures of a data folder on 127.0.0.1 and logs each call to stdout until
 // it is killed. With the sample data it answers as the warehouse service
 // would: unknown numbers find nothing, and what a station did in this run
-// (scan, pack, weigh, ship, confirm, put away) shows in later lookups and is
-// refused a second time.
+// (scan, pack, weigh, ship, confirm, put away) shows in later lookups, in the
+// pending waybill lists and their counts, and is refused a second time.
 //
 //   varo-testservice --port N --port-file F --data DIR [--app-key K --secret S]
 
@@ -126,6 +126,20 @@ RouterReply done(const QJsonArray &rows = QJsonArray())
     return RouterReply::result(rows);
 }
 
+// The asked page of rows ("pageNumber" from 1, "pageSize" 0 or absent: all)
+// with the count of all of them, as the service pages its lists.
+RouterReply page(const RouterCall &call, const QJsonArray &rows)
+{
+    const int size = text(call, QStringLiteral("pageSize")).toInt();
+    const int number = qMax(1, text(call, QStringLiteral("pageNumber")).toInt());
+    if (size <= 0)
+        return RouterReply::result(rows, rows.size());
+    QJsonArray slice;
+    for (qint64 i = qint64(number - 1) * size; i < qMin(qint64(rows.size()), qint64(number) * size); ++i)
+        slice.append(rows.at(int(i)));
+    return RouterReply::result(slice, rows.size());
+}
+
 const QString kWaybill = QStringLiteral("物流单");
 
 // The service's refusal of a step: what, which one (outside text, joined,
@@ -182,6 +196,18 @@ private:
     RouterReply putawaySubmit(const RouterCall &call);
     RouterReply settings(const RouterCall &call) const;
 
+    // A step of the outbound flow with the waybills that wait at it.
+    struct FlowStep
+    {
+        QString flowType;    // the pending list's "flowType"; none for packing
+        QString countMethod; // the station badge's count
+        const char *after;   // the flag of the step before, none for the scan
+        const char *own;     // the flag this step sets
+    };
+    static const QList<FlowStep> &flowSteps();
+    QJsonArray pendingAt(const FlowStep &step) const;
+    RouterReply pendingList(const RouterCall &call) const;
+
     QDir m_data;
     QHash<int, QSet<QString>> m_done;
 };
@@ -226,6 +252,14 @@ void SampleRun::install(TestRouterService &service)
     on(QStringLiteral("api.warehouse.updatePutAwayDist.batch"),
        [this](const RouterCall &call) { return putawaySubmit(call); });
     on(QStringLiteral("api.warehouse.customerSet.find"), [this](const RouterCall &call) { return settings(call); });
+    on(QStringLiteral("api.transpation.orderByCondition.find"),
+       [this](const RouterCall &call) { return pendingList(call); });
+    for (const FlowStep &step : flowSteps()) {
+        on(step.countMethod, [this, step](const RouterCall &) {
+            return RouterReply::json({{QStringLiteral("errors"), QJsonArray()},
+                                      {QStringLiteral("count"), QString::number(pendingAt(step).size())}});
+        });
+    }
 }
 
 QJsonObject SampleRun::waybill(const QString &key, const QString &value) const
@@ -273,14 +307,7 @@ RouterReply SampleRun::freightOrders(const RouterCall &call) const
             || order.value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
             rows.append(order);
     }
-    const int size = text(call, QStringLiteral("pageSize")).toInt();
-    const int page = qMax(1, text(call, QStringLiteral("pageNumber")).toInt());
-    if (size <= 0)
-        return RouterReply::result(rows, rows.size());
-    QJsonArray slice;
-    for (int i = (page - 1) * size; i < qMin(rows.size(), page * size); ++i)
-        slice.append(rows.at(i));
-    return RouterReply::result(slice, rows.size());
+    return page(call, rows);
 }
 
 QJsonArray SampleRun::outboundOrders(const QString &method, const QJsonObject &order, const QString &numberKey) const
@@ -520,6 +547,54 @@ RouterReply SampleRun::secondConfirm(const RouterCall &call)
     for (const QString &id : ids)
         markDone(SecondConfirmed, id);
     return done(rows);
+}
+
+const QList<SampleRun::FlowStep> &SampleRun::flowSteps()
+{
+    static const QList<FlowStep> steps = {
+        {QStringLiteral("SCAN"), QStringLiteral("api.warehouse.notScanCount.outbound"), nullptr, "isScaned"},
+        {QString(), QStringLiteral("api.warehouse.notPackCount.outbound"), "isScaned", "isPacked"},
+        {QStringLiteral("WEIGHT"), QStringLiteral("api.warehouse.notWeightCount.outbound"), "isPacked", "isWeighted"},
+        {QStringLiteral("SHIPPING"), QStringLiteral("api.warehouse.notShipCount.outbound"), "isWeighted", "isShipped"},
+    };
+    return steps;
+}
+
+// The waybills of the sample that wait at a step in this run, in the
+// sample's order, as the pending list shows them: past the step before, not
+// yet through this one, neither held nor shipped. A waybill without a number
+// cannot be scanned at any station, so it waits nowhere.
+QJsonArray SampleRun::pendingAt(const FlowStep &step) const
+{
+    QJsonArray rows;
+    for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
+        const QJsonObject order = withState(row.toObject());
+        auto flag = [&](const char *key) { return order.value(QLatin1String(key)).toBool(); };
+        const QString number = order.value(QStringLiteral("number")).toString();
+        if (number.isEmpty() || flag("isShipped") || flag("isHold") || flag(step.own)
+            || (step.after && !flag(step.after)))
+            continue;
+        QJsonArray outboundNumbers;
+        for (const QJsonValue &head : order.value(QStringLiteral("outboundHeadList")).toArray())
+            outboundNumbers.append(head.toObject().value(QStringLiteral("number")).toString());
+        rows.append(QJsonObject{{QStringLiteral("id"), order.value(QStringLiteral("id"))},
+                                {QStringLiteral("number"), number},
+                                {QStringLiteral("carrierName"), order.value(QStringLiteral("carrierName"))},
+                                {QStringLiteral("outboundNumbers"), outboundNumbers}});
+    }
+    return rows;
+}
+
+// The pending list of one flow step, paged; the same waybills as the
+// step's count.
+RouterReply SampleRun::pendingList(const RouterCall &call) const
+{
+    const QString flowType = text(call, QStringLiteral("flowType"));
+    for (const FlowStep &step : flowSteps()) {
+        if (!flowType.isEmpty() && step.flowType == flowType)
+            return page(call, pendingAt(step));
+    }
+    return refused(QStringLiteral("流程"), flowType, QStringLiteral("不存在"));
 }
 
 // Putaway orders by number (the putaway station), else the whole list (the
