@@ -301,6 +301,14 @@ void TestServiceProgramTest::sampleFreightOrdersByIdsAndTheirActions()
     const QJsonObject held = call(OutboundHeadByFreightOrderHoldRequest::methodName(),
                                   {RouterField::plain("freightOrderNumber", "ZT7300000001")});
     QVERIFY(held.value("errors").toArray().isEmpty() && !held.contains("code"));
+    // The waybill list holds by the order's id; an unknown id is refused.
+    const QJsonObject heldById =
+        call(OutboundHeadByFreightOrderHoldRequest::methodName(), {RouterField::plain("freightOrderId", "7100002")});
+    QVERIFY(heldById.value("errors").toArray().isEmpty() && !heldById.contains("code"));
+    const QJsonObject unknownId =
+        call(OutboundHeadByFreightOrderHoldRequest::methodName(), {RouterField::plain("freightOrderId", "7199999")});
+    QCOMPARE(unknownId.value("errors").toArray().first().toObject().value("message").toString(),
+             QStringLiteral("物流单[7199999]不存在"));
 }
 
 void TestServiceProgramTest::sampleLoginChecksTheAccount_data()

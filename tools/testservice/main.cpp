@@ -410,6 +410,13 @@ RouterReply SampleRun::waybillStep(const RouterCall &call, Step step)
     QString number = text(call, QStringLiteral("feightOrderNumber"));
     if (number.isEmpty())
         number = text(call, QStringLiteral("freightOrderNumber"));
+    // The waybill list holds an order by its id.
+    const QString id = text(call, QStringLiteral("freightOrderId"));
+    if (number.isEmpty() && !id.isEmpty()) {
+        number = waybill(QStringLiteral("id"), id).value(QStringLiteral("number")).toString();
+        if (number.isEmpty())
+            return refused(kWaybill, id, QStringLiteral("不存在"));
+    }
     const QJsonObject order = waybill(QStringLiteral("number"), number);
     if (order.isEmpty())
         return refused(kWaybill, number, QStringLiteral("不存在"));
