@@ -50,7 +50,7 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
     initLoginResources();
     ui->setupUi(this);
 
-    showWindowByEdition(this, isFullScreenEdition());
+    Varo_WindowMode::showWindowByEdition(this, isFullScreenEdition());
 
     ui->label_3->hide();
     ui->lbl_sign->hide();

@@ -113,7 +113,7 @@ Varo_Dlg_Main::Varo_Dlg_Main(QWidget *parent)
     initMainResources();
     ui->setupUi(this);
 
-    showWindowByEdition(this, isFullScreenEdition());
+    Varo_WindowMode::showWindowByEdition(this, isFullScreenEdition());
 
     m_header = new Varo_Wg_Header(this);
     m_header->setMainButtonVisible(false);

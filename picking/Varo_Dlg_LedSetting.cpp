@@ -45,7 +45,7 @@ Varo_Dlg_LedSetting::Varo_Dlg_LedSetting(QWidget *parent)
 {
     initLedSettingResources();
     ui->setupUi(this);
-    m_header = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
+    m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     if (pickingBoxList.isEmpty()) {
         PickingBoxFindRequest request;

@@ -39,7 +39,7 @@ Varo_Dlg_Pick_Confirm_Detail::Varo_Dlg_Pick_Confirm_Detail(QString number, Picki
     initPickingResources();
     ui->setupUi(this);
 
-    m_header = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
+    m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     for (int column = ItemInfo; column < ColumnCount; ++column)
         ui->treeWidget->header()->setSectionResizeMode(column, QHeaderView::Stretch);

@@ -39,7 +39,7 @@ Varo_Dlg_Pick_Confirm_Second_Detail::Varo_Dlg_Pick_Confirm_Second_Detail(QVector
     initPickingResources();
     ui->setupUi(this);
 
-    m_header = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
+    m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     QHeaderView *header = ui->treeWidget->header();
     header->setSectionResizeMode(0, QHeaderView::Fixed);

@@ -177,7 +177,7 @@ Varo_Dlg_Print::Varo_Dlg_Print(QWidget *parent)
 {
     initPrintCentreResources();
     ui->setupUi(this);
-    showWindowByEdition(this, isFullScreenEdition());
+    Varo_WindowMode::showWindowByEdition(this, isFullScreenEdition());
     setMergeButtonsVisible(false);
 
     setColumns(ui->treeWidget_freightOrder, {150, 200, 200}, 3);

@@ -32,7 +32,7 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
 {
     ui->setupUi(this);
 
-    m_header = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
+    m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     ui->combx_SF->clear();
     ui->combx_SF->addItems({sfWaybillTwoPart, sfWaybillThreePart, sfWaybillThreePartGoods});

@@ -77,7 +77,7 @@ Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *pa
                             ui->lbl_item_quantity, ui->lbl_actual_locate, ui->lbl_actual_quantity})
         caption->installEventFilter(this);
 
-    m_header = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
+    m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     queryLocators();
 

@@ -151,7 +151,7 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
     // so that their own btn_search never reaches the outbound search.
     ui->setupUi(this);
 
-    titleBar = openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
+    titleBar = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     putawayUi->setupUi(ui->tab_putaway);
     putawayUi->treeWidget->clear();

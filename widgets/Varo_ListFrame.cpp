@@ -25,7 +25,7 @@ Varo_ListFrame::Varo_ListFrame(QDialog *dialog, const Widgets &widgets, const ch
     , m_dialog(dialog)
     , m_widgets(widgets)
 {
-    m_header = openStationWindow(dialog, widgets.mainLayout, backSlot);
+    m_header = Varo_WindowMode::openStationWindow(dialog, widgets.mainLayout, backSlot);
     // Return in a field never clicks a button.
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
         button->setAutoDefault(false);

@@ -61,7 +61,7 @@ Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, in
 {
     initStationResources();
     new Varo_StationScanBuffer(dialog, this);
-    m_header = openStationWindow(dialog, mainLayout, this, SLOT(slot_btn_main_clicked()));
+    m_header = Varo_WindowMode::openStationWindow(dialog, mainLayout, this, SLOT(slot_btn_main_clicked()));
 }
 
 void Varo_StationFrame::slot_btn_main_clicked()

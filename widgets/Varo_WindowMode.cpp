@@ -21,6 +21,8 @@ QSize windowBelow(const QDialog *dialog)
 
 } // namespace
 
+namespace Varo_WindowMode {
+
 void showWindowByEdition(QDialog *dialog, bool fullScreen)
 {
     // Every window is named in its title bar and the task bar: by its own
@@ -57,3 +59,5 @@ Varo_Wg_Header *openStationWindow(QDialog *dialog, QBoxLayout *layout, QObject *
     header->connectMainButton(receiver, backSlot);
     return header;
 }
+
+} // namespace Varo_WindowMode

@@ -9,6 +9,8 @@ class QDialog;
 class QObject;
 class Varo_Wg_Header;
 
+namespace Varo_WindowMode {
+
 void showWindowByEdition(QDialog *dialog, bool fullScreen);
 
 // The usual opening of a station's own dialog: window mode by the session's
@@ -16,3 +18,5 @@ void showWindowByEdition(QDialog *dialog, bool fullScreen);
 // button wired to `backSlot` of `receiver` (of the dialog itself when none).
 Varo_Wg_Header *openStationWindow(QDialog *dialog, QBoxLayout *layout, const char *backSlot);
 Varo_Wg_Header *openStationWindow(QDialog *dialog, QBoxLayout *layout, QObject *receiver, const char *backSlot);
+
+} // namespace Varo_WindowMode

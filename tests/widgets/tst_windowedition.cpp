@@ -47,8 +47,8 @@ void tst_WindowEdition::stationWindowByEdition()
     layout->addWidget(title);
     QDialog runner; // stands for the object that runs the station
     Varo_Wg_Header *header = ownReceiver
-                                 ? openStationWindow(&station, layout, &runner, SLOT(accept()))
-                                 : openStationWindow(&station, layout, SLOT(accept()));
+                                 ? Varo_WindowMode::openStationWindow(&station, layout, &runner, SLOT(accept()))
+                                 : Varo_WindowMode::openStationWindow(&station, layout, SLOT(accept()));
 
     QCOMPARE(layout->itemAt(0)->widget(), header);
     QCOMPARE(station.windowTitle(), QStringLiteral("扫描验货"));

@@ -51,7 +51,7 @@ void tst_WindowMode::opensOverTheWindowBelow()
     auto *title = new QLabel(QStringLiteral(" 打印物流单 "), &station);
     title->setObjectName(QStringLiteral("lbl_title"));
     station.resize(own);
-    showWindowByEdition(&station, false);
+    Varo_WindowMode::showWindowByEdition(&station, false);
     QVERIFY(QTest::qWaitForWindowExposed(&station));
 
     QVERIFY(station.isModal());
