@@ -65,7 +65,11 @@ public:
 
     explicit Varo_ListDelegate(QObject *parent = nullptr);
 
-    void setCellFont(const QFont &font) { m_font = font; }
+    void setCellFont(const QFont &font)
+    {
+        m_font = font;
+        m_hasFont = true;
+    }
     QFont cellFont(const QWidget *view) const;
     void setTextColor(const QColor &color) { m_textColor = color; }
     void setElider(int column, Elider elider);

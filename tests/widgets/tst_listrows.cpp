@@ -104,6 +104,7 @@ private slots:
     void contextMenuNamesItsCellAndCopiesShownText();
     void badgesStarAndChecksArePainted();
     void bandedCellShowsOneLinePerBand();
+    void cellFontDecidesWhatFits();
 };
 
 void tst_ListRows::clickSelectsExactlyThatRow_data()
@@ -391,6 +392,18 @@ void tst_ListRows::bandedCellShowsOneLinePerBand()
     QVERIFY(rows.textEditor());
     QCOMPARE(rows.textEditor()->text(), QString("OUT-2"));
     QCOMPARE(rows.shownText(three, 1), QString("OUT-1\nOUT-2\nOUT-3"));
+}
+
+// The list's cell font, not the tree's, decides how much of a cell shows.
+void tst_ListRows::cellFontDecidesWhatFits()
+{
+    RowsWindow w(3);
+    QCOMPARE(w.rows->shownText(w.row(0), 1), QStringLiteral("row 0"));
+    QFont large = w.tree->font();
+    large.setPixelSize(80);
+    w.rows->delegate()->setCellFont(large);
+    const QString shown = w.rows->shownText(w.row(0), 1);
+    QVERIFY2(shown != QStringLiteral("row 0") && shown.endsWith(QChar(0x2026)), qPrintable(shown));
 }
 
 QTEST_MAIN(tst_ListRows)
