@@ -6,6 +6,7 @@
 // target is a page within 3x of the floor. A second benchmark opens and closes
 // the list and reports what each round leaves behind.
 
+#include "PaintWait.h"
 #include "QtBenchmarkMain.h"
 #include "lists/Varo_Dlg_Print_Freight.h"
 #include "printing/Varo_PrintConfig.h"
@@ -65,40 +66,6 @@ QJsonArray page(int rows)
     }
     return orders;
 }
-
-// Runs the event loop until `viewport` has been painted once more; objects
-// handed to deleteLater before are deleted on the way, as in the program.
-class PaintWait : public QObject
-{
-public:
-    explicit PaintWait(QWidget *viewport)
-        : m_viewport(viewport)
-    {
-        viewport->installEventFilter(this);
-    }
-
-    void run()
-    {
-        m_viewport->update();
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, &m_loop, &QEventLoop::quit);
-        guard.start(5000);
-        m_loop.exec();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_viewport && event->type() == QEvent::Paint)
-            m_loop.quit(); // after this paint has run
-        return false;
-    }
-
-private:
-    QWidget *m_viewport;
-    QEventLoop m_loop;
-};
 
 // The floor's status cell: three coloured badges and a star, painted.
 class BadgeDelegate : public QStyledItemDelegate
@@ -205,21 +172,21 @@ void BM_SettledPageOf200(benchmark::State &state)
         Varo_Dlg_Print_Freight dialog;
         QTreeWidget *tree = dialog.findChild<MoveHeaderTreeWidget *>()->treeWidget();
         PaintWait listPainted(tree->viewport());
-        listPainted.run();
+        listPainted.settle();
         Floor floor(tree->size());
         PaintWait floorPainted(floor.view.viewport());
-        floorPainted.run();
+        floorPainted.settle();
 
         for (auto _ : state) {
             QElapsedTimer timer;
             timer.start();
             dialog.fillRows(orders); // in place of the page before
-            listPainted.run();
+            listPainted.settle();
             listMs += msSince(timer);
 
             timer.restart();
             floor.fill(orders);
-            floorPainted.run();
+            floorPainted.settle();
             floorMs += msSince(timer);
         }
     }
@@ -251,7 +218,7 @@ void BM_OpenAndCloseList(benchmark::State &state)
         {
             Varo_Dlg_Print_Freight dialog;
             dialog.fillRows(orders);
-            PaintWait(dialog.findChild<MoveHeaderTreeWidget *>()->treeWidget()->viewport()).run();
+            PaintWait(dialog.findChild<MoveHeaderTreeWidget *>()->treeWidget()->viewport()).settle();
             dialog.close();
         }
         QEventLoop loop;

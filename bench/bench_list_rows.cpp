@@ -4,6 +4,7 @@
 // replaces the page (the old rows really deleted), runs a real event loop
 // and paints the viewport. Target: within 3x of the floor.
 
+#include "PaintWait.h"
 #include "QtBenchmarkMain.h"
 #include "lists/Varo_Dlg_Print_Outbound.h"
 #include "tests/support/AppTestHelpers.h"
@@ -12,11 +13,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -42,42 +41,6 @@ QJsonArray outboundPage()
     }
     return orders;
 }
-
-// Settles a page: a real event loop runs what the fill posted (the view's
-// delayed layout among it), then the viewport paints, at once rather than at
-// the platform's next frame, whose wait would only add the same idle time
-// to both sides.
-class PaintWait : public QObject
-{
-public:
-    explicit PaintWait(QWidget *viewport)
-        : m_viewport(viewport)
-    {
-        viewport->installEventFilter(this);
-    }
-    void settle()
-    {
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        loop.exec();
-        m_painted = false;
-        m_viewport->repaint();
-        if (!m_painted)
-            qFatal("the viewport did not paint");
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_painted = true;
-        return false;
-    }
-
-private:
-    QWidget *m_viewport;
-    bool m_painted = false;
-};
 
 // The floor: the same page in a bare model and view.
 struct Floor

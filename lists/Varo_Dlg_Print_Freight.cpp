@@ -37,7 +37,6 @@ QMap<QString, QString> freightTypeNames;
 
 namespace {
 
-constexpr int kRecordRole = Qt::UserRole + 1;
 
 // Time stamp (ms) of the last mouse press on a filtered object; a release
 // within kClickMs of it on a sortable caption is a click, a longer one a drag.
@@ -401,7 +400,7 @@ QList<FreightOrder> Varo_Dlg_Print_Freight::checkedRecords() const
 {
     QList<FreightOrder> records;
     for (QTreeWidgetItem *item : checkedItems())
-        records.append(FreightOrder(item->data(0, kRecordRole).toJsonObject()));
+        records.append(FreightOrder(item->data(0, Varo_ListRole::Record).toJsonObject()));
     return records;
 }
 
@@ -449,7 +448,7 @@ QString Varo_Dlg_Print_Freight::elideListText(const QStringList &parts, const QF
 void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem *item, const FreightOrder &order)
 {
     Q_UNUSED(tree)
-    item->setData(0, kRecordRole, order.toJson());
+    item->setData(0, Varo_ListRole::Record, order.toJson());
     int column = 1; // column 0 holds the row's check
 
     const QList<OutboundHead> heads = order.outboundHeadList();
@@ -508,7 +507,7 @@ void Varo_Dlg_Print_Freight::buildFreightRow(QTreeWidget *tree, QTreeWidgetItem 
 
 void Varo_Dlg_Print_Freight::slot_collection_toggled(QTreeWidgetItem *item, bool checked)
 {
-    const QString id = FreightOrder(item->data(0, kRecordRole).toJsonObject()).id();
+    const QString id = FreightOrder(item->data(0, Varo_ListRole::Record).toJsonObject()).id();
     if (checked)
         addCollectionFreight(id);
     else
@@ -527,7 +526,7 @@ void Varo_Dlg_Print_Freight::on_treeWidget_itemSelectionChanged()
     QTreeWidget *detail = ui.treeWidget_detail;
     detail->show();
     detail->clear();
-    const FreightOrder order(selected.first()->data(0, kRecordRole).toJsonObject());
+    const FreightOrder order(selected.first()->data(0, Varo_ListRole::Record).toJsonObject());
     const QString address = order.shipToProvinceName() + order.shipToCityName() + order.shipToDistrictName()
                             + order.shipToTownName() + order.shipToAddress();
     for (const OutboundLine &line : order.outboundLineList()) {

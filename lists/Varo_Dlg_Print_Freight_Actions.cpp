@@ -22,13 +22,12 @@
 
 namespace {
 
-constexpr int kRecordRole = Qt::UserRole + 1;
 const QString kCarrierCaption = QStringLiteral("物流公司");
 const QString kNumberCaption = QStringLiteral("物流单号");
 
 FreightOrder recordOf(const QTreeWidgetItem *item)
 {
-    return FreightOrder(item->data(0, kRecordRole).toJsonObject());
+    return FreightOrder(item->data(0, Varo_ListRole::Record).toJsonObject());
 }
 
 QString orderAt(int index, const FreightOrder &order, const QString &what)
@@ -69,7 +68,7 @@ QTreeWidgetItem *Varo_Dlg_Print_Freight::rowOfId(const QString &id) const
 
 void Varo_Dlg_Print_Freight::showRecord(QTreeWidgetItem *item, const FreightOrder &order)
 {
-    item->setData(0, kRecordRole, order.toJson());
+    item->setData(0, Varo_ListRole::Record, order.toJson());
     setCellText(item, kCarrierCaption, order.carrierName());
     setCellText(item, kNumberCaption, order.number());
 }

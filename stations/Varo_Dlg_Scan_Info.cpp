@@ -100,12 +100,12 @@ int Varo_Dlg_Scan_Info::findByPage(int page, int pageSize)
         item->setText(0, QString::number((page - 1) * pageSize + i + 1));
     }
     m_frame->endRows();
-    return call.reply.value(QStringLiteral("totalCount")).toInt();
+    return Varo_ListFrame::totalCount(call);
 }
 
 void Varo_Dlg_Scan_Info::fillRow(QTreeWidget *, QTreeWidgetItem *item, const QJsonObject &json)
 {
-    item->setData(0, Qt::UserRole + 1, json);
+    item->setData(0, Varo_ListRole::Record, json);
     Varo_ListRows::setCells(
         item, 1,
         {json.value(QStringLiteral("number")).toString(), json.value(QStringLiteral("carrierName")).toString()});

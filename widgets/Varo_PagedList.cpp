@@ -187,7 +187,6 @@ Varo_ListChecks::Varo_ListChecks(QTreeWidget *tree, QCheckBox *selectAll, QLabel
     connect(m_tree->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_pressed = nullptr; });
 }
 
-
 bool Varo_ListChecks::isChecked(const QTreeWidgetItem *item) const
 {
     return item && item->data(m_column, Qt::CheckStateRole).toInt() == Qt::Checked;

@@ -411,15 +411,14 @@ RouterReply SampleRun::waybillStep(const RouterCall &call, Step step)
     if (number.isEmpty())
         number = text(call, QStringLiteral("freightOrderNumber"));
     // The waybill list holds an order by its id.
-    const QString id = text(call, QStringLiteral("freightOrderId"));
-    if (number.isEmpty() && !id.isEmpty()) {
-        number = waybill(QStringLiteral("id"), id).value(QStringLiteral("number")).toString();
-        if (number.isEmpty())
-            return refused(kWaybill, id, QStringLiteral("不存在"));
-    }
-    const QJsonObject order = waybill(QStringLiteral("number"), number);
-    if (order.isEmpty())
-        return refused(kWaybill, number, QStringLiteral("不存在"));
+    const QString id = number.isEmpty() ? text(call, QStringLiteral("freightOrderId")) : QString();
+    const QJsonObject order =
+        id.isEmpty() ? waybill(QStringLiteral("number"), number) : waybill(QStringLiteral("id"), id);
+    // The run keeps its steps by number: an order without one is not found.
+    const QString asked = id.isEmpty() ? number : id;
+    number = order.value(QStringLiteral("number")).toString();
+    if (number.isEmpty())
+        return refused(kWaybill, asked, QStringLiteral("不存在"));
     auto flag = [&](const char *key) { return order.value(QLatin1String(key)).toBool(); };
     if (flag("isShipped"))
         return refused(kWaybill, number, QStringLiteral("已发货"));
