@@ -20,8 +20,10 @@ VARO_PACKAGES=(
 
 varo_install_packages() {
   local missing=() installed
-  # One query for all of them (one per package costs seconds).
-  installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${VARO_PACKAGES[@]}" 2>/dev/null |
+  # One query for all of them (one per package costs seconds). dpkg-query
+  # fails for a package it has never heard of, as on a fresh machine: that
+  # one is simply not listed, and so missing.
+  installed="$({ dpkg-query -W -f='${Package} ${Status}\n' "${VARO_PACKAGES[@]}" 2>/dev/null || true; } |
                sed -n 's/^\([^ :]*\)\(:[^ ]*\)\{0,1\} install ok installed$/\1/p')"
   for p in "${VARO_PACKAGES[@]}"; do
     [[ $'\n'"$installed"$'\n' == *$'\n'"$p"$'\n'* ]] || missing+=("$p")
