@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -98,9 +100,37 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
 #endif
 }
 
+const QLatin1String kNewFileMark(".new-");
+// A new file younger than this may belong to a save still under way in
+// another window of the program; an older one is left from a save that died.
+constexpr qint64 kStaleAfterSeconds = 60;
+
 QString newFileName(const QString &path)
 {
-    return path + QStringLiteral(".new-") + QString::number(QRandomGenerator::global()->generate(), 36);
+    return path + kNewFileMark + QString::number(QRandomGenerator::global()->generate(), 36);
+}
+
+// Removes the new files that earlier saves of path left behind when the
+// program was killed midway: only names this file's saves give (the file's
+// name, the mark and a base-36 number of at most 32 bits), only plain files.
+void removeStaleNewFiles(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression own(QRegularExpression::anchoredPattern(QRegularExpression::escape(target.fileName())
+                                                                     + QRegularExpression::escape(kNewFileMark)
+                                                                     + QStringLiteral("[0-9a-z]{1,7}")));
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleAfterSeconds);
+    const QFileInfoList entries =
+        target.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!own.match(entry.fileName()).hasMatch() || entry.lastModified().toUTC() > staleBefore)
+            continue;
+        if (QFile::remove(entry.filePath()))
+            qInfo().noquote() << QStringLiteral("%1: removed, left by an interrupted save").arg(entry.filePath());
+        else
+            qWarning().noquote() << QStringLiteral("%1 is left by an interrupted save and cannot be removed")
+                                        .arg(entry.filePath());
+    }
 }
 
 enum class NewFile {
@@ -171,6 +201,8 @@ bool saveInPlace(const QString &path, const QByteArray &data, QString *error)
 
 bool save(const QString &path, const QByteArray &data, QString *error, Fallback fallback)
 {
+    // First, so that their room is free for this save.
+    removeStaleNewFiles(path);
     QString reason;
     NewFile outcome = saveThroughNewFile(path, data, &reason);
     if (outcome == NewFile::Refused && fallback == Fallback::InPlace && QFile::exists(path)) {

@@ -6,7 +6,9 @@
 // old one, written without a buffer (so a full disk fails the write that
 // hits it, not a silent flush at the end), synced to the disk, checked for
 // its size, and only then renamed over the old file. Any failure removes the
-// new file and leaves the old one as it was.
+// new file and leaves the old one as it was. A new file that a killed
+// program left behind is removed by the file's next save, once it is older
+// than a minute.
 //
 // Where the folder refuses new files, a caller may allow writing in place:
 // the file is first grown to the new size (the only step that needs space;

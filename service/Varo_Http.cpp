@@ -17,8 +17,10 @@
 #include <QVariant>
 
 #include <curl/curl.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <functional>
 
 QString Varo_Http::url;
 QString Varo_Http::secret;
@@ -60,6 +62,68 @@ QString networkCause(QNetworkReply::NetworkError error, bool timedOut)
     if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
         return QStringLiteral("代理服务器错误");
     return QStringLiteral("网络错误");
+}
+
+enum class BodyState { Plain, TooLarge, Unreadable };
+
+// Inflates a gzip or zlib stream, handing each decoded piece to sink, and
+// stops as soon as more than bound bytes have come out.
+BodyState inflateBounded(const QByteArray &encoded, qint64 bound, const std::function<void(const char *, int)> &sink)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) // 32: gzip or zlib header, detected
+        return BodyState::Unreadable;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(encoded.constData()));
+    stream.avail_in = uInt(encoded.size());
+    char piece[64 * 1024];
+    qint64 decoded = 0;
+    BodyState state = BodyState::Plain;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        stream.next_out = reinterpret_cast<Bytef *>(piece);
+        stream.avail_out = sizeof piece;
+        status = inflate(&stream, Z_NO_FLUSH);
+        // Z_BUF_ERROR here: the input ended before the stream did.
+        if (status != Z_OK && status != Z_STREAM_END) {
+            state = BodyState::Unreadable;
+            break;
+        }
+        const int produced = int(sizeof piece - stream.avail_out);
+        decoded += produced;
+        if (decoded > bound) {
+            state = BodyState::TooLarge;
+            break;
+        }
+        sink(piece, produced);
+    }
+    inflateEnd(&stream);
+    return state;
+}
+
+// The service is asked for an unencoded body, so that the size bound holds
+// for what is parsed. One that comes compressed all the same is measured
+// first without keeping anything and only then decoded, so that a small body
+// that decodes to gigabytes costs no more than its own bytes.
+BodyState decodeBody(const QByteArray &contentEncoding, QByteArray &body)
+{
+    const QByteArray encoding = contentEncoding.trimmed().toLower();
+    if (encoding.isEmpty() || encoding == "identity")
+        return BodyState::Plain;
+    if (encoding != "gzip" && encoding != "x-gzip" && encoding != "deflate")
+        return BodyState::Unreadable;
+    qint64 size = 0;
+    const BodyState measured =
+        inflateBounded(body, Varo_Http::maxReplyBytes, [&size](const char *, int length) { size += length; });
+    if (measured != BodyState::Plain) {
+        body.clear();
+        return measured;
+    }
+    QByteArray decoded;
+    decoded.reserve(int(size));
+    inflateBounded(body, Varo_Http::maxReplyBytes,
+                   [&decoded](const char *data, int length) { decoded.append(data, length); });
+    body = decoded;
+    return BodyState::Plain;
 }
 
 // Keys in ascending UTF-16 order, the order in which parameters are signed
@@ -263,6 +327,9 @@ int Varo_Http::post(bool wait)
     const QByteArray body = signedBody().toUtf8();
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // Set by us, it also keeps the network layer from decoding a compressed
+    // body whole and unbounded before the size bound sees it.
+    request.setRawHeader("Accept-Encoding", "identity");
     qDebug() << forLog(QString::fromUtf8(body));
 
     setProperty(kPropertyTime, QDateTime::currentMSecsSinceEpoch());
@@ -342,10 +409,15 @@ int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
     m_cause.clear();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_httpStatus = status.isValid() ? status.toInt() : 0;
-    const bool tooLarge =
+    bool tooLarge =
         reply->property(kPropertyTooLarge).toBool() || (reply->isOpen() && reply->bytesAvailable() > maxReplyBytes);
     // An aborted reply is closed: there is nothing left to read.
     m_response = reply->isOpen() && !tooLarge ? reply->readAll() : QByteArray();
+    BodyState body = BodyState::Plain;
+    if (!tooLarge && reply->error() == QNetworkReply::NoError) {
+        body = decodeBody(reply->rawHeader("Content-Encoding"), m_response);
+        tooLarge = body == BodyState::TooLarge;
+    }
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - property(kPropertyTime).toLongLong();
     qDebug() << "Method:" << m_method;
     qDebug() << "time:" << elapsed << "ms";
@@ -358,12 +430,20 @@ int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
         qWarning().noquote() << QStringLiteral("http request: %1: the reply is larger than %2 bytes and was refused")
                                     .arg(m_method)
                                     .arg(maxReplyBytes);
+    } else if (code == QNetworkReply::NoError && body == BodyState::Unreadable) {
+        code = -1;
+        m_cause = QStringLiteral("服务器回复无法解析");
+        qWarning().noquote() << QStringLiteral("http request: %1: the reply's encoding \"%2\" cannot be read")
+                                    .arg(m_method, QString::fromLatin1(reply->rawHeader("Content-Encoding")));
     } else if (code == QNetworkReply::NoError) {
         code = parseReply(m_response);
     } else {
         // An HTTP error status is a network error too: its body is not parsed.
-        m_cause = m_httpStatus > 0 ? QStringLiteral("服务器返回 HTTP ") + QString::number(m_httpStatus)
-                                   : networkCause(reply->error(), reply->property(kPropertyTimedOut).toBool());
+        // A status line that came before the body was cut (time-out, closed
+        // connection) is no cause of its own.
+        const bool timedOut = reply->property(kPropertyTimedOut).toBool();
+        m_cause = !timedOut && m_httpStatus >= 400 ? QStringLiteral("服务器返回 HTTP ") + QString::number(m_httpStatus)
+                                                   : networkCause(reply->error(), timedOut);
         qWarning().noquote() << QStringLiteral("http request: %1 failed: network error %2 (%3), HTTP status %4")
                                     .arg(m_method)
                                     .arg(code)

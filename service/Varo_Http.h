@@ -19,8 +19,9 @@ class Varo_Http : public QObject
 {
     Q_OBJECT
 public:
-    // Result code of a reply whose body is larger than maxReplyBytes: it is
-    // refused unread, before anything parses it.
+    // Result code of a reply whose body is larger than maxReplyBytes, as
+    // received or as it decodes when it comes compressed: it is refused
+    // before anything parses it.
     static constexpr int ReplyTooLarge = -2;
     static constexpr qint64 maxReplyBytes = 16 * 1024 * 1024;
 

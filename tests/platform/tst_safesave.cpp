@@ -4,6 +4,7 @@
 #include "platform/Varo_SafeSave.h"
 #include "support/LogCapture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ private slots:
     void fullDisk_data();
     void fullDisk();
     void keepAsideMovesTheFileAndLogs();
+    void staleNewFilesGoAtTheNextSave();
 
 private:
     QScopedPointer<QTemporaryDir> dir;
@@ -122,6 +124,36 @@ void tst_SafeSave::keepAsideMovesTheFileAndLogs()
     QVERIFY(!log.warningsWith({path, "not an object", ".bad"}).isEmpty());
     // Nothing there: nothing to do.
     QVERIFY(SafeSave::keepAside(path, QStringLiteral("again")));
+}
+
+void tst_SafeSave::staleNewFilesGoAtTheNextSave()
+{
+    const QDir folder(dir->path());
+    const QString path = folder.filePath(QStringLiteral("print.config"));
+    writePlain(path, "old");
+    // Left by saves that were killed midway, an hour ago.
+    const QStringList stale{"print.config.new-1z141z3", "print.config.new-0"};
+    // Names that only look alike.
+    const QStringList alike{"print.config.new-",      "print.config.new-1z141z3x", "print.config.new-ABC",
+                            "print.config.new-1.bak", "xprint.config.new-abc",     "led.config.new-abc",
+                            "print.config.old-abc",   "print.config.bad"};
+    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &name : stale + alike) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+    }
+    // Just written: may be another window's save under way.
+    const QString young = QStringLiteral("print.config.new-k3j9a");
+    writePlain(folder.filePath(young), "left");
+
+    QVERIFY(SafeSave::save(path, "new"));
+    QCOMPARE(contentOf(path), QByteArray("new"));
+    for (const QString &name : stale)
+        QVERIFY2(!folder.exists(name), qPrintable(name));
+    QStringList expected = alike + QStringList{young, "print.config"};
+    expected.sort();
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), expected);
 }
 
 QTEST_MAIN(tst_SafeSave)

@@ -104,6 +104,10 @@ private slots:
     void timeoutCancelsSilentService_data();
     void timeoutCancelsSilentService();
     void timerAfterReplyLeavesItAlone();
+    void compressedReplies_data();
+    void compressedReplies();
+    void bodyCutShort_data();
+    void bodyCutShort();
     void serviceReceivesSignedForm();
     void noSessionBeforeLogin();
     void secondPostSendsAgain();
@@ -261,6 +265,92 @@ void TestVaroHttpNetwork::timerAfterReplyLeavesItAlone()
     QTRY_VERIFY_WITH_TIMEOUT(http.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).isEmpty(), kWaitMs);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(http.result().size(), 3);
+}
+
+void TestVaroHttpNetwork::compressedReplies_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("resultSize");
+
+    const QByteArray json = R"({"result":[1,2],"errors":[]})";
+    const qint64 bound = Varo_Http::maxReplyBytes;
+    QTest::newRow("gzip JSON") << RouterReply::gzipped(json) << 0 << "" << 2;
+    // Small on the wire, 1 GiB decoded: refused before it is decoded whole.
+    QTest::newRow("gzip of 1 GiB") << RouterReply::gzippedZeros(qint64(1) << 30) << int(Varo_Http::ReplyTooLarge)
+                                   << "服务器回复过大" << 0;
+    QTest::newRow("gzip one byte past the bound")
+        << RouterReply::gzippedZeros(bound + 1) << int(Varo_Http::ReplyTooLarge) << "服务器回复过大" << 0;
+    // At the bound it is taken, and is no JSON.
+    QTest::newRow("gzip at the bound") << RouterReply::gzippedZeros(bound) << -1 << "服务器回复无法解析" << 0;
+    RouterReply truncated = RouterReply::gzipped(json);
+    truncated.body.chop(12);
+    QTest::newRow("gzip cut short") << truncated << -1 << "服务器回复无法解析" << 0;
+    RouterReply brotli = RouterReply::raw(json);
+    brotli.contentEncoding = "br";
+    QTest::newRow("unknown encoding") << brotli << -1 << "服务器回复无法解析" << 0;
+}
+
+void TestVaroHttpNetwork::compressedReplies()
+{
+    QFETCH(RouterReply, reply);
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+    QFETCH(int, resultSize);
+
+    service->script(QStringLiteral("api.warehouse.get.scan"), reply);
+    Varo_Http http(QStringLiteral("api.warehouse.get.scan"), {});
+    const Outcome out = run(http, true);
+    QCOMPARE(out.emitted, 1);
+    QCOMPARE(out.code, code);
+    QCOMPARE(http.failureCause(), cause);
+    QCOMPARE(http.result().size(), resultSize);
+    if (code == Varo_Http::ReplyTooLarge)
+        QVERIFY(http.responseText().isEmpty());
+    // Asked for a plain body: the network layer does not decode one unbounded.
+    QCOMPARE(service->lastCall().headers.value("accept-encoding"), QByteArray("identity"));
+}
+
+void TestVaroHttpNetwork::bodyCutShort_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<bool>("wait");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+
+    const RouterReply whole = RouterReply::result({1, 2, 3});
+    for (bool wait : {true, false}) {
+        const char *mode = wait ? "wait" : "signal";
+        // The status line came, so a plain status text would name HTTP 200.
+        QTest::addRow("%s: headers, then silence", mode)
+            << whole.cutAfter(0, RouterReply::Cut::Stall) << wait << int(QNetworkReply::OperationCanceledError)
+            << "请求超时";
+        QTest::addRow("%s: half the body, then silence", mode)
+            << whole.cutAfter(10, RouterReply::Cut::Stall) << wait << int(QNetworkReply::OperationCanceledError)
+            << "请求超时";
+        QTest::addRow("%s: half the body, then closed", mode)
+            << whole.cutAfter(10, RouterReply::Cut::Close) << wait << int(QNetworkReply::RemoteHostClosedError)
+            << "连接被服务器关闭";
+    }
+}
+
+void TestVaroHttpNetwork::bodyCutShort()
+{
+    QFETCH(RouterReply, reply);
+    QFETCH(bool, wait);
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+
+    Varo_Http::setTimeoutMs(300);
+    service->script(QStringLiteral("api.warehouse.get.scan"), reply);
+    Varo_Http http(QStringLiteral("api.warehouse.get.scan"), {});
+    const Outcome out = run(http, wait);
+    QCOMPARE(out.emitted, 1);
+    QCOMPARE(out.code, code);
+    QCOMPARE(http.httpStatus(), 200);
+    QCOMPARE(http.failureCause(), cause);
+    QVERIFY(http.replyObject().isEmpty());
 }
 
 void TestVaroHttpNetwork::serviceReceivesSignedForm()

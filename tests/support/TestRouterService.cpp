@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <zlib.h>
 
 namespace varo::test {
 
@@ -25,6 +26,33 @@ constexpr qint64 kMaxBodyBytes = 64 * 1024 * 1024;
 QByteArray compactJson(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// gzip of piece repeated up to size bytes, compressed as one stream without
+// holding the whole input.
+QByteArray gzip(const QByteArray &piece, qint64 size)
+{
+    z_stream stream{};
+    // 15 + 16: a gzip header and trailer around the deflate stream.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out;
+    char chunk[64 * 1024];
+    qint64 left = size;
+    do {
+        const int take = int(std::min<qint64>(left, piece.size()));
+        left -= take;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.constData()));
+        stream.avail_in = uInt(take);
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(chunk);
+            stream.avail_out = sizeof chunk;
+            deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            out.append(chunk, int(sizeof chunk - stream.avail_out));
+        } while (stream.avail_out == 0);
+    } while (left > 0);
+    deflateEnd(&stream);
+    return out;
 }
 
 QByteArray reasonPhrase(int status)
@@ -258,6 +286,28 @@ RouterReply RouterReply::silence()
 {
     RouterReply reply;
     reply.kind = Silence;
+    return reply;
+}
+
+RouterReply RouterReply::gzipped(const QByteArray &body)
+{
+    RouterReply reply = raw(gzip(body, body.size()));
+    reply.contentEncoding = "gzip";
+    return reply;
+}
+
+RouterReply RouterReply::gzippedZeros(qint64 decodedSize)
+{
+    RouterReply reply = raw(gzip(QByteArray(1024 * 1024, '\0'), decodedSize));
+    reply.contentEncoding = "gzip";
+    return reply;
+}
+
+RouterReply RouterReply::cutAfter(int bytes, Cut how) const
+{
+    RouterReply reply = *this;
+    reply.cut = how;
+    reply.cutAt = bytes;
     return reply;
 }
 
@@ -526,10 +576,22 @@ void TestRouterService::Private::write(QTcpSocket *socket, const RouterReply &re
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     head += "Content-Type: " + type + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.contentEncoding.isEmpty())
+        head += "Content-Encoding: " + reply.contentEncoding + "\r\n";
     head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-    socket->write(head + reply.body);
-    if (close)
+    if (reply.cut == RouterReply::Cut::None) {
+        socket->write(head + reply.body);
+    } else {
+        socket->write(head + reply.body.left(reply.cutAt));
+        if (reply.cut == RouterReply::Cut::Close)
+            close = true;
+        else if (connections.contains(socket))
+            connections[socket].waiting = true; // nothing more on this connection
+    }
+    if (close) {
+        connections.remove(socket);
         socket->disconnectFromHost(); // after the reply has gone out
+    }
 }
 
 TestRouterService::TestRouterService(QObject *parent)

@@ -45,6 +45,13 @@ struct RouterReply
     QByteArray body;   // reply body
     int delayMs = 0;   // wait this long before answering
     bool held = false; // answer only at TestRouterService::releaseHeld
+    QByteArray contentEncoding; // sent as "Content-Encoding" when not empty
+    // A body that does not arrive whole: the headers announce all of it, then
+    // only its first cutAt bytes go out, and the connection is closed or
+    // left silent.
+    enum class Cut { None, Close, Stall };
+    Cut cut = Cut::None;
+    int cutAt = 0;
 
     static RouterReply json(const QJsonObject &object);
     static RouterReply result(const QJsonArray &rows,
@@ -54,10 +61,16 @@ struct RouterReply
     static RouterReply raw(const QByteArray &body, int status = 200);      // any bytes, e.g. not JSON
     static RouterReply httpStatus(int status, const QByteArray &body = {});
     static RouterReply silence(); // never answers
+    // The body gzip-compressed, as "Content-Encoding: gzip".
+    static RouterReply gzipped(const QByteArray &body);
+    // A gzip body that decodes to decodedSize zero bytes, compressed as a
+    // stream: a small reply whose body is huge once decoded.
+    static RouterReply gzippedZeros(qint64 decodedSize);
     RouterReply delayed(int ms) const;
     // Answered when the test says so (releaseHeld), not after some time: a
     // test that acts while a call waits is not racing a clock.
     RouterReply heldUntilReleased() const;
+    RouterReply cutAfter(int bytes, Cut how) const;
 };
 
 class TestRouterService : public QObject
