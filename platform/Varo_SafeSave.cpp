@@ -1,10 +1,10 @@
 #include "platform/Varo_SafeSave.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDateTime>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -128,8 +128,8 @@ void removeStaleNewFiles(const QString &path)
         if (QFile::remove(entry.filePath()))
             qInfo().noquote() << QStringLiteral("%1: removed, left by an interrupted save").arg(entry.filePath());
         else
-            qWarning().noquote() << QStringLiteral("%1 is left by an interrupted save and cannot be removed")
-                                        .arg(entry.filePath());
+            qWarning().noquote()
+                << QStringLiteral("%1 is left by an interrupted save and cannot be removed").arg(entry.filePath());
     }
 }
 

@@ -323,9 +323,8 @@ void TestVaroHttpNetwork::bodyCutShort_data()
     for (bool wait : {true, false}) {
         const char *mode = wait ? "wait" : "signal";
         // The status line came, so a plain status text would name HTTP 200.
-        QTest::addRow("%s: headers, then silence", mode)
-            << whole.cutAfter(0, RouterReply::Cut::Stall) << wait << int(QNetworkReply::OperationCanceledError)
-            << "请求超时";
+        QTest::addRow("%s: headers, then silence", mode) << whole.cutAfter(0, RouterReply::Cut::Stall) << wait
+                                                         << int(QNetworkReply::OperationCanceledError) << "请求超时";
         QTest::addRow("%s: half the body, then silence", mode)
             << whole.cutAfter(10, RouterReply::Cut::Stall) << wait << int(QNetworkReply::OperationCanceledError)
             << "请求超时";

@@ -41,10 +41,10 @@ struct RouterReply
 {
     enum Kind { Json, Raw, HttpStatus, Silence };
     Kind kind = Json;
-    int status = 200;  // HTTP status for Json, Raw and HttpStatus
-    QByteArray body;   // reply body
-    int delayMs = 0;   // wait this long before answering
-    bool held = false; // answer only at TestRouterService::releaseHeld
+    int status = 200;           // HTTP status for Json, Raw and HttpStatus
+    QByteArray body;            // reply body
+    int delayMs = 0;            // wait this long before answering
+    bool held = false;          // answer only at TestRouterService::releaseHeld
     QByteArray contentEncoding; // sent as "Content-Encoding" when not empty
     // A body that does not arrive whole: the headers announce all of it, then
     // only its first cutAt bytes go out, and the connection is closed or
