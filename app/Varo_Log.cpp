@@ -45,6 +45,26 @@ QString sourceFileName(const char *file)
     return path.mid(cut + 1);
 }
 
+// Our own code builds with QT_MESSAGELOGCONTEXT: a message without a source
+// file comes from Qt or a library below it.
+bool fromOutside(const QMessageLogContext &context)
+{
+    return !context.file || !*context.file;
+}
+
+// Qt Multimedia relays GStreamer's warnings as 'Warning: "<text>"'. They
+// come from the sound output, which goes on without the failing part (a
+// sound server that is not there is skipped), so the operator's step is not
+// affected: a warning in the log would read as a fault of the service.
+bool isSoundOutputWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtWarningMsg)
+        return false;
+    const QLatin1String category(context.category ? context.category : "");
+    return category.startsWith(QLatin1String("qt.multimedia"))
+           || (category == QLatin1String("default") && message.startsWith(QLatin1String("Warning: \"")));
+}
+
 } // namespace
 
 void setLogClock(LogClock clock)
@@ -55,6 +75,20 @@ void setLogClock(LogClock clock)
 void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     QMutexLocker lock(&logMutex());
+
+    // A message from outside our code says where it came from, as Qt's own
+    // output names the category; the sound output's warnings go to debug.
+    QString text = message;
+    if (fromOutside(context)) {
+        const QLatin1String category(context.category ? context.category : "");
+        if (isSoundOutputWarning(type, context, message)) {
+            type = QtDebugMsg;
+            if (category == QLatin1String("default"))
+                text = QStringLiteral("GStreamer ") + message;
+        }
+        if (!category.isEmpty() && category != QLatin1String("default"))
+            text = category + QStringLiteral(": ") + text;
+    }
 
     const LogClock clock = logClock.load();
     const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
@@ -70,7 +104,7 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
     const QString location =
         QStringLiteral("File:(%1) Line:(%2) ").arg(sourceFileName(context.file), QString::number(context.line));
     const QString line =
-        QStringLiteral("(%1) %2 %3\r\n").arg(c.toString(now, QStringLiteral("hh:mm:ss")), location, message);
+        QStringLiteral("(%1) %2 %3\r\n").arg(c.toString(now, QStringLiteral("hh:mm:ss")), location, text);
 
     debugOutput(line);
 

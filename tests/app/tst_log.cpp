@@ -47,6 +47,8 @@ private slots:
     void kindsAndSourceNames_data();
     void kindsAndSourceNames();
     void qtOwnMessageHasNoFileAndLine();
+    void outsideMessagesNameTheirSource_data();
+    void outsideMessagesNameTheirSource();
     void dayChangeStartsNewFiles();
     void appendsToAnExistingFile();
     void unwritableFolderLosesTheLineQuietly();
@@ -136,6 +138,58 @@ void tst_Log::qtOwnMessageHasNoFileAndLine()
     logMessageHandler(QtDebugMsg, QMessageLogContext(), QStringLiteral("QWidget::repaint: Recursive repaint"));
     QCOMPARE(readFile(QStringLiteral("log/2026-12-13_Debug.log")),
              QByteArray("(23:59:58) File:() Line:(0)  QWidget::repaint: Recursive repaint\r\n"));
+}
+
+void tst_Log::outsideMessagesNameTheirSource_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: no file context, not our code
+    QTest::addColumn<QByteArray>("category");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("logged");
+
+    const QString refused = QStringLiteral("Warning: \"Failed to connect: Connection refused\"");
+    QTest::newRow("GStreamer warning relayed by Qt") << QByteArray() << QByteArray("default") << int(QtWarningMsg)
+                                                     << refused << "2026-12-13_Debug.log"
+                                                     << QStringLiteral("GStreamer ") + refused;
+    QTest::newRow("Qt Multimedia category")
+        << QByteArray() << QByteArray("qt.multimedia.playlist") << int(QtWarningMsg) << "no media"
+        << "2026-12-13_Debug.log"
+        << "qt.multimedia.playlist: no media";
+    QTest::newRow("other Qt category keeps its kind")
+        << QByteArray() << QByteArray("qt.network.ssl") << int(QtWarningMsg) << "no certificate"
+        << "2026-12-13_Warning.log"
+        << "qt.network.ssl: no certificate";
+    QTest::newRow("other Qt warning keeps its kind")
+        << QByteArray() << QByteArray("default") << int(QtWarningMsg) << "QLayout: Attempting to add"
+        << "2026-12-13_Warning.log"
+        << "QLayout: Attempting to add";
+    QTest::newRow("our own warning of the same text")
+        << QByteArray("widgets/Varo_SoundPlayer.cpp") << QByteArray("default") << int(QtWarningMsg) << refused
+        << "2026-12-13_Warning.log" << refused;
+    QTest::newRow("GStreamer text at debug level") << QByteArray() << QByteArray("default") << int(QtDebugMsg)
+                                                   << refused << "2026-12-13_Debug.log" << refused;
+}
+
+void tst_Log::outsideMessagesNameTheirSource()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, category);
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    QFETCH(QString, fileName);
+    QFETCH(QString, logged);
+
+    const QMessageLogContext context(file.isEmpty() ? nullptr : file.constData(), file.isEmpty() ? 0 : 5, nullptr,
+                                     category.constData());
+    logMessageHandler(QtMsgType(type), context, message);
+
+    QCOMPARE(logFiles(), QStringList{fileName});
+    const QString source = file.isEmpty() ? QString() : QFileInfo(QString::fromLatin1(file)).fileName();
+    QCOMPARE(QString::fromUtf8(readFile(QStringLiteral("log/") + fileName)),
+             QStringLiteral("(23:59:58) File:(%1) Line:(%2)  %3\r\n")
+                 .arg(source, QString::number(file.isEmpty() ? 0 : 5), logged));
 }
 
 void tst_Log::dayChangeStartsNewFiles()

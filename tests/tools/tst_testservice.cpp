@@ -14,6 +14,20 @@
 #include "service/requests/NotScanCountOutboundRequest.h"
 #include "service/requests/NotShipCountOutboundRequest.h"
 #include "service/requests/NotWeightCountOutboundRequest.h"
+#include "service/requests/NotApproveCountPickingRequest.h"
+#include "service/requests/NotPrintCountOutboundRequest.h"
+#include "service/requests/NotPrintCountPickingRequest.h"
+#include "service/requests/NotPrintPutAwayCountOutboundRequest.h"
+#include "service/requests/NotPutAwayCountOutboundRequest.h"
+#include "service/requests/OrderNotPrintCountFreightRequest.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
+#include "service/requests/OutboundNotPrintCountInvoicingRequest.h"
+#include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
+#include "service/requests/PrintFeightBatchRequest.h"
+#include "service/requests/PrintInvoicingBatchRequest.h"
+#include "service/requests/PrintOutboundHeadBatchRequest.h"
+#include "service/requests/PrintPickingBatchRequest.h"
+#include "service/requests/PutawayHeadPrintRequest.h"
 #include "service/requests/OrderByConditionFindRequest.h"
 #include "service/requests/OrderSecondConfirmFreightRequest.h"
 #include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
@@ -219,6 +233,10 @@ private slots:
     void samplePendingListPages_data();
     void samplePendingListPages();
     void samplePendingCountsFollowTheSteps();
+    void sampleBadgesAgreeWithListsAndFollowTheSteps_data();
+    void sampleBadgesAgreeWithListsAndFollowTheSteps();
+    void sampleInvoicesInTheAskedDates_data();
+    void sampleInvoicesInTheAskedDates();
 };
 
 void TestServiceProgramTest::initTestCase()
@@ -602,10 +620,13 @@ void TestServiceProgramTest::sampleRunRefusesUnknownAndRepeatedSteps()
     }
 
     // Lookups: nothing for an unknown number, the run's steps for the waybill.
-    for (const QString &method : {GetScanRequest::methodName(), FreightOrderFindRequest::methodName()}) {
-        const QString key = method.endsWith("scan") ? "feightOrderNumber" : "freightOrderNumber";
-        QVERIFY(callSample(url, method, {number(key, "NOPE999")}).value("result").toArray().isEmpty());
-    }
+    // The scan station shows the service's refusal of an unknown number.
+    QCOMPARE(refusal(callSample(url, GetScanRequest::methodName(), {number("feightOrderNumber", "NOPE999")})),
+             QStringLiteral("物流单[NOPE999]不存在"));
+    QVERIFY(callSample(url, FreightOrderFindRequest::methodName(), {number("freightOrderNumber", "NOPE999")})
+                .value("result")
+                .toArray()
+                .isEmpty());
     const QJsonArray scanned =
         callSample(url, GetScanRequest::methodName(), {number("feightOrderNumber", waybill)}).value("result").toArray();
     QCOMPARE(scanned.size(), 1);
@@ -935,5 +956,177 @@ void TestServiceProgramTest::samplePendingCountsFollowTheSteps()
             QVERIFY2(numbers.size() == step.counts.at(i), qPrintable(where));
             QVERIFY2(numbers.contains(step.waybill) == (flowTypes.at(i) == step.waitsAt), qPrintable(where));
         }
+    }
+}
+
+using Fields = QList<RouterField>;
+Q_DECLARE_METATYPE(Fields)
+
+void TestServiceProgramTest::sampleBadgesAgreeWithListsAndFollowTheSteps_data()
+{
+    // A badge's count, the list it opens with the filters the list sends as
+    // it opens, a step on one row, and where the row's new state shows.
+    QTest::addColumn<QString>("countMethod");
+    QTest::addColumn<QString>("listMethod");
+    QTest::addColumn<Fields>("listOpens");
+    QTest::addColumn<QString>("stepMethod");
+    QTest::addColumn<Fields>("stepFields");
+    QTest::addColumn<QString>("rowId");
+    QTest::addColumn<QString>("stateKey"); // "putawayHead.isPosted": inside the row's head
+    QTest::addColumn<QString>("filterKey"); // the list filter that now shows the row
+
+    const auto flag = [](const char *key, bool value) { return RouterField::plain(key, value ? "true" : "false"); };
+    const QString pickings = PickingHeadAssociateOutboundHeadFindRequest::methodName();
+    QTest::newRow("pick confirmation") << NotApproveCountPickingRequest::methodName() << pickings
+                                       << Fields{flag("isPrinted", false), flag("isPosted", false)}
+                                       << PickingByNumbersConfirmRequest::methodName()
+                                       << Fields{arrayField("numbers", {"PK20261213001"})} << "9100001"
+                                       << "isPosted"
+                                       << "isPosted";
+    QTest::newRow("pick list printed") << NotPrintCountPickingRequest::methodName() << pickings
+                                       << Fields{flag("isPrinted", false)} << PrintPickingBatchRequest::methodName()
+                                       << Fields{arrayField("ids", {"9100002"})} << "9100002"
+                                       << "isPrinted"
+                                       << "isPrinted";
+    QTest::newRow("outbound order printed")
+        << NotPrintCountOutboundRequest::methodName() << "api.warehouse.outboundPicking.find"
+        << Fields{flag("isPrint", false), flag("isOut", false)} << PrintOutboundHeadBatchRequest::methodName()
+        << Fields{arrayField("ids", {"6100002"})} << "6100002"
+        << "isPrinted"
+        << "isPrint";
+    QTest::newRow("waybill printed") << OrderNotPrintCountFreightRequest::methodName()
+                                     << FreightOrderFindRequest::methodName()
+                                     << Fields{flag("isPrinted", false), flag("isShipped", false)}
+                                     << PrintFeightBatchRequest::methodName()
+                                     << Fields{arrayField("prints", {QJsonObject{{"id", "7100011"}, {"batchIndex", "1"}}})}
+                                     << "7100011"
+                                     << "isPrinted"
+                                     << "isPrinted";
+    QTest::newRow("invoices marked") << OutboundNotPrintCountInvoicingRequest::methodName()
+                                     << OutboundInvoicingFindRequest::methodName()
+                                     << Fields{flag("isInvoice", false)} << PrintInvoicingBatchRequest::methodName()
+                                     << Fields{arrayField("ids", {"5100003"}), flag("isInvoiced", true)} << "5100003"
+                                     << "isInvoice"
+                                     << "isInvoice";
+    const QString putaways = PutawayHeadFindRequest::methodName();
+    QTest::newRow("putaway order printed") << NotPrintPutAwayCountOutboundRequest::methodName() << putaways
+                                           << Fields{flag("isPrinted", false)} << PutawayHeadPrintRequest::methodName()
+                                           << Fields{arrayField("ids", {"8200002"})} << "8200002"
+                                           << "putawayHead.isPrinted"
+                                           << "isPrinted";
+    QTest::newRow("put away") << NotPutAwayCountOutboundRequest::methodName() << putaways << Fields()
+                              << UpdatePutAwayDistBatchRequest::methodName()
+                              << Fields{arrayField("putawayDistUpdateRequestList",
+                                                   {QJsonObject{{"putawayHeadId", "8200002"}, {"rowVersion", "3"}}})}
+                              << "8200002"
+                              << "putawayHead.isPosted"
+                              << "";
+}
+
+void TestServiceProgramTest::sampleBadgesAgreeWithListsAndFollowTheSteps()
+{
+    QFETCH(QString, countMethod);
+    QFETCH(QString, listMethod);
+    QFETCH(Fields, listOpens);
+    QFETCH(QString, stepMethod);
+    QFETCH(Fields, stepFields);
+    QFETCH(QString, rowId);
+    QFETCH(QString, stateKey);
+    QFETCH(QString, filterKey);
+
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    const QStringList path = stateKey.split('.');
+    auto idOf = [&](const QJsonObject &row) {
+        return path.size() > 1 ? row.value(path.first()).toObject().value("id").toString() : row.value("id").toString();
+    };
+    auto state = [&](const QJsonObject &row) {
+        return path.size() > 1 ? row.value(path.first()).toObject().value(path.last()).toBool()
+                               : row.value(path.first()).toBool();
+    };
+    auto listed = [&](const Fields &fields) {
+        QMap<QString, bool> rows; // id -> state
+        const QJsonObject reply = callSample(url, listMethod, fields + Fields{RouterField::plain("pageSize", "200")});
+        for (const QJsonValue &row : reply.value("result").toArray())
+            rows.insert(idOf(row.toObject()), state(row.toObject()));
+        if (reply.value("totalCount").toInt(-1) != rows.size())
+            qWarning("%s: total %d for %d rows", qPrintable(listMethod), reply.value("totalCount").toInt(-1),
+                     int(rows.size()));
+        return rows;
+    };
+
+    // The plain sample count file says what the badge says.
+    QFile countFile(sampleDir() + '/' + countMethod + ".json");
+    QVERIFY(countFile.open(QIODevice::ReadOnly));
+    const int before = pendingCount(url, countMethod);
+    QCOMPARE(QJsonDocument::fromJson(countFile.readAll()).object().value("count").toString(), QString::number(before));
+    QVERIFY(before > 0);
+    const QMap<QString, bool> opening = listed(listOpens);
+    if (!filterKey.isEmpty() || listOpens.isEmpty()) {
+        // The list as it opens shows what its badge counts.
+        int waiting = 0;
+        for (bool done : opening)
+            waiting += done ? 0 : 1;
+        QCOMPARE(waiting, before);
+    }
+    QVERIFY2(opening.contains(rowId) && !opening.value(rowId), qPrintable(rowId));
+
+    QCOMPARE(refusal(callSample(url, stepMethod, stepFields)), QString());
+    QCOMPARE(pendingCount(url, countMethod), before - 1);
+    const QMap<QString, bool> after = listed(listOpens);
+    if (!filterKey.isEmpty()) {
+        QVERIFY2(!after.contains(rowId), "still listed as waiting");
+        Fields done;
+        for (const RouterField &field : listOpens) {
+            if (field.key != filterKey)
+                done.append(field);
+        }
+        done.append(RouterField::plain(filterKey, "true"));
+        QVERIFY2(listed(done).value(rowId, false), "not listed in its new state");
+    } else {
+        QVERIFY2(after.value(rowId, false), "not shown in its new state");
+    }
+}
+
+void TestServiceProgramTest::sampleInvoicesInTheAskedDates_data()
+{
+    QTest::addColumn<QString>("startDate");
+    QTest::addColumn<QString>("endDate");
+    QTest::addColumn<int>("rows");
+
+    // The sample invoices are dated 2026-12-13, from 00:00 to 13:30 UTC.
+    QTest::newRow("the day itself") << "2026-12-13 00:00:00"
+                                    << "2026-12-13 00:00:00" << 12;
+    QTest::newRow("a month up to the next day") << "2026-11-14 00:00:00"
+                                                << "2026-12-14 00:00:00" << 12;
+    QTest::newRow("a year before") << "2025-11-14 00:00:00"
+                                   << "2025-12-14 00:00:00" << 0;
+    QTest::newRow("from the next day") << "2026-12-14 00:00:00"
+                                       << "2027-01-13 00:00:00" << 0;
+}
+
+void TestServiceProgramTest::sampleInvoicesInTheAskedDates()
+{
+    QFETCH(QString, startDate);
+    QFETCH(QString, endDate);
+    QFETCH(int, rows);
+
+    qputenv("TZ", "UTC"); // the service reads the dates in its own local time
+    Program program({"--data", sampleDir()});
+    qunsetenv("TZ");
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    const QJsonObject reply =
+        callSample(url, OutboundInvoicingFindRequest::methodName(),
+                   {RouterField::plain("startDate", startDate), RouterField::plain("endDate", endDate),
+                    RouterField::plain("pageSize", "20"), RouterField::plain("pageNumber", "1")});
+    QCOMPARE(reply.value("totalCount").toInt(-1), rows);
+    const QDate from = QDate::fromString(startDate.left(10), "yyyy-MM-dd");
+    const QDate to = QDate::fromString(endDate.left(10), "yyyy-MM-dd");
+    for (const QJsonValue &row : reply.value("result").toArray()) {
+        const QDate day =
+            QDateTime::fromMSecsSinceEpoch(row.toObject().value("invoiceTime").toString().toLongLong(), Qt::UTC).date();
+        QVERIFY2(day >= from && day <= to, qPrintable(day.toString(Qt::ISODate)));
     }
 }

@@ -1,9 +1,10 @@
 // varo-testservice: the local router test service as a program. Serves the
 // fixtures of a data folder on 127.0.0.1 and logs each call to stdout until
 // it is killed. With the sample data it answers as the warehouse service
-// would: unknown numbers find nothing, and what a station did in this run
-// (scan, pack, weigh, ship, confirm, put away) shows in later lookups, in the
-// pending waybill lists and their counts, and is refused a second time.
+// would: unknown numbers find nothing, and what a station or list did in this
+// run (scan, pack, weigh, ship, confirm, print, mark invoices, put away)
+// shows in later lookups, in the lists and their counts, and is refused a
+// second time.
 //
 //   varo-testservice --port N --port-file F --data DIR [--app-key K --secret S]
 
@@ -22,6 +23,7 @@
 #include <QSet>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <memory>
 
 using varo::test::RouterCall;
@@ -121,6 +123,34 @@ QStringList texts(const RouterCall &call, const QString &key)
     return values;
 }
 
+// A flag a list asks for ("true"/"false"); unset when the list sends none.
+std::optional<bool> askedFlag(const RouterCall &call, const QString &key)
+{
+    const QString value = text(call, key);
+    if (value.isEmpty())
+        return std::nullopt;
+    return value == QLatin1String("true");
+}
+
+// Whether a row's flag fits what the list asked; a flag not asked fits.
+bool fits(const RouterCall &call, const QString &key, bool value)
+{
+    const std::optional<bool> asked = askedFlag(call, key);
+    return !asked || *asked == value;
+}
+
+// Whether a row's text fits the asked one; a text not asked fits.
+bool fitsText(const RouterCall &call, const QString &key, const QString &value)
+{
+    const QString asked = text(call, key);
+    return asked.isEmpty() || asked == value;
+}
+
+RouterReply countReply(int count)
+{
+    return RouterReply::json({{QStringLiteral("errors"), QJsonArray()}, {QStringLiteral("count"), QString::number(count)}});
+}
+
 RouterReply done(const QJsonArray &rows = QJsonArray())
 {
     return RouterReply::result(rows);
@@ -168,7 +198,21 @@ public:
     void install(TestRouterService &service);
 
 private:
-    enum Step { Scanned, Packed, Weighed, Shipped, Held, SecondConfirmed, Picked, PutAway };
+    enum Step {
+        Scanned,
+        Packed,
+        Weighed,
+        Shipped,
+        Held,
+        SecondConfirmed,
+        Picked,
+        PutAway,
+        WaybillPrinted,
+        PickPrinted,
+        OutboundPrinted,
+        PutawayPrinted,
+        InvoicePrinted
+    };
 
     bool isDone(Step step, const QString &key) const { return m_done.value(step).contains(key); }
     void markDone(Step step, const QString &key) { m_done[step].insert(key); }
@@ -189,7 +233,20 @@ private:
     RouterReply waybillStep(const RouterCall &call, Step step);
     RouterReply scanPass(const RouterCall &call);
     RouterReply wallBoxes(const RouterCall &call) const;
+    // The rows of the document lists with what this run did to them.
+    QJsonArray pickLists() const;
+    QJsonArray outboundPrintRows() const;
+    QJsonArray putawayRows() const;
+    QJsonArray invoiceRows() const;
+    int waybillsToPrint() const;
+
     RouterReply pickingRows(const RouterCall &call) const;
+    RouterReply outboundPrintList(const RouterCall &call) const;
+    RouterReply invoiceList(const RouterCall &call) const;
+    // A print report or invoice mark of rows by "ids" (the waybill print's
+    // "prints" by their "id"): each known id marked with the step.
+    RouterReply markIds(const RouterCall &call, Step step, const QString &what, const QJsonArray &known);
+    RouterReply pickPosted(const RouterCall &call);
     RouterReply pickConfirm(const RouterCall &call);
     RouterReply secondConfirm(const RouterCall &call);
     RouterReply putawayOrders(const RouterCall &call) const;
@@ -218,6 +275,8 @@ const QString kOutboundFind = QStringLiteral("api.warehouse.outboundHead.find");
 const QString kDetailFind = QStringLiteral("api.warehouse.outboundDetail.find");
 const QString kPickingFind = QStringLiteral("api.warehouse.pickingHeadAssociateOutboundHead.find");
 const QString kPutawayFind = QStringLiteral("api.warehouse.putawayHead.find");
+const QString kOutboundPrintFind = QStringLiteral("api.warehouse.outboundPicking.find");
+const QString kInvoiceFind = QStringLiteral("api.warehouse.outboundInvoicing.find");
 
 // The sample order whose box the wave wall refuses whatever else is chosen.
 const QString kWallRefusedId = QStringLiteral("7100003");
@@ -254,12 +313,68 @@ void SampleRun::install(TestRouterService &service)
     on(QStringLiteral("api.warehouse.customerSet.find"), [this](const RouterCall &call) { return settings(call); });
     on(QStringLiteral("api.transpation.orderByCondition.find"),
        [this](const RouterCall &call) { return pendingList(call); });
-    for (const FlowStep &step : flowSteps()) {
-        on(step.countMethod, [this, step](const RouterCall &) {
-            return RouterReply::json({{QStringLiteral("errors"), QJsonArray()},
-                                      {QStringLiteral("count"), QString::number(pendingAt(step).size())}});
+    on(kOutboundPrintFind, [this](const RouterCall &call) { return outboundPrintList(call); });
+    on(kInvoiceFind, [this](const RouterCall &call) { return invoiceList(call); });
+    on(QStringLiteral("api.warehouse.postedPickingHead.batch"),
+       [this](const RouterCall &call) { return pickPosted(call); });
+    // Print reports and the invoice mark, and the rows they mark.
+    on(QStringLiteral("api.transpation.printFeight.batch"), [this](const RouterCall &call) {
+        return markIds(call, WaybillPrinted, kWaybill, fixtureRows(m_data, kFreightFind));
+    });
+    on(QStringLiteral("api.warehouse.printPicking.batch"), [this](const RouterCall &call) {
+        return markIds(call, PickPrinted, QStringLiteral("拣货单"), pickLists());
+    });
+    on(QStringLiteral("api.warehouse.printOutboundHead.batch"), [this](const RouterCall &call) {
+        return markIds(call, OutboundPrinted, QStringLiteral("出库单"), outboundPrintRows());
+    });
+    on(QStringLiteral("api.warehouse.putawayHead.print"), [this](const RouterCall &call) {
+        QJsonArray heads;
+        for (const QJsonValue &row : putawayRows())
+            heads.append(row.toObject().value(QStringLiteral("putawayHead")));
+        return markIds(call, PutawayPrinted, QStringLiteral("上架单"), heads);
+    });
+    on(QStringLiteral("api.warehouse.printInvoicing.batch"), [this](const RouterCall &call) {
+        return markIds(call, InvoicePrinted, QStringLiteral("发票"), invoiceRows());
+    });
+
+    for (const FlowStep &step : flowSteps())
+        on(step.countMethod, [this, step](const RouterCall &) { return countReply(pendingAt(step).size()); });
+    // Each badge counts what its list shows as it opens.
+    auto count = [&](const QString &method, std::function<int()> rows) {
+        on(method, [rows](const RouterCall &) { return countReply(rows()); });
+    };
+    auto countOf = [](const QJsonArray &rows, const std::function<bool(const QJsonObject &)> &waits) {
+        int n = 0;
+        for (const QJsonValue &row : rows)
+            n += waits(row.toObject()) ? 1 : 0;
+        return n;
+    };
+    auto notFlag = [](const char *key) {
+        return [key](const QJsonObject &row) { return !row.value(QLatin1String(key)).toBool(); };
+    };
+    auto notHeadFlag = [](const char *key) {
+        return [key](const QJsonObject &row) {
+            return !row.value(QStringLiteral("putawayHead")).toObject().value(QLatin1String(key)).toBool();
+        };
+    };
+    count(QStringLiteral("api.transpation.orderNotPrintCount.freight"), [this] { return waybillsToPrint(); });
+    count(QStringLiteral("api.warehouse.notPrintCount.picking"),
+          [this, countOf, notFlag] { return countOf(pickLists(), notFlag("isPrinted")); });
+    count(QStringLiteral("api.warehouse.notApproveCount.picking"),
+          [this, countOf, notFlag] { return countOf(pickLists(), notFlag("isPosted")); });
+    count(QStringLiteral("api.warehouse.notPickDoneCount.outbound"),
+          [this, countOf, notFlag] { return countOf(pickLists(), notFlag("isPickDone")); });
+    count(QStringLiteral("api.warehouse.notPrintCount.outbound"), [this, countOf] {
+        return countOf(outboundPrintRows(), [](const QJsonObject &row) {
+            return !row.value(QStringLiteral("isPrinted")).toBool() && !row.value(QStringLiteral("isShiped")).toBool();
         });
-    }
+    });
+    count(QStringLiteral("api.warehouse.notPutAwayCount.outbound"),
+          [this, countOf, notHeadFlag] { return countOf(putawayRows(), notHeadFlag("isPosted")); });
+    count(QStringLiteral("api.warehouse.notPrintPutAwayCount.outbound"),
+          [this, countOf, notHeadFlag] { return countOf(putawayRows(), notHeadFlag("isPrinted")); });
+    count(QStringLiteral("api.warehouse.outboundNotPrintCount.invoicing"),
+          [this, countOf, notFlag] { return countOf(invoiceRows(), notFlag("isInvoice")); });
 }
 
 QJsonObject SampleRun::waybill(const QString &key, const QString &value) const
@@ -282,16 +397,18 @@ QJsonObject SampleRun::withState(QJsonObject order) const
         if (!number.isEmpty() && isDone(flag.first, number))
             order.insert(QLatin1String(flag.second), true);
     }
+    // The waybill print reports by id: an order without a number prints too.
+    if (isDone(WaybillPrinted, order.value(QStringLiteral("id")).toString()))
+        order.insert(QStringLiteral("isPrinted"), true);
     return order;
 }
 
 // The freight-order list pages its sample as the service does: only the
 // asked ids, the asked waybill number ("number" or "freightOrderNumber", as
-// the stations look one up) and printed state, then the asked page
+// the stations look one up), printed and shipped state, then the asked page
 // ("pageSize" 0 or absent: all).
 RouterReply SampleRun::freightOrders(const RouterCall &call) const
 {
-    const QString printed = text(call, QStringLiteral("isPrinted"));
     const QJsonValue ids = call.params.value(QStringLiteral("ids"));
     QString number = text(call, QStringLiteral("number"));
     if (number.isEmpty())
@@ -303,11 +420,22 @@ RouterReply SampleRun::freightOrders(const RouterCall &call) const
             continue;
         if (!number.isEmpty() && order.value(QStringLiteral("number")).toString() != number)
             continue;
-        if (printed.isEmpty()
-            || order.value(QStringLiteral("isPrinted")).toBool() == (printed == QLatin1String("true")))
+        if (fits(call, QStringLiteral("isPrinted"), order.value(QStringLiteral("isPrinted")).toBool())
+            && fits(call, QStringLiteral("isShipped"), order.value(QStringLiteral("isShipped")).toBool()))
             rows.append(order);
     }
     return page(call, rows);
+}
+
+// The waybill print list as it opens: neither printed nor shipped.
+int SampleRun::waybillsToPrint() const
+{
+    int count = 0;
+    for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
+        const QJsonObject order = withState(row.toObject());
+        count += !order.value(QStringLiteral("isPrinted")).toBool() && !order.value(QStringLiteral("isShipped")).toBool();
+    }
+    return count;
 }
 
 QJsonArray SampleRun::outboundOrders(const QString &method, const QJsonObject &order, const QString &numberKey) const
@@ -357,13 +485,17 @@ QJsonArray SampleRun::outboundOrders(const QString &method, const QJsonObject &o
     return rows;
 }
 
-// The scan query: the outbound orders of one waybill; an unknown number
-// finds nothing.
+// The scan query: the outbound orders of one waybill; an unknown number is
+// refused with the service's message, as the scan station shows it.
 RouterReply SampleRun::scanQuery(const RouterCall &call) const
 {
-    const QJsonObject order = waybill(QStringLiteral("number"), text(call, QStringLiteral("feightOrderNumber")));
-    return done(order.isEmpty() ? QJsonArray()
-                                : outboundOrders(kScanFind, order, QStringLiteral("freightOrderNumber")));
+    const QString number = text(call, QStringLiteral("feightOrderNumber"));
+    if (number.isEmpty())
+        return nothingGiven();
+    const QJsonObject order = waybill(QStringLiteral("number"), number);
+    if (order.isEmpty())
+        return refused(kWaybill, number, QStringLiteral("不存在"));
+    return done(outboundOrders(kScanFind, order, QStringLiteral("freightOrderNumber")));
 }
 
 // The outbound query: a station's by waybill number or id; the search's
@@ -492,16 +624,149 @@ RouterReply SampleRun::wallBoxes(const RouterCall &call) const
     return RouterReply::json({{QStringLiteral("errors"), QJsonArray()}, {QStringLiteral("freightOrderList"), refused}});
 }
 
-// The second sort's pick lists of one waybill, or the whole list.
+QJsonArray SampleRun::pickLists() const
+{
+    QJsonArray rows;
+    for (const QJsonValue &value : fixtureRows(m_data, kPickingFind)) {
+        QJsonObject row = value.toObject();
+        if (isDone(PickPrinted, row.value(QStringLiteral("id")).toString()))
+            row.insert(QStringLiteral("isPrinted"), true);
+        if (isDone(Picked, row.value(QStringLiteral("number")).toString()))
+            row.insert(QStringLiteral("isPosted"), true);
+        if (isDone(SecondConfirmed, row.value(QStringLiteral("freightOrderId")).toString()))
+            row.insert(QStringLiteral("isPickDone"), true);
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The pick lists of the print list and the second sort: by waybill, number,
+// outbound order and waybill ids, printed and confirmed state, paged.
 RouterReply SampleRun::pickingRows(const RouterCall &call) const
 {
-    const QString number = text(call, QStringLiteral("freightOrderNumber"));
+    const QStringList ids = texts(call, QStringLiteral("freightOrderIds"));
     QJsonArray rows;
-    for (const QJsonValue &row : fixtureRows(m_data, kPickingFind)) {
-        if (number.isEmpty() || row.toObject().value(QStringLiteral("freightOrderNumber")).toString() == number)
+    for (const QJsonValue &value : pickLists()) {
+        const QJsonObject row = value.toObject();
+        if (fitsText(call, QStringLiteral("freightOrderNumber"), row.value(QStringLiteral("freightOrderNumber")).toString())
+            && fitsText(call, QStringLiteral("number"), row.value(QStringLiteral("number")).toString())
+            && fitsText(call, QStringLiteral("outNumber"), row.value(QStringLiteral("outNumber")).toString())
+            && (ids.isEmpty() || ids.contains(row.value(QStringLiteral("freightOrderId")).toString()))
+            && fits(call, QStringLiteral("isPrinted"), row.value(QStringLiteral("isPrinted")).toBool())
+            && fits(call, QStringLiteral("isPosted"), row.value(QStringLiteral("isPosted")).toBool()))
             rows.append(row);
     }
-    return RouterReply::result(rows, rows.size());
+    return page(call, rows);
+}
+
+// The outbound orders of the print list, shipped when their waybill was
+// shipped in this run.
+QJsonArray SampleRun::outboundPrintRows() const
+{
+    QJsonArray rows;
+    for (const QJsonValue &value : fixtureRows(m_data, kOutboundPrintFind)) {
+        QJsonObject row = value.toObject();
+        if (isDone(OutboundPrinted, row.value(QStringLiteral("id")).toString()))
+            row.insert(QStringLiteral("isPrinted"), true);
+        if (isDone(Shipped, row.value(QStringLiteral("freightOrderNumber")).toString()))
+            row.insert(QStringLiteral("isShiped"), true);
+        rows.append(row);
+    }
+    return rows;
+}
+
+RouterReply SampleRun::outboundPrintList(const RouterCall &call) const
+{
+    const QStringList ids = texts(call, QStringLiteral("freightOrderIds"));
+    QJsonArray rows;
+    for (const QJsonValue &value : outboundPrintRows()) {
+        const QJsonObject row = value.toObject();
+        if (fitsText(call, QStringLiteral("number"), row.value(QStringLiteral("number")).toString())
+            && fitsText(call, QStringLiteral("feightOrderNumber"), row.value(QStringLiteral("freightOrderNumber")).toString())
+            && (ids.isEmpty() || ids.contains(row.value(QStringLiteral("freightOrderId")).toString()))
+            && fits(call, QStringLiteral("isPrint"), row.value(QStringLiteral("isPrinted")).toBool())
+            && fits(call, QStringLiteral("isOut"), row.value(QStringLiteral("isShiped")).toBool()))
+            rows.append(row);
+    }
+    return page(call, rows);
+}
+
+QJsonArray SampleRun::invoiceRows() const
+{
+    QJsonArray rows;
+    for (const QJsonValue &value : fixtureRows(m_data, kInvoiceFind)) {
+        QJsonObject row = value.toObject();
+        if (isDone(InvoicePrinted, row.value(QStringLiteral("id")).toString()))
+            row.insert(QStringLiteral("isInvoice"), true);
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The invoice list: invoices dated from "startDate" to "endDate" (whole
+// days, "yyyy-MM-dd hh:mm:ss"), by numbers and printed state, paged.
+RouterReply SampleRun::invoiceList(const RouterCall &call) const
+{
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate from = QDate::fromString(text(call, QStringLiteral("startDate")).left(10), format);
+    const QDate to = QDate::fromString(text(call, QStringLiteral("endDate")).left(10), format);
+    QJsonArray rows;
+    for (const QJsonValue &value : invoiceRows()) {
+        const QJsonObject row = value.toObject();
+        const QDate day =
+            QDateTime::fromMSecsSinceEpoch(row.value(QStringLiteral("invoiceTime")).toString().toLongLong()).date();
+        if ((from.isValid() && day < from) || (to.isValid() && day > to))
+            continue;
+        if (fitsText(call, QStringLiteral("feightOrderNumber"), row.value(QStringLiteral("feightOrderNumber")).toString())
+            && fitsText(call, QStringLiteral("outboundNumber"), row.value(QStringLiteral("outboundNumber")).toString())
+            && fitsText(call, QStringLiteral("invoicingNumber"), row.value(QStringLiteral("invoiceNumber")).toString())
+            && fits(call, QStringLiteral("isInvoice"), row.value(QStringLiteral("isInvoice")).toBool()))
+            rows.append(row);
+    }
+    return page(call, rows);
+}
+
+RouterReply SampleRun::markIds(const RouterCall &call, Step step, const QString &what, const QJsonArray &known)
+{
+    QStringList ids = texts(call, QStringLiteral("ids"));
+    for (const QJsonValue &entry : call.params.value(QStringLiteral("prints")).toArray())
+        ids.append(entry.toObject().value(QStringLiteral("id")).toVariant().toString());
+    if (ids.isEmpty())
+        return nothingGiven();
+    QSet<QString> knownIds;
+    for (const QJsonValue &row : known)
+        knownIds.insert(row.toObject().value(QStringLiteral("id")).toString());
+    for (const QString &id : qAsConst(ids)) {
+        if (!knownIds.contains(id))
+            return refused(what, id, QStringLiteral("不存在"));
+    }
+    for (const QString &id : qAsConst(ids))
+        markDone(step, id);
+    return done();
+}
+
+// The pick confirmation of the detail window: pick lists by id.
+RouterReply SampleRun::pickPosted(const RouterCall &call)
+{
+    const QStringList ids = texts(call, QStringLiteral("ids"));
+    if (ids.isEmpty())
+        return nothingGiven();
+    QJsonArray rows;
+    for (const QString &id : ids) {
+        QJsonObject found;
+        for (const QJsonValue &row : pickLists()) {
+            if (row.toObject().value(QStringLiteral("id")).toString() == id)
+                found = row.toObject();
+        }
+        if (found.isEmpty())
+            return refused(QStringLiteral("拣货单"), id, QStringLiteral("不存在"));
+        rows.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("number"), found.value(QStringLiteral("number"))},
+                                {QStringLiteral("isPosted"), true}});
+    }
+    for (const QJsonValue &row : qAsConst(rows))
+        markDone(Picked, row.toObject().value(QStringLiteral("number")).toString());
+    return done(rows);
 }
 
 // Pick lists confirmed by number, each once; a number the sample does not
@@ -603,25 +868,40 @@ RouterReply SampleRun::pendingList(const RouterCall &call) const
     return refused(QStringLiteral("流程"), flowType, QStringLiteral("不存在"));
 }
 
-// Putaway orders by number (the putaway station), else the whole list (the
-// search); an order put away in this run reads as posted.
-RouterReply SampleRun::putawayOrders(const RouterCall &call) const
+// The putaway orders; one put away in this run reads as posted, one printed
+// as printed.
+QJsonArray SampleRun::putawayRows() const
 {
-    const QString number = text(call, QStringLiteral("number"));
     QJsonArray rows;
     for (const QJsonValue &row : fixtureRows(m_data, kPutawayFind)) {
         QJsonObject order = row.toObject();
         QJsonObject head = order.value(QStringLiteral("putawayHead")).toObject();
-        if (!number.isEmpty() && head.value(QStringLiteral("number")).toString() != number)
-            continue;
-        if (isDone(PutAway, head.value(QStringLiteral("id")).toString())) {
+        const QString id = head.value(QStringLiteral("id")).toString();
+        if (isDone(PutAway, id)) {
             head.insert(QStringLiteral("isPosted"), true);
             head.insert(QStringLiteral("isSubmit"), true);
-            order.insert(QStringLiteral("putawayHead"), head);
         }
+        if (isDone(PutawayPrinted, id))
+            head.insert(QStringLiteral("isPrinted"), true);
+        order.insert(QStringLiteral("putawayHead"), head);
         rows.append(order);
     }
-    return RouterReply::result(rows, rows.size());
+    return rows;
+}
+
+// Putaway orders by number (the putaway station), else the whole list (the
+// search), by type and printed state (the print list), paged.
+RouterReply SampleRun::putawayOrders(const RouterCall &call) const
+{
+    QJsonArray rows;
+    for (const QJsonValue &row : putawayRows()) {
+        const QJsonObject head = row.toObject().value(QStringLiteral("putawayHead")).toObject();
+        if (fitsText(call, QStringLiteral("number"), head.value(QStringLiteral("number")).toString())
+            && fitsText(call, QStringLiteral("type"), head.value(QStringLiteral("type")).toString())
+            && fits(call, QStringLiteral("isPrinted"), head.value(QStringLiteral("isPrinted")).toBool()))
+            rows.append(row);
+    }
+    return page(call, rows);
 }
 
 // A putaway submission, once per order.
