@@ -96,7 +96,7 @@ public:
 
     void install()
     {
-        if (m_installed)
+        if (m_installed || !qApp)
             return;
         qApp->installEventFilter(this);
         m_installed = true;
