@@ -5,6 +5,7 @@
 #include "service/Varo_Helpers.h"
 #include "service/requests/OutboundInvoicingFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
 #include "ui_Varo_Dlg_Invoice.h"
 
@@ -25,6 +26,8 @@ Varo_Dlg_Invoice::Varo_Dlg_Invoice(QWidget *parent)
 {
     initDocumentListResources();
     ui->setupUi(this);
+    for (QLineEdit *field : {ui->ledt_invoice_number, ui->ledt_freight_number, ui->ledt_outbound_number})
+        Varo_KeyGuard::markScanField(field);
     m_frame = new Varo_ListFrame(this,
                                  documentListWidgets(ui, {ui->cb_select_all, ui->lbl_time, ui->lbl_customer,
                                                           ui->lbl_freight_number, ui->lbl_outbound_number, ui->lbl_type,

@@ -26,8 +26,12 @@
 #include "service/requests/StoreUserFindRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/KeyTyping.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
+#include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_SoundPlayer.h"
 #include <QAbstractButton>
 
 #include <QAbstractEventDispatcher>
@@ -146,6 +150,14 @@ QStringList queriesOnOpen(const QString &dialogClass)
     return queries.value(dialogClass);
 }
 
+// Shown and active, as the login leaves it.
+bool showAsTheLoginDoes(Varo_Dlg_Main &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 bool busyOverlayOpen()
 {
     for (QWidget *widget : QApplication::allWidgets()) {
@@ -180,6 +192,8 @@ private slots:
     void stationOpensWithCountAndAsksAgain();
     void leavingAsksFirst_data();
     void leavingAsksFirst();
+    void scanOpensNothingAndReturnOpensSettings();
+    void scanAnswersNoExitQuestion();
 
 private:
     // Builds the window after the permission reply; its tick timer is stopped.
@@ -566,9 +580,7 @@ void tst_DlgMain::leavingAsksFirst()
     QFETCH(QString, way);
     EditionScope scope(editionValue);
     auto window = makeWindow(allPermissions());
-    window->show(); // as the login does
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(showAsTheLoginDoes(*window));
 
     auto *close = window->findChild<QPushButton *>("btn_close");
     QVERIFY(close);
@@ -597,6 +609,72 @@ void tst_DlgMain::leavingAsksFirst()
     QCOMPARE(varo::test::runApplicationLoop(leave), 0);
     QCOMPARE(answerer.shown().size(), 2);
     QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_DlgMain::scanOpensNothingAndReturnOpensSettings()
+{
+    varo::test::RecordingSoundPlayer sounds;
+    auto window = makeWindow(allPermissions());
+    QVERIFY(showAsTheLoginDoes(*window));
+
+    // Whatever opens is noted and left at once (the settings save on the way out).
+    QStringList opened;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, window.get(), [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == window.get() || busyOverlayOpen())
+            return;
+        opened.append(QString::fromLatin1(dialog->metaObject()->className()));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    poll.start();
+
+    varo::test::typeAsScanner(window.get(), QStringLiteral("SF7300000008"));
+    varo::test::typeAsScanner(window.get(), QStringLiteral("3100"));
+    QCOMPARE(opened, QStringList{});
+    QCOMPARE(sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)), 2);
+    QVERIFY(window->isVisible());
+
+    // 设置 is the default button for the operator's own Return.
+    varo::test::pressAsPerson(window.get(), Qt::Key_Return);
+    QCOMPARE(opened, QStringList{"Varo_Dlg_Setting"});
+}
+
+void tst_DlgMain::scanAnswersNoExitQuestion()
+{
+    varo::test::FakeGuardClock clock;
+    auto window = makeWindow(allPermissions());
+    QVERIFY(showAsTheLoginDoes(*window));
+    DialogAnswerer answerer;
+    answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("是否退出？"), DialogAnswerer::LeaveOpen);
+
+    // Escape asks; the scan that follows, long after it showed, answers nothing.
+    bool openAfterScan = false;
+    QString asked;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, window.get(), [&] {
+        Varo_Dlg_Message *question = nullptr;
+        for (Varo_Dlg_Message *m : window->findChildren<Varo_Dlg_Message *>())
+            if (m->isVisible())
+                question = m;
+        if (!question)
+            return;
+        poll.stop();
+        asked = question->text();
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        varo::test::typeAsScanner(window.get(), QStringLiteral("ZT7300000005"));
+        openAfterScan = question->isVisible();
+        QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+    });
+    poll.start();
+    varo::test::pressAsPerson(window.get(), Qt::Key_Escape);
+
+    QCOMPARE(asked, QStringLiteral("是否退出？"));
+    QVERIFY(openAfterScan);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->result(), 0);
 }
 
 QTEST_MAIN(tst_DlgMain)
