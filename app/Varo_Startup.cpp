@@ -10,6 +10,7 @@
 #include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Http.h"
 #include "service/Varo_Session.h"
+#include "widgets/Varo_KeyGuard.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -100,6 +101,9 @@ int runVaro(int &argc, char **argv)
     // After the handler: a warning about a file belongs in the log.
     loadPrintConfig();
     loadLedConfig();
+
+    // Before the first window: a scan that misses its field acts on nothing.
+    Varo_KeyGuard::install();
 
     if (qEnvironmentVariableIsSet("VARO_STARTUP_PROBE"))
         app.installEventFilter(new StartupProbe(&app));

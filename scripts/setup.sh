@@ -9,7 +9,7 @@ VARO_CMAKE_ARGS=("${VARO_CMAKE_ARGS[@]+"${VARO_CMAKE_ARGS[@]}"}")
 
 VARO_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5webkit5-dev
+  qtbase5-dev qtbase5-dev-tools qtbase5-private-dev libqt5svg5-dev libqt5webkit5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins
   gstreamer1.0-plugins-good gstreamer1.0-alsa
   libcurl4-openssl-dev libbenchmark-dev

@@ -1,5 +1,6 @@
 #include "widgets/Varo_Dlg_Message.h"
 
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_SoundPlayer.h"
 #include "widgets/Varo_WidgetResources.h"
@@ -31,6 +32,7 @@ Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
     , m_type(type)
 {
     initWidgetResources();
+    Varo_KeyGuard::install();
     ui->setupUi(this);
     qDebug("Message: %s", text.toUtf8().constData());
 
@@ -93,11 +95,26 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
 {
     // QDialog's own handling is never used: Escape must not close the dialog
     // and Return must not go to whichever button has the focus.
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (ui->btn_left->isVisible() || ui->btn_right->isVisible())) {
-        done(1);
-    }
     event->accept();
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (ui->btn_left->isVisible() || ui->btn_right->isVisible())
+        && Varo_KeyGuard::answers(*event, this)) {
+        done(1);
+        return;
+    }
+    // Typed ahead of the question, or a scan: the window behind keeps what
+    // it carries, as under a busy cover.
+    if (event->isAutoRepeat())
+        return;
+    if (Varo_CoverKeys *keys = Varo_CoverKeys::of(parentWidget()))
+        keys->keyTyped(*event);
+}
+
+void Varo_Dlg_Message::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (Varo_CoverKeys *keys = Varo_CoverKeys::of(parentWidget()))
+        keys->coverGone();
 }
 
 void Varo_Dlg_Message::on_btn_left_clicked()

@@ -36,6 +36,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private slots:
     void on_btn_left_clicked();

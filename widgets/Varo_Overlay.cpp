@@ -1,5 +1,7 @@
 #include "widgets/Varo_Overlay.h"
 
+#include "widgets/Varo_KeyGuard.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -11,6 +13,8 @@
 #include <QWindow>
 
 namespace {
+
+const char kOverlayProperty[] = "varoOverlay";
 
 bool isOrInside(const QWidget *widget, const QWidget *ancestor)
 {
@@ -157,6 +161,8 @@ private:
         QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                        event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
                        event->count());
+        // The time it was typed tells a scanner's key from a person's.
+        copy.setTimestamp(event->timestamp());
         QCoreApplication::sendEvent(target, &copy);
         m_redirecting = false;
         return true;
@@ -319,6 +325,8 @@ void setUpOverlay(QWidget *overlay, QWidget *parent)
     // translucent window shows black. So an overlay without parent is laid
     // inside the window it covers, too.
     QWidget *host = parent ? parent : coveredWindow();
+    overlay->setProperty(kOverlayProperty, true);
+    Varo_KeyGuard::install();
     overlay->setAttribute(Qt::WA_TranslucentBackground);
     if (host) {
         new HostLink(host, overlay, host != parent);
@@ -342,6 +350,11 @@ void setUpOverlay(QWidget *overlay, QWidget *parent)
 bool isUnderOverlay(const QWidget *widget)
 {
     return InputRule::instance().coverOf(widget) != nullptr;
+}
+
+bool isOverlay(const QWidget *widget)
+{
+    return widget && widget->property(kOverlayProperty).toBool();
 }
 
 Varo_CoverKeys::Varo_CoverKeys(QWidget *window)

@@ -26,6 +26,9 @@ void setUpOverlay(QWidget *overlay, QWidget *parent);
 // meant for it is refused.
 bool isUnderOverlay(const QWidget *widget);
 
+// True when `widget` was set up as an overlay: it takes its own keys.
+bool isOverlay(const QWidget *widget);
+
 // What a window does with the keys typed into a busy cover over it: a
 // scanner does not stop while a call waits. At most one per window, a child
 // of it; the busy cover hands it every key it gets and tells it when it has
@@ -42,4 +45,7 @@ public:
 
     virtual void keyTyped(const QKeyEvent &event) = 0;
     virtual void coverGone() = 0;
+    // True while the window works without a cover over it: every key aimed
+    // at it goes to keyTyped and clicks on it are refused.
+    virtual bool busy() const { return false; }
 };

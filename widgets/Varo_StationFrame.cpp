@@ -7,6 +7,7 @@
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_PromptTone.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_StationResources.h"
 #include "widgets/Varo_Wg_Header.h"
@@ -49,6 +50,7 @@ public:
         if (m_frame)
             m_frame->coverGone();
     }
+    bool busy() const override { return m_frame && m_frame->isWorking(); }
 
 private:
     QPointer<Varo_StationFrame> m_frame;
@@ -60,6 +62,7 @@ Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, in
     , m_backResult(backResult)
 {
     initStationResources();
+    Varo_KeyGuard::install();
     new Varo_StationScanBuffer(dialog, this);
     m_header = Varo_WindowMode::openStationWindow(dialog, mainLayout, this, SLOT(slot_btn_main_clicked()));
 }
@@ -77,6 +80,7 @@ void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const 
 {
     m_field = field;
     m_handler = std::move(handler);
+    Varo_KeyGuard::markScanField(field);
 }
 
 bool Varo_StationFrame::handleKey(QKeyEvent *event)

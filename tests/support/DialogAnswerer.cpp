@@ -1,6 +1,10 @@
 #include "tests/support/DialogAnswerer.h"
 
+#include "tests/support/KeyTyping.h"
+#include "widgets/Varo_KeyGuard.h"
+
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -85,8 +89,9 @@ void DialogAnswerer::poll()
     }
 }
 
-void DialogAnswerer::answer(Varo_Dlg_Message *dialog, Answer answer)
+void DialogAnswerer::answer(Varo_Dlg_Message *shownDialog, Answer answer)
 {
+    QPointer<Varo_Dlg_Message> dialog = shownDialog;
     switch (answer) {
     case Left:
     case Right: {
@@ -97,8 +102,17 @@ void DialogAnswerer::answer(Varo_Dlg_Message *dialog, Answer answer)
         break;
     }
     case ReturnKey: {
+        // As a person answers: once the question has been on screen long
+        // enough for a Return to count.
+        const QKeyEvent pressed(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        if (FakeGuardClock *clock = FakeGuardClock::current())
+            clock->advance(Varo_KeyGuard::kGraceMs);
+        else
+            (void)QTest::qWaitFor([&] { return !dialog || Varo_KeyGuard::answers(pressed, dialog); }, 2000);
+        if (!dialog || !dialog->isVisible())
+            break;
         QWidget *target = QApplication::focusWidget();
-        QTest::keyClick(target ? target : dialog, Qt::Key_Return);
+        QTest::keyClick(target ? target : dialog.data(), Qt::Key_Return);
         break;
     }
     case LeaveOpen:

@@ -1,0 +1,121 @@
+#include "tests/support/KeyTyping.h"
+
+#include "widgets/Varo_KeyGuard.h"
+
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace varo::test {
+namespace {
+
+constexpr ulong kScannerGapMs = 4;
+constexpr ulong kPersonGapMs = 200;
+
+// One time line for every key a test types, so a later key never looks
+// older than an earlier one.
+ulong s_stamp = 100000;
+FakeGuardClock *s_clock = nullptr;
+
+Qt::Key keyOf(QChar c)
+{
+    const ushort u = c.toUpper().unicode();
+    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z'))
+        return Qt::Key(u);
+    switch (u) {
+    case ' ':
+        return Qt::Key_Space;
+    case '-':
+        return Qt::Key_Minus;
+    case '.':
+        return Qt::Key_Period;
+    case '/':
+        return Qt::Key_Slash;
+    default:
+        return Qt::Key(u);
+    }
+}
+
+void send(QWidget *widget, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text,
+          Delivery delivery)
+{
+    Varo_KeyGuard::install();
+    QWindow *window = widget->window()->windowHandle();
+    Q_ASSERT(window);
+    if (delivery == Delivery::Now)
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, s_stamp, type, key,
+                                                                                             modifiers, text);
+    else
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, s_stamp, type, key,
+                                                                                              modifiers, text);
+}
+
+void click(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QString &text, ulong gap,
+           Delivery delivery)
+{
+    s_stamp += gap;
+    send(widget, QEvent::KeyPress, key, modifiers, text, delivery);
+    s_stamp += 1;
+    send(widget, QEvent::KeyRelease, key, modifiers, text, delivery);
+}
+
+void type(QWidget *window, const QString &text, bool withReturn, ulong gap, Delivery delivery)
+{
+    // Apart from whatever was typed before.
+    s_stamp += kPersonGapMs;
+    bool first = true;
+    for (const QChar c : text) {
+        const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        click(window, keyOf(c), modifiers, QString(c), first ? 0 : gap, delivery);
+        first = false;
+    }
+    if (withReturn)
+        click(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), first ? 0 : gap, delivery);
+}
+
+} // namespace
+
+void typeAsScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
+{
+    type(window, text, withReturn, kScannerGapMs, delivery);
+}
+
+void typeAsPerson(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
+{
+    type(window, text, withReturn, kPersonGapMs, delivery);
+}
+
+void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers, Delivery delivery)
+{
+    QString text;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        text = QStringLiteral("\r");
+    else if (key == Qt::Key_Escape)
+        text = QString(QChar(0x1b));
+    else if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        text = QString(QChar(key)).toLower();
+    else if (key >= 0x20 && key < 0x80)
+        text = QString(QChar(key));
+    click(window, key, modifiers, text, kPersonGapMs, delivery);
+}
+
+FakeGuardClock::FakeGuardClock(qint64 start)
+    : m_now(start)
+{
+    Varo_KeyGuard::install();
+    s_clock = this;
+    Varo_KeyGuard::setClockForTests([this] { return m_now; });
+}
+
+FakeGuardClock::~FakeGuardClock()
+{
+    Varo_KeyGuard::setClockForTests({});
+    s_clock = nullptr;
+}
+
+FakeGuardClock *FakeGuardClock::current()
+{
+    return s_clock;
+}
+
+} // namespace varo::test

@@ -1,0 +1,48 @@
+#pragma once
+// Types keys through a window as a keyboard or a scanner delivers them: with
+// the window system's timestamps, shortcuts first, to the window's focus. The
+// key guard tells a scanner from a person by those timestamps, which
+// QTest::keyClick leaves at 0.
+
+#include <QString>
+#include <Qt>
+#include <QtGlobal>
+
+class QWidget;
+
+namespace varo::test {
+
+enum class Delivery {
+    Now,   // handled before the call returns
+    Queued // waits in the window system's queue for the next event loop run
+};
+
+// A scanner: every character a few ms after the previous one, then Return.
+void typeAsScanner(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
+// A person: every key 200 ms after the previous one (by timestamp), then Return.
+void typeAsPerson(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
+// One key pressed and released by a person.
+void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                   Delivery delivery = Delivery::Now);
+
+// Stands in for the key guard's clock while it lives: frozen until advanced.
+// Installs the guard, too.
+class FakeGuardClock
+{
+public:
+    explicit FakeGuardClock(qint64 start = 1000000);
+    ~FakeGuardClock();
+    FakeGuardClock(const FakeGuardClock &) = delete;
+    FakeGuardClock &operator=(const FakeGuardClock &) = delete;
+
+    void advance(qint64 ms) { m_now += ms; }
+    qint64 now() const { return m_now; }
+
+    // The clock in use, or null with the real one.
+    static FakeGuardClock *current();
+
+private:
+    qint64 m_now;
+};
+
+} // namespace varo::test

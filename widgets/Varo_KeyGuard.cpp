@@ -1,0 +1,361 @@
+#include "widgets/Varo_KeyGuard.h"
+
+#include "widgets/Varo_Overlay.h"
+#include "widgets/Varo_SoundPlayer.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+namespace Varo_KeyGuard {
+namespace {
+
+const char kScanFieldProperty[] = "varoScanField";
+const char kShownAtProperty[] = "varoShownAt";
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A key that types a character: what a scanner sends for each one.
+bool isPrintable(const QKeyEvent &event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// Where typed characters show and act on nothing until a Return.
+bool isTextEntry(const QWidget *widget)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox *>(widget) != nullptr;
+}
+
+bool insideOverlay(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (isOverlay(w))
+            return true;
+    return false;
+}
+
+struct HeldKey
+{
+    QPointer<QWidget> receiver;
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+class Guard : public QObject
+{
+public:
+    static Guard &instance()
+    {
+        static Guard *guard = new Guard;
+        return *guard;
+    }
+
+    void install()
+    {
+        if (m_installed)
+            return;
+        qApp->installEventFilter(this);
+        m_installed = true;
+    }
+
+    qint64 now() const { return m_clock ? m_clock() : m_realClock.elapsed(); }
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    bool endsBurst(const QKeyEvent &event) const
+    {
+        return event.timestamp() != 0 && event.timestamp() == m_returnStamp && m_returnEndsBurst;
+    }
+
+    void stepBegun() { ++m_steps; }
+    void stepEnded()
+    {
+        if (--m_steps == 0)
+            m_stepEndedAt = now();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (watched->isWidgetType()) {
+                auto *widget = static_cast<QWidget *>(watched);
+                if (widget->isWindow() || isOverlay(widget))
+                    widget->setProperty(kShownAtProperty, now());
+            }
+            return false;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (m_replaying || !watched->isWidgetType())
+                return false;
+            return filterKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+        case QEvent::Shortcut:
+            // A shortcut is a key: none acts during a long step.
+            return m_steps > 0;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (watched->isWidgetType() && clicksRefused(static_cast<QWidget *>(watched))) {
+                event->accept();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    Guard()
+    {
+        m_realClock.start();
+        m_holdTimer.setSingleShot(true);
+        // Twice the gap: a follower the event loop has not handed over yet
+        // still counts.
+        m_holdTimer.setInterval(2 * kBurstGapMs);
+        connect(&m_holdTimer, &QTimer::timeout, this, [this] { replayHeld(); });
+    }
+
+    // Keys aimed at a window that takes none just now: a long step runs, or
+    // has just ended, or the station behind it works.
+    bool keysRerouted(const QWidget *widget) const
+    {
+        if (m_steps > 0)
+            return true;
+        if (m_stepEndedAt >= 0 && now() - m_stepEndedAt < kGraceMs && !isScanField(widget))
+            return true;
+        const Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
+        return keys && keys->busy();
+    }
+
+    bool clicksRefused(const QWidget *widget) const
+    {
+        if (insideOverlay(widget))
+            return false;
+        if (m_steps > 0)
+            return true;
+        const Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
+        return keys && keys->busy();
+    }
+
+    // Updates the run of fast characters with a press; each press once,
+    // however many widgets it climbs through.
+    void classify(const QKeyEvent &event)
+    {
+        const ulong stamp = event.timestamp();
+        if (stamp == 0 || isModifierKey(event.key()))
+            return;
+        if (stamp == m_lastStamp && event.key() == m_lastKey)
+            return;
+        m_lastStamp = stamp;
+        m_lastKey = event.key();
+        if (isPrintable(event)) {
+            const bool follows = m_runLength > 0 && stamp - m_runStamp <= ulong(kBurstGapMs);
+            if (!follows) {
+                replayHeld();
+                m_runLength = 0;
+                m_burst = false;
+                m_toned = false;
+            }
+            ++m_runLength;
+            m_runStamp = stamp;
+            if (m_runLength >= kBurstMinChars && !m_burst) {
+                m_burst = true;
+                m_held.clear();
+                m_holdTimer.stop();
+            }
+            return;
+        }
+        m_returnStamp = stamp;
+        m_returnEndsBurst = isEnter(event.key()) && m_burst && stamp - m_runStamp <= ulong(2 * kBurstGapMs);
+        if (!m_returnEndsBurst)
+            replayHeld();
+        m_runLength = 0;
+        m_burst = false;
+    }
+
+    bool inBurst(const QKeyEvent &event) const
+    {
+        return m_burst && event.timestamp() != 0 && event.timestamp() == m_runStamp && isPrintable(event);
+    }
+
+    void errorTone(QWidget *widget)
+    {
+        if (m_toned)
+            return;
+        m_toned = true;
+        Varo_SoundPlayer::playSound(Varo_SoundPlayer::Error, widget->window());
+    }
+
+    bool filterKey(QWidget *widget, QKeyEvent *event)
+    {
+        const bool shortcut = event->type() == QEvent::ShortcutOverride;
+        if (event->type() != QEvent::KeyRelease)
+            classify(*event);
+        // Overlays take their own keys: a message asks answers(), a busy
+        // cover hands them to the window's scan buffer.
+        if (insideOverlay(widget))
+            return false;
+        if (keysRerouted(widget)) {
+            // Taken as a key (no shortcut), then handed to the scan buffer.
+            event->accept();
+            if (event->type() == QEvent::KeyPress && !event->isAutoRepeat())
+                if (Varo_CoverKeys *keys = Varo_CoverKeys::of(widget))
+                    keys->keyTyped(*event);
+            return true;
+        }
+        if (isScanField(widget))
+            return false;
+        const bool burstReturn = isEnter(event->key()) && endsBurst(*event);
+        const bool burstChar = inBurst(*event);
+        if (burstReturn || (burstChar && !isTextEntry(widget))) {
+            // The scan missed its field: it does nothing here.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                errorTone(widget);
+            return true;
+        }
+        if (burstChar || shortcut || event->type() != QEvent::KeyPress)
+            return false;
+        if (event->timestamp() != 0 && isPrintable(*event) && !isTextEntry(widget)) {
+            // Not known yet whether a scanner sends it: held until the next
+            // key, or a moment, tells.
+            m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});
+            m_holdTimer.start();
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+
+    void replayHeld()
+    {
+        m_holdTimer.stop();
+        const QList<HeldKey> held = m_held;
+        m_held.clear();
+        m_replaying = true;
+        for (const HeldKey &key : held) {
+            if (!key.receiver)
+                continue;
+            QKeyEvent copy(key.type, key.key, key.modifiers, key.text);
+            QCoreApplication::sendEvent(key.receiver, &copy);
+        }
+        m_replaying = false;
+    }
+
+    bool m_installed = false;
+    bool m_replaying = false;
+    QElapsedTimer m_realClock;
+    std::function<qint64()> m_clock;
+
+    ulong m_lastStamp = 0; // the last press classified
+    int m_lastKey = 0;
+    int m_runLength = 0; // fast printable presses in a row
+    ulong m_runStamp = 0;
+    bool m_burst = false;
+    bool m_toned = false; // the error tone of this burst played
+    ulong m_returnStamp = 0;
+    bool m_returnEndsBurst = false;
+
+    QList<HeldKey> m_held;
+    QTimer m_holdTimer;
+
+    int m_steps = 0;
+    qint64 m_stepEndedAt = -1;
+};
+
+} // namespace
+
+void install()
+{
+    Guard::instance().install();
+}
+
+void markScanField(QWidget *field)
+{
+    if (field)
+        field->setProperty(kScanFieldProperty, true);
+}
+
+bool isScanField(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(kScanFieldProperty).toBool())
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+bool answers(const QKeyEvent &event, const QWidget *message)
+{
+    if (!message || !message->isVisible())
+        return false;
+    Guard &guard = Guard::instance();
+    if (guard.endsBurst(event))
+        return false;
+    const QVariant shownAt = message->property(kShownAtProperty);
+    if (!shownAt.isValid())
+        return false;
+    return guard.now() - shownAt.toLongLong() >= kGraceMs;
+}
+
+SyncStep::SyncStep()
+{
+    Guard::instance().stepBegun();
+}
+
+SyncStep::~SyncStep()
+{
+    Guard::instance().stepEnded();
+}
+
+void setClockForTests(std::function<qint64()> clock)
+{
+    Guard::instance().setClock(std::move(clock));
+}
+
+} // namespace Varo_KeyGuard
