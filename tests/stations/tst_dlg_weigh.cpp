@@ -12,6 +12,7 @@
 #include "service/requests/PassOutboundWeightRequest.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
 #include "stations/Varo_Dlg_Weigh.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/Varo_StationFrame.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWindow>
 #include <QtTest>
 
 #include <climits>
@@ -507,7 +507,6 @@ void TestDlgWeigh::keysDuringTheWaitAreTheNextScan()
     typeScan(QStringLiteral("580"), false);
     fx.service.clearJournal();
 
-    QWindow *window = station->windowHandle();
     bool enterPressed = false;
     bool typedDuringWait = false;
     QTimer meanwhile;
@@ -518,14 +517,12 @@ void TestDlgWeigh::keysDuringTheWaitAreTheNextScan()
             return;
         meanwhile.stop();
         typedDuringWait = fx.service.journal().isEmpty();
-        for (const char c : QByteArray("ZT7300000013"))
-            QTest::keyClick(window, c);
-        QTest::keyClick(window, Qt::Key_Return);
+        typeAsScanner(station.get(), QStringLiteral("ZT7300000013"));
         QTest::mouseClick(station->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
     });
     meanwhile.start();
     enterPressed = true;
-    QTest::keyClick(window, Qt::Key_Return);
+    pressAsPerson(station.get(), Qt::Key_Return);
     QVERIFY(typedDuringWait);
 
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
