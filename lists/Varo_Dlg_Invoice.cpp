@@ -26,6 +26,8 @@ Varo_Dlg_Invoice::Varo_Dlg_Invoice(QWidget *parent)
 {
     initDocumentListResources();
     ui->setupUi(this);
+    for (QLineEdit *field : {ui->ledt_invoice_number, ui->ledt_freight_number, ui->ledt_outbound_number})
+        Varo_KeyGuard::markScanField(field);
     m_frame = new Varo_ListFrame(this,
                                  documentListWidgets(ui, {ui->cb_select_all, ui->lbl_time, ui->lbl_customer,
                                                           ui->lbl_freight_number, ui->lbl_outbound_number, ui->lbl_type,

@@ -12,6 +12,7 @@
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
 #include "widgets/Varo_ListRows.h"
 #include "widgets/Varo_Wg_Header.h"
@@ -104,6 +105,9 @@ Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
 {
     initListResources();
     ui.setupUi(this);
+    for (QLineEdit *field : {ui.ledt_outbound_number, ui.ledt_order_number, ui.ledt_freight_number,
+                             ui.ledt_source_number, ui.ledt_platOrderNumber})
+        Varo_KeyGuard::markScanField(field);
 
     if (priorityNames.isEmpty()) {
         priorityNames = {{"0", "无"}, {"1", "高"}, {"2", "中"}, {"3", "普通"}, {"4", "低"}};

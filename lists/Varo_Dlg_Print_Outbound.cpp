@@ -6,6 +6,7 @@
 #include "service/Varo_Session.h"
 #include "service/requests/OutboundPickingFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
 #include "ui_Varo_Dlg_Print_Outbound.h"
 
@@ -34,6 +35,8 @@ Varo_Dlg_Print_Outbound::Varo_Dlg_Print_Outbound(QWidget *parent)
 {
     initDocumentListResources();
     ui->setupUi(this);
+    for (QLineEdit *field : {ui->ledt_outbound_number, ui->ledt_freight_number})
+        Varo_KeyGuard::markScanField(field);
     m_frame = new Varo_ListFrame(
         this,
         documentListWidgets(ui, {ui->cb_select_all, ui->lbl_customer, ui->lbl_carrier, ui->lbl_logistics_number,

@@ -10,6 +10,7 @@
 #include "service/records/PickingOutboundRow.h"
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
 #include "ui_Varo_Dlg_Print_Picking.h"
 
@@ -27,6 +28,8 @@ Varo_Dlg_Print_Picking::Varo_Dlg_Print_Picking(QWidget *parent)
 {
     initPrintListResources();
     ui->setupUi(this);
+    for (QLineEdit *field : {ui->ledt_outbound_number, ui->ledt_picking_number})
+        Varo_KeyGuard::markScanField(field);
     m_frame = new Varo_ListFrame(
         this,
         documentListWidgets(ui, {ui->cb_select_all, ui->lbl_number, ui->lbl_owner_user, ui->lbl_outboundState,

@@ -12,6 +12,7 @@
 #include "service/requests/PutawayHeadFindRequest.h"
 #include "service/requests/StoreUserFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
 #include "ui_Varo_Dlg_Print_Putaway.h"
 
@@ -37,6 +38,7 @@ Varo_Dlg_Print_Putaway::Varo_Dlg_Print_Putaway(QWidget *parent)
 {
     initPrintListResources();
     ui->setupUi(this);
+    Varo_KeyGuard::markScanField(ui->ledt_putaway_number);
     m_frame =
         new Varo_ListFrame(this,
                            documentListWidgets(ui, {ui->cb_select_all, ui->lbl_shelves_number, ui->lbl_shelves_staff,

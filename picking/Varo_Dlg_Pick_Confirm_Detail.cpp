@@ -5,6 +5,7 @@
 #include "service/Varo_Session.h"
 #include "service/requests/PostedPickingHeadBatchRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WindowMode.h"
 #include "ui_Varo_Dlg_Pick_Confirm_Detail.h"
@@ -38,6 +39,7 @@ Varo_Dlg_Pick_Confirm_Detail::Varo_Dlg_Pick_Confirm_Detail(QString number, Picki
 {
     initPickingResources();
     ui->setupUi(this);
+    Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
 
     m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 

@@ -6,6 +6,7 @@
 #include "service/requests/OrderSecondConfirmFreightRequest.h"
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -38,6 +39,7 @@ Varo_Dlg_Pick_Confirm_Second_Detail::Varo_Dlg_Pick_Confirm_Second_Detail(QVector
 {
     initPickingResources();
     ui->setupUi(this);
+    Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
 
     m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 

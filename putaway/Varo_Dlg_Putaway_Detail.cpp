@@ -27,6 +27,7 @@
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -70,6 +71,7 @@ Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *pa
 {
     initPutawayResources();
     ui->setupUi(this);
+    Varo_KeyGuard::markScanField(ui->ledt_scan);
     ui->treeWidget->installEventFilter(this);
     // The columns follow the captions: the captions may be laid out after
     // the tree when the window changes size.
@@ -193,6 +195,7 @@ void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)
     form->setupUi(container);
 
     form->combx_locate->installEventFilter(this);
+    Varo_KeyGuard::markScanField(form->combx_locate);
     // Digits with their sign: a negative count shows as typed and is refused,
     // never turned positive by a dropped "-".
     form->ledt_count->setValidator(

@@ -26,6 +26,7 @@
 #include "service/requests/PutawayHeadFindRequest.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_FitText.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
@@ -179,6 +180,10 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
     freightUi->treeWidget_freight->clear();
     freightUi->treeWidget_freight->header()->setSectionResizeMode(1, QHeaderView::Stretch);
 
+    for (QLineEdit *field :
+         {ui->ledt_outbound_number, ui->ledt_freight_number, putawayUi->ledt_number, pickingUi->ledt_picking_number,
+          inboundUi->ledt_inbound_number, freightUi->ledt_freight_number})
+        Varo_KeyGuard::markScanField(field);
     ui->treeWidget_outbound->clear();
     ui->treeWidget_outbound->setColumnWidth(1, 150);
     ui->treeWidget_outbound->setColumnWidth(2, 200);

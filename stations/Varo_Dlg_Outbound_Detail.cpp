@@ -6,6 +6,7 @@
 #include "service/requests/PassOutboundShipRequest.h"
 #include "stations/Varo_OutboundLineRows.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QJsonValue>
@@ -35,6 +36,7 @@ Varo_Dlg_Outbound_Detail::Varo_Dlg_Outbound_Detail(const QString &freightNumber,
     , heads(heads)
 {
     ui->setupUi(this);
+    Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
     m_frame = new Varo_StationFrame(this, ui->vl_main);
     OutboundLineRows::setUpColumns(ui->treeWidget, kQuantityColumn);
     ui->lbl_freight_number->setText(freightNumber);

@@ -11,6 +11,7 @@
 #include "stations/Varo_OutboundLineRows.h"
 #include "stations/Varo_ScanPass.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QKeyEvent>
@@ -48,6 +49,7 @@ Varo_Dlg_Scan_Detail::Varo_Dlg_Scan_Detail(const QString &waybillNumber, const Q
     , orders(orders)
 {
     ui->setupUi(this);
+    Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
     m_frame = new Varo_StationFrame(this, ui->vl_main);
     Varo_StationFrame::styleSwitch(ui->btn_auto);
     ui->btn_auto->setChecked(true);

@@ -5,6 +5,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -62,6 +63,8 @@ bool isTextEntry(const QWidget *widget)
         return !text->isReadOnly();
     if (auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
         return !plain->isReadOnly();
+    if (auto *box = qobject_cast<const QComboBox *>(widget))
+        return box->isEditable();
     return qobject_cast<const QAbstractSpinBox *>(widget) != nullptr;
 }
 
@@ -100,7 +103,12 @@ public:
     }
 
     qint64 now() const { return m_clock ? m_clock() : m_realClock.elapsed(); }
-    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<qint64()> clock)
+    {
+        m_clock = std::move(clock);
+        // A time read on the other clock means nothing on this one.
+        m_stepEndedAt = -1;
+    }
 
     bool endsBurst(const QKeyEvent &event) const
     {
@@ -231,6 +239,19 @@ private:
 
     bool filterKey(QWidget *widget, QKeyEvent *event)
     {
+        // A key a widget left unused climbs to its parents: the decision
+        // made where it was aimed holds for all of them.
+        if (m_passed.event == event && m_passed.type == event->type() && m_passed.key == event->key()
+            && m_passed.stamp == event->timestamp())
+            return false;
+        if (decide(widget, event))
+            return true;
+        m_passed = {event, event->type(), event->key(), event->timestamp()};
+        return false;
+    }
+
+    bool decide(QWidget *widget, QKeyEvent *event)
+    {
         const bool shortcut = event->type() == QEvent::ShortcutOverride;
         if (event->type() != QEvent::KeyRelease)
             classify(*event);
@@ -301,6 +322,14 @@ private:
 
     QList<HeldKey> m_held;
     QTimer m_holdTimer;
+
+    struct Passed
+    {
+        const QEvent *event = nullptr;
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        ulong stamp = 0;
+    } m_passed; // the last key let through, for its climb to the parents
 
     int m_steps = 0;
     qint64 m_stepEndedAt = -1;

@@ -26,8 +26,12 @@
 #include "service/requests/StoreUserFindRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/KeyTyping.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
+#include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_SoundPlayer.h"
 #include <QAbstractButton>
 
 #include <QAbstractEventDispatcher>
@@ -180,6 +184,8 @@ private slots:
     void stationOpensWithCountAndAsksAgain();
     void leavingAsksFirst_data();
     void leavingAsksFirst();
+    void scanOpensNothingAndReturnOpensSettings();
+    void scanAnswersNoExitQuestion();
 
 private:
     // Builds the window after the permission reply; its tick timer is stopped.
@@ -597,6 +603,76 @@ void tst_DlgMain::leavingAsksFirst()
     QCOMPARE(varo::test::runApplicationLoop(leave), 0);
     QCOMPARE(answerer.shown().size(), 2);
     QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_DlgMain::scanOpensNothingAndReturnOpensSettings()
+{
+    varo::test::RecordingSoundPlayer sounds;
+    auto window = makeWindow(allPermissions());
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    // Whatever opens is noted and left at once (the settings save on the way out).
+    QStringList opened;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, window.get(), [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == window.get() || busyOverlayOpen())
+            return;
+        opened.append(QString::fromLatin1(dialog->metaObject()->className()));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    poll.start();
+
+    varo::test::typeAsScanner(window.get(), QStringLiteral("SF7300000008"));
+    varo::test::typeAsScanner(window.get(), QStringLiteral("3100"));
+    QCOMPARE(opened, QStringList{});
+    QCOMPARE(sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)), 2);
+    QVERIFY(window->isVisible());
+
+    // 设置 is the default button for the operator's own Return.
+    varo::test::pressAsPerson(window.get(), Qt::Key_Return);
+    QCOMPARE(opened, QStringList{"Varo_Dlg_Setting"});
+}
+
+void tst_DlgMain::scanAnswersNoExitQuestion()
+{
+    varo::test::FakeGuardClock clock;
+    auto window = makeWindow(allPermissions());
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    DialogAnswerer answerer;
+    answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("是否退出？"), DialogAnswerer::LeaveOpen);
+
+    // Escape asks; the scan that follows, long after it showed, answers nothing.
+    bool openAfterScan = false;
+    QString asked;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, window.get(), [&] {
+        Varo_Dlg_Message *question = nullptr;
+        for (Varo_Dlg_Message *m : window->findChildren<Varo_Dlg_Message *>())
+            if (m->isVisible())
+                question = m;
+        if (!question)
+            return;
+        poll.stop();
+        asked = question->text();
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        varo::test::typeAsScanner(window.get(), QStringLiteral("ZT7300000005"));
+        openAfterScan = question->isVisible();
+        QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+    });
+    poll.start();
+    varo::test::pressAsPerson(window.get(), Qt::Key_Escape);
+
+    QCOMPARE(asked, QStringLiteral("是否退出？"));
+    QVERIFY(openAfterScan);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->result(), 0);
 }
 
 QTEST_MAIN(tst_DlgMain)

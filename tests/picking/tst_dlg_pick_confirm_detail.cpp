@@ -5,7 +5,9 @@
 #include "picking/Varo_Dlg_Pick_Confirm_Detail.h"
 #include "service/requests/PostedPickingHeadBatchRequest.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/PickingFixtures.h"
+#include "widgets/Varo_KeyGuard.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -180,14 +182,17 @@ void tst_DlgPickConfirmDetail::scansCountPiecesAndWarnPastTheTotal()
 
 void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnAndCountsNothingBehindIt()
 {
+    varo::test::FakeGuardClock clock;
     auto dialog = open(twoLines());
     for (const char *barcode : {"6901", "6902", "6901", "6902", "6901"})
         scanInto(dialog.get(), barcode);
     fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, kTooMany, DialogAnswerer::LeaveOpen);
 
     // While the message is up, the scanner goes on: its digits go to the
-    // message, not to the counts, and its Return closes the message.
+    // message, not to the counts, and its Return leaves the message open
+    // for the operator, whose Return closes it.
     bool scannedBehind = false;
+    bool openAfterScan = false;
     QString shownText;
     QTimer poll;
     poll.setInterval(10);
@@ -197,8 +202,12 @@ void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnAndCountsNothingBehi
             return;
         poll.stop();
         shownText = message->text();
-        scanInto(dialog.get(), "6901");
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        varo::test::typeAsScanner(dialog.get(), QStringLiteral("6901"));
+        openAfterScan = message->isVisible();
         scannedBehind = true;
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        varo::test::pressAsPerson(dialog.get(), Qt::Key_Return);
     });
     poll.start();
     bool returned = false;
@@ -208,6 +217,7 @@ void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnAndCountsNothingBehi
     });
     QVERIFY(QTest::qWaitFor([&] { return returned; }));
     QVERIFY(scannedBehind);
+    QVERIFY(openAfterScan);
     QCOMPARE(shownText, kTooMany);
     QCOMPARE(counts(*dialog), QStringLiteral("3,3|6"));
     QVERIFY(!dialog->findChild<Varo_Dlg_Message *>() || !dialog->findChild<Varo_Dlg_Message *>()->isVisible());

@@ -10,6 +10,8 @@
 #include "service/Varo_Session.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/KeyTyping.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/PrintedPdf.h"
 
 #include <QAbstractItemView>
@@ -190,6 +192,7 @@ private slots:
     void windowByEdition_data();
     void windowByEdition();
     void unsavableFileStillCloses();
+    void scanIntoTheChoicesChangesNothing();
 
 private:
     QString m_startDir;
@@ -497,6 +500,49 @@ void tst_Dlg_Setting::unsavableFileStillCloses()
     QVERIFY(QFileInfo(QStringLiteral("print.config")).isDir());
     QCOMPARE(answerer.messageTexts().size(), 1);
     QVERIFY(answerer.messageTexts().first().startsWith(QStringLiteral("设置保存失败!")));
+}
+
+void tst_Dlg_Setting::scanIntoTheChoicesChangesNothing()
+{
+    // An operator scans a parcel while the settings have the keyboard: its
+    // characters would pick items by their first letter, its Return close
+    // and save.
+    startWith(QJsonObject{{"sf_config", "2联"}, {"freightOrder_config", QJsonObject{{"c-sf", kLaser}}}});
+    const QByteArray before = fileBytes();
+    varo::test::RecordingSoundPlayer sounds;
+    Varo_Dlg_Setting dialog(nullptr);
+    bool openAfterScans = false;
+    QByteArray whileOpen;
+    const int result = runDialog(dialog, [&](Varo_Dlg_Setting &d) {
+        auto *carriers = d.findChild<QListWidget *>(QStringLiteral("listWidget_freightOrder"));
+        const QList<QWidget *> targets{combo(d, "combx_SF"), rowCombo(carrierRows(d).at(0)), carriers,
+                                       combo(d, "combx_pickOrder")};
+        const auto choice = [](QWidget *target) {
+            if (auto *box = qobject_cast<QComboBox *>(target))
+                return box->currentText();
+            return QString::number(qobject_cast<QListWidget *>(target)->currentRow());
+        };
+        for (QWidget *target : targets) {
+            target->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+            const QString chosen = choice(target);
+            varo::test::typeAsScanner(&d, QStringLiteral("3100"));
+            varo::test::typeAsScanner(&d, QStringLiteral("SF7300000008"));
+            QCOMPARE(choice(target), chosen);
+            QCOMPARE(QApplication::focusWidget(), target);
+        }
+        openAfterScans = d.isVisible();
+        whileOpen = fileBytes();
+        pressEscape(d);
+    });
+    QCOMPARE(result, 0);
+    QVERIFY(openAfterScans);
+    QCOMPARE(whileOpen, before);
+    QCOMPARE(sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)), 8);
+    const QJsonObject saved = QJsonDocument::fromJson(fileBytes()).object();
+    QCOMPARE(saved.value("sf_config").toString(), QStringLiteral("2联"));
+    QCOMPARE(saved.value("freightOrder_config").toObject().value("c-sf").toString(), kLaser);
+    QCOMPARE(saved.value("pickOrder_config").toString(), kNone);
 }
 
 QTEST_MAIN(tst_Dlg_Setting)

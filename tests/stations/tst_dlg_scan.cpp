@@ -13,9 +13,11 @@
 #include "stations/Varo_Dlg_Scan.h"
 #include "stations/Varo_Dlg_Scan_Detail.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QLabel>
@@ -74,6 +76,8 @@ private slots:
     void singleSkipScanPassesAndCounts();
     void refundedWaybill_data();
     void refundedWaybill();
+    void refundQuestionKeepsTheNextScan_data();
+    void refundQuestionKeepsTheNextScan();
     void failedQueryTellsNumberAndClears();
     void replyWithoutUsableIdPassesNothing_data();
     void replyWithoutUsableIdPassesNothing();
@@ -161,6 +165,76 @@ void TestDlgScan::refundedWaybill()
     if (methods.contains(kHold))
         QCOMPARE(fx.service.lastCall(kHold).params.value("freightOrderNumber").toString(), QStringLiteral("SF-R1"));
     QCOMPARE(fx.successTones(), 0);
+}
+
+void TestDlgScan::refundQuestionKeepsTheNextScan_data()
+{
+    QTest::addColumn<bool>("returnAnswers"); // a pressed Return after the scan, else 否 clicked
+    QTest::addColumn<QStringList>("methods");
+    QTest::addColumn<QStringList>("messages"); // after the question
+
+    const QString unhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\nZT7300000005");
+    QTest::newRow("declined after the scan") << false << QStringList{kGetScan}
+                                             << QStringList{"扫描失败, 该单已退款!", unhandled};
+    QTest::newRow("a pressed Return still holds") << true << QStringList{kGetScan, kHold}
+                                                  << QStringList{"拦截成功!", unhandled};
+}
+
+void TestDlgScan::refundQuestionKeepsTheNextScan()
+{
+    QFETCH(bool, returnAnswers);
+    QFETCH(QStringList, methods);
+    QFETCH(QStringList, messages);
+    StationFixture fx;
+    FakeGuardClock clock;
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    fx.service.setReply(kGetScan, scanReplyFor("SF-R1", {false, true}));
+    fx.service.setReply(kHold, RouterReply::json({{"errors", QJsonArray()}}));
+    const QString asked = QStringLiteral("该单为退款单, 是否拦截?");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    // The operator scans the next parcel while the question is up.
+    bool openAfterScan = false;
+    QStringList sentWhileOpen{QStringLiteral("<not asked>")};
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, station.get(), [&] {
+        Varo_Dlg_Message *question = nullptr;
+        for (Varo_Dlg_Message *m : station->findChildren<Varo_Dlg_Message *>())
+            if (m->isVisible() && m->text() == asked)
+                question = m;
+        if (!question)
+            return;
+        poll.stop();
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        typeAsScanner(station.get(), QStringLiteral("ZT7300000005"));
+        openAfterScan = question->isVisible();
+        sentWhileOpen = fx.methods();
+        if (returnAnswers)
+            pressAsPerson(station.get(), Qt::Key_Return);
+        else
+            QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+    });
+    poll.start();
+    typeScan(QStringLiteral("SF-R1"));
+
+    QVERIFY(openAfterScan);
+    QCOMPARE(sentWhileOpen, QStringList{kGetScan});
+    const auto toldAfter = [&] {
+        QStringList told = fx.messages();
+        told.removeAll(asked);
+        return told;
+    };
+    QTRY_COMPARE(toldAfter(), messages);
+    QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
+    QStringList sent = fx.methods();
+    sent.removeAll(kCount);
+    QCOMPARE(sent, methods);
+    if (returnAnswers)
+        QCOMPARE(fx.service.lastCall(kHold).params.value("freightOrderNumber").toString(), QStringLiteral("SF-R1"));
 }
 
 void TestDlgScan::failedQueryTellsNumberAndClears()

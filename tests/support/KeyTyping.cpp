@@ -44,14 +44,13 @@ void send(QWidget *widget, QEvent::Type type, int key, Qt::KeyboardModifiers mod
     Q_ASSERT(window);
     if (delivery == Delivery::Now)
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, s_stamp, type, key,
-                                                                                             modifiers, text);
+                                                                                            modifiers, text);
     else
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, s_stamp, type, key,
-                                                                                              modifiers, text);
+                                                                                             modifiers, text);
 }
 
-void click(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QString &text, ulong gap,
-           Delivery delivery)
+void click(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QString &text, ulong gap, Delivery delivery)
 {
     s_stamp += gap;
     send(widget, QEvent::KeyPress, key, modifiers, text, delivery);

@@ -8,9 +8,11 @@
 #include "service/requests/ScanPassBatchRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"
 
 #include <QApplication>
@@ -155,6 +157,7 @@ void tst_InputRule::nothingReachesACoveredWindow()
     QFETCH(QString, overlay);
     QFETCH(bool, withParent);
 
+    varo::test::FakeGuardClock clock;
     Window window;
     QWidget *parent = withParent ? &window : nullptr;
     int result = varo::test::kDialogTimedOut;
@@ -182,8 +185,10 @@ void tst_InputRule::nothingReachesACoveredWindow()
                 hadKeyboard = QApplication::focusWidget() == &message;
                 tryEverything(window, false);
                 onTop = message.isVisible();
-                // Return answers the message through the window it covers.
-                QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+                // Return, pressed once the message has been read, answers it
+                // through the window it covers.
+                clock.advance(Varo_KeyGuard::kGraceMs);
+                varo::test::pressAsPerson(&window, Qt::Key_Return);
             });
         QCOMPARE(result, 1);
     }
@@ -239,6 +244,7 @@ void tst_InputRule::grabbedKeyboardGoesToTheMessage()
 {
     // A window that holds the keyboard (the item-scan dialogs do): its keys
     // go to the message over it, Return closes that message.
+    varo::test::FakeGuardClock clock;
     Window window;
     window.grabKeyboard();
     Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("扫描确认数量有误,请重置后重新扫描！"),
@@ -246,9 +252,8 @@ void tst_InputRule::grabbedKeyboardGoesToTheMessage()
     const int result = varo::test::runWhileShown(
         message, [&] { return message.exec(); },
         [&] {
-            for (const char c : {'6', '9', '0', '1'})
-                QTest::keyClick(window.windowHandle(), c);
-            QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            varo::test::typeAsPerson(&window, QStringLiteral("6901"));
         });
     window.releaseKeyboard();
     QCOMPARE(result, 1);

@@ -2,8 +2,10 @@
 // text, what it covers and the sound that exec asks for.
 
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_SoundPlayer.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+using varo::test::FakeGuardClock;
 using varo::test::RecordingSoundPlayer;
 using varo::test::StationWindow;
 
@@ -75,9 +78,11 @@ void tst_Message::result()
     QFETCH(QString, action);
     QFETCH(int, expected);
 
+    FakeGuardClock clock;
     StationWindow station;
     Varo_Dlg_Message dialog(Varo_Dlg_Message::DLG_TYPE(type), QStringLiteral("打印失败!\n缺纸"), &station.window);
     bool stillOpenAfterEscape = false;
+    bool openAfterEarlyKey = true;
     bool focusedInDialog = false;
     const int result = execWhile(dialog, [&] {
         // Keys go where the operator's keyboard goes: the focused widget.
@@ -87,10 +92,14 @@ void tst_Message::result()
             return;
         if (action == "left" || action == "right") {
             QTest::mouseClick(button(dialog, action == "left" ? "btn_left" : "btn_right"), Qt::LeftButton);
-        } else if (action == "return") {
-            QTest::keyClick(focused, Qt::Key_Return);
-        } else if (action == "enter") {
-            QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
+        } else if (action == "return" || action == "enter") {
+            // Pressed the moment it shows: the operator cannot have read it.
+            const Qt::Key key = action == "return" ? Qt::Key_Return : Qt::Key_Enter;
+            const Qt::KeyboardModifiers modifiers = action == "return" ? Qt::NoModifier : Qt::KeypadModifier;
+            QTest::keyClick(focused, key, modifiers);
+            openAfterEarlyKey = dialog.isVisible();
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            QTest::keyClick(focused, key, modifiers);
         } else if (action == "escape") {
             QTest::keyClick(focused, Qt::Key_Escape);
             QTest::qWait(50);
@@ -102,6 +111,7 @@ void tst_Message::result()
     QCOMPARE(result, expected);
     if (action == "escape")
         QVERIFY(stillOpenAfterEscape);
+    QVERIFY(openAfterEarlyKey);
     // The scanner entry has the keyboard again once the dialog is gone.
     QCOMPARE(QApplication::focusWidget(), station.entry);
 }

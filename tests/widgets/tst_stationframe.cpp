@@ -10,10 +10,14 @@
 #include "service/requests/GetScanRequest.h"
 #include "service/requests/NotScanCountOutboundRequest.h"
 #include "service/requests/ScanPassBatchRequest.h"
+#include "tests/support/GuiTestHelpers.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 #include "widgets/Varo_Wg_Header.h"
 
@@ -235,6 +239,12 @@ private slots:
     void scannerFieldKeys();
     void busyWindowTakesNoInput_data();
     void busyWindowTakesNoInput();
+    void scannedAsBeforeIntoTheField_data();
+    void scannedAsBeforeIntoTheField();
+    void busyWithoutCoverKeepsKeys_data();
+    void busyWithoutCoverKeepsKeys();
+    void questionKeepsKeysTypedAhead_data();
+    void questionKeepsKeysTypedAhead();
     void batchList();
     void batchSwitch_data();
     void batchSwitch();
@@ -442,6 +452,145 @@ void tst_StationFrame::busyWindowTakesNoInput()
         pressKey(Qt::Key_Return);
         QTRY_COMPARE(lookedUp(fx.service), (QStringList{"FIRST-1", fieldAfter}));
     }
+}
+
+void tst_StationFrame::scannedAsBeforeIntoTheField_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("single mode") << false;
+    QTest::newRow("batch mode") << true;
+}
+
+void tst_StationFrame::scannedAsBeforeIntoTheField()
+{
+    QFETCH(bool, batch);
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup::inMode(batch));
+    QCOMPARE(QApplication::focusWidget(), host->field);
+
+    typeAsScanner(host.get(), QStringLiteral("SF7300000008"));
+    if (batch)
+        QCOMPARE(host->list->numberList(), QStringList{"SF7300000008"});
+    else
+        QTRY_COMPARE(lookedUp(fx.service), QStringList{"SF7300000008"});
+    QTRY_VERIFY(!coveredInside(host.get()));
+    QTRY_VERIFY(host->field->text().isEmpty());
+    QCOMPARE(fx.errorTones(), 0);
+    QVERIFY(fx.messages().isEmpty());
+}
+
+void tst_StationFrame::busyWithoutCoverKeepsKeys_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QStringList>("listAfter");
+
+    QTest::newRow("single mode: told and put back")
+        << false << QStringList{kUnhandled + "ZT7300000005"} << "ZT7300000005" << QStringList{};
+    QTest::newRow("batch mode: listed") << true << QStringList{} << "" << QStringList{"ZT7300000005"};
+}
+
+void tst_StationFrame::busyWithoutCoverKeepsKeys()
+{
+    QFETCH(bool, batch);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QStringList, listAfter);
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup::inMode(batch));
+    host->field->setText(QStringLiteral("SF7300000004"));
+    {
+        // The station works without a cover (a wait of its own): neither
+        // the field nor a button takes what arrives meanwhile.
+        Varo_StationFrame::Work work(host->frame);
+        typeAsScanner(host.get(), QStringLiteral("ZT7300000005"));
+        QTest::mouseClick(host->batchSwitch, Qt::LeftButton);
+        QCOMPARE(host->field->text(), QStringLiteral("SF7300000004"));
+        QCOMPARE(host->batchSwitch->isChecked(), batch);
+        QVERIFY(host->list->numberList().isEmpty());
+        QVERIFY(host->keysLeftToStation.isEmpty());
+        host->field->clear();
+    }
+    QTRY_COMPARE(fx.messages(), messages);
+    QTRY_COMPARE(host->field->text(), fieldAfter);
+    QTRY_COMPARE(host->list->numberList(), listAfter);
+    QVERIFY(fx.service.calls(kLookUp).isEmpty());
+    QCOMPARE(host->stored(), batch);
+}
+
+void tst_StationFrame::questionKeepsKeysTypedAhead_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QStringList>("ahead"); // typed by a person before the question shows, each with Return
+    QTest::addColumn<QString>("burst");     // scanned while it is open
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QStringList>("listAfter");
+
+    const QStringList none;
+    QTest::newRow("single mode: typed ahead and scanned, told and put back")
+        << false << QStringList{"AHEAD-1"} << "ZT7300000005" << QStringList{kUnhandled + "AHEAD-1\nZT7300000005"}
+        << "AHEAD-1" << none;
+    QTest::newRow("batch mode: typed ahead and scanned, listed")
+        << true << QStringList{"AHEAD-1"} << "ZT7300000005" << none << "" << QStringList{"AHEAD-1", "ZT7300000005"};
+    // Returns pressed out of habit while the step before it ran.
+    QTest::newRow("two Returns ahead answer nothing") << false << QStringList{"", ""} << "" << none << "" << none;
+    QTest::newRow("a scan alone") << false << none << "SF7300000008" << QStringList{kUnhandled + "SF7300000008"}
+                                  << "SF7300000008" << none;
+}
+
+void tst_StationFrame::questionKeepsKeysTypedAhead()
+{
+    QFETCH(bool, batch);
+    QFETCH(QStringList, ahead);
+    QFETCH(QString, burst);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QStringList, listAfter);
+    StationFixture fx;
+    FakeGuardClock clock;
+    auto host = openHost(fx, HostSetup::inMode(batch));
+    const QString asked = QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
+
+    bool openThroughKeys = false;
+    QStringList sentWhileOpen{QStringLiteral("<not asked>")};
+    int result = -1;
+    {
+        Varo_StationFrame::Work work(host->frame);
+        Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION, asked, host.get());
+        for (const QString &typed : qAsConst(ahead))
+            typeAsPerson(host.get(), typed, true, Delivery::Queued);
+        result = runWhileShown(
+            question, [&] { return question.exec(); },
+            [&] {
+                // The keys queued before it showed have been handed on by now.
+                QCoreApplication::processEvents();
+                if (!burst.isEmpty()) {
+                    clock.advance(Varo_KeyGuard::kGraceMs);
+                    typeAsScanner(host.get(), burst);
+                }
+                openThroughKeys = question.isVisible();
+                sentWhileOpen = fx.methods();
+                // The operator reads it and answers with Return.
+                clock.advance(Varo_KeyGuard::kGraceMs);
+                pressAsPerson(host.get(), Qt::Key_Return);
+            });
+    }
+    QVERIFY(openThroughKeys);
+    QCOMPARE(result, 1);
+    QCOMPARE(sentWhileOpen, QStringList{});
+    // The question itself may have come and gone between two polls.
+    const auto toldAfter = [&] {
+        QStringList told = fx.messages();
+        told.removeAll(asked);
+        return told;
+    };
+    QTRY_COMPARE(toldAfter(), messages);
+    QTRY_COMPARE(host->field->text(), fieldAfter);
+    QTRY_COMPARE(host->list->numberList(), listAfter);
+    QVERIFY(fx.service.calls(kLookUp).isEmpty());
 }
 
 void tst_StationFrame::batchList()
