@@ -401,7 +401,7 @@ void TestDlgSend::refusalStaysOpenThroughAScan()
         }
     });
     poll.start();
-    typeAsPerson(station.get(), QStringLiteral("SF7300000008"));
+    typeAsScanner(station.get(), QStringLiteral("SF7300000008"));
     if (batch)
         QTest::mouseClick(station->frame()->batchList()->btn_commit, Qt::LeftButton);
     QTRY_VERIFY(refused);
