@@ -199,6 +199,13 @@ private:
             return;
         m_lastStamp = stamp;
         m_lastKey = event.key();
+        if (event.isAutoRepeat()) {
+            // A key held down repeats as fast as a scanner types: a person.
+            replayHeld();
+            m_runLength = 0;
+            m_burst = false;
+            return;
+        }
         if (isPrintable(event)) {
             const bool follows = m_runLength > 0 && stamp - m_runStamp <= ulong(kBurstGapMs);
             if (!follows) {
@@ -280,7 +287,7 @@ private:
         }
         if (burstChar || shortcut || event->type() != QEvent::KeyPress)
             return false;
-        if (event->timestamp() != 0 && isPrintable(*event) && !isTextEntry(widget)) {
+        if (event->timestamp() != 0 && !event->isAutoRepeat() && isPrintable(*event) && !isTextEntry(widget)) {
             // Not known yet whether a scanner sends it: held until the next
             // key, or a moment, tells.
             m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});

@@ -150,6 +150,14 @@ QStringList queriesOnOpen(const QString &dialogClass)
     return queries.value(dialogClass);
 }
 
+// Shown and active, as the login leaves it.
+bool showAsTheLoginDoes(Varo_Dlg_Main &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 bool busyOverlayOpen()
 {
     for (QWidget *widget : QApplication::allWidgets()) {
@@ -572,9 +580,7 @@ void tst_DlgMain::leavingAsksFirst()
     QFETCH(QString, way);
     EditionScope scope(editionValue);
     auto window = makeWindow(allPermissions());
-    window->show(); // as the login does
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(showAsTheLoginDoes(*window));
 
     auto *close = window->findChild<QPushButton *>("btn_close");
     QVERIFY(close);
@@ -609,9 +615,7 @@ void tst_DlgMain::scanOpensNothingAndReturnOpensSettings()
 {
     varo::test::RecordingSoundPlayer sounds;
     auto window = makeWindow(allPermissions());
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(showAsTheLoginDoes(*window));
 
     // Whatever opens is noted and left at once (the settings save on the way out).
     QStringList opened;
@@ -641,9 +645,7 @@ void tst_DlgMain::scanAnswersNoExitQuestion()
 {
     varo::test::FakeGuardClock clock;
     auto window = makeWindow(allPermissions());
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(showAsTheLoginDoes(*window));
     DialogAnswerer answerer;
     answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("是否退出？"), DialogAnswerer::LeaveOpen);
 
