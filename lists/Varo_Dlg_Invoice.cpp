@@ -122,8 +122,12 @@ void Varo_Dlg_Invoice::on_btn_print_clicked()
         Varo_Call::showInfo(QStringLiteral("打印的发票不能为零个, 请选择需要打印的发票!"));
         return;
     }
-    // The print centre's invoice operation alone: its window is not shown.
-    Varo_Dlg_Print::printInvoices(records);
+    {
+        // A Return typed meanwhile, or just after, must not mark them again.
+        const Varo_KeyGuard::SyncStep marking;
+        // The print centre's invoice operation alone: its window is not shown.
+        Varo_Dlg_Print::printInvoices(records);
+    }
     activateWindow();
 }
 

@@ -99,7 +99,12 @@ void Varo_Dlg_Pick_Confirm_Second::confirmPicking(const QString &freightOrderNum
     }
     if (!self)
         return;
-    if (result == 1)
+    if (result == 1) {
         m_frame->clearScan(number);
-    activateWindow();
+        activateWindow();
+        return;
+    }
+    // Not confirmed: the number stays for Enter to ask again, selected so
+    // that the next scan replaces it instead of joining it.
+    m_frame->keepScan();
 }

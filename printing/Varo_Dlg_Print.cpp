@@ -8,6 +8,7 @@
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
 
@@ -366,24 +367,33 @@ void Varo_Dlg_Print::dispatch(Action action)
             previewMergedPickingOrders();
         return;
     }
+    if (action == Action::Print) {
+        // Keys typed during the print, or just after it, press nothing: a
+        // Return out of habit would print and report everything again, or
+        // answer a question nobody has read.
+        const Varo_KeyGuard::SyncStep printing;
+        if (page == ui->page_freightOrder)
+            printFreightOrders();
+        else if (page == ui->page_pickOrder)
+            printPickOrders();
+        else if (page == ui->page_outboundOrder)
+            printOutboundHeads();
+        else if (page == ui->page_putawayOrder)
+            printPutawayHeads();
+        return;
+    }
     // The preview of the freight and putaway tabs would print; those tabs
     // have nothing to preview, so preview does nothing there.
-    const bool print = action == Action::Print;
-    if (page == ui->page_freightOrder) {
-        if (print)
-            printFreightOrders();
-    } else if (page == ui->page_pickOrder) {
-        print ? printPickOrders() : previewPickingOrders();
-    } else if (page == ui->page_outboundOrder) {
-        print ? printOutboundHeads() : previewOutboundOrders();
-    } else if (page == ui->page_putawayOrder) {
-        if (print)
-            printPutawayHeads();
-    }
+    if (page == ui->page_pickOrder)
+        previewPickingOrders();
+    else if (page == ui->page_outboundOrder)
+        previewOutboundOrders();
 }
 
 void Varo_Dlg_Print::on_btn_mergePickOrder_clicked()
 {
+    // As for 确认打印: nothing typed or clicked meanwhile acts.
+    const Varo_KeyGuard::SyncStep printing;
     const QVector<Picking> pickings = pickingRecords();
     const QVector<Picking> merged = mergePickingOrders(pickings);
     // The service marks the lists the operator sees, not the merged ones.

@@ -3,7 +3,9 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <type_traits>
 
@@ -202,6 +204,22 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
     connect(pickingUi->btn_search, &QPushButton::clicked, this, &Varo_Dlg_Search::slot_btn_search_picking_clicked);
     connect(pickingUi->treeWidget, &QTreeWidget::itemSelectionChanged, this,
             &Varo_Dlg_Search::slot_treeWidget_picking_itemSelectionChanged);
+
+    // Return in a tab's fields runs that tab's search: its 查询 is the
+    // dialog's default button while the tab is shown.
+    const QList<QPair<QWidget *, QPushButton *>> searches = {
+        {ui->tab_outbound, ui->btn_search},      {ui->tab_freight, freightUi->btn_search},
+        {ui->tab_picking, pickingUi->btn_search}, {ui->tab_inbound, inboundUi->btn_search},
+        {ui->tab_putaway, putawayUi->btn_search},
+    };
+    const auto defaultForCurrentTab = [this, searches] {
+        for (const auto &search : searches) {
+            if (search.first == ui->tabWidget->currentWidget())
+                search.second->setDefault(true);
+        }
+    };
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, defaultForCurrentTab);
+    defaultForCurrentTab();
 
     // The detail captions hold their whole text in any font.
     Varo_FitText::fitLabelsToText(this);

@@ -199,32 +199,39 @@ void Varo_Dlg_Weigh::on_ledt_package_weight_textChanged(const QString &text)
 
 void Varo_Dlg_Weigh::on_ledt_package_weight_returnPressed()
 {
-    // The scale's reading may still be arriving: wait before confirming, and
-    // take no second Enter meanwhile.
+    // What is weighed is what stood in the fields when Enter was pressed: a
+    // scan typed during the wait below belongs to the next parcel.
+    const QString typedWeight = ui->ledt_package_weight->text();
+    const QString number = ui->ledt_freight_number->text().trimmed();
     QPointer<Varo_Dlg_Weigh> self(this);
+    // One Work over the wait and the confirmation: keys typed meanwhile go to
+    // the scan buffer, which offers them once the weighing is done.
+    Varo_StationFrame::Work work(m_frame);
     {
+        // The scale's reading may still be arriving: wait before confirming.
+        // Neither a second Enter nor a click on 确定 meanwhile confirms again.
         const QSignalBlocker blockWeight(ui->ledt_package_weight);
+        const QSignalBlocker blockConfirm(ui->btn_confirm);
         QEventLoop wait;
         QTimer::singleShot(500, &wait, &QEventLoop::quit);
         wait.exec();
         if (!self || !isVisible())
             return;
-        ui->btn_confirm->click();
     }
+    confirm(number, typedWeight);
 }
 
 void Varo_Dlg_Weigh::on_btn_confirm_clicked()
 {
-    const QString typedWeight = ui->ledt_package_weight->text();
+    Varo_StationFrame::Work work(m_frame);
+    confirm(ui->ledt_freight_number->text().trimmed(), ui->ledt_package_weight->text());
+}
+
+void Varo_Dlg_Weigh::confirm(const QString &number, const QString &typedWeight)
+{
     qDebug().noquote() << QStringLiteral("freight[%1] weight confirm is: [%2]").arg(m_order.number(), typedWeight);
     const QSignalBlocker blockConfirm(ui->btn_confirm);
-    const QString number = ui->ledt_freight_number->text().trimmed();
-    Outcome outcome;
-    {
-        Varo_StationFrame::Work work(m_frame);
-        outcome = confirmWeight(number, typedWeight);
-    }
-    if (outcome == Outcome::Clear)
+    if (confirmWeight(number, typedWeight) == Outcome::Clear)
         clearFields(number);
     activateWindow();
 }

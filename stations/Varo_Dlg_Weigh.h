@@ -42,6 +42,9 @@ private slots:
 private:
     enum class Outcome { Keep, Clear };
 
+    // Checks and weighs the parcel; runs inside a Work.
+    void confirm(const QString &number, const QString &typedWeight);
+
     bool queryWeightTolerance();
     bool queryFreightOrder(const QString &number);
     void showOutboundNumbers(const QStringList &numbers);

@@ -58,6 +58,7 @@ private slots:
     void lightsBoxesAroundTheDetail_data();
     void lightsBoxesAroundTheDetail();
     void sharedAndMissingBoxes();
+    void keptNumberIsAskedAgainOrReplaced();
     void silentPanelLeavesTheWindowPaintedAndCovered();
     void unknownFreightOrder();
     void failedQuery_data();
@@ -214,6 +215,50 @@ void tst_DlgPickConfirmSecond::sharedAndMissingBoxes()
     QVERIFY(panel3.texts().isEmpty());
     // The unbound boxes were looked up, so they are known as unbound now.
     QVERIFY(ledConfig.contains("B9") && ledConfig.value("B9").isNull());
+}
+
+// Left without a confirmation, the number stays for Enter to ask again, and
+// the next scan replaces it instead of being glued to it.
+void tst_DlgPickConfirmSecond::keptNumberIsAskedAgainOrReplaced()
+{
+    StationFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1")}, 1));
+    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+    int detailsShown = 0;
+    const auto leaveNextDetail = [&] {
+        whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(),
+                                                        [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
+                                                            ++detailsShown;
+                                                            QTest::keyClick(detail, Qt::Key_Escape);
+                                                        });
+    };
+    const auto askedFor = [&] {
+        QStringList numbers;
+        for (const RouterCall &call : fx.service.calls(kFind))
+            numbers.append(call.params.value("freightOrderNumber").toString());
+        return numbers;
+    };
+
+    leaveNextDetail();
+    typeScan(QStringLiteral("ZT7300000001"));
+    QTRY_COMPARE(detailsShown, 1);
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000001"));
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+
+    // Enter alone: the same order again.
+    leaveNextDetail();
+    typeScan(QString());
+    QTRY_COMPARE(detailsShown, 2);
+    QCOMPARE(askedFor(), (QStringList{"ZT7300000001", "ZT7300000001"}));
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000001"));
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+
+    // The next parcel's scan.
+    leaveNextDetail();
+    typeScan(QStringLiteral("BS7300000002"));
+    QTRY_COMPARE(detailsShown, 3);
+    QCOMPARE(askedFor(), (QStringList{"ZT7300000001", "ZT7300000001", "BS7300000002"}));
+    QVERIFY(fx.messages().isEmpty());
 }
 
 void tst_DlgPickConfirmSecond::unknownFreightOrder()

@@ -13,7 +13,9 @@
 #include "service/requests/PrintOutboundHeadBatchRequest.h"
 #include "service/requests/PrintPickingBatchRequest.h"
 #include "service/requests/PutawayHeadPrintRequest.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/PrintCentreFixture.h"
+#include "widgets/Varo_KeyGuard.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -86,6 +88,30 @@ PutawayHead putaway(int n, bool printed)
                     {"putawayLineList", QJsonArray{QJsonObject{{"itemNumber", "I-" + id}, {"quantity", 3}}}}});
 }
 
+// The print centre on screen and active, as the operator works in it.
+void showActive(Varo_Dlg_Print &dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+}
+
+// Two Returns pressed at once after 确认打印, out of habit: they wait in the
+// window system's queue while the print runs.
+void queueTwoReturns(QWidget *window)
+{
+    pressAsPerson(window, Qt::Key_Return, Qt::NoModifier, Delivery::Queued);
+    pressAsPerson(window, Qt::Key_Return, Qt::NoModifier, Delivery::Queued);
+}
+
+// Everything still queued has been delivered and acted on.
+void deliverQueued()
+{
+    // One run hands over every window-system event queued before it.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
 QString allText(const QStringList &pdfs)
 {
     QStringList texts;
@@ -116,6 +142,9 @@ private slots:
     void putawayRowsMarked();
     void invoicesMarked_data();
     void invoicesMarked();
+    void queuedReturnsPrintNothingAgain_data();
+    void queuedReturnsPrintNothingAgain();
+    void queuedReturnsAnswerNoFollowUpQuestion();
 
 private:
     std::unique_ptr<PrintCentreFixture> fx;
@@ -445,6 +474,83 @@ void TestDlgPrintDocuments::invoicesMarked()
     QVERIFY(!dialog.printInvoices({}));
     QCOMPARE(fx->messages().last(), QString("发票打印出错,请重试\n发票已作废"));
     QCOMPARE(fx->service.lastCall(kInvoiceMark).params.value("ids").toArray(), QJsonArray());
+}
+
+void TestDlgPrintDocuments::queuedReturnsPrintNothingAgain_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("queued"); // when the Returns join the queue
+    for (const QString &tab : {QStringLiteral("outbound"), QStringLiteral("putaway")}) {
+        const QString report = tab == "outbound" ? kOutboundReport : kPutawayMark;
+        QTest::addRow("%s, queued with the click", qPrintable(tab)) << tab << report << "click";
+        QTest::addRow("%s, queued while it reports", qPrintable(tab)) << tab << report << "report";
+        QTest::addRow("%s, arriving as it ends", qPrintable(tab)) << tab << report << "end";
+    }
+}
+
+// 确认打印 and two Returns at once: one print, one report. A Return the
+// operator presses afterwards is a new press.
+void TestDlgPrintDocuments::queuedReturnsPrintNothingAgain()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, report);
+    QFETCH(QString, queued);
+    FakeGuardClock clock;
+    Varo_Dlg_Print dialog;
+    if (tab == "outbound")
+        dialog.fillOutboundOrders({OutboundHead(outbound("1"))});
+    else
+        dialog.fillPutawayOrders({putaway(1, false)});
+    showActive(dialog);
+    fx->service.setHandler(report, [&](const RouterCall &) {
+        if (queued == "report" && fx->service.calls(report).size() == 1)
+            queueTwoReturns(&dialog);
+        return RouterReply::result({});
+    });
+
+    if (queued == "click")
+        queueTwoReturns(&dialog);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_print"), Qt::LeftButton);
+    if (queued == "end") {
+        // The print was quicker than the operator's habit.
+        pressAsPerson(&dialog, Qt::Key_Return);
+        pressAsPerson(&dialog, Qt::Key_Return);
+    }
+    deliverQueued();
+    QCOMPARE(fx->service.calls(report).size(), 1);
+    QCOMPARE(fx->printers.jobs().size(), 1);
+    QCOMPARE(fx->messages(), QStringList{});
+
+    clock.advance(Varo_KeyGuard::kGraceMs);
+    pressAsPerson(&dialog, Qt::Key_Return);
+    QTRY_COMPARE(fx->printers.jobs().size(), 2);
+}
+
+// Returns queued while the pick lists print, and Returns right after the
+// question showed, answer neither "拣货单已打印完成,是否继续打印出库单？" nor
+// press 确认打印 on the outbound tab.
+void TestDlgPrintDocuments::queuedReturnsAnswerNoFollowUpQuestion()
+{
+    FakeGuardClock clock;
+    fx->service.setReply(kOutboundFind, RouterReply::result({outbound("1")}));
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kOutboundOffer, DialogAnswerer::LeaveOpen);
+    Varo_Dlg_Print dialog;
+    dialog.fillPickingOrders({picking("P1", "F1")});
+    showActive(dialog);
+    fx->service.setHandler(kPickReport, [&](const RouterCall &) {
+        queueTwoReturns(&dialog);
+        return RouterReply::result({});
+    });
+    const ReturnsAtQuestion habit(&dialog, kOutboundOffer);
+
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_print"), Qt::LeftButton);
+    pressAsPerson(&dialog, Qt::Key_Return);
+    deliverQueued();
+    QVERIFY(habit.asked());
+    QVERIFY(habit.openAfterReturns());
+    QCOMPARE(fx->methods(), QStringList{kPickReport});
+    QCOMPARE(fx->printers.jobs().size(), 1);
 }
 
 QTEST_MAIN(TestDlgPrintDocuments)

@@ -10,6 +10,8 @@
 #include "service/requests/FreightOrderUseBoxBatchRequest.h"
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "service/requests/PrintFeightBatchRequest.h"
+#include "service/requests/PrintPickingBatchRequest.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/PrintCentreFixture.h"
 
 #include <QJsonDocument>
@@ -81,6 +83,7 @@ private slots:
     void runStops_data();
     void runStops();
     void declinedOfferLeavesPickTab();
+    void queuedReturnsAnswerNoPickListOffer();
 
 private:
     std::unique_ptr<PrintCentreFixture> fx;
@@ -338,6 +341,37 @@ void TestDlgPrintWaybills::declinedOfferLeavesPickTab()
     QCOMPARE(fx->methods(), QStringList({kUseBox, kReport}));
     QVERIFY(dialog.findChild<QPushButton *>("btn_freightOrder")->isChecked());
     QVERIFY(dialog.pickingRecords().isEmpty());
+}
+
+// 确认打印 and Returns out of habit, queued while the waybill prints and
+// arriving right after the question showed: "物流单已打印完成,是否继续打印拣货单?"
+// stays open for the operator, and no pick list is looked up or marked.
+void TestDlgPrintWaybills::queuedReturnsAnswerNoPickListOffer()
+{
+    FakeGuardClock clock;
+    fx->service.script(kUseBox, RouterReply::json({}));
+    fx->service.setReply(kAssociate, RouterReply::result({}));
+    fx->service.setReply(PrintPickingBatchRequest::methodName(), RouterReply::result({}));
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kOffer, DialogAnswerer::LeaveOpen);
+    Varo_Dlg_Print dialog;
+    dialog.fillFreightOrders({centreOrder("A", "SF", "ELECTRONIC")});
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    fx->service.setHandler(kReport, [&](const RouterCall &) {
+        pressAsPerson(&dialog, Qt::Key_Return, Qt::NoModifier, Delivery::Queued);
+        pressAsPerson(&dialog, Qt::Key_Return, Qt::NoModifier, Delivery::Queued);
+        return RouterReply::result({});
+    });
+    const ReturnsAtQuestion habit(&dialog, kOffer);
+
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_print"), Qt::LeftButton);
+    pressAsPerson(&dialog, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(habit.asked());
+    QVERIFY(habit.openAfterReturns());
+    QCOMPARE(fx->methods(), QStringList({kUseBox, kReport}));
+    QCOMPARE(fx->printers.jobs().size(), 1);
 }
 
 QTEST_MAIN(TestDlgPrintWaybills)

@@ -15,10 +15,12 @@
 #include "service/requests/PutawayHeadPrintRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_KeyGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -777,9 +779,13 @@ void tst_DlgPrintWindow::printActsOnCheckedTab()
 
     ShownMessages messages;
     DialogAnswerer answerer; // declines the offer of the next documents
-    if (byReturn)
+    if (byReturn) {
+        // Pressed well after the print of the row before: a Return typed
+        // just after a print presses nothing.
+        varo::test::FakeGuardClock clock;
+        clock.advance(Varo_KeyGuard::kGraceMs);
         QTest::keyClick(&dialog, Qt::Key_Return); // the default button
-    else
+    } else
         QTest::mouseClick(button(dialog, "btn_print"), Qt::LeftButton);
 
     QCOMPARE(messages.notes, QStringList{"打印请求处理中..."});

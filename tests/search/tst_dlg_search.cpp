@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 #include <memory>
 
 using varo::test::DialogAnswerer;
@@ -86,6 +87,14 @@ const QStringList kOutboundLabels = {
     "lbl_carrier_name",  "lbl_carrier_number", "lbl_weight",        "lbl_standard_weight", "lbl_invoice_type",
     "lbl_invoice_title", "lbl_invoice_number", "lbl_buyer_message", "lbl_invoice_amount",  "lbl_invoice_content",
     "lbl_invoice_time"};
+
+// One row per tab, by its page's name.
+void addTabRows()
+{
+    QTest::addColumn<QString>("page");
+    for (const Tab &t : kTabs)
+        QTest::newRow(qPrintable(t.page)) << t.page;
+}
 
 // The parameters of the call's own, without the router's common ones.
 QJsonObject ownParams(const RouterCall &call)
@@ -173,6 +182,8 @@ private slots:
     void failuresAreTold();
     void oneClickRunsOnlyItsOwnSearch_data();
     void oneClickRunsOnlyItsOwnSearch();
+    void returnInAFieldRunsItsTabsSearch_data();
+    void returnInAFieldRunsItsTabsSearch();
     void closing_data();
     void closing();
 
@@ -779,9 +790,7 @@ void tst_DlgSearch::failuresAreTold()
 
 void tst_DlgSearch::oneClickRunsOnlyItsOwnSearch_data()
 {
-    QTest::addColumn<QString>("page");
-    for (const Tab &t : kTabs)
-        QTest::newRow(qPrintable(t.page)) << t.page;
+    addTabRows();
 }
 
 void tst_DlgSearch::oneClickRunsOnlyItsOwnSearch()
@@ -795,6 +804,40 @@ void tst_DlgSearch::oneClickRunsOnlyItsOwnSearch()
     service->clearJournal();
     runSearch(t);
     QCOMPARE(methods(), QStringList{t.method});
+}
+
+void tst_DlgSearch::returnInAFieldRunsItsTabsSearch_data()
+{
+    addTabRows();
+}
+
+// A scan ends with Return in the tab's number field: that tab's search runs,
+// with the number, and no other.
+void tst_DlgSearch::returnInAFieldRunsItsTabsSearch()
+{
+    QFETCH(QString, page);
+    auto search = openSearch();
+    search->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(search.get()));
+    for (const Tab &other : kTabs)
+        service->setReply(other.method, RouterReply::result({}));
+    const Tab t = tab(page);
+    showTab(t);
+    auto *field = in<QLineEdit>(t.page, t.field);
+    QVERIFY(field);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    service->clearJournal();
+
+    // Through the window, as the keyboard delivers it.
+    QWindow *window = search->windowHandle();
+    for (const char c : QByteArray("NO7300000002"))
+        QTest::keyClick(window, c);
+    QTest::keyClick(window, Qt::Key_Return);
+
+    QTRY_COMPARE(methods(), QStringList{t.method});
+    QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("NO7300000002"));
+    QVERIFY(answerer->shown().isEmpty());
 }
 
 void tst_DlgSearch::closing_data()

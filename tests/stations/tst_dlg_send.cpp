@@ -13,6 +13,7 @@
 #include "stations/Varo_Dlg_Outbound_Detail.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
 #include "stations/Varo_Dlg_Send.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
@@ -86,6 +87,8 @@ private slots:
     void actualQuantityOpensConfirmation();
     void modesExcludeEachOther();
     void countButtonOpensPendingList();
+    void refusalStaysOpenThroughAScan_data();
+    void refusalStaysOpenThroughAScan();
 };
 
 void TestDlgSend::singleShipsAndCounts()
@@ -351,6 +354,80 @@ void TestDlgSend::countButtonOpensPendingList()
     QCOMPARE(fx.service.lastCall(OrderByConditionFindRequest::methodName()).params.value("flowType").toString(),
              QStringLiteral("SHIPPING"));
     QCOMPARE(button(*station, "btn_count")->text(), QStringLiteral("7"));
+}
+
+void TestDlgSend::refusalStaysOpenThroughAScan_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("single") << false;
+    QTest::newRow("batch") << true;
+}
+
+// The next parcel is scanned while a refusal is open: the refusal stays for
+// the operator to read, and the scan reaches the station and is shipped next.
+void TestDlgSend::refusalStaysOpenThroughAScan()
+{
+    QFETCH(bool, batch);
+    StationFixture fx;
+    setSendBatchCommit(batch);
+    serveShift(fx);
+    fx.service.setHandler(kFind, [](const RouterCall &call) {
+        const QString number = call.params.value("freightOrderNumber").toString();
+        FreightFlags flags;
+        flags.weighed = true;
+        flags.shipped = number == QLatin1String("SF7300000008");
+        return RouterReply::result({freightOrderRecord(number, 350, flags)});
+    });
+    const QString refusal = QStringLiteral("发货失败, 物流单[SF7300000008]已发货!");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refusal, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("31"));
+
+    bool refused = false;
+    bool openAfterScan = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *message = qobject_cast<Varo_Dlg_Message *>(widget);
+            if (!message || !message->isVisible() || message->text() != refusal)
+                continue;
+            poll.stop();
+            refused = true;
+            typeAsScanner(station.get(), QStringLiteral("SF7300000004"));
+            openAfterScan = message->isVisible();
+            // Read, and closed by the operator.
+            QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+            return;
+        }
+    });
+    poll.start();
+    typeAsScanner(station.get(), QStringLiteral("SF7300000008"));
+    if (batch)
+        QTest::mouseClick(station->frame()->batchList()->btn_commit, Qt::LeftButton);
+    QTRY_VERIFY(refused);
+    QVERIFY(openAfterScan);
+    QVERIFY(shippedNumbers(fx.service).isEmpty());
+
+    if (batch) {
+        QTRY_COMPARE(station->frame()->batchList()->numberList(), (QStringList{"SF7300000008", "SF7300000004"}));
+        // The refused number leaves the list by its own 删除; the rest is shipped.
+        QPushButton *deleteFirst = nullptr;
+        for (QPushButton *button : station->frame()->batchList()->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("删除") && !deleteFirst)
+                deleteFirst = button;
+        }
+        QVERIFY(deleteFirst);
+        QTest::mouseClick(deleteFirst, Qt::LeftButton);
+        QCOMPARE(station->frame()->batchList()->numberList(), QStringList{"SF7300000004"});
+        QTest::mouseClick(station->frame()->batchList()->btn_commit, Qt::LeftButton);
+    } else {
+        QTRY_COMPARE(fx.messages().value(fx.messages().size() - 1),
+                     QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\nSF7300000004"));
+        QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000004"));
+        // Confirmed by the operator's Enter.
+        pressAsPerson(station.get(), Qt::Key_Return);
+    }
+    QTRY_COMPARE(shippedNumbers(fx.service), QStringList{"SF7300000004"});
 }
 
 QTEST_MAIN(TestDlgSend)

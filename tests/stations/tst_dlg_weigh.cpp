@@ -12,6 +12,7 @@
 #include "service/requests/PassOutboundWeightRequest.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
 #include "stations/Varo_Dlg_Weigh.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/Varo_StationFrame.h"
@@ -131,6 +132,7 @@ private slots:
     void negativeWeightIsRefused();
     void manyOutboundOrdersAreCounted();
     void secondEnterDuringALookUpDoesNothing();
+    void keysDuringTheWaitAreTheNextScan();
     void countButtonOpensPendingList();
     void escapeCloses();
 };
@@ -490,6 +492,57 @@ void TestDlgWeigh::secondEnterDuringALookUpDoesNothing()
     QVERIFY(fx.messages().isEmpty());
     // The lookup stands: the number stays for its weight.
     QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF2001"));
+}
+
+// The next parcel is scanned, and 确定 clicked, while the station waits for
+// the scale after Enter: the weight typed before Enter is the one sent, and
+// the scan is weighed next.
+void TestDlgWeigh::keysDuringTheWaitAreTheNextScan()
+{
+    StationFixture fx;
+    serveShift(fx);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kTooFar, DialogAnswerer::Left);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    lookUp(fx, *station, QStringLiteral("SF7300000004"));
+    typeScan(QStringLiteral("580"), false);
+    fx.service.clearJournal();
+
+    bool enterPressed = false;
+    bool typedDuringWait = false;
+    QTimer meanwhile;
+    meanwhile.setInterval(5);
+    connect(&meanwhile, &QTimer::timeout, [&] {
+        // The wait: Enter is being handled, with no call or question up yet.
+        if (!enterPressed || coveredInside(station.get()))
+            return;
+        meanwhile.stop();
+        typedDuringWait = fx.service.journal().isEmpty();
+        typeAsScanner(station.get(), QStringLiteral("ZT7300000013"));
+        QTest::mouseClick(station->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    });
+    meanwhile.start();
+    enterPressed = true;
+    pressAsPerson(station.get(), Qt::Key_Return);
+    QVERIFY(typedDuringWait);
+
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QCOMPARE(fx.service.calls(kWeigh).size(), 1);
+    const RouterCall weighed = fx.service.lastCall(kWeigh);
+    QCOMPARE(weighed.params.value("actualWeight").toString().toDouble(), 580.0);
+    QCOMPARE(weighed.params.value("feightOrderNumber").toString(), QStringLiteral("SF7300000004"));
+    // The scan is offered once the weighing is done, and nothing else is said.
+    QTRY_COMPARE(fx.messages(), (QStringList{kTooFar, "上一单处理中扫描的单号未处理, 请重新扫描:\nZT7300000013"}));
+    QLineEdit *number = edit(*station, "ledt_freight_number");
+    QTRY_COMPARE(number->selectedText(), QStringLiteral("ZT7300000013"));
+
+    // Enter looks it up, and its own weight is sent for it.
+    lookUp(fx, *station, QString());
+    QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("ZT7300000013"));
+    typeScan(QStringLiteral("360"));
+    QTRY_COMPARE(fx.service.calls(kWeigh).size(), 2);
+    QCOMPARE(fx.service.lastCall(kWeigh).params.value("feightOrderNumber").toString(),
+             QStringLiteral("ZT7300000013"));
+    QCOMPARE(fx.service.lastCall(kWeigh).params.value("actualWeight").toString().toDouble(), 360.0);
 }
 
 void TestDlgWeigh::countButtonOpensPendingList()

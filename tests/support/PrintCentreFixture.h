@@ -9,12 +9,17 @@
 #include "service/records/FreightOrder.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/TestRouterService.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace varo::test {
@@ -91,6 +96,43 @@ inline FreightOrder centreOrder(const QString &id, const QString &carrierId, con
         {"outboundHeadList", QJsonArray{QJsonObject{{"number", "OB-" + id}}}},
     });
 }
+
+// The operator's habit at a question that follows a print: two Returns
+// arrive right after it showed (the guard's clock stands still). Notes
+// whether the question was still open after them, then declines it with a
+// click on "否". The answerer must leave the question open.
+class ReturnsAtQuestion
+{
+public:
+    ReturnsAtQuestion(QWidget *window, const QString &question)
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this, window, question] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *message = qobject_cast<Varo_Dlg_Message *>(widget);
+                if (!message || !message->isVisible() || !message->text().contains(question))
+                    continue;
+                m_poll.stop();
+                m_asked = true;
+                pressAsPerson(window, Qt::Key_Return);
+                pressAsPerson(window, Qt::Key_Return);
+                m_openAfterReturns = message->isVisible();
+                if (m_openAfterReturns)
+                    QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+                return;
+            }
+        });
+        m_poll.start();
+    }
+
+    bool asked() const { return m_asked; }
+    bool openAfterReturns() const { return m_openAfterReturns; }
+
+private:
+    QTimer m_poll;
+    bool m_asked = false;
+    bool m_openAfterReturns = false;
+};
 
 // A JSON array of texts, as a list parameter arrives at the service.
 inline QJsonArray texts(const QStringList &values)
