@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDebug>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,11 +57,24 @@ private:
     QPointer<Varo_StationFrame> m_frame;
 };
 
+namespace {
+
+// Every frame alive, oldest first: a window opened over a working station
+// (an item check, a detail) hands the station what it could not deliver.
+QList<Varo_StationFrame *> &liveFrames()
+{
+    static QList<Varo_StationFrame *> frames;
+    return frames;
+}
+
+} // namespace
+
 Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, int backResult)
     : QObject(dialog)
     , m_dialog(dialog)
     , m_backResult(backResult)
 {
+    liveFrames().append(this);
     initStationResources();
     Varo_KeyGuard::install();
     new Varo_StationScanBuffer(dialog, this);
@@ -72,7 +86,35 @@ void Varo_StationFrame::slot_btn_main_clicked()
     m_dialog->done(m_backResult);
 }
 
-Varo_StationFrame::~Varo_StationFrame() = default;
+Varo_StationFrame::~Varo_StationFrame()
+{
+    liveFrames().removeAll(this);
+    handOffBuffered();
+}
+
+void Varo_StationFrame::handOffBuffered()
+{
+    QStringList numbers = m_buffered;
+    const QString typed = m_typed.trimmed();
+    if (!typed.isEmpty())
+        numbers.append(typed);
+    m_buffered.clear();
+    m_typed.clear();
+    if (numbers.isEmpty())
+        return;
+    // A window that closes with scans it could not offer (they came while its
+    // last question or call was up) leaves them to the station that opened
+    // it, which is still working on the number that opened this one.
+    const QList<Varo_StationFrame *> &frames = liveFrames();
+    for (int i = frames.size() - 1; i >= 0; --i) {
+        Varo_StationFrame *frame = frames.at(i);
+        if (!frame->isWorking())
+            continue;
+        frame->m_buffered.append(numbers);
+        return;
+    }
+    qWarning().noquote() << "scans typed while a window closed were not offered:" << numbers.join(QLatin1Char(' '));
+}
 
 // ---- Scanner field ----
 
@@ -203,8 +245,11 @@ void Varo_StationFrame::coverGone()
 
 void Varo_StationFrame::deliverBuffered()
 {
-    // A later Work, or a cover or message still up, delivers them when it ends.
-    if (isWorking() || isUnderOverlay(m_dialog))
+    // A later Work, or a cover or message still up, delivers them when it
+    // ends. A window without a scan field of its own (an item check) keeps
+    // them for the station that opened it, and so does one already closed:
+    // it hands them on when it goes.
+    if (isWorking() || isUnderOverlay(m_dialog) || !m_dialog->isVisible() || (!m_field && !isBatchMode()))
         return;
     QStringList numbers = m_buffered;
     m_buffered.clear();

@@ -150,6 +150,7 @@ private:
     void coverGone();
     void endWork();
     void deliverBuffered();
+    void handOffBuffered();
     void showCount(const QString &text);
     void countReplied(int code);
 

@@ -78,6 +78,7 @@ private slots:
     void refundedWaybill();
     void refundQuestionKeepsTheNextScan_data();
     void refundQuestionKeepsTheNextScan();
+    void itemCheckRefundQuestionKeepsTheNextScan();
     void failedQueryTellsNumberAndClears();
     void replyWithoutUsableIdPassesNothing_data();
     void replyWithoutUsableIdPassesNothing();
@@ -235,6 +236,85 @@ void TestDlgScan::refundQuestionKeepsTheNextScan()
     QCOMPARE(sent, methods);
     if (returnAnswers)
         QCOMPARE(fx.service.lastCall(kHold).params.value("freightOrderNumber").toString(), QStringLiteral("SF-R1"));
+}
+
+// The item check asks the refund question over its own window; the next
+// parcel scanned meanwhile belongs to the station once the check is left.
+void TestDlgScan::itemCheckRefundQuestionKeepsTheNextScan()
+{
+    StationFixture fx;
+    FakeGuardClock clock;
+    setSkipScan(false);
+    setScanBatchCommit(false);
+    fx.service.setReply(kGetScan, scanReplyFor("SF-R2", {false, true}));
+    fx.service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
+    fx.service.setReply(CustomerSetFindRequest::methodName(), RouterReply::json({{"value", "false"}}));
+    fx.service.setReply(kHold, acceptedReply());
+    const QString asked = QStringLiteral("该单为退款单, 是否拦截?");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    bool openAfterScan = false;
+    QStringList sentWhileOpen{QStringLiteral("<not asked>")};
+    QString leftInDetail = QStringLiteral("<not asked>");
+    QTimer poll;
+    poll.setInterval(10);
+    QTimer leave;
+    leave.setInterval(20);
+    connect(&poll, &QTimer::timeout, station.get(), [&] {
+        Varo_Dlg_Scan_Detail *detail = nullptr;
+        Varo_Dlg_Message *question = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<Varo_Dlg_Scan_Detail *>(top))
+                detail = d->isVisible() ? d : detail;
+        if (!detail)
+            return;
+        for (Varo_Dlg_Message *m : detail->findChildren<Varo_Dlg_Message *>())
+            if (m->isVisible() && m->text() == asked)
+                question = m;
+        if (!question)
+            return;
+        poll.stop();
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        typeAsScanner(detail, QStringLiteral("ZT7300000005"));
+        openAfterScan = question->isVisible();
+        sentWhileOpen = fx.methods();
+        QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        // The refusal that follows is answered; then the operator leaves.
+        leave.start();
+    });
+    connect(&leave, &QTimer::timeout, station.get(), [&] {
+        Varo_Dlg_Scan_Detail *detail = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<Varo_Dlg_Scan_Detail *>(top))
+                detail = d->isVisible() ? d : detail;
+        if (!detail) {
+            leave.stop();
+            return;
+        }
+        if (!fx.messages().contains(QStringLiteral("扫描失败, 该单已退款!")))
+            return;
+        for (Varo_Dlg_Message *m : detail->findChildren<Varo_Dlg_Message *>())
+            if (m->isVisible())
+                return;
+        leftInDetail = detail->findChild<QLabel *>(QStringLiteral("label_input"))->text();
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        pressAsPerson(detail, Qt::Key_Escape);
+    });
+    poll.start();
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [](Varo_Dlg_Scan_Detail *detail) {
+        typeAsScanner(detail, QStringLiteral("6901234567892"));
+        pressAsPerson(detail, Qt::Key_F5);
+    });
+    typeScan(QStringLiteral("SF-R2"));
+
+    QVERIFY(openAfterScan);
+    QVERIFY(!sentWhileOpen.contains(kHold));
+    QVERIFY2(!leftInDetail.contains(QStringLiteral("ZT7300000005")), qPrintable(leftInDetail));
+    QTRY_VERIFY(fx.messages().contains(QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\nZT7300000005")));
+    QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
+    QVERIFY(!fx.methods().contains(kHold));
 }
 
 void TestDlgScan::failedQueryTellsNumberAndClears()
