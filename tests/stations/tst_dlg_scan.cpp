@@ -66,6 +66,24 @@ QStringList scannedNumbers(const TestRouterService &service)
     return numbers;
 }
 
+// The message shown inside `window` (its text exactly `text`, or any when
+// empty), or null.
+Varo_Dlg_Message *shownMessage(const QWidget *window, const QString &text = QString())
+{
+    for (Varo_Dlg_Message *m : window->findChildren<Varo_Dlg_Message *>())
+        if (m->isVisible() && (text.isEmpty() || m->text() == text))
+            return m;
+    return nullptr;
+}
+
+Varo_Dlg_Scan_Detail *shownItemCheck()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *detail = qobject_cast<Varo_Dlg_Scan_Detail *>(top); detail && detail->isVisible())
+            return detail;
+    return nullptr;
+}
+
 } // namespace
 
 class TestDlgScan : public QObject
@@ -202,10 +220,7 @@ void TestDlgScan::refundQuestionKeepsTheNextScan()
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, station.get(), [&] {
-        Varo_Dlg_Message *question = nullptr;
-        for (Varo_Dlg_Message *m : station->findChildren<Varo_Dlg_Message *>())
-            if (m->isVisible() && m->text() == asked)
-                question = m;
+        Varo_Dlg_Message *question = shownMessage(station.get(), asked);
         if (!question)
             return;
         poll.stop();
@@ -262,16 +277,8 @@ void TestDlgScan::itemCheckRefundQuestionKeepsTheNextScan()
     QTimer leave;
     leave.setInterval(20);
     connect(&poll, &QTimer::timeout, station.get(), [&] {
-        Varo_Dlg_Scan_Detail *detail = nullptr;
-        Varo_Dlg_Message *question = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<Varo_Dlg_Scan_Detail *>(top))
-                detail = d->isVisible() ? d : detail;
-        if (!detail)
-            return;
-        for (Varo_Dlg_Message *m : detail->findChildren<Varo_Dlg_Message *>())
-            if (m->isVisible() && m->text() == asked)
-                question = m;
+        Varo_Dlg_Scan_Detail *detail = shownItemCheck();
+        Varo_Dlg_Message *question = detail ? shownMessage(detail, asked) : nullptr;
         if (!question)
             return;
         poll.stop();
@@ -284,19 +291,13 @@ void TestDlgScan::itemCheckRefundQuestionKeepsTheNextScan()
         leave.start();
     });
     connect(&leave, &QTimer::timeout, station.get(), [&] {
-        Varo_Dlg_Scan_Detail *detail = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<Varo_Dlg_Scan_Detail *>(top))
-                detail = d->isVisible() ? d : detail;
+        Varo_Dlg_Scan_Detail *detail = shownItemCheck();
         if (!detail) {
             leave.stop();
             return;
         }
-        if (!fx.messages().contains(QStringLiteral("扫描失败, 该单已退款!")))
+        if (!fx.messages().contains(QStringLiteral("扫描失败, 该单已退款!")) || shownMessage(detail))
             return;
-        for (Varo_Dlg_Message *m : detail->findChildren<Varo_Dlg_Message *>())
-            if (m->isVisible())
-                return;
         leftInDetail = detail->findChild<QLabel *>(QStringLiteral("label_input"))->text();
         clock.advance(Varo_KeyGuard::kGraceMs);
         pressAsPerson(detail, Qt::Key_Escape);
