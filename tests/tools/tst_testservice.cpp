@@ -225,6 +225,7 @@ private slots:
     void samplePutawayOrderByNumber();
     void sampleRunRefusesUnknownAndRepeatedSteps();
     void sampleWallRefusesItsNamedOrderOnly();
+    void sampleScannedOrdersPrintAsTheScanGaveThem();
     void sampleCodeSetsFitTheirCarriersNumbers();
     void sampleRepliesNameTheirOrdersWaybill_data();
     void sampleRepliesNameTheirOrdersWaybill();
@@ -677,6 +678,30 @@ void TestServiceProgramTest::sampleWallRefusesItsNamedOrderOnly()
     };
     QCOMPARE(refusedFor({"7100002", "7100003"}), QStringList{"JD7300000003"});
     QCOMPARE(refusedFor({"7100002", "7100004"}), QStringList());
+}
+
+// The scan station prints the outbound orders of its scan query after the
+// item check and reports them printed: the service knows them, and still
+// refuses an id it never gave.
+void TestServiceProgramTest::sampleScannedOrdersPrintAsTheScanGaveThem()
+{
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    for (const QString &waybill : QStringList{"ZT7300000001", "ZT7300000013", "SF7300000004"}) {
+        const QJsonArray orders =
+            callSample(url, GetScanRequest::methodName(), {RouterField::plain("feightOrderNumber", waybill)})
+                .value("result")
+                .toArray();
+        QVERIFY2(!orders.isEmpty(), qPrintable(waybill));
+        QJsonArray ids;
+        for (const QJsonValue &order : orders)
+            ids.append(order.toObject().value("id"));
+        QCOMPARE(refusal(callSample(url, PrintOutboundHeadBatchRequest::methodName(), {arrayField("ids", ids)})),
+                 QString());
+    }
+    QVERIFY(refusal(callSample(url, PrintOutboundHeadBatchRequest::methodName(), {arrayField("ids", {"999999"})}))
+                .contains("999999"));
 }
 
 // Every electronic sample waybill can be drawn in the code set its carrier

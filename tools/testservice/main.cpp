@@ -324,8 +324,16 @@ void SampleRun::install(TestRouterService &service)
     on(QStringLiteral("api.warehouse.printPicking.batch"), [this](const RouterCall &call) {
         return markIds(call, PickPrinted, QStringLiteral("拣货单"), pickLists());
     });
+    // The outbound print list's orders and the ones the scan query gives (the
+    // scan station prints those after its item check).
     on(QStringLiteral("api.warehouse.printOutboundHead.batch"), [this](const RouterCall &call) {
-        return markIds(call, OutboundPrinted, QStringLiteral("出库单"), outboundPrintRows());
+        QJsonArray known = outboundPrintRows();
+        for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
+            for (const QJsonValue &head :
+                 outboundOrders(kScanFind, row.toObject(), QStringLiteral("freightOrderNumber")))
+                known.append(head);
+        }
+        return markIds(call, OutboundPrinted, QStringLiteral("出库单"), known);
     });
     on(QStringLiteral("api.warehouse.putawayHead.print"), [this](const RouterCall &call) {
         QJsonArray heads;
