@@ -99,6 +99,10 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (ui->btn_left->isVisible() || ui->btn_right->isVisible())
         && Varo_KeyGuard::answers(*event, this)) {
+        // It also ends whatever was typed before it: a whole number for the
+        // window behind, never the start of its next scan.
+        if (Varo_CoverKeys *keys = Varo_CoverKeys::of(parentWidget()))
+            keys->keyTyped(*event);
         done(1);
         return;
     }

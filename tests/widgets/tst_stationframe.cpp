@@ -524,20 +524,25 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
     QTest::addColumn<bool>("batch");
     QTest::addColumn<QStringList>("ahead"); // typed by a person before the question shows, each with Return
     QTest::addColumn<QString>("burst");     // scanned while it is open
+    QTest::addColumn<QString>("typedOpen"); // typed by a person while it is open, then Return answers
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<QStringList>("listAfter");
 
     const QStringList none;
     QTest::newRow("single mode: typed ahead and scanned, told and put back")
-        << false << QStringList{"AHEAD-1"} << "ZT7300000005" << QStringList{kUnhandled + "AHEAD-1\nZT7300000005"}
+        << false << QStringList{"AHEAD-1"} << "ZT7300000005" << "" << QStringList{kUnhandled + "AHEAD-1\nZT7300000005"}
         << "AHEAD-1" << none;
     QTest::newRow("batch mode: typed ahead and scanned, listed")
-        << true << QStringList{"AHEAD-1"} << "ZT7300000005" << none << "" << QStringList{"AHEAD-1", "ZT7300000005"};
+        << true << QStringList{"AHEAD-1"} << "ZT7300000005" << "" << none << "" << QStringList{"AHEAD-1", "ZT7300000005"};
     // Returns pressed out of habit while the step before it ran.
-    QTest::newRow("two Returns ahead answer nothing") << false << QStringList{"", ""} << "" << none << "" << none;
-    QTest::newRow("a scan alone") << false << none << "SF7300000008" << QStringList{kUnhandled + "SF7300000008"}
+    QTest::newRow("two Returns ahead answer nothing") << false << QStringList{"", ""} << "" << "" << none << "" << none;
+    QTest::newRow("a scan alone") << false << none << "SF7300000008" << "" << QStringList{kUnhandled + "SF7300000008"}
                                   << "SF7300000008" << none;
+    // The Return that answers ends what was typed before it: a whole number,
+    // offered selected, never the start of the next scan.
+    QTest::newRow("typed while open, then answered") << false << none << "" << "691004502"
+                                                     << QStringList{kUnhandled + "691004502"} << "691004502" << none;
 }
 
 void tst_StationFrame::questionKeepsKeysTypedAhead()
@@ -545,6 +550,7 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
     QFETCH(bool, batch);
     QFETCH(QStringList, ahead);
     QFETCH(QString, burst);
+    QFETCH(QString, typedOpen);
     QFETCH(QStringList, messages);
     QFETCH(QString, fieldAfter);
     QFETCH(QStringList, listAfter);
@@ -571,6 +577,10 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
                     clock.advance(Varo_KeyGuard::kGraceMs);
                     typeAsScanner(host.get(), burst);
                 }
+                if (!typedOpen.isEmpty()) {
+                    clock.advance(Varo_KeyGuard::kGraceMs);
+                    typeAsPerson(host.get(), typedOpen, false);
+                }
                 openThroughKeys = question.isVisible();
                 sentWhileOpen = fx.methods();
                 // The operator reads it and answers with Return.
@@ -589,6 +599,7 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
     };
     QTRY_COMPARE(toldAfter(), messages);
     QTRY_COMPARE(host->field->text(), fieldAfter);
+    QCOMPARE(host->field->selectedText(), fieldAfter); // the next scan replaces it
     QTRY_COMPARE(host->list->numberList(), listAfter);
     QVERIFY(fx.service.calls(kLookUp).isEmpty());
 }
