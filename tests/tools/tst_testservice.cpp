@@ -20,9 +20,11 @@
 #include "service/requests/NotPrintPutAwayCountOutboundRequest.h"
 #include "service/requests/NotPutAwayCountOutboundRequest.h"
 #include "service/requests/OrderNotPrintCountFreightRequest.h"
+#include "service/requests/OutboundHeadFindRequest.h"
 #include "service/requests/OutboundInvoicingFindRequest.h"
 #include "service/requests/OutboundNotPrintCountInvoicingRequest.h"
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
+#include "service/requests/PickingHeadFindRequest.h"
 #include "service/requests/PrintFeightBatchRequest.h"
 #include "service/requests/PrintInvoicingBatchRequest.h"
 #include "service/requests/PrintOutboundHeadBatchRequest.h"
@@ -202,6 +204,56 @@ int pendingCount(const QString &url, const QString &method)
     return count.isString() && ok ? value : -1;
 }
 
+// A text of a row by its key, or by "outer.inner" inside an object of it.
+QString fieldAt(const QJsonObject &row, const QString &path)
+{
+    const QStringList keys = path.split('.');
+    const QJsonValue value =
+        keys.size() == 1 ? row.value(keys.first()) : row.value(keys.first()).toObject().value(keys.last());
+    return value.toString();
+}
+
+// The outbound orders of the waybill list, as it nests them in each waybill.
+struct SampleOutbound
+{
+    QString id;
+    QString waybillId;
+    QString waybillNumber;
+};
+
+// The waybill list's outbound orders by number; an order number or id that
+// two waybills (or two orders) share is named in `clashes`.
+QMap<QString, SampleOutbound> sampleOutbounds(QStringList *clashes)
+{
+    QMap<QString, SampleOutbound> orders;
+    QMap<QString, QString> numberOfId;
+    for (const QJsonValue &value : rows(FreightOrderFindRequest::methodName())) {
+        const QJsonObject waybill = value.toObject();
+        for (const QJsonValue &head : waybill.value("outboundHeadList").toArray()) {
+            const QString number = head.toObject().value("number").toString();
+            const QString id = head.toObject().value("id").toString();
+            if (orders.contains(number) || numberOfId.contains(id) || number.isEmpty() || id.isEmpty())
+                clashes->append(number + '/' + id);
+            orders.insert(number, {id, waybill.value("id").toString(), waybill.value("number").toString()});
+            numberOfId.insert(id, number);
+        }
+    }
+    return orders;
+}
+
+// "number/id" of each outbound order of rows, sorted; "number/" where the
+// rows give no id.
+QStringList outboundKeys(const QJsonArray &heads, const QString &numberKey = "number", const QString &idKey = "id")
+{
+    QStringList keys;
+    for (const QJsonValue &head : heads) {
+        const QJsonObject order = head.isObject() ? head.toObject() : QJsonObject{{numberKey, head}};
+        keys.append(order.value(numberKey).toString() + '/' + (idKey.isEmpty() ? QString() : fieldAt(order, idKey)));
+    }
+    keys.sort();
+    return keys;
+}
+
 } // namespace
 
 class TestServiceProgramTest : public QObject
@@ -229,6 +281,9 @@ private slots:
     void sampleCodeSetsFitTheirCarriersNumbers();
     void sampleRepliesNameTheirOrdersWaybill_data();
     void sampleRepliesNameTheirOrdersWaybill();
+    void sampleOutboundOrdersKeepOneNumberAndId_data();
+    void sampleOutboundOrdersKeepOneNumberAndId();
+    void sampleWaybillsShowTheSameOutboundOrdersEverywhere();
     void samplePendingListsAgreeWithCounts_data();
     void samplePendingListsAgreeWithCounts();
     void samplePendingListPages_data();
@@ -394,7 +449,7 @@ void TestServiceProgramTest::sampleAnswersTheAskedRecord_data()
                                      << "";
     const QString detail = "api.warehouse.outboundDetail.find";
     QTest::newRow("details of the second outbound order") << detail << "id"
-                                                          << "8100002"
+                                                          << "610020"
                                                           << R"("number":"BS7300000002")";
     QTest::newRow("details of an unknown outbound order") << detail << "id"
                                                           << "8199999"
@@ -757,7 +812,8 @@ void TestServiceProgramTest::sampleRepliesNameTheirOrdersWaybill_data()
     QTest::newRow("second sort pick lists") << "api.warehouse.pickingHeadAssociateOutboundHead.find"
                                             << "freightOrderId"
                                             << "freightOrderNumber";
-    // Invoices name the outbound order only: OB202612130NN is waybill 71000NN.
+    // Invoices name the outbound order only: its waybill is the one that
+    // lists the order.
     QTest::newRow("invoices") << "api.warehouse.outboundInvoicing.find"
                               << "outboundNumber"
                               << "feightOrderNumber";
@@ -770,8 +826,12 @@ void TestServiceProgramTest::sampleRepliesNameTheirOrdersWaybill()
     QFETCH(QString, numberKey);
 
     QMap<QString, QString> numbers; // waybill id -> number, as the waybill list has them
-    for (const QJsonValue &order : rows("api.transpation.freightOrder.find"))
+    QMap<QString, QString> waybillOf; // outbound order number -> its waybill's id
+    for (const QJsonValue &order : rows("api.transpation.freightOrder.find")) {
         numbers.insert(order.toObject().value("id").toString(), order.toObject().value("number").toString());
+        for (const QJsonValue &head : order.toObject().value("outboundHeadList").toArray())
+            waybillOf.insert(head.toObject().value("number").toString(), order.toObject().value("id").toString());
+    }
     auto field = [](const QJsonObject &row, const QString &path) {
         const QStringList keys = path.split('.');
         return keys.size() == 1 ? row.value(keys.first()).toString()
@@ -784,10 +844,165 @@ void TestServiceProgramTest::sampleRepliesNameTheirOrdersWaybill()
         const QJsonObject row = value.toObject();
         QString id = field(row, idKey);
         if (idKey == "outboundNumber")
-            id = QStringLiteral("71%1").arg(id.right(3).toInt(), 5, 10, QLatin1Char('0'));
+            id = waybillOf.value(id);
         QVERIFY2(numbers.contains(id), qPrintable(method + ": no waybill " + id));
         QCOMPARE(field(row, numberKey), numbers.value(id));
     }
+}
+
+void TestServiceProgramTest::sampleOutboundOrdersKeepOneNumberAndId_data()
+{
+    // Where a sample reply names an outbound order: the keys of its number
+    // and id ("" where the row has none) and of its waybill's number and id.
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("numberKey");
+    QTest::addColumn<QString>("idKey");
+    QTest::addColumn<QString>("waybillNumberKey");
+    QTest::addColumn<QString>("waybillIdKey");
+
+    QTest::newRow("scan query") << GetScanRequest::methodName() << "number"
+                                << "id"
+                                << "freightOrderNumber"
+                                << "freightOrderId";
+    QTest::newRow("scan query, its waybill") << GetScanRequest::methodName() << "number"
+                                             << "id"
+                                             << "freightOrder.number"
+                                             << "freightOrder.id";
+    QTest::newRow("outbound print list") << OutboundPickingFindRequest::methodName() << "number"
+                                         << "id"
+                                         << "freightOrderNumber"
+                                         << "freightOrderId";
+    QTest::newRow("outbound search") << OutboundHeadFindRequest::methodName() << "number"
+                                     << "id"
+                                     << "freightOrderNumber"
+                                     << "freightOrderId";
+    QTest::newRow("outbound details") << "api.warehouse.outboundDetail.find"
+                                      << "outboundHead.number"
+                                      << "outboundHead.id"
+                                      << "freightOrder.number"
+                                      << "freightOrder.id";
+    QTest::newRow("pick lists") << PickingHeadFindRequest::methodName() << "outboundNumber"
+                                << ""
+                                << "freightOrderNumber"
+                                << "";
+    QTest::newRow("second sort pick lists") << PickingHeadAssociateOutboundHeadFindRequest::methodName() << "outNumber"
+                                            << ""
+                                            << "freightOrderNumber"
+                                            << "freightOrderId";
+    QTest::newRow("invoices") << OutboundInvoicingFindRequest::methodName() << "outboundNumber"
+                              << ""
+                              << "feightOrderNumber"
+                              << "";
+}
+
+// Every outbound order a sample reply names is one the waybill list nests
+// in the same waybill, with the same id: a new user sees an order under one
+// number at every station and list.
+void TestServiceProgramTest::sampleOutboundOrdersKeepOneNumberAndId()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, numberKey);
+    QFETCH(QString, idKey);
+    QFETCH(QString, waybillNumberKey);
+    QFETCH(QString, waybillIdKey);
+
+    QStringList clashes;
+    const QMap<QString, SampleOutbound> orders = sampleOutbounds(&clashes);
+    QVERIFY2(clashes.isEmpty(), qPrintable("shared by two orders: " + clashes.join(", ")));
+    const QJsonArray replyRows = rows(method);
+    QVERIFY(!replyRows.isEmpty());
+    for (const QJsonValue &value : replyRows) {
+        const QJsonObject row = value.toObject();
+        const QString number = fieldAt(row, numberKey);
+        const QString where = method + ' ' + number;
+        QVERIFY2(orders.contains(number), qPrintable(where + ": no waybill lists it"));
+        const SampleOutbound order = orders.value(number);
+        if (!idKey.isEmpty())
+            QVERIFY2(fieldAt(row, idKey) == order.id,
+                     qPrintable(where + ": id " + fieldAt(row, idKey) + ", the waybill list's " + order.id));
+        QVERIFY2(
+            fieldAt(row, waybillNumberKey) == order.waybillNumber,
+            qPrintable(where + ": waybill " + fieldAt(row, waybillNumberKey) + ", listed by " + order.waybillNumber));
+        if (!waybillIdKey.isEmpty())
+            QVERIFY2(fieldAt(row, waybillIdKey) == order.waybillId,
+                     qPrintable(where + ": waybill " + fieldAt(row, waybillIdKey) + ", listed by " + order.waybillId));
+    }
+}
+
+// For each waybill, what the stations and lists of a run give as its
+// outbound orders: the scan query and the stations' outbound query give all
+// of them as the waybill list nests them, the pending lists and the outbound
+// print list's waybill list the same, and the outbound print list, the pick
+// lists and the invoices only orders among them.
+void TestServiceProgramTest::sampleWaybillsShowTheSameOutboundOrdersEverywhere()
+{
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    const auto number = [](const QString &key, const QString &value) { return RouterField::plain(key, value); };
+    // The plain pending list, as the lists' tests serve it without the program.
+    QMap<QString, QStringList> pending;
+    for (const QJsonValue &row : rows(OrderByConditionFindRequest::methodName()))
+        pending.insert(row.toObject().value("id").toString(),
+                       outboundKeys(row.toObject().value("outboundNumbers").toArray(), "number", ""));
+    QVERIFY(!pending.isEmpty());
+
+    int shown = 0;
+    for (const QJsonValue &value : rows(FreightOrderFindRequest::methodName())) {
+        const QJsonObject waybill = value.toObject();
+        const QString waybillId = waybill.value("id").toString();
+        const QString waybillNumber = waybill.value("number").toString();
+        const QJsonArray heads = waybill.value("outboundHeadList").toArray();
+        const QStringList own = outboundKeys(heads);
+        const QStringList ownNumbers = outboundKeys(heads, "number", "");
+        auto among = [&](const QJsonArray &replyRows, const QString &numberKey, const QString &what) {
+            for (const QString &key : outboundKeys(replyRows, numberKey, numberKey == "number" ? "id" : "")) {
+                const QStringList &set = key.endsWith('/') ? ownNumbers : own;
+                QVERIFY2(set.contains(key),
+                         qPrintable(waybillId + ' ' + what + ": " + key + " not in " + own.join(", ")));
+                ++shown;
+            }
+        };
+
+        if (pending.contains(waybillId))
+            QCOMPARE(pending.value(waybillId), ownNumbers);
+        const QJsonArray outbound =
+            callSample(url, OutboundHeadFindRequest::methodName(), {number("feightOrderId", waybillId)})
+                .value("result")
+                .toArray();
+        QVERIFY2(outboundKeys(outbound) == own,
+                 qPrintable(waybillId + " outbound query: " + outboundKeys(outbound).join(", ")));
+        if (waybillNumber.isEmpty())
+            continue; // neither scanned nor asked for by number
+        const QJsonArray scanned =
+            callSample(url, GetScanRequest::methodName(), {number("feightOrderNumber", waybillNumber)})
+                .value("result")
+                .toArray();
+        QVERIFY2(outboundKeys(scanned) == own,
+                 qPrintable(waybillNumber + " scan query: " + outboundKeys(scanned).join(", ")));
+
+        const QJsonArray printRows =
+            callSample(url, OutboundPickingFindRequest::methodName(), {number("feightOrderNumber", waybillNumber)})
+                .value("result")
+                .toArray();
+        among(printRows, "number", "outbound print list");
+        for (const QJsonValue &row : printRows) {
+            const QJsonArray nested =
+                row.toObject().value("freightOrder").toObject().value("outboundHeadList").toArray();
+            QVERIFY2(outboundKeys(nested) == own,
+                     qPrintable(waybillNumber + " outbound print list's waybill: " + outboundKeys(nested).join(", ")));
+        }
+        among(callSample(url, PickingHeadAssociateOutboundHeadFindRequest::methodName(),
+                         {number("freightOrderNumber", waybillNumber)})
+                  .value("result")
+                  .toArray(),
+              "outNumber", "pick lists");
+        among(callSample(url, OutboundInvoicingFindRequest::methodName(), {number("feightOrderNumber", waybillNumber)})
+                  .value("result")
+                  .toArray(),
+              "outboundNumber", "invoices");
+    }
+    QVERIFY(shown > 0);
 }
 
 QTEST_GUILESS_MAIN(TestServiceProgramTest)
@@ -1016,7 +1231,7 @@ void TestServiceProgramTest::sampleBadgesAgreeWithListsAndFollowTheSteps_data()
     QTest::newRow("outbound order printed")
         << NotPrintCountOutboundRequest::methodName() << "api.warehouse.outboundPicking.find"
         << Fields{flag("isPrint", false), flag("isOut", false)} << PrintOutboundHeadBatchRequest::methodName()
-        << Fields{arrayField("ids", {"6100002"})} << "6100002"
+        << Fields{arrayField("ids", {"610020"})} << "610020"
         << "isPrinted"
         << "isPrint";
     QTest::newRow("waybill printed") << OrderNotPrintCountFreightRequest::methodName()
