@@ -120,15 +120,11 @@ void Varo_Dlg_Http::on_btn_close_clicked()
 void Varo_Dlg_Http::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
-    if (event->isAutoRepeat())
-        return;
-    if (Varo_CoverKeys *keys = Varo_CoverKeys::of(parentWidget()))
-        keys->keyTyped(*event);
+    handKeyToCovered(this, *event);
 }
 
 void Varo_Dlg_Http::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    if (Varo_CoverKeys *keys = Varo_CoverKeys::of(parentWidget()))
-        keys->coverGone();
+    tellCoverGone(this);
 }

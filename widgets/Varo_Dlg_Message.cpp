@@ -101,24 +101,19 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
         && Varo_KeyGuard::answers(*event, this)) {
         // It also ends whatever was typed before it: a whole number for the
         // window behind, never the start of its next scan.
-        if (Varo_CoverKeys *keys = Varo_CoverKeys::of(parentWidget()))
-            keys->keyTyped(*event);
+        handKeyToCovered(this, *event);
         done(1);
         return;
     }
     // Typed ahead of the question, or a scan: the window behind keeps what
     // it carries, as under a busy cover.
-    if (event->isAutoRepeat())
-        return;
-    if (Varo_CoverKeys *keys = Varo_CoverKeys::of(parentWidget()))
-        keys->keyTyped(*event);
+    handKeyToCovered(this, *event);
 }
 
 void Varo_Dlg_Message::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    if (Varo_CoverKeys *keys = Varo_CoverKeys::of(parentWidget()))
-        keys->coverGone();
+    tellCoverGone(this);
 }
 
 void Varo_Dlg_Message::on_btn_left_clicked()

@@ -372,3 +372,17 @@ Varo_CoverKeys *Varo_CoverKeys::of(const QWidget *widget)
     }
     return nullptr;
 }
+
+void handKeyToCovered(const QWidget *overlay, const QKeyEvent &event)
+{
+    if (event.isAutoRepeat())
+        return;
+    if (Varo_CoverKeys *keys = Varo_CoverKeys::of(overlay->parentWidget()))
+        keys->keyTyped(event);
+}
+
+void tellCoverGone(const QWidget *overlay)
+{
+    if (Varo_CoverKeys *keys = Varo_CoverKeys::of(overlay->parentWidget()))
+        keys->coverGone();
+}

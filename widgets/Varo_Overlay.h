@@ -49,3 +49,9 @@ public:
     // at it goes to keyTyped and clicks on it are refused.
     virtual bool busy() const { return false; }
 };
+
+// What an overlay does with a key it does not use itself, and when it goes:
+// the window under it keeps what a scanner typed (a held key's repeats are
+// not typing).
+void handKeyToCovered(const QWidget *overlay, const QKeyEvent &event);
+void tellCoverGone(const QWidget *overlay);
