@@ -167,6 +167,16 @@ bool busyOverlayOpen()
     return false;
 }
 
+// The station or dialog that runs modally over `window`, once no busy
+// overlay of its opening queries is up any more; else null.
+QDialog *openedOver(const QWidget &window)
+{
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!dialog || dialog == &window || busyOverlayOpen())
+        return nullptr;
+    return dialog;
+}
+
 QJsonObject countReply(const QString &count)
 {
     return QJsonObject{{"errors", QJsonArray()}, {"count", count}};
@@ -528,8 +538,8 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, window.get(), [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog == window.get() || busyOverlayOpen())
+        QDialog *dialog = openedOver(*window);
+        if (!dialog)
             return;
         poll.stop();
         openedClass = dialog->metaObject()->className();
@@ -622,8 +632,8 @@ void tst_DlgMain::scanOpensNothingAndReturnOpensSettings()
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, window.get(), [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog == window.get() || busyOverlayOpen())
+        QDialog *dialog = openedOver(*window);
+        if (!dialog)
             return;
         opened.append(QString::fromLatin1(dialog->metaObject()->className()));
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -655,10 +665,7 @@ void tst_DlgMain::scanAnswersNoExitQuestion()
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, window.get(), [&] {
-        Varo_Dlg_Message *question = nullptr;
-        for (Varo_Dlg_Message *m : window->findChildren<Varo_Dlg_Message *>())
-            if (m->isVisible())
-                question = m;
+        Varo_Dlg_Message *question = varo::test::shownMessage(window.get());
         if (!question)
             return;
         poll.stop();

@@ -66,16 +66,6 @@ QStringList scannedNumbers(const TestRouterService &service)
     return numbers;
 }
 
-// The message shown inside `window` (its text exactly `text`, or any when
-// empty), or null.
-Varo_Dlg_Message *shownMessage(const QWidget *window, const QString &text = QString())
-{
-    for (Varo_Dlg_Message *m : window->findChildren<Varo_Dlg_Message *>())
-        if (m->isVisible() && (text.isEmpty() || m->text() == text))
-            return m;
-    return nullptr;
-}
-
 Varo_Dlg_Scan_Detail *shownItemCheck()
 {
     for (QWidget *top : QApplication::topLevelWidgets())

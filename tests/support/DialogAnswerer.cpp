@@ -11,6 +11,14 @@
 
 namespace varo::test {
 
+Varo_Dlg_Message *shownMessage(const QWidget *window, const QString &text)
+{
+    for (Varo_Dlg_Message *m : window->findChildren<Varo_Dlg_Message *>())
+        if (m->isVisible() && (text.isEmpty() || m->text() == text))
+            return m;
+    return nullptr;
+}
+
 DialogAnswerer::DialogAnswerer(QObject *parent)
     : QObject(parent)
 {

@@ -14,6 +14,10 @@
 
 namespace varo::test {
 
+// The message shown inside `window` (its text exactly `text`, or any when
+// empty), or null.
+Varo_Dlg_Message *shownMessage(const QWidget *window, const QString &text = QString());
+
 class DialogAnswerer : public QObject
 {
     Q_OBJECT
