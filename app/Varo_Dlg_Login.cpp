@@ -8,6 +8,7 @@
 #include "service/Varo_Session.h"
 #include "service/requests/EcommerceStoreFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_WindowMode.h"
 #include "ui_Varo_Dlg_Login.h"
 
@@ -60,6 +61,10 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
     m_accountBox->setGeometry((ui->wg_login->width() - 300) / 2, 140, 300, 40);
     m_accountBox->show();
     connect(m_accountBox, &CustomCombobox::sign_listItem_clicked, this, &Varo_Dlg_Login::slot_combobox_item_selected);
+    // A badge reader or a password manager types the account and the
+    // password as fast as a scanner, and its Return logs in.
+    Varo_KeyGuard::markScanField(m_accountBox);
+    Varo_KeyGuard::markScanField(ui->ledt_pwd);
 
     loadRememberedUsers();
 

@@ -2,6 +2,7 @@
 
 #include "lists/Varo_FreightActions.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "ui_Varo_Dlg_Fill_FreightNumber.h"
 
 #include <QRegExpValidator>
@@ -52,6 +53,8 @@ Varo_Dlg_Fill_FreightNumber::Varo_Dlg_Fill_FreightNumber(QWidget *parent)
     , ui(new Ui::Varo_Dlg_Fill_FreightNumber)
 {
     ui->setupUi(this);
+    // Paper waybill numbers are scanned off the pre-printed waybills.
+    Varo_KeyGuard::markScanField(ui->lineEdit_number);
     setWindowFlags(Qt::FramelessWindowHint | Qt::SubWindow);
     // Digits only; text the dialog sets itself (a counted skip) may differ.
     ui->lineEdit_skipNumber->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), this));

@@ -106,8 +106,11 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
         return;
     }
     // Typed ahead of the question, or a scan: the window behind keeps what
-    // it carries, as under a busy cover.
+    // it carries, as under a busy cover; without one, a scan that missed its
+    // field is told by the error tone.
     handKeyToCovered(this, *event);
+    if (Varo_KeyGuard::endsTyping(*event) && !Varo_CoverKeys::of(parentWidget()))
+        Varo_KeyGuard::refuseTyping(this);
 }
 
 void Varo_Dlg_Message::hideEvent(QHideEvent *event)

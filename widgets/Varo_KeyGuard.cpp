@@ -3,6 +3,8 @@
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_SoundPlayer.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <QValidator>
 #include <QWidget>
 
 namespace Varo_KeyGuard {
@@ -68,6 +71,32 @@ bool isTextEntry(const QWidget *widget)
     return qobject_cast<const QAbstractSpinBox *>(widget) != nullptr;
 }
 
+// Where a key picks an item by its character (type-ahead): the only place
+// where holding a key back until it is known whether a scanner sent it
+// protects anything. Elsewhere a key acts at once (Space on a button).
+bool hasTypeAhead(const QWidget *widget)
+{
+    if (auto *box = qobject_cast<const QComboBox *>(widget))
+        return !box->isEditable();
+    return qobject_cast<const QAbstractItemView *>(widget) != nullptr;
+}
+
+// Would `line` refuse `text` typed at its cursor (its validator or length)?
+bool refuses(const QLineEdit *line, const QString &text)
+{
+    QString after = line->text();
+    int pos = line->cursorPosition();
+    if (line->hasSelectedText()) {
+        pos = line->selectionStart();
+        after.remove(pos, line->selectedText().size());
+    }
+    after.insert(pos, text);
+    if (after.size() > line->maxLength())
+        return true;
+    int cursor = pos + text.size();
+    return line->validator() && line->validator()->validate(after, cursor) == QValidator::Invalid;
+}
+
 bool insideOverlay(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget())
@@ -110,9 +139,38 @@ public:
         m_stepEndedAt = -1;
     }
 
+    // A held key's repeat. The window system marks some of them only: X
+    // sends each repeat as a release and a press at the same instant, and
+    // the press is marked only when it had already arrived as the release
+    // was read. No hand (and no scanner, whose keys are separate reports)
+    // presses a key again in the very millisecond it let go of it.
+    bool repeated(const QKeyEvent &event) const
+    {
+        if (event.isAutoRepeat())
+            return true;
+        return event.type() != QEvent::KeyRelease && event.timestamp() != 0 && event.key() == m_lastRelease.key
+               && event.timestamp() == m_lastRelease.stamp;
+    }
+
     bool endsBurst(const QKeyEvent &event) const
     {
         return event.timestamp() != 0 && event.timestamp() == m_returnStamp && m_returnEndsBurst;
+    }
+
+    // The Return ends characters that no text entry took: the end of a
+    // scan, however slowly it came, and never an answer or a press.
+    bool endsTyping(const QKeyEvent &event) const
+    {
+        return endsBurst(event)
+               || (event.timestamp() != 0 && event.timestamp() == m_returnStamp && m_returnEndsTyping);
+    }
+
+    void errorTone(QWidget *widget)
+    {
+        if (m_toned)
+            return;
+        m_toned = true;
+        Varo_SoundPlayer::playSound(Varo_SoundPlayer::Error, widget->window());
     }
 
     void stepBegun() { ++m_steps; }
@@ -138,6 +196,11 @@ protected:
         case QEvent::KeyRelease:
             if (m_replaying || !watched->isWidgetType())
                 return false;
+            if (event->type() == QEvent::KeyRelease) {
+                const auto *release = static_cast<QKeyEvent *>(event);
+                if (release->timestamp() != 0 && !isModifierKey(release->key()))
+                    m_lastRelease = {release->key(), release->timestamp()};
+            }
             return filterKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
         case QEvent::Shortcut:
             // A shortcut is a key: none acts during a long step.
@@ -145,6 +208,8 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+            // A click aims anew: what was typed before it ends no scan.
+            m_untaken = 0;
             if (watched->isWidgetType() && clicksRefused(static_cast<QWidget *>(watched))) {
                 event->accept();
                 return true;
@@ -188,9 +253,18 @@ private:
         return keys && keys->busy();
     }
 
-    // Updates the run of fast characters with a press; each press once,
-    // however many widgets it climbs through.
-    void classify(const QKeyEvent &event)
+    // Where a typed character is text: a field shows it and nothing acts
+    // until a Return. Overlays, buttons, lists and busy windows take none.
+    bool takesText(const QWidget *widget) const
+    {
+        if (insideOverlay(widget) || keysRerouted(widget))
+            return false;
+        return isTextEntry(widget) || isScanField(widget);
+    }
+
+    // Updates the run of fast characters, and the characters no field took,
+    // with a press; each press once, however many widgets it climbs through.
+    void classify(const QKeyEvent &event, const QWidget *widget)
     {
         const ulong stamp = event.timestamp();
         if (stamp == 0 || isModifierKey(event.key()))
@@ -199,14 +273,26 @@ private:
             return;
         m_lastStamp = stamp;
         m_lastKey = event.key();
-        if (event.isAutoRepeat()) {
+        // Characters count where they were typed: another window's Return
+        // ends none of them.
+        if (m_untakenWindow != widget->window())
+            m_untaken = 0;
+        m_untakenWindow = widget->window();
+        const bool pressesButton = event.key() == Qt::Key_Space && qobject_cast<const QAbstractButton *>(widget);
+        if (isPrintable(event) && !pressesButton) {
+            if (takesText(widget))
+                m_untaken = 0;
+            else
+                ++m_untaken;
+        }
+        if (repeated(event)) {
             // A key held down repeats as fast as a scanner types: a person.
             replayHeld();
             m_runLength = 0;
             m_burst = false;
             return;
         }
-        if (isPrintable(event)) {
+        if (isPrintable(event) && !pressesButton) {
             const bool follows = m_runLength > 0 && stamp - m_runStamp <= ulong(kBurstGapMs);
             if (!follows) {
                 replayHeld();
@@ -225,6 +311,8 @@ private:
         }
         m_returnStamp = stamp;
         m_returnEndsBurst = isEnter(event.key()) && m_burst && stamp - m_runStamp <= ulong(2 * kBurstGapMs);
+        m_returnEndsTyping = isEnter(event.key()) && m_untaken > 0;
+        m_untaken = 0;
         if (!m_returnEndsBurst)
             replayHeld();
         m_runLength = 0;
@@ -234,14 +322,6 @@ private:
     bool inBurst(const QKeyEvent &event) const
     {
         return m_burst && event.timestamp() != 0 && event.timestamp() == m_runStamp && isPrintable(event);
-    }
-
-    void errorTone(QWidget *widget)
-    {
-        if (m_toned)
-            return;
-        m_toned = true;
-        Varo_SoundPlayer::playSound(Varo_SoundPlayer::Error, widget->window());
     }
 
     bool filterKey(QWidget *widget, QKeyEvent *event)
@@ -261,7 +341,13 @@ private:
     {
         const bool shortcut = event->type() == QEvent::ShortcutOverride;
         if (event->type() != QEvent::KeyRelease)
-            classify(*event);
+            classify(*event, widget);
+        if (isEnter(event->key()) && repeated(*event)) {
+            // A held Return acted once, as its first press: its repeats
+            // answer, press and send nothing.
+            event->accept();
+            return true;
+        }
         // Overlays take their own keys: a message asks answers(), a busy
         // cover hands them to the window's scan buffer.
         if (insideOverlay(widget))
@@ -269,25 +355,27 @@ private:
         if (keysRerouted(widget)) {
             // Taken as a key (no shortcut), then handed to the scan buffer.
             event->accept();
-            if (event->type() == QEvent::KeyPress && !event->isAutoRepeat())
+            if (event->type() == QEvent::KeyPress && !repeated(*event))
                 if (Varo_CoverKeys *keys = Varo_CoverKeys::of(widget))
                     keys->keyTyped(*event);
             return true;
         }
         if (isScanField(widget))
-            return false;
-        const bool burstReturn = isEnter(event->key()) && endsBurst(*event);
+            return scanFieldKey(widget, event);
+        const bool typedReturn = isEnter(event->key()) && endsTyping(*event);
         const bool burstChar = inBurst(*event);
-        if (burstReturn || (burstChar && !isTextEntry(widget))) {
+        if (typedReturn || (burstChar && !isTextEntry(widget))) {
             // The scan missed its field: it does nothing here.
             event->accept();
             if (event->type() == QEvent::KeyPress)
                 errorTone(widget);
             return true;
         }
-        if (burstChar || shortcut || event->type() != QEvent::KeyPress)
+        if (event->type() == QEvent::KeyRelease)
+            return holdRelease(widget, event);
+        if (burstChar || shortcut)
             return false;
-        if (event->timestamp() != 0 && !event->isAutoRepeat() && isPrintable(*event) && !isTextEntry(widget)) {
+        if (event->timestamp() != 0 && !repeated(*event) && isPrintable(*event) && hasTypeAhead(widget)) {
             // Not known yet whether a scanner sends it: held until the next
             // key, or a moment, tells.
             m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});
@@ -296,6 +384,46 @@ private:
             return true;
         }
         return false;
+    }
+
+    // The release of a held press follows it, in order, never before it.
+    bool holdRelease(QWidget *widget, QKeyEvent *event)
+    {
+        for (const HeldKey &held : qAsConst(m_held)) {
+            if (held.type == QEvent::KeyPress && held.key == event->key() && held.receiver == widget) {
+                m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});
+                event->accept();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A scan field takes a scan whole. One whose validator refuses any of a
+    // burst's characters (a waybill number scanned into the weight field)
+    // gets back what it held before the burst, and its Return does nothing.
+    bool scanFieldKey(QWidget *widget, QKeyEvent *event)
+    {
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        if (!line || !line->validator() || event->type() != QEvent::KeyPress || event->timestamp() == 0)
+            return false;
+        if (isPrintable(*event) && !repeated(*event)) {
+            if (m_runLength == 1 || m_runField != line) {
+                m_runField = line;
+                m_runText = line->text();
+                m_runRefused = false;
+            }
+            m_runRefused = m_runRefused || refuses(line, event->text());
+            return false;
+        }
+        const bool refusedScan = isEnter(event->key()) && endsBurst(*event) && m_runField == line && m_runRefused;
+        m_runField.clear();
+        if (!refusedScan)
+            return false;
+        line->setText(m_runText);
+        event->accept();
+        errorTone(widget);
+        return true;
     }
 
     void replayHeld()
@@ -324,8 +452,16 @@ private:
     ulong m_runStamp = 0;
     bool m_burst = false;
     bool m_toned = false; // the error tone of this burst played
+    int m_untaken = 0;    // characters typed since the last other key where no field took them
+    QPointer<QWidget> m_untakenWindow; // the window they were typed in
     ulong m_returnStamp = 0;
     bool m_returnEndsBurst = false;
+    bool m_returnEndsTyping = false;
+
+    // The run typed into a scan field with a validator.
+    QPointer<QLineEdit> m_runField;
+    QString m_runText; // what it held before the run
+    bool m_runRefused = false;
 
     QList<HeldKey> m_held;
     QTimer m_holdTimer;
@@ -337,6 +473,12 @@ private:
         int key = 0;
         ulong stamp = 0;
     } m_passed; // the last key let through, for its climb to the parents
+
+    struct Release
+    {
+        int key = 0;
+        ulong stamp = 0;
+    } m_lastRelease; // the last key let go of, to know its repeats
 
     int m_steps = 0;
     qint64 m_stepEndedAt = -1;
@@ -371,12 +513,28 @@ bool answers(const QKeyEvent &event, const QWidget *message)
     if (!message || !message->isVisible())
         return false;
     Guard &guard = Guard::instance();
-    if (guard.endsBurst(event))
+    if (guard.repeated(event) || guard.endsTyping(event))
         return false;
     const QVariant shownAt = message->property(kShownAtProperty);
     if (!shownAt.isValid())
         return false;
     return guard.now() - shownAt.toLongLong() >= kGraceMs;
+}
+
+bool isRepeat(const QKeyEvent &event)
+{
+    return Guard::instance().repeated(event);
+}
+
+bool endsTyping(const QKeyEvent &event)
+{
+    return isEnter(event.key()) && Guard::instance().endsTyping(event);
+}
+
+void refuseTyping(QWidget *widget)
+{
+    if (widget)
+        Guard::instance().errorTone(widget);
 }
 
 SyncStep::SyncStep()

@@ -6,6 +6,13 @@
 //    acts only in a field that takes a scan; anywhere else it does nothing
 //    but the error tone: it presses no button, picks no item, answers no
 //    question;
+//  - a Return after characters typed where no text is taken (a message, a
+//    button, a list, a window) ends a scan, however slowly it came: it
+//    answers and presses nothing;
+//  - a held Return acts once: its repeats answer, press and send nothing;
+//  - a key is held back only where it may pick an item (a list's or a combo
+//    box's type-ahead) until it is known whether a scanner sent it; Space on
+//    a button or check box acts at once;
 //  - a message is answered only by a Return pressed after it was on screen;
 //  - keys that arrive during a long synchronous step, or just after it, act
 //    on nothing but a scan field; a station keeps the scan they carry.
@@ -21,15 +28,29 @@ namespace Varo_KeyGuard {
 // Installs the filter once (start-up does; test helpers do). Idempotent.
 void install();
 
-// Opt in: `field` takes a scan; a scanner's burst typed into it, its Return
-// included, acts as it always did.
+// Opt in: `field` takes a scan (or a device's input: a badge, a scale); a
+// scanner's burst typed into it, its Return included, acts as it always
+// did. A line edit with a validator takes a burst only whole: one with a
+// character it refuses leaves the field as it was before the burst, and its
+// Return does nothing but the error tone.
 void markScanField(QWidget *field);
 bool isScanField(const QWidget *widget);
 
 // True when this Return/Enter may answer or dismiss `message`: the message
-// was shown at least the grace before the key arrived, and the key does not
-// end a scanner's burst.
+// was shown at least the grace before the key arrived, the key is not a
+// held key's repeat and does not end typed characters (endsTyping).
 bool answers(const QKeyEvent &event, const QWidget *message);
+
+// True when `event` is a held key's repeat, marked so by the window system
+// or not (X marks only some).
+bool isRepeat(const QKeyEvent &event);
+
+// True when this Return ends characters that were not typed into a text
+// field (a scanner's burst anywhere but a scan field included): a scan, not
+// an answer.
+bool endsTyping(const QKeyEvent &event);
+// The error tone of a scan that missed its field, once per scan.
+void refuseTyping(QWidget *widget);
 
 // A long synchronous step (printing, PDF rendering, a nested wait). While one
 // lives, no key, shortcut or click acts on any window outside an overlay

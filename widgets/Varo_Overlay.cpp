@@ -375,7 +375,7 @@ Varo_CoverKeys *Varo_CoverKeys::of(const QWidget *widget)
 
 void handKeyToCovered(const QWidget *overlay, const QKeyEvent &event)
 {
-    if (event.isAutoRepeat())
+    if (Varo_KeyGuard::isRepeat(event))
         return;
     if (Varo_CoverKeys *keys = Varo_CoverKeys::of(overlay->parentWidget()))
         keys->keyTyped(event);

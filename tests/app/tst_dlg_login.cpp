@@ -11,6 +11,7 @@
 #include "service/requests/EcommerceStoreFindRequest.h"
 #include "support/AppTestHelpers.h"
 #include "support/DialogAnswerer.h"
+#include "support/KeyTyping.h"
 #include "support/LogCapture.h"
 #include "support/TestRouterService.h"
 #include "tests/support/TestPaths.h"
@@ -121,6 +122,9 @@ private slots:
     void flagsSavedAndRestored_data();
     void flagsSavedAndRestored();
     void loginBeforeTheAutoLoginTimerLogsInOnce();
+    void deviceTypedFieldLogsInWithItsReturn_data();
+    void deviceTypedFieldLogsInWithItsReturn();
+    void spaceOnRememberTicksAtOnce();
     void rememberedHashUntilThePasswordIsTyped();
     void anotherAccountLetsGoOfTheRememberedHash();
     void choosingARememberedAccountFillsItsHash();
@@ -472,6 +476,68 @@ void TestDlgLogin::loginBeforeTheAutoLoginTimerLogsInOnce()
     for (QWidget *window : QApplication::topLevelWidgets())
         mainWindows += qobject_cast<Varo_Dlg_Main *>(window) ? 1 : 0;
     QCOMPARE(mainWindows, 1);
+}
+
+void TestDlgLogin::deviceTypedFieldLogsInWithItsReturn_data()
+{
+    QTest::addColumn<QString>("scanned"); // the field a badge reader or password manager types into
+
+    QTest::newRow("password") << "ledt_pwd";
+    QTest::newRow("account") << "m_Edit";
+}
+
+// A badge reader or a password manager types at a scanner's pace and ends
+// with Return: that Return logs in with what it typed.
+void TestDlgLogin::deviceTypedFieldLogsInWithItsReturn()
+{
+    QFETCH(QString, scanned);
+    const QString account = QStringLiteral("badge@1001");
+    const QString password = QStringLiteral("Badge-7731");
+
+    Varo_Dlg_Login dialog(nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    // The other field is filled in by hand first.
+    if (scanned == "ledt_pwd")
+        typeAccount(dialog, account);
+    else
+        typePassword(dialog, password);
+    auto *field = child<QLineEdit>(dialog, qPrintable(scanned));
+    field->setFocus();
+    field->selectAll();
+    varo::test::typeAsScanner(&dialog, scanned == "ledt_pwd" ? password : account);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->calls("api.system.pos.login").size(), 1, 5000);
+    const RouterCall call = m_service->calls("api.system.pos.login").first();
+    QCOMPARE(call.params.value("username").toString(), QStringLiteral("badge"));
+    QCOMPARE(call.params.value("tenantid").toString(), QStringLiteral("1001"));
+    QCOMPARE(call.params.value("password").toString(), md5Utf8(password));
+    QCOMPARE(child<QLineEdit>(dialog, "m_Edit")->text(), account);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+    QCOMPARE(loginAccount, account);
+}
+
+// Space on the focused check box ticks it with the tap itself, not with the
+// next key.
+void TestDlgLogin::spaceOnRememberTicksAtOnce()
+{
+    Varo_Dlg_Login dialog(nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *remember = child<QCheckBox>(dialog, "ckbx_remember");
+    QVERIFY(!remember->isChecked());
+    child<QLineEdit>(dialog, "ledt_pwd")->setFocus();
+    varo::test::pressAsPerson(&dialog, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), remember);
+
+    varo::test::pressAsPerson(&dialog, Qt::Key_Space);
+    QVERIFY(remember->isChecked());
+    varo::test::pressAsPerson(&dialog, Qt::Key_Space);
+    QVERIFY(!remember->isChecked());
+    // Nothing was sent by the taps.
+    QVERIFY(m_service->journal().isEmpty());
 }
 
 void TestDlgLogin::rememberedHashUntilThePasswordIsTyped()

@@ -177,6 +177,29 @@ QDialog *openedOver(const QWidget &window)
     return dialog;
 }
 
+// Whatever opens over the main window is noted and left at once (the
+// settings save on the way out).
+class OpenedOverMain
+{
+public:
+    explicit OpenedOverMain(QWidget &window)
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, &window, [this, &window] {
+            QDialog *dialog = openedOver(window);
+            if (!dialog)
+                return;
+            opened.append(QString::fromLatin1(dialog->metaObject()->className()));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        m_poll.start();
+    }
+    QStringList opened;
+
+private:
+    QTimer m_poll;
+};
+
 QJsonObject countReply(const QString &count)
 {
     return QJsonObject{{"errors", QJsonArray()}, {"count", count}};
@@ -202,7 +225,9 @@ private slots:
     void stationOpensWithCountAndAsksAgain();
     void leavingAsksFirst_data();
     void leavingAsksFirst();
+    void scanOpensNothingAndReturnOpensSettings_data();
     void scanOpensNothingAndReturnOpensSettings();
+    void heldReturnOpensSettingsOnce();
     void scanAnswersNoExitQuestion();
 
 private:
@@ -621,34 +646,49 @@ void tst_DlgMain::leavingAsksFirst()
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
+void tst_DlgMain::scanOpensNothingAndReturnOpensSettings_data()
+{
+    QTest::addColumn<ulong>("gapMs"); // between the characters of a scan
+
+    QTest::newRow("scanner burst") << ulong(4);
+    // A wireless scanner slower than a burst, or a person typing: still
+    // characters the window takes nowhere, so their Return is no press.
+    QTest::newRow("46 ms a key") << ulong(46);
+    QTest::newRow("60 ms a key") << ulong(60);
+}
+
 void tst_DlgMain::scanOpensNothingAndReturnOpensSettings()
 {
+    QFETCH(ulong, gapMs);
     varo::test::RecordingSoundPlayer sounds;
     auto window = makeWindow(allPermissions());
     QVERIFY(showAsTheLoginDoes(*window));
+    OpenedOverMain watch(*window);
 
-    // Whatever opens is noted and left at once (the settings save on the way out).
-    QStringList opened;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, window.get(), [&] {
-        QDialog *dialog = openedOver(*window);
-        if (!dialog)
-            return;
-        opened.append(QString::fromLatin1(dialog->metaObject()->className()));
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    poll.start();
-
-    varo::test::typeAsScanner(window.get(), QStringLiteral("SF7300000008"));
-    varo::test::typeAsScanner(window.get(), QStringLiteral("3100"));
-    QCOMPARE(opened, QStringList{});
+    varo::test::typeWithGap(window.get(), QStringLiteral("SF7300000008"), gapMs);
+    varo::test::typeWithGap(window.get(), QStringLiteral("3100"), gapMs);
+    QCOMPARE(watch.opened, QStringList{});
     QCOMPARE(sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)), 2);
     QVERIFY(window->isVisible());
 
     // 设置 is the default button for the operator's own Return.
     varo::test::pressAsPerson(window.get(), Qt::Key_Return);
-    QCOMPARE(opened, QStringList{"Varo_Dlg_Setting"});
+    QCOMPARE(watch.opened, QStringList{"Varo_Dlg_Setting"});
+}
+
+// A Return held down opens 设置 with its press; its repeats open it no more.
+void tst_DlgMain::heldReturnOpensSettingsOnce()
+{
+    auto window = makeWindow(allPermissions());
+    QVERIFY(showAsTheLoginDoes(*window));
+    OpenedOverMain watch(*window);
+
+    varo::test::holdKey(window.get(), Qt::Key_Return, 3);
+    QCOMPARE(watch.opened, QStringList{"Varo_Dlg_Setting"});
+
+    // The next press is a press again.
+    varo::test::pressAsPerson(window.get(), Qt::Key_Return);
+    QCOMPARE(watch.opened, (QStringList{"Varo_Dlg_Setting", "Varo_Dlg_Setting"}));
 }
 
 void tst_DlgMain::scanAnswersNoExitQuestion()

@@ -18,6 +18,7 @@
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
 #include "tests/support/PointerGestures.h"
 #include "tests/support/RouterParams.h"
@@ -152,6 +153,7 @@ private slots:
     void numbersCountOnWithTheSkip_data();
     void numbersCountOnWithTheSkip();
     void rowButtonsMoveAndDeleteNumbers();
+    void scannedNumbersAreAdded();
     void fillStoppedPartWaySendsOnlyTheRest();
     void electronicFillStopsAtAFailureAndRequeries();
     void electronicFillRefusesTheSelection_data();
@@ -474,6 +476,33 @@ void tst_PrintFreightActions::rowButtonsMoveAndDeleteNumbers()
     QCOMPARE(m_answerer->shown().at(1).text, QString("添加失败, 新的填充单号数量已经等于待填充物流单数量!"));
     QCOMPARE(newNumbers(&dialog), (QStringList{"A3", "A2", "A4"}));
     QCOMPARE(dialog.findChild<QLineEdit *>("lineEdit_number")->selectedText(), QString("A5"));
+}
+
+// Paper waybill numbers are scanned off the waybills: each scan, its Return
+// included, adds a row and empties the field for the next one.
+void tst_PrintFreightActions::scannedNumbersAreAdded()
+{
+    Varo_Dlg_Fill_FreightNumber dialog;
+    dialog.setFreightOrders({FreightOrder(order(1)), FreightOrder(order(2)), FreightOrder(order(3))});
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *number = dialog.findChild<QLineEdit *>("lineEdit_number");
+    auto *count = dialog.findChild<QLabel *>("label_scanCount");
+    number->setFocus();
+
+    varo::test::typeAsScanner(&dialog, "7300000001");
+    QCOMPARE(newNumbers(&dialog), QStringList{"7300000001"});
+    QCOMPARE(count->text(), QString("1"));
+    QCOMPARE(number->text(), QString());
+
+    varo::test::typeAsScanner(&dialog, "7300000003");
+    QCOMPARE(newNumbers(&dialog), (QStringList{"7300000001", "7300000003"}));
+    QCOMPARE(count->text(), QString("2"));
+    QCOMPARE(number->text(), QString());
+    // The skip is counted from the scans as from typed numbers.
+    QCOMPARE(dialog.findChild<QLineEdit *>("lineEdit_skipNumber")->text(), QString("2"));
+    QVERIFY(m_service.journal().isEmpty());
 }
 
 void tst_PrintFreightActions::fillStoppedPartWaySendsOnlyTheRest()

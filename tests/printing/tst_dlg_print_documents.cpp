@@ -15,6 +15,7 @@
 #include "service/requests/PutawayHeadPrintRequest.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PrintCentreFixture.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/Varo_KeyGuard.h"
 
 #include <QApplication>
@@ -145,6 +146,8 @@ private slots:
     void queuedReturnsPrintNothingAgain_data();
     void queuedReturnsPrintNothingAgain();
     void queuedReturnsAnswerNoFollowUpQuestion();
+    void slowScanAfterThePrintPrintsNothing_data();
+    void slowScanAfterThePrintPrintsNothing();
 
 private:
     std::unique_ptr<PrintCentreFixture> fx;
@@ -551,6 +554,45 @@ void TestDlgPrintDocuments::queuedReturnsAnswerNoFollowUpQuestion()
     QVERIFY(habit.openAfterReturns());
     QCOMPARE(fx->methods(), QStringList{kPickReport});
     QCOMPARE(fx->printers.jobs().size(), 1);
+}
+
+void TestDlgPrintDocuments::slowScanAfterThePrintPrintsNothing_data()
+{
+    QTest::addColumn<ulong>("gapMs"); // between the characters of the scan
+
+    // Slower than a burst: a wireless scanner, or a person typing a number.
+    QTest::newRow("46 ms a key") << ulong(46);
+    QTest::newRow("60 ms a key") << ulong(60);
+}
+
+// A parcel scanned at the print centre well after a print: the scan's Return
+// ends characters nothing took, so it is no press of 确认打印, the default
+// button; only the error tone tells. The operator's own Return still prints.
+void TestDlgPrintDocuments::slowScanAfterThePrintPrintsNothing()
+{
+    QFETCH(ulong, gapMs);
+    FakeGuardClock clock;
+    RecordingSoundPlayer sounds;
+    const QUrl errorTone = Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error);
+    Varo_Dlg_Print dialog;
+    dialog.fillOutboundOrders({OutboundHead(outbound("1"))});
+    showActive(dialog);
+
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_print"), Qt::LeftButton);
+    QCOMPARE(fx->service.calls(kOutboundReport).size(), 1);
+    QCOMPARE(fx->printers.jobs().size(), 1);
+
+    clock.advance(Varo_KeyGuard::kGraceMs);
+    typeWithGap(&dialog, QStringLiteral("ZT7300000005"), gapMs);
+    QCOMPARE(fx->service.calls(kOutboundReport).size(), 1);
+    QCOMPARE(fx->printers.jobs().size(), 1);
+    QCOMPARE(fx->messages(), QStringList{});
+    QCOMPARE(sounds.played.count(errorTone), 1);
+
+    pressAsPerson(&dialog, Qt::Key_Return);
+    QTRY_COMPARE(fx->printers.jobs().size(), 2);
+    QCOMPARE(fx->service.calls(kOutboundReport).size(), 2);
+    QCOMPARE(sounds.played.count(errorTone), 1);
 }
 
 QTEST_MAIN(TestDlgPrintDocuments)

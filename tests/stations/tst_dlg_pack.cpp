@@ -10,9 +10,11 @@
 #include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
 #include "service/requests/OutboundPassPackRequest.h"
 #include "stations/Varo_Dlg_Pack.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QLabel>
@@ -33,6 +35,9 @@ const QString kPack = OutboundPassPackRequest::methodName();
 const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
 const QString kItem = InventoryItemFindRequest().method();
 const QString kCount = NotPackCountOutboundRequest::methodName();
+
+const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
+const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
 
 const RouterReply kOk = RouterReply::json({{"errors", QJsonArray()}});
 
@@ -121,6 +126,9 @@ private slots:
     void refusalsAndFailures();
     void refundedOrder_data();
     void refundedOrder();
+    void heldReturnDoesNotAnswerTheRefundQuestion();
+    void slowScanDuringTheRefundQuestionIsTheNextNumber_data();
+    void slowScanDuringTheRefundQuestionIsTheNextNumber();
     void accessoriesAreCountedAndSent();
     void accessoryRowsEditedAndDeleted();
     void batchCommitGoesOnWhereItStopped();
@@ -276,6 +284,119 @@ void TestDlgPack::refundedOrder()
     if (methods.contains(kHold))
         QCOMPARE(fx.service.lastCall(kHold).params.value("freightOrderNumber").toString(), QStringLiteral("FO1"));
     QCOMPARE(fx.successTones(), methods.contains(kPack) ? 1 : 0);
+}
+
+// The operator types the number of a refunded order and holds Return down:
+// the press looks it up, and its repeats do not answer the question that
+// follows. The answer is the operator's own next Return.
+void TestDlgPack::heldReturnDoesNotAnswerTheRefundQuestion()
+{
+    StationFixture fx;
+    FakeGuardClock clock;
+    setPackBatchCommit(false);
+    fx.service.setReply(kFind, RouterReply::result({freightOrderRow("FO1", {true, true, false})}));
+    fx.service.setReply(kHold, kOk);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+
+    bool openAfterRepeats = false;
+    QStringList sentWhileOpen{QStringLiteral("<not asked>")};
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, station.get(), [&] {
+        // Once the answerer, which leaves it open, has seen it too.
+        Varo_Dlg_Message *question = shownMessage(station.get(), kRefund);
+        if (!question || !fx.messages().contains(kRefund))
+            return;
+        poll.stop();
+        // Still held long after the question came up.
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        repeatAndRelease(station.get(), Qt::Key_Return, 40);
+        openAfterRepeats = question->isVisible();
+        sentWhileOpen = fx.methods();
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        pressAsPerson(station.get(), Qt::Key_Return);
+    });
+    poll.start();
+    typeAsPerson(station.get(), QStringLiteral("FO1"), false);
+    QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+    pressAndHold(station.get(), Qt::Key_Return);
+
+    QVERIFY(openAfterRepeats);
+    QCOMPARE(sentWhileOpen, QStringList{kFind});
+    QTRY_COMPARE(fx.messages(), (QStringList{kRefund, "拦截成功!"}));
+    QTRY_VERIFY(field(*station)->text().isEmpty());
+    QCOMPARE(fx.methods(), (QStringList{kFind, kHold}));
+    QCOMPARE(fx.service.lastCall(kHold).params.value("freightOrderNumber").toString(), QStringLiteral("FO1"));
+}
+
+void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber_data()
+{
+    QTest::addColumn<ulong>("gapMs");
+    QTest::addColumn<bool>("returnAnswers"); // a lone Return after the scan answers 是, else 否 clicked
+    QTest::addColumn<QStringList>("methods");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString next = kUnhandled + QStringLiteral("ZT7300000005");
+    const QStringList held{kRefund, QStringLiteral("拦截成功!"), next};
+    const QStringList packed{kRefund, next};
+    // Slower than a wired scanner's burst: a wireless scanner, or a person.
+    QTest::newRow("46 ms a key, 否 clicked") << 46ul << false << QStringList{kFind, kPack, kCount} << packed;
+    QTest::newRow("46 ms a key, lone Return") << 46ul << true << QStringList{kFind, kHold} << held;
+    QTest::newRow("60 ms a key, 否 clicked") << 60ul << false << QStringList{kFind, kPack, kCount} << packed;
+    QTest::newRow("60 ms a key, lone Return") << 60ul << true << QStringList{kFind, kHold} << held;
+}
+
+// The next parcel is scanned while the refund question is up: its Return
+// answers nothing, and the number is offered once the question is answered.
+void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber()
+{
+    QFETCH(ulong, gapMs);
+    QFETCH(bool, returnAnswers);
+    QFETCH(QStringList, methods);
+    QFETCH(QStringList, messages);
+    StationFixture fx;
+    FakeGuardClock clock;
+    setPackBatchCommit(false);
+    fx.service.setReply(kFind, RouterReply::result({freightOrderRow("FO1", {true, true, false})}));
+    fx.service.setReply(kHold, kOk);
+    fx.service.setReply(kPack, kOk);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "2"}}));
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+
+    bool openAfterScan = false;
+    QStringList sentWhileOpen{QStringLiteral("<not asked>")};
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, station.get(), [&] {
+        // Once the answerer, which leaves it open, has seen it too.
+        Varo_Dlg_Message *question = shownMessage(station.get(), kRefund);
+        if (!question || !fx.messages().contains(kRefund))
+            return;
+        poll.stop();
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        typeWithGap(station.get(), QStringLiteral("ZT7300000005"), gapMs);
+        openAfterScan = question->isVisible();
+        sentWhileOpen = fx.methods();
+        if (returnAnswers)
+            pressAsPerson(station.get(), Qt::Key_Return);
+        else
+            QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+    });
+    poll.start();
+    typeScan(QStringLiteral("FO1"));
+
+    QVERIFY(openAfterScan);
+    QCOMPARE(sentWhileOpen, QStringList{kFind});
+    QTRY_COMPARE(fx.messages(), messages);
+    QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
+    QTRY_COMPARE(fx.methods(), methods);
+    QCOMPARE(fx.methods().contains(kHold) ? fx.service.lastCall(kHold).params.value("freightOrderNumber").toString()
+                                          : fx.service.lastCall(kPack).params.value("feightOrderNumber").toString(),
+             QStringLiteral("FO1"));
+    QCOMPARE(fx.errorTones(), 0);
 }
 
 void TestDlgPack::accessoriesAreCountedAndSent()

@@ -17,6 +17,7 @@
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QLabel>
@@ -89,6 +90,8 @@ private slots:
     void countButtonOpensPendingList();
     void refusalStaysOpenThroughAScan_data();
     void refusalStaysOpenThroughAScan();
+    void heldReturnLooksUpOnce_data();
+    void heldReturnLooksUpOnce();
 };
 
 void TestDlgSend::singleShipsAndCounts()
@@ -428,6 +431,67 @@ void TestDlgSend::refusalStaysOpenThroughAScan()
         pressAsPerson(station.get(), Qt::Key_Return);
     }
     QTRY_COMPARE(shippedNumbers(fx.service), QStringList{"SF7300000004"});
+}
+
+void TestDlgSend::heldReturnLooksUpOnce_data()
+{
+    QTest::addColumn<bool>("readFirst");
+    // The repeats reach the refusal long after it came up, or the station
+    // once the refusal was read and closed.
+    QTest::newRow("refusal open") << false;
+    QTest::newRow("refusal read") << true;
+}
+
+// The refused number stays in the field; the operator holds Return on it:
+// it is looked up once more and refused once, whatever the repeats reach.
+void TestDlgSend::heldReturnLooksUpOnce()
+{
+    QFETCH(bool, readFirst);
+    StationFixture fx;
+    FakeGuardClock clock;
+    setSendBatchCommit(false);
+    FreightFlags shipped;
+    shipped.weighed = true;
+    shipped.shipped = true;
+    serveShift(fx);
+    fx.service.setHandler(kFind, [shipped](const RouterCall &call) {
+        return RouterReply::result(
+            {freightOrderRecord(call.params.value("freightOrderNumber").toString(), 350, shipped)});
+    });
+    const QString refusal = QStringLiteral("发货失败, 物流单[SF7300000008]已发货!");
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("31"));
+    typeAsScanner(station.get(), QStringLiteral("SF7300000008"));
+    QCOMPARE(fx.messages(), QStringList{refusal});
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000008"));
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
+
+    bool openAfterRepeats = false;
+    if (readFirst) {
+        holdKey(station.get(), Qt::Key_Return, 40);
+    } else {
+        fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refusal, DialogAnswerer::LeaveOpen);
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, station.get(), [&] {
+            Varo_Dlg_Message *message = shownMessage(station.get(), refusal);
+            if (!message || fx.messages().size() < 2)
+                return;
+            poll.stop();
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            repeatAndRelease(station.get(), Qt::Key_Return, 40);
+            openAfterRepeats = message->isVisible();
+            QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+        });
+        poll.start();
+        pressAndHold(station.get(), Qt::Key_Return);
+        QVERIFY(openAfterRepeats);
+    }
+
+    QCOMPARE(fx.service.calls(kFind).size(), 2);
+    QCOMPARE(fx.service.lastCall(kFind).params.value("freightOrderNumber").toString(), QStringLiteral("SF7300000008"));
+    QCOMPARE(fx.messages(), (QStringList{refusal, refusal}));
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000008"));
+    QVERIFY(shippedNumbers(fx.service).isEmpty());
 }
 
 QTEST_MAIN(TestDlgSend)

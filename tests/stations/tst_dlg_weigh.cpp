@@ -1,7 +1,8 @@
 // The weighing station against the local test service: the tolerance asked
 // at opening, the lookup and what it shows, the tolerance question, the
-// refusals and the refund hold, a number changed after its lookup, and the
-// count badge.
+// refusals and the refund hold, a number changed after its lookup, the
+// weight a scale types and a waybill scanned into its field, and the count
+// badge.
 
 #include "service/requests/CustomerSetFindRequest.h"
 #include "service/requests/FreightOrderFindRequest.h"
@@ -102,6 +103,16 @@ bool allEmpty(const QStringList &texts)
     return true;
 }
 
+// Every number found packed, with a standard weight of 580 g: a weight of
+// 580 is weighed without the tolerance question.
+void serve580(StationFixture &fx)
+{
+    serveShift(fx);
+    fx.service.setHandler(kFind, [](const RouterCall &call) {
+        return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), 580)});
+    });
+}
+
 // Scans the number and waits until its lookup has been shown.
 void lookUp(StationFixture &fx, const Varo_Dlg_Weigh &station, const QString &number)
 {
@@ -129,6 +140,8 @@ private slots:
     void failedLookups_data();
     void failedLookups();
     void weightField();
+    void scaleTypesTheWeight();
+    void waybillScannedIntoTheWeightFieldIsRefused();
     void negativeWeightIsRefused();
     void manyOutboundOrdersAreCounted();
     void secondEnterDuringALookUpDoesNothing();
@@ -424,6 +437,57 @@ void TestDlgWeigh::weightField()
     QTRY_COMPARE(fx.messages().size(), 2);
     QCOMPARE(fx.messages().last(), QStringLiteral("请输入物流单号后重试!"));
     QVERIFY(fx.methods().isEmpty());
+}
+
+// A scale types the weight and its Enter as fast as a scanner.
+void TestDlgWeigh::scaleTypesTheWeight()
+{
+    StationFixture fx;
+    serve580(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    lookUp(fx, *station, QStringLiteral("SF7300000004"));
+    fx.service.clearJournal();
+
+    typeAsScanner(station.get(), QStringLiteral("580"));
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QCOMPARE(fx.methods(), (QStringList{kWeigh, kCount}));
+    const RouterCall weighed = fx.service.lastCall(kWeigh);
+    QCOMPARE(weighed.params.value("actualWeight").toString().toDouble(), 580.0);
+    QCOMPARE(weighed.params.value("feightOrderNumber").toString(), QStringLiteral("SF7300000004"));
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.successTones(), 1);
+    QCOMPARE(fx.errorTones(), 0);
+    QTRY_COMPARE(QApplication::focusWidget(), edit(*station, "ledt_freight_number"));
+}
+
+// A waybill number scanned into the weight field by mistake is refused whole:
+// its digits are no weight, and its Enter weighs nothing.
+void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
+{
+    StationFixture fx;
+    serve580(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
+    lookUp(fx, *station, QStringLiteral("SF7300000004"));
+    fx.service.clearJournal();
+
+    typeAsScanner(station.get(), QStringLiteral("ZT7300000009"));
+    QCOMPARE(weight->text(), QString());
+    QCOMPARE(edit(*station, "ledt_diff_wight")->text(), QStringLiteral("-580.000"));
+    QCOMPARE(fx.errorTones(), 1);
+    QVERIFY(fx.service.journal().isEmpty());
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), weight);
+    QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF7300000004"));
+
+    // The field still takes the weight typed after it.
+    typeAsPerson(station.get(), QStringLiteral("580"));
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QCOMPARE(fx.methods(), (QStringList{kWeigh, kCount}));
+    QCOMPARE(fx.service.lastCall(kWeigh).params.value("actualWeight").toString().toDouble(), 580.0);
+    QCOMPARE(fx.service.lastCall(kWeigh).params.value("feightOrderNumber").toString(), QStringLiteral("SF7300000004"));
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.errorTones(), 1);
 }
 
 void TestDlgWeigh::negativeWeightIsRefused()

@@ -36,18 +36,32 @@ Qt::Key keyOf(QChar c)
     }
 }
 
+// The text a key types, as the window system gives it.
+QString textOf(Qt::Key key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return QStringLiteral("\r");
+    if (key == Qt::Key_Escape)
+        return QString(QChar(0x1b));
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QString(QChar(key)).toLower();
+    if (key >= 0x20 && key < 0x80)
+        return QString(QChar(key));
+    return QString();
+}
+
 void send(QWidget *widget, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text,
-          Delivery delivery)
+          Delivery delivery, bool autoRepeat = false)
 {
     Varo_KeyGuard::install();
     QWindow *window = widget->window()->windowHandle();
     Q_ASSERT(window);
     if (delivery == Delivery::Now)
-        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, s_stamp, type, key,
-                                                                                            modifiers, text);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, s_stamp, type, key, modifiers, text, autoRepeat);
     else
-        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, s_stamp, type, key,
-                                                                                             modifiers, text);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, s_stamp, type, key, modifiers, text, autoRepeat);
 }
 
 void click(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QString &text, ulong gap, Delivery delivery)
@@ -84,18 +98,45 @@ void typeAsPerson(QWidget *window, const QString &text, bool withReturn, Deliver
     type(window, text, withReturn, kPersonGapMs, delivery);
 }
 
+void typeWithGap(QWidget *window, const QString &text, ulong gapMs, bool withReturn, Delivery delivery)
+{
+    type(window, text, withReturn, gapMs, delivery);
+}
+
+void holdKey(QWidget *window, Qt::Key key, int repeats, Delivery delivery)
+{
+    pressAndHold(window, key, delivery);
+    repeatAndRelease(window, key, repeats, delivery);
+}
+
+void pressAndHold(QWidget *window, Qt::Key key, Delivery delivery)
+{
+    s_stamp += kPersonGapMs;
+    send(window, QEvent::KeyPress, key, Qt::NoModifier, textOf(key), delivery);
+}
+
+void repeatAndRelease(QWidget *window, Qt::Key key, int repeats, Delivery delivery)
+{
+    // The delay before a key repeats, then the X server's usual rate.
+    constexpr ulong kRepeatDelayMs = 500;
+    constexpr ulong kRepeatGapMs = 33;
+    const QString text = textOf(key);
+    for (int i = 0; i < repeats; ++i) {
+        s_stamp += i == 0 ? kRepeatDelayMs : kRepeatGapMs;
+        // X sends a repeat as a release and a press at one instant; Qt marks
+        // the pair only when the press had arrived as the release was read,
+        // which on a real display is about every other pair.
+        const bool marked = i % 4 < 2;
+        send(window, QEvent::KeyRelease, key, Qt::NoModifier, text, delivery, marked);
+        send(window, QEvent::KeyPress, key, Qt::NoModifier, text, delivery, marked);
+    }
+    s_stamp += kRepeatGapMs;
+    send(window, QEvent::KeyRelease, key, Qt::NoModifier, text, delivery);
+}
+
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers, Delivery delivery)
 {
-    QString text;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        text = QStringLiteral("\r");
-    else if (key == Qt::Key_Escape)
-        text = QString(QChar(0x1b));
-    else if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        text = QString(QChar(key)).toLower();
-    else if (key >= 0x20 && key < 0x80)
-        text = QString(QChar(key));
-    click(window, key, modifiers, text, kPersonGapMs, delivery);
+    click(window, key, modifiers, textOf(key), kPersonGapMs, delivery);
 }
 
 FakeGuardClock::FakeGuardClock(qint64 start)

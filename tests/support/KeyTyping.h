@@ -21,6 +21,19 @@ enum class Delivery {
 void typeAsScanner(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
 // A person: every key 200 ms after the previous one (by timestamp), then Return.
 void typeAsPerson(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
+// Characters `gapMs` apart (by timestamp), then Return: a scanner slower
+// than the burst gap (a wireless one), or a person at a given pace.
+void typeWithGap(QWidget *window, const QString &text, ulong gapMs, bool withReturn = true,
+                 Delivery delivery = Delivery::Now);
+// A key held down: its press, `repeats` auto-repeats 33 ms apart (each a
+// release and a press at one instant, only some of them marked as repeated,
+// as X delivers them), then its release.
+void holdKey(QWidget *window, Qt::Key key, int repeats, Delivery delivery = Delivery::Now);
+// holdKey in its two halves, for a test that acts between them (the clock
+// moves on, a message shows): the press alone, then the repeats and the
+// release.
+void pressAndHold(QWidget *window, Qt::Key key, Delivery delivery = Delivery::Now);
+void repeatAndRelease(QWidget *window, Qt::Key key, int repeats, Delivery delivery = Delivery::Now);
 // One key pressed and released by a person.
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                    Delivery delivery = Delivery::Now);

@@ -243,21 +243,28 @@ void tst_InputRule::scannerKeysUnderABusyCoverGoToTheWindowsCoverKeys()
 void tst_InputRule::grabbedKeyboardGoesToTheMessage()
 {
     // A window that holds the keyboard (the item-scan dialogs do): its keys
-    // go to the message over it, Return closes that message.
+    // go to the message over it. A number typed with its Return is a scan
+    // that missed its field and leaves the message open; a Return alone
+    // closes it.
     varo::test::FakeGuardClock clock;
     Window window;
     window.grabKeyboard();
     Varo_Dlg_Message message(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("扫描确认数量有误,请重置后重新扫描！"),
                              &window);
+    bool openAfterNumber = false;
     const int result = varo::test::runWhileShown(
         message, [&] { return message.exec(); },
         [&] {
             clock.advance(Varo_KeyGuard::kGraceMs);
             varo::test::typeAsPerson(&window, QStringLiteral("6901"));
+            openAfterNumber = message.isVisible();
+            varo::test::pressAsPerson(&window, Qt::Key_Return);
         });
     window.releaseKeyboard();
+    QVERIFY(openAfterNumber);
     QCOMPARE(result, 1);
     QCOMPARE(window.keys, 0);
+    QCOMPARE(window.field->text(), QString());
 }
 
 QTEST_MAIN(tst_InputRule)

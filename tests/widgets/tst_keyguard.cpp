@@ -1,8 +1,10 @@
 // The key guard with keys typed through the window as a keyboard and a
 // scanner deliver them: a scanner's burst acts only in a field that takes a
-// scan and costs the error tone elsewhere, a person's keys act as always,
-// and keys that arrive during or just after a long synchronous step act on
-// nothing but go to the window's scan buffer.
+// scan and costs the error tone elsewhere, a Return that ends characters no
+// field took presses nothing however slowly they came, Space on a button
+// acts at once, a person's lone Return acts as always, and keys that arrive
+// during or just after a long synchronous step act on nothing but go to the
+// window's scan buffer.
 
 #include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
@@ -10,6 +12,7 @@
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_SoundPlayer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -44,8 +47,8 @@ public:
 };
 
 // A window without a scan field of its own but for `scan`: a list, a combo
-// box, a plain entry, and 设置 as the default button, as on the main window
-// and in the print settings.
+// box, a plain entry, a check box, and 设置 as the default button, as on the
+// main window and in the print settings.
 class Host : public QDialog
 {
 public:
@@ -60,10 +63,11 @@ public:
         text = new QLineEdit(this);
         scan = new QLineEdit(this);
         Varo_KeyGuard::markScanField(scan);
+        check = new QCheckBox(QStringLiteral("打印后自动关闭"), this);
         button = new QPushButton(QStringLiteral("设置"), this);
         button->setDefault(true);
         for (QWidget *w : {static_cast<QWidget *>(list), static_cast<QWidget *>(combo), static_cast<QWidget *>(text),
-                           static_cast<QWidget *>(scan), static_cast<QWidget *>(button)})
+                           static_cast<QWidget *>(scan), static_cast<QWidget *>(check), static_cast<QWidget *>(button)})
             layout->addWidget(w);
         keys = new RecordedKeys(this);
         resize(500, 400);
@@ -79,6 +83,8 @@ public:
             return text;
         if (name == "scan")
             return scan;
+        if (name == "check")
+            return check;
         return button;
     }
 
@@ -99,6 +105,7 @@ public:
     QComboBox *combo;
     QLineEdit *text;
     QLineEdit *scan;
+    QCheckBox *check;
     QPushButton *button;
     RecordedKeys *keys;
 };
@@ -107,7 +114,12 @@ bool showHost(Host &host)
 {
     host.show();
     host.activateWindow();
-    return QTest::qWaitForWindowActive(&host);
+    if (!QTest::qWaitForWindowActive(&host))
+        return false;
+    // The operator starts with a click into the window: what an earlier
+    // test left typed ends no scan here.
+    QTest::mouseClick(&host, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    return true;
 }
 
 int errorTones(const RecordingSoundPlayer &sounds)
@@ -124,6 +136,10 @@ class tst_KeyGuard : public QObject
 private slots:
     void burstActsOnlyInScanFields_data();
     void burstActsOnlyInScanFields();
+    void spaceActsOnTheFirstTap_data();
+    void spaceActsOnTheFirstTap();
+    void returnAfterUntakenCharactersPressesNothing_data();
+    void returnAfterUntakenCharactersPressesNothing();
     void syncStepKeepsKeysFromWhatFollows();
     void closedReceiverOfHeldKeysIsSkipped();
 };
@@ -140,12 +156,14 @@ void tst_KeyGuard::burstActsOnlyInScanFields_data()
 
     QTest::newRow("list: a scan picks nothing, presses nothing") << "list" << true << "3100"
                                                                  << "2联" << 0 << 0 << 1;
-    QTest::newRow("list: a person picks an item, Return presses the default") << "list" << false << "3"
-                                                                              << "3联" << 0 << 1 << 0;
+    // The characters pick the item; the Return after them ends them: it
+    // presses nothing, however slowly they came.
+    QTest::newRow("list: a person picks an item, the Return after it presses nothing") << "list" << false << "3"
+                                                                                       << "3联" << 0 << 0 << 1;
     QTest::newRow("combo box: a scan picks nothing") << "combo" << true << "SF7300000008"
                                                      << "2联" << 0 << 0 << 1;
-    QTest::newRow("combo box: a person picks an item") << "combo" << false << "1"
-                                                       << "1联" << 0 << 1 << 0;
+    QTest::newRow("combo box: a person picks an item, the Return after it presses nothing") << "combo" << false << "1"
+                                                                                            << "1联" << 0 << 0 << 1;
     QTest::newRow("default button: a scan presses nothing") << "button" << true << "3100"
                                                             << "" << 0 << 0 << 1;
     QTest::newRow("default button: a person's Return presses it") << "button" << false << ""
@@ -156,9 +174,10 @@ void tst_KeyGuard::burstActsOnlyInScanFields_data()
                                                    << "12" << 1 << 1 << 0;
     QTest::newRow("scan field: a scan acts as always") << "scan" << true << "SF7300000008"
                                                        << "SF7300000008" << 1 << 1 << 0;
-    // Two fast characters are no scan: they act once the gap shows it.
-    QTest::newRow("list: two fast characters act") << "list" << true << "A4"
-                                                   << "A4" << 0 << 1 << 0;
+    // Two fast characters are no scan: they pick once the gap shows it, and
+    // the Return after them presses nothing.
+    QTest::newRow("list: two fast characters pick, the Return after them presses nothing") << "list" << true << "A4"
+                                                                                           << "A4" << 0 << 0 << 1;
 }
 
 void tst_KeyGuard::burstActsOnlyInScanFields()
@@ -192,10 +211,83 @@ void tst_KeyGuard::burstActsOnlyInScanFields()
     QVERIFY(host.isVisible());
     QVERIFY(host.keys->typed.isEmpty());
     // A person typing after the scan is a person again.
-    if (scanner && focus == "list" && tones > 0) {
+    if (scanner && focus == "list" && typed.size() >= Varo_KeyGuard::kBurstMinChars) {
         typeAsPerson(&host, QStringLiteral("1"), false);
         QTRY_COMPARE(host.shown(focus), QStringLiteral("1联"));
     }
+}
+
+void tst_KeyGuard::spaceActsOnTheFirstTap_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("check box") << "check";
+    QTest::newRow("button") << "button";
+}
+
+void tst_KeyGuard::spaceActsOnTheFirstTap()
+{
+    QFETCH(QString, focus);
+
+    RecordingSoundPlayer sounds;
+    Host host;
+    QVERIFY(showHost(host));
+    auto *target = qobject_cast<QAbstractButton *>(host.child(focus));
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QSignalSpy clicks(target, &QAbstractButton::clicked);
+
+    // Each tap acts when it is made, not one tap late.
+    for (int tap = 1; tap <= 2; ++tap) {
+        pressAsPerson(&host, Qt::Key_Space);
+        QCOMPARE(clicks.size(), tap);
+        if (target == host.check)
+            QCOMPARE(host.check->isChecked(), tap == 1);
+    }
+
+    // Space pressed a button: no character, so a Return after it still
+    // presses the default button.
+    QSignalSpy defaults(host.button, &QPushButton::clicked);
+    pressAsPerson(&host, Qt::Key_Return);
+    QCOMPARE(defaults.size(), 1);
+    QCOMPARE(errorTones(sounds), 0);
+    QCOMPARE(host.check->isChecked(), false);
+}
+
+void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("gap"); // ms between the characters
+
+    // A wireless scanner is slower than the burst gap, a person slower still.
+    for (const QString focus : {"button", "list", "combo"}) {
+        for (const int gap : {46, 60})
+            QTest::addRow("%s, %d ms a key", qPrintable(focus), gap) << focus << gap;
+    }
+    QTest::newRow("button, a person") << "button" << 200;
+}
+
+void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, gap);
+
+    RecordingSoundPlayer sounds;
+    Host host;
+    QVERIFY(showHost(host));
+    host.child(focus)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), host.child(focus));
+    QSignalSpy clicks(host.button, &QPushButton::clicked);
+
+    typeWithGap(&host, QStringLiteral("ZT7300000005"), ulong(gap));
+    QCOMPARE(clicks.size(), 0);
+    QCOMPARE(errorTones(sounds), 1);
+    QVERIFY(host.isVisible());
+
+    // A Return alone still presses.
+    pressAsPerson(&host, Qt::Key_Return);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(errorTones(sounds), 1);
+    QVERIFY(host.keys->typed.isEmpty());
 }
 
 void tst_KeyGuard::syncStepKeepsKeysFromWhatFollows()

@@ -1,4 +1,5 @@
-// The message dialog as the operator meets it: keys, buttons, notes, plain
+// The message dialog as the operator meets it: keys (a held Return and the
+// Return that ends typed characters answer nothing), buttons, notes, plain
 // text, what it covers and the sound that exec asks for.
 
 #include "tests/support/GuiTestHelpers.h"
@@ -46,6 +47,8 @@ class tst_Message : public QObject
 private slots:
     void result_data();
     void result();
+    void returnsThatAnswerNothing_data();
+    void returnsThatAnswerNothing();
     void buttonsByType_data();
     void buttonsByType();
     void noteIgnoresKeysAndGoesWithItsOwner();
@@ -114,6 +117,53 @@ void tst_Message::result()
     QVERIFY(openAfterEarlyKey);
     // The scanner entry has the keyboard again once the dialog is gone.
     QCOMPARE(QApplication::focusWidget(), station.entry);
+}
+
+void tst_Message::returnsThatAnswerNothing_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: Return held down instead
+    QTest::addColumn<int>("gap");       // ms between the typed characters
+    QTest::addColumn<int>("tones");
+
+    QTest::newRow("a held Return's repeats") << "" << 0 << 0;
+    // A scan into no field, however slowly it came: the error tone.
+    QTest::newRow("a slow scanner, 46 ms a key") << "ZT7300000005" << 46 << 1;
+    QTest::newRow("a slow scanner, 60 ms a key") << "ZT7300000005" << 60 << 1;
+    QTest::newRow("a person typing a number") << "691004502" << 200 << 1;
+}
+
+void tst_Message::returnsThatAnswerNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, gap);
+    QFETCH(int, tones);
+
+    FakeGuardClock clock;
+    RecordingSoundPlayer sounds;
+    StationWindow station;
+    QWidget *window = &station.window;
+    Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION,
+                              QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?"), window);
+    bool openAfterKeys = false;
+    const int result = execWhile(question, [&] {
+        if (typed.isEmpty()) {
+            // Return held from before the question could be read: its
+            // press is too early, its repeats come once it could be.
+            varo::test::pressAndHold(window, Qt::Key_Return);
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            varo::test::repeatAndRelease(window, Qt::Key_Return, 20);
+        } else {
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            varo::test::typeWithGap(window, typed, ulong(gap));
+        }
+        openAfterKeys = question.isVisible();
+        // A Return alone, once it has been read, answers it.
+        varo::test::pressAsPerson(window, Qt::Key_Return);
+    });
+    QVERIFY2(openAfterKeys, "the question was answered by the keys before");
+    QCOMPARE(result, 1);
+    QCOMPARE(sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)), tones);
+    QCOMPARE(station.entry->text(), QString());
 }
 
 void tst_Message::buttonsByType_data()

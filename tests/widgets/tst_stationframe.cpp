@@ -1,9 +1,10 @@
 // The frame every station composes, driven as a station drives it: a small
 // host window with a scanner field, a count badge, the batch switch and the
 // list page, whose number handler and commit call the local test service.
-// Window mode by edition, the scanner field's keys, the busy window that
-// takes no input, the batch list, commits that stop at a failed number and
-// go on when committed again, and the count badge.
+// Window mode by edition, the scanner field's keys (a held Return acts
+// once), the busy window that takes no input, a question that keeps what is
+// typed while it is open, the batch list, commits that stop at a failed
+// number and go on when committed again, and the count badge.
 
 #include "service/Varo_Http.h"
 #include "service/Varo_Session.h"
@@ -24,9 +25,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -245,6 +248,8 @@ private slots:
     void busyWithoutCoverKeepsKeys();
     void questionKeepsKeysTypedAhead_data();
     void questionKeepsKeysTypedAhead();
+    void heldReturnActsOnce_data();
+    void heldReturnActsOnce();
     void batchList();
     void batchSwitch_data();
     void batchSwitch();
@@ -523,34 +528,43 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
 {
     QTest::addColumn<bool>("batch");
     QTest::addColumn<QStringList>("ahead"); // typed by a person before the question shows, each with Return
-    QTest::addColumn<QString>("burst");     // scanned while it is open
-    QTest::addColumn<QString>("typedOpen"); // typed by a person while it is open, then Return answers
+    QTest::addColumn<QString>("typed");     // typed with its Return while it is open
+    QTest::addColumn<int>("gap");           // ms between those keys, 0: a scanner's burst
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<QStringList>("listAfter");
 
     const QStringList none;
     QTest::newRow("single mode: typed ahead and scanned, told and put back")
-        << false << QStringList{"AHEAD-1"} << "ZT7300000005" << "" << QStringList{kUnhandled + "AHEAD-1\nZT7300000005"}
+        << false << QStringList{"AHEAD-1"} << "ZT7300000005" << 0 << QStringList{kUnhandled + "AHEAD-1\nZT7300000005"}
         << "AHEAD-1" << none;
     QTest::newRow("batch mode: typed ahead and scanned, listed")
-        << true << QStringList{"AHEAD-1"} << "ZT7300000005" << "" << none << "" << QStringList{"AHEAD-1", "ZT7300000005"};
+        << true << QStringList{"AHEAD-1"} << "ZT7300000005" << 0 << none << ""
+        << QStringList{"AHEAD-1", "ZT7300000005"};
     // Returns pressed out of habit while the step before it ran.
-    QTest::newRow("two Returns ahead answer nothing") << false << QStringList{"", ""} << "" << "" << none << "" << none;
-    QTest::newRow("a scan alone") << false << none << "SF7300000008" << "" << QStringList{kUnhandled + "SF7300000008"}
+    QTest::newRow("two Returns ahead answer nothing") << false << QStringList{"", ""} << "" << 0 << none << "" << none;
+    QTest::newRow("a scan alone") << false << none << "SF7300000008" << 0 << QStringList{kUnhandled + "SF7300000008"}
                                   << "SF7300000008" << none;
-    // The Return that answers ends what was typed before it: a whole number,
-    // offered selected, never the start of the next scan.
-    QTest::newRow("typed while open, then answered") << false << none << "" << "691004502"
-                                                     << QStringList{kUnhandled + "691004502"} << "691004502" << none;
+    // The Return after typed characters ends a number, however slowly they
+    // came (a wireless scanner, a person): it answers nothing, and the
+    // number is offered once the question has been answered.
+    for (const int gap : {46, 60}) {
+        QTest::addRow("single mode: scanned at %d ms a key, told and put back", gap)
+            << false << none << "ZT7300000005" << gap << QStringList{kUnhandled + "ZT7300000005"} << "ZT7300000005"
+            << none;
+        QTest::addRow("batch mode: scanned at %d ms a key, listed", gap)
+            << true << none << "ZT7300000005" << gap << none << "" << QStringList{"ZT7300000005"};
+    }
+    QTest::newRow("single mode: typed by a person, told and put back")
+        << false << none << "691004502" << 200 << QStringList{kUnhandled + "691004502"} << "691004502" << none;
 }
 
 void tst_StationFrame::questionKeepsKeysTypedAhead()
 {
     QFETCH(bool, batch);
     QFETCH(QStringList, ahead);
-    QFETCH(QString, burst);
-    QFETCH(QString, typedOpen);
+    QFETCH(QString, typed);
+    QFETCH(int, gap);
     QFETCH(QStringList, messages);
     QFETCH(QString, fieldAfter);
     QFETCH(QStringList, listAfter);
@@ -566,24 +580,23 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
     {
         Varo_StationFrame::Work work(host->frame);
         Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION, asked, host.get());
-        for (const QString &typed : qAsConst(ahead))
-            typeAsPerson(host.get(), typed, true, Delivery::Queued);
+        for (const QString &typedAhead : qAsConst(ahead))
+            typeAsPerson(host.get(), typedAhead, true, Delivery::Queued);
         result = runWhileShown(
             question, [&] { return question.exec(); },
             [&] {
                 // The keys queued before it showed have been handed on by now.
                 QCoreApplication::processEvents();
-                if (!burst.isEmpty()) {
+                if (!typed.isEmpty()) {
                     clock.advance(Varo_KeyGuard::kGraceMs);
-                    typeAsScanner(host.get(), burst);
-                }
-                if (!typedOpen.isEmpty()) {
-                    clock.advance(Varo_KeyGuard::kGraceMs);
-                    typeAsPerson(host.get(), typedOpen, false);
+                    if (gap == 0)
+                        typeAsScanner(host.get(), typed);
+                    else
+                        typeWithGap(host.get(), typed, ulong(gap));
                 }
                 openThroughKeys = question.isVisible();
                 sentWhileOpen = fx.methods();
-                // The operator reads it and answers with Return.
+                // The operator reads it and answers with a Return alone.
                 clock.advance(Varo_KeyGuard::kGraceMs);
                 pressAsPerson(host.get(), Qt::Key_Return);
             });
@@ -602,6 +615,57 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
     QCOMPARE(host->field->selectedText(), fieldAfter); // the next scan replaces it
     QTRY_COMPARE(host->list->numberList(), listAfter);
     QVERIFY(fx.service.calls(kLookUp).isEmpty());
+}
+
+void tst_StationFrame::heldReturnActsOnce_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("single mode: looked up once, refused once") << false << "查询失败!\nBAD-1不存在";
+    QTest::newRow("batch mode: refused as listed once") << true << kDuplicate;
+}
+
+void tst_StationFrame::heldReturnActsOnce()
+{
+    QFETCH(bool, batch);
+    QFETCH(QString, refusal);
+    StationFixture fx;
+    FakeGuardClock clock;
+    auto host = openHost(fx, HostSetup::inMode(batch), std::make_shared<QStringList>(QStringList{"BAD-1"}));
+    if (batch)
+        typeScan(QStringLiteral("BAD-1"));
+    host->field->setText(QStringLiteral("BAD-1"));
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refusal, DialogAnswerer::LeaveOpen);
+
+    // Return held down on the number: its press submits it, and it repeats
+    // on while the refusal is on screen, long enough to be read.
+    bool repeated = false;
+    bool openAfterRepeats = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        QPointer<Varo_Dlg_Message> shown = shownMessage(host.get(), refusal);
+        if (!shown || !fx.messages().contains(refusal))
+            return;
+        poll.stop();
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        repeatAndRelease(host.get(), Qt::Key_Return, 20);
+        repeated = true;
+        openAfterRepeats = shown && shown->isVisible();
+        if (shown)
+            QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+    });
+    poll.start();
+    pressAndHold(host.get(), Qt::Key_Return);
+    QVERIFY(repeated);
+    QVERIFY2(openAfterRepeats, "a repeat answered the refusal");
+    QTRY_VERIFY(!coveredInside(host.get()));
+    QCOMPARE(fx.messages(), QStringList{refusal});
+    QCOMPARE(fx.service.calls(kLookUp).size(), batch ? 0 : 1);
+    QCOMPARE(host->list->numberList(), batch ? QStringList{"BAD-1"} : QStringList{});
+    QCOMPARE(host->field->text(), QStringLiteral("BAD-1"));
+    QCOMPARE(host->field->selectedText(), QStringLiteral("BAD-1"));
+    QCOMPARE(fx.errorTones(), batch ? 0 : 1);
 }
 
 void tst_StationFrame::batchList()
