@@ -342,9 +342,11 @@ private:
         const bool shortcut = event->type() == QEvent::ShortcutOverride;
         if (event->type() != QEvent::KeyRelease)
             classify(*event, widget);
-        if (isEnter(event->key()) && repeated(*event)) {
-            // A held Return acted once, as its first press: its repeats
-            // answer, press and send nothing.
+        const bool pressKey = isEnter(event->key())
+                              || (event->key() == Qt::Key_Space && qobject_cast<const QAbstractButton *>(widget));
+        if (pressKey && event->type() != QEvent::KeyRelease && repeated(*event)) {
+            // A held Return (or Space on a button) acted once, as its first
+            // press: its repeats answer, press and send nothing.
             event->accept();
             return true;
         }

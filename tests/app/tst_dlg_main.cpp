@@ -702,20 +702,13 @@ void tst_DlgMain::scanAnswersNoExitQuestion()
     // Escape asks; the scan that follows, long after it showed, answers nothing.
     bool openAfterScan = false;
     QString asked;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, window.get(), [&] {
-        Varo_Dlg_Message *question = varo::test::shownMessage(window.get());
-        if (!question)
-            return;
-        poll.stop();
+    varo::test::WhenMessageShown scanned(window.get(), QString(), [&](Varo_Dlg_Message *question) {
         asked = question->text();
         clock.advance(Varo_KeyGuard::kGraceMs);
         varo::test::typeAsScanner(window.get(), QStringLiteral("ZT7300000005"));
         openAfterScan = question->isVisible();
         QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
     });
-    poll.start();
     varo::test::pressAsPerson(window.get(), Qt::Key_Escape);
 
     QCOMPARE(asked, QStringLiteral("是否退出？"));

@@ -301,23 +301,18 @@ void TestDlgPack::heldReturnDoesNotAnswerTheRefundQuestion()
 
     bool openAfterRepeats = false;
     QStringList sentWhileOpen{QStringLiteral("<not asked>")};
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, station.get(), [&] {
-        // Once the answerer, which leaves it open, has seen it too.
-        Varo_Dlg_Message *question = shownMessage(station.get(), kRefund);
-        if (!question || !fx.messages().contains(kRefund))
-            return;
-        poll.stop();
-        // Still held long after the question came up.
-        clock.advance(Varo_KeyGuard::kGraceMs);
-        repeatAndRelease(station.get(), Qt::Key_Return, 40);
-        openAfterRepeats = question->isVisible();
-        sentWhileOpen = fx.methods();
-        clock.advance(Varo_KeyGuard::kGraceMs);
-        pressAsPerson(station.get(), Qt::Key_Return);
-    });
-    poll.start();
+    // Once the answerer, which leaves it open, has seen it too.
+    WhenMessageShown asked(
+        station.get(), kRefund, [&] { return fx.messages().contains(kRefund); },
+        [&](Varo_Dlg_Message *question) {
+            // Still held long after the question came up.
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            repeatAndRelease(station.get(), Qt::Key_Return, 40);
+            openAfterRepeats = question->isVisible();
+            sentWhileOpen = fx.methods();
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            pressAsPerson(station.get(), Qt::Key_Return);
+        });
     typeAsPerson(station.get(), QStringLiteral("FO1"), false);
     QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
     pressAndHold(station.get(), Qt::Key_Return);
@@ -367,24 +362,19 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber()
 
     bool openAfterScan = false;
     QStringList sentWhileOpen{QStringLiteral("<not asked>")};
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, station.get(), [&] {
-        // Once the answerer, which leaves it open, has seen it too.
-        Varo_Dlg_Message *question = shownMessage(station.get(), kRefund);
-        if (!question || !fx.messages().contains(kRefund))
-            return;
-        poll.stop();
-        clock.advance(Varo_KeyGuard::kGraceMs);
-        typeWithGap(station.get(), QStringLiteral("ZT7300000005"), gapMs);
-        openAfterScan = question->isVisible();
-        sentWhileOpen = fx.methods();
-        if (returnAnswers)
-            pressAsPerson(station.get(), Qt::Key_Return);
-        else
-            QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
-    });
-    poll.start();
+    // Once the answerer, which leaves it open, has seen it too.
+    WhenMessageShown asked(
+        station.get(), kRefund, [&] { return fx.messages().contains(kRefund); },
+        [&](Varo_Dlg_Message *question) {
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            typeWithGap(station.get(), QStringLiteral("ZT7300000005"), gapMs);
+            openAfterScan = question->isVisible();
+            sentWhileOpen = fx.methods();
+            if (returnAnswers)
+                pressAsPerson(station.get(), Qt::Key_Return);
+            else
+                QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        });
     typeScan(QStringLiteral("FO1"));
 
     QVERIFY(openAfterScan);

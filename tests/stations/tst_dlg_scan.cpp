@@ -207,13 +207,7 @@ void TestDlgScan::refundQuestionKeepsTheNextScan()
     // The operator scans the next parcel while the question is up.
     bool openAfterScan = false;
     QStringList sentWhileOpen{QStringLiteral("<not asked>")};
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, station.get(), [&] {
-        Varo_Dlg_Message *question = shownMessage(station.get(), asked);
-        if (!question)
-            return;
-        poll.stop();
+    WhenMessageShown scanned(station.get(), asked, [&](Varo_Dlg_Message *question) {
         clock.advance(Varo_KeyGuard::kGraceMs);
         typeAsScanner(station.get(), QStringLiteral("ZT7300000005"));
         openAfterScan = question->isVisible();
@@ -223,7 +217,6 @@ void TestDlgScan::refundQuestionKeepsTheNextScan()
         else
             QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
     });
-    poll.start();
     typeScan(QStringLiteral("SF-R1"));
 
     QVERIFY(openAfterScan);

@@ -387,23 +387,13 @@ void TestDlgSend::refusalStaysOpenThroughAScan()
 
     bool refused = false;
     bool openAfterScan = false;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget *widget : QApplication::allWidgets()) {
-            auto *message = qobject_cast<Varo_Dlg_Message *>(widget);
-            if (!message || !message->isVisible() || message->text() != refusal)
-                continue;
-            poll.stop();
-            refused = true;
-            typeAsScanner(station.get(), QStringLiteral("SF7300000004"));
-            openAfterScan = message->isVisible();
-            // Read, and closed by the operator.
-            QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
-            return;
-        }
+    WhenMessageShown scanned(station.get(), refusal, [&](Varo_Dlg_Message *message) {
+        refused = true;
+        typeAsScanner(station.get(), QStringLiteral("SF7300000004"));
+        openAfterScan = message->isVisible();
+        // Read, and closed by the operator.
+        QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
     });
-    poll.start();
     typeAsScanner(station.get(), QStringLiteral("SF7300000008"));
     if (batch)
         QTest::mouseClick(station->frame()->batchList()->btn_commit, Qt::LeftButton);
@@ -470,19 +460,15 @@ void TestDlgSend::heldReturnLooksUpOnce()
         holdKey(station.get(), Qt::Key_Return, 40);
     } else {
         fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refusal, DialogAnswerer::LeaveOpen);
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, station.get(), [&] {
-            Varo_Dlg_Message *message = shownMessage(station.get(), refusal);
-            if (!message || fx.messages().size() < 2)
-                return;
-            poll.stop();
-            clock.advance(Varo_KeyGuard::kGraceMs);
-            repeatAndRelease(station.get(), Qt::Key_Return, 40);
-            openAfterRepeats = message->isVisible();
-            QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
-        });
-        poll.start();
+        // Once the answerer has seen the second refusal too.
+        WhenMessageShown refusedAgain(
+            station.get(), refusal, [&] { return fx.messages().size() >= 2; },
+            [&](Varo_Dlg_Message *message) {
+                clock.advance(Varo_KeyGuard::kGraceMs);
+                repeatAndRelease(station.get(), Qt::Key_Return, 40);
+                openAfterRepeats = message->isVisible();
+                QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+            });
         pressAndHold(station.get(), Qt::Key_Return);
         QVERIFY(openAfterRepeats);
     }

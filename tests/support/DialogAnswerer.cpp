@@ -19,6 +19,24 @@ Varo_Dlg_Message *shownMessage(const QWidget *window, const QString &text)
     return nullptr;
 }
 
+WhenMessageShown::WhenMessageShown(const QWidget *window, const QString &text, Act act)
+    : WhenMessageShown(window, text, {}, std::move(act))
+{}
+
+WhenMessageShown::WhenMessageShown(const QWidget *window, const QString &text, std::function<bool()> ready, Act act)
+{
+    m_poll.setInterval(10);
+    QObject::connect(&m_poll, &QTimer::timeout, &m_poll,
+                     [this, watched = QPointer<const QWidget>(window), text, ready, act] {
+                         Varo_Dlg_Message *message = watched ? shownMessage(watched, text) : nullptr;
+                         if (!message || (ready && !ready()))
+                             return;
+                         m_poll.stop();
+                         act(message);
+                     });
+    m_poll.start();
+}
+
 DialogAnswerer::DialogAnswerer(QObject *parent)
     : QObject(parent)
 {

@@ -12,11 +12,30 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 namespace varo::test {
 
 // The message shown inside `window` (its text exactly `text`, or any when
 // empty), or null.
 Varo_Dlg_Message *shownMessage(const QWidget *window, const QString &text = QString());
+
+// Runs act(message) once, from the event loop, when shownMessage(window,
+// text) finds one and ready() holds (e.g. once an answerer has recorded it
+// too). A station shows its messages with a loop of their own, so the test
+// acts on them from here rather than in line. Polls from when it is made
+// until it has acted or is destroyed: the test owns it for its scope.
+class WhenMessageShown
+{
+public:
+    using Act = std::function<void(Varo_Dlg_Message *)>;
+
+    WhenMessageShown(const QWidget *window, const QString &text, Act act);
+    WhenMessageShown(const QWidget *window, const QString &text, std::function<bool()> ready, Act act);
+
+private:
+    QTimer m_poll;
+};
 
 class DialogAnswerer : public QObject
 {

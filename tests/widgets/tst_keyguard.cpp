@@ -110,7 +110,8 @@ public:
     RecordedKeys *keys;
 };
 
-bool showHost(Host &host)
+// Shows the host, active, and puts the focus on `focus` when given.
+bool showHost(Host &host, QWidget *focus = nullptr)
 {
     host.show();
     host.activateWindow();
@@ -119,7 +120,10 @@ bool showHost(Host &host)
     // The operator starts with a click into the window: what an earlier
     // test left typed ends no scan here.
     QTest::mouseClick(&host, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-    return true;
+    if (!focus)
+        return true;
+    focus->setFocus();
+    return QTest::qWaitFor([focus] { return QApplication::focusWidget() == focus; });
 }
 
 int errorTones(const RecordingSoundPlayer &sounds)
@@ -192,9 +196,7 @@ void tst_KeyGuard::burstActsOnlyInScanFields()
 
     RecordingSoundPlayer sounds;
     Host host;
-    QVERIFY(showHost(host));
-    host.child(focus)->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), host.child(focus));
+    QVERIFY(showHost(host, host.child(focus)));
     QSignalSpy clicks(host.button, &QPushButton::clicked);
     QLineEdit *entry = focus == "scan" ? host.scan : host.text;
     QSignalSpy returned(entry, &QLineEdit::returnPressed);
@@ -230,10 +232,8 @@ void tst_KeyGuard::spaceActsOnTheFirstTap()
 
     RecordingSoundPlayer sounds;
     Host host;
-    QVERIFY(showHost(host));
     auto *target = qobject_cast<QAbstractButton *>(host.child(focus));
-    target->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QVERIFY(showHost(host, target));
     QSignalSpy clicks(target, &QAbstractButton::clicked);
 
     // Each tap acts when it is made, not one tap late.
@@ -243,6 +243,14 @@ void tst_KeyGuard::spaceActsOnTheFirstTap()
         if (target == host.check)
             QCOMPARE(host.check->isChecked(), tap == 1);
     }
+
+    // Held down, it acts once however long it repeats.
+    holdKey(&host, Qt::Key_Space, 12);
+    QCOMPARE(clicks.size(), 3);
+    if (target == host.check)
+        QCOMPARE(host.check->isChecked(), true);
+    pressAsPerson(&host, Qt::Key_Space);
+    QCOMPARE(clicks.size(), 4);
 
     // Space pressed a button: no character, so a Return after it still
     // presses the default button.
@@ -273,9 +281,7 @@ void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing()
 
     RecordingSoundPlayer sounds;
     Host host;
-    QVERIFY(showHost(host));
-    host.child(focus)->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), host.child(focus));
+    QVERIFY(showHost(host, host.child(focus)));
     QSignalSpy clicks(host.button, &QPushButton::clicked);
 
     typeWithGap(&host, QStringLiteral("ZT7300000005"), ulong(gap));
@@ -336,9 +342,7 @@ void tst_KeyGuard::closedReceiverOfHeldKeysIsSkipped()
 {
     // A held key whose receiver went before it was handed on goes nowhere.
     auto host = std::make_unique<Host>();
-    QVERIFY(showHost(*host));
-    host->list->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), host->list);
+    QVERIFY(showHost(*host, host->list));
     typeAsPerson(host.get(), QStringLiteral("3"), false);
     host.reset();
     QWidget other;

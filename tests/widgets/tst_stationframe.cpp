@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -641,21 +640,17 @@ void tst_StationFrame::heldReturnActsOnce()
     // on while the refusal is on screen, long enough to be read.
     bool repeated = false;
     bool openAfterRepeats = false;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-        QPointer<Varo_Dlg_Message> shown = shownMessage(host.get(), refusal);
-        if (!shown || !fx.messages().contains(refusal))
-            return;
-        poll.stop();
-        clock.advance(Varo_KeyGuard::kGraceMs);
-        repeatAndRelease(host.get(), Qt::Key_Return, 20);
-        repeated = true;
-        openAfterRepeats = shown && shown->isVisible();
-        if (shown)
-            QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
-    });
-    poll.start();
+    WhenMessageShown refused(
+        host.get(), refusal, [&] { return fx.messages().contains(refusal); },
+        [&](Varo_Dlg_Message *message) {
+            QPointer<Varo_Dlg_Message> shown = message;
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            repeatAndRelease(host.get(), Qt::Key_Return, 20);
+            repeated = true;
+            openAfterRepeats = shown && shown->isVisible();
+            if (shown)
+                QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        });
     pressAndHold(host.get(), Qt::Key_Return);
     QVERIFY(repeated);
     QVERIFY2(openAfterRepeats, "a repeat answered the refusal");
