@@ -56,11 +56,10 @@ bool fromOutside(const QMessageLogContext &context)
 // come from the sound output, which goes on without the failing part (a
 // sound server that is not there is skipped), so the operator's step is not
 // affected: a warning in the log would read as a fault of the service.
-bool isSoundOutputWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+bool isSoundOutputWarning(QtMsgType type, QLatin1String category, const QString &message)
 {
     if (type != QtWarningMsg)
         return false;
-    const QLatin1String category(context.category ? context.category : "");
     return category.startsWith(QLatin1String("qt.multimedia"))
            || (category == QLatin1String("default") && message.startsWith(QLatin1String("Warning: \"")));
 }
@@ -81,7 +80,7 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
     QString text = message;
     if (fromOutside(context)) {
         const QLatin1String category(context.category ? context.category : "");
-        if (isSoundOutputWarning(type, context, message)) {
+        if (isSoundOutputWarning(type, category, message)) {
             type = QtDebugMsg;
             if (category == QLatin1String("default"))
                 text = QStringLiteral("GStreamer ") + message;

@@ -96,19 +96,18 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
     // QDialog's own handling is never used: Escape must not close the dialog
     // and Return must not go to whichever button has the focus.
     event->accept();
+    // Typed ahead of the question, or a scan: the window behind keeps what
+    // it carries, as under a busy cover. The Return that answers ends it too:
+    // a whole number, never the start of the next scan.
+    handKeyToCovered(this, *event);
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (ui->btn_left->isVisible() || ui->btn_right->isVisible())
         && Varo_KeyGuard::answers(*event, this)) {
-        // It also ends whatever was typed before it: a whole number for the
-        // window behind, never the start of its next scan.
-        handKeyToCovered(this, *event);
         done(1);
         return;
     }
-    // Typed ahead of the question, or a scan: the window behind keeps what
-    // it carries, as under a busy cover; without one, a scan that missed its
-    // field is told by the error tone.
-    handKeyToCovered(this, *event);
+    // With no window keeping it, a scan that missed its field is told by the
+    // error tone.
     if (Varo_KeyGuard::endsTyping(*event) && !Varo_CoverKeys::of(parentWidget()))
         Varo_KeyGuard::refuseTyping(this);
 }

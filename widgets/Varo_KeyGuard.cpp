@@ -97,6 +97,12 @@ bool refuses(const QLineEdit *line, const QString &text)
     return line->validator() && line->validator()->validate(after, cursor) == QValidator::Invalid;
 }
 
+// Space on a button or check box presses it: no character.
+bool pressesButton(const QKeyEvent &event, const QWidget *widget)
+{
+    return event.key() == Qt::Key_Space && qobject_cast<const QAbstractButton *>(widget);
+}
+
 bool insideOverlay(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget())
@@ -161,8 +167,7 @@ public:
     // scan, however slowly it came, and never an answer or a press.
     bool endsTyping(const QKeyEvent &event) const
     {
-        return endsBurst(event)
-               || (event.timestamp() != 0 && event.timestamp() == m_returnStamp && m_returnEndsTyping);
+        return event.timestamp() != 0 && event.timestamp() == m_returnStamp && m_returnEndsTyping;
     }
 
     void errorTone(QWidget *widget)
@@ -278,8 +283,8 @@ private:
         if (m_untakenWindow != widget->window())
             m_untaken = 0;
         m_untakenWindow = widget->window();
-        const bool pressesButton = event.key() == Qt::Key_Space && qobject_cast<const QAbstractButton *>(widget);
-        if (isPrintable(event) && !pressesButton) {
+        const bool character = isPrintable(event) && !pressesButton(event, widget);
+        if (character) {
             if (takesText(widget))
                 m_untaken = 0;
             else
@@ -292,7 +297,7 @@ private:
             m_burst = false;
             return;
         }
-        if (isPrintable(event) && !pressesButton) {
+        if (character) {
             const bool follows = m_runLength > 0 && stamp - m_runStamp <= ulong(kBurstGapMs);
             if (!follows) {
                 replayHeld();
@@ -311,7 +316,7 @@ private:
         }
         m_returnStamp = stamp;
         m_returnEndsBurst = isEnter(event.key()) && m_burst && stamp - m_runStamp <= ulong(2 * kBurstGapMs);
-        m_returnEndsTyping = isEnter(event.key()) && m_untaken > 0;
+        m_returnEndsTyping = isEnter(event.key()) && (m_returnEndsBurst || m_untaken > 0);
         m_untaken = 0;
         if (!m_returnEndsBurst)
             replayHeld();
@@ -342,9 +347,8 @@ private:
         const bool shortcut = event->type() == QEvent::ShortcutOverride;
         if (event->type() != QEvent::KeyRelease)
             classify(*event, widget);
-        const bool pressKey = isEnter(event->key())
-                              || (event->key() == Qt::Key_Space && qobject_cast<const QAbstractButton *>(widget));
-        if (pressKey && event->type() != QEvent::KeyRelease && repeated(*event)) {
+        if ((isEnter(event->key()) || pressesButton(*event, widget)) && event->type() != QEvent::KeyRelease
+            && repeated(*event)) {
             // A held Return (or Space on a button) acted once, as its first
             // press: its repeats answer, press and send nothing.
             event->accept();

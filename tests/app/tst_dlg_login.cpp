@@ -11,6 +11,7 @@
 #include "service/requests/EcommerceStoreFindRequest.h"
 #include "support/AppTestHelpers.h"
 #include "support/DialogAnswerer.h"
+#include "support/GuiTestHelpers.h"
 #include "support/KeyTyping.h"
 #include "support/LogCapture.h"
 #include "support/TestRouterService.h"
@@ -495,9 +496,7 @@ void TestDlgLogin::deviceTypedFieldLogsInWithItsReturn()
     const QString password = QStringLiteral("Badge-7731");
 
     Varo_Dlg_Login dialog(nullptr);
-    dialog.show();
-    dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(varo::test::showActive(dialog));
     // The other field is filled in by hand first.
     if (scanned == "ledt_pwd")
         typeAccount(dialog, account);
@@ -523,9 +522,7 @@ void TestDlgLogin::deviceTypedFieldLogsInWithItsReturn()
 void TestDlgLogin::spaceOnRememberTicksAtOnce()
 {
     Varo_Dlg_Login dialog(nullptr);
-    dialog.show();
-    dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(varo::test::showActive(dialog));
     auto *remember = child<QCheckBox>(dialog, "ckbx_remember");
     QVERIFY(!remember->isChecked());
     child<QLineEdit>(dialog, "ledt_pwd")->setFocus();

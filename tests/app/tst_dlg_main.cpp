@@ -668,7 +668,7 @@ void tst_DlgMain::scanOpensNothingAndReturnOpensSettings()
     varo::test::typeWithGap(window.get(), QStringLiteral("SF7300000008"), gapMs);
     varo::test::typeWithGap(window.get(), QStringLiteral("3100"), gapMs);
     QCOMPARE(watch.opened, QStringList{});
-    QCOMPARE(sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)), 2);
+    QCOMPARE(sounds.errorTones(), 2);
     QVERIFY(window->isVisible());
 
     // 设置 is the default button for the operator's own Return.

@@ -150,9 +150,9 @@ void tst_Log::outsideMessagesNameTheirSource_data()
     QTest::addColumn<QString>("logged");
 
     const QString refused = QStringLiteral("Warning: \"Failed to connect: Connection refused\"");
-    QTest::newRow("GStreamer warning relayed by Qt") << QByteArray() << QByteArray("default") << int(QtWarningMsg)
-                                                     << refused << "2026-12-13_Debug.log"
-                                                     << QStringLiteral("GStreamer ") + refused;
+    QTest::newRow("GStreamer warning relayed by Qt")
+        << QByteArray() << QByteArray("default") << int(QtWarningMsg) << refused << "2026-12-13_Debug.log"
+        << QStringLiteral("GStreamer ") + refused;
     QTest::newRow("Qt Multimedia category")
         << QByteArray() << QByteArray("qt.multimedia.playlist") << int(QtWarningMsg) << "no media"
         << "2026-12-13_Debug.log"
@@ -168,8 +168,8 @@ void tst_Log::outsideMessagesNameTheirSource_data()
     QTest::newRow("our own warning of the same text")
         << QByteArray("widgets/Varo_SoundPlayer.cpp") << QByteArray("default") << int(QtWarningMsg) << refused
         << "2026-12-13_Warning.log" << refused;
-    QTest::newRow("GStreamer text at debug level") << QByteArray() << QByteArray("default") << int(QtDebugMsg)
-                                                   << refused << "2026-12-13_Debug.log" << refused;
+    QTest::newRow("GStreamer text at debug level")
+        << QByteArray() << QByteArray("default") << int(QtDebugMsg) << refused << "2026-12-13_Debug.log" << refused;
 }
 
 void tst_Log::outsideMessagesNameTheirSource()

@@ -18,6 +18,7 @@
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
 #include "tests/support/PointerGestures.h"
@@ -484,9 +485,7 @@ void tst_PrintFreightActions::scannedNumbersAreAdded()
 {
     Varo_Dlg_Fill_FreightNumber dialog;
     dialog.setFreightOrders({FreightOrder(order(1)), FreightOrder(order(2)), FreightOrder(order(3))});
-    dialog.show();
-    dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(varo::test::showActive(dialog));
     auto *number = dialog.findChild<QLineEdit *>("lineEdit_number");
     auto *count = dialog.findChild<QLabel *>("label_scanCount");
     number->setFocus();

@@ -13,6 +13,7 @@
 #include "service/requests/PrintOutboundHeadBatchRequest.h"
 #include "service/requests/PrintPickingBatchRequest.h"
 #include "service/requests/PutawayHeadPrintRequest.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PrintCentreFixture.h"
 #include "tests/support/RecordingSoundPlayer.h"
@@ -87,30 +88,6 @@ PutawayHead putaway(int n, bool printed)
                     {"ownerUserName", "上架员"},
                     {"isPrinted", printed},
                     {"putawayLineList", QJsonArray{QJsonObject{{"itemNumber", "I-" + id}, {"quantity", 3}}}}});
-}
-
-// The print centre on screen and active, as the operator works in it.
-void showActive(Varo_Dlg_Print &dialog)
-{
-    dialog.show();
-    dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-}
-
-// Two Returns pressed at once after 确认打印, out of habit: they wait in the
-// window system's queue while the print runs.
-void queueTwoReturns(QWidget *window)
-{
-    pressAsPerson(window, Qt::Key_Return, Qt::NoModifier, Delivery::Queued);
-    pressAsPerson(window, Qt::Key_Return, Qt::NoModifier, Delivery::Queued);
-}
-
-// Everything still queued has been delivered and acted on.
-void deliverQueued()
-{
-    // One run hands over every window-system event queued before it.
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents();
 }
 
 QString allText(const QStringList &pdfs)
@@ -505,7 +482,7 @@ void TestDlgPrintDocuments::queuedReturnsPrintNothingAgain()
         dialog.fillOutboundOrders({OutboundHead(outbound("1"))});
     else
         dialog.fillPutawayOrders({putaway(1, false)});
-    showActive(dialog);
+    QVERIFY(showActive(dialog));
     fx->service.setHandler(report, [&](const RouterCall &) {
         if (queued == "report" && fx->service.calls(report).size() == 1)
             queueTwoReturns(&dialog);
@@ -540,18 +517,9 @@ void TestDlgPrintDocuments::queuedReturnsAnswerNoFollowUpQuestion()
     fx->answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kOutboundOffer, DialogAnswerer::LeaveOpen);
     Varo_Dlg_Print dialog;
     dialog.fillPickingOrders({picking("P1", "F1")});
-    showActive(dialog);
-    fx->service.setHandler(kPickReport, [&](const RouterCall &) {
-        queueTwoReturns(&dialog);
-        return RouterReply::result({});
-    });
-    const ReturnsAtQuestion habit(&dialog, kOutboundOffer);
+    QVERIFY(showActive(dialog));
 
-    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_print"), Qt::LeftButton);
-    pressAsPerson(&dialog, Qt::Key_Return);
-    deliverQueued();
-    QVERIFY(habit.asked());
-    QVERIFY(habit.openAfterReturns());
+    QVERIFY(printWithReturnsAtQuestion(*fx, dialog, kPickReport, kOutboundOffer));
     QCOMPARE(fx->methods(), QStringList{kPickReport});
     QCOMPARE(fx->printers.jobs().size(), 1);
 }
@@ -573,10 +541,9 @@ void TestDlgPrintDocuments::slowScanAfterThePrintPrintsNothing()
     QFETCH(ulong, gapMs);
     FakeGuardClock clock;
     RecordingSoundPlayer sounds;
-    const QUrl errorTone = Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error);
     Varo_Dlg_Print dialog;
     dialog.fillOutboundOrders({OutboundHead(outbound("1"))});
-    showActive(dialog);
+    QVERIFY(showActive(dialog));
 
     QTest::mouseClick(dialog.findChild<QPushButton *>("btn_print"), Qt::LeftButton);
     QCOMPARE(fx->service.calls(kOutboundReport).size(), 1);
@@ -587,12 +554,12 @@ void TestDlgPrintDocuments::slowScanAfterThePrintPrintsNothing()
     QCOMPARE(fx->service.calls(kOutboundReport).size(), 1);
     QCOMPARE(fx->printers.jobs().size(), 1);
     QCOMPARE(fx->messages(), QStringList{});
-    QCOMPARE(sounds.played.count(errorTone), 1);
+    QCOMPARE(sounds.errorTones(), 1);
 
     pressAsPerson(&dialog, Qt::Key_Return);
     QTRY_COMPARE(fx->printers.jobs().size(), 2);
     QCOMPARE(fx->service.calls(kOutboundReport).size(), 2);
-    QCOMPARE(sounds.played.count(errorTone), 1);
+    QCOMPARE(sounds.errorTones(), 1);
 }
 
 QTEST_MAIN(TestDlgPrintDocuments)

@@ -11,6 +11,7 @@
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "service/requests/PrintFeightBatchRequest.h"
 #include "service/requests/PrintPickingBatchRequest.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PrintCentreFixture.h"
 
@@ -355,21 +356,9 @@ void TestDlgPrintWaybills::queuedReturnsAnswerNoPickListOffer()
     fx->answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kOffer, DialogAnswerer::LeaveOpen);
     Varo_Dlg_Print dialog;
     dialog.fillFreightOrders({centreOrder("A", "SF", "ELECTRONIC")});
-    dialog.show();
-    dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    fx->service.setHandler(kReport, [&](const RouterCall &) {
-        pressAsPerson(&dialog, Qt::Key_Return, Qt::NoModifier, Delivery::Queued);
-        pressAsPerson(&dialog, Qt::Key_Return, Qt::NoModifier, Delivery::Queued);
-        return RouterReply::result({});
-    });
-    const ReturnsAtQuestion habit(&dialog, kOffer);
+    QVERIFY(showActive(dialog));
 
-    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_print"), Qt::LeftButton);
-    pressAsPerson(&dialog, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    QVERIFY(habit.asked());
-    QVERIFY(habit.openAfterReturns());
+    QVERIFY(printWithReturnsAtQuestion(*fx, dialog, kReport, kOffer));
     QCOMPARE(fx->methods(), QStringList({kUseBox, kReport}));
     QCOMPARE(fx->printers.jobs().size(), 1);
 }

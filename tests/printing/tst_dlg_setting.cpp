@@ -538,7 +538,7 @@ void tst_Dlg_Setting::scanIntoTheChoicesChangesNothing()
     QCOMPARE(result, 0);
     QVERIFY(openAfterScans);
     QCOMPARE(whileOpen, before);
-    QCOMPARE(sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)), 8);
+    QCOMPARE(sounds.errorTones(), 8);
     const QJsonObject saved = QJsonDocument::fromJson(fileBytes()).object();
     QCOMPARE(saved.value("sf_config").toString(), QStringLiteral("2联"));
     QCOMPARE(saved.value("freightOrder_config").toObject().value("c-sf").toString(), kLaser);

@@ -16,6 +16,7 @@
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Wg_Header.h"
@@ -35,7 +36,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
-#include <QWindow>
 #include <memory>
 
 using varo::test::DialogAnswerer;
@@ -817,8 +817,7 @@ void tst_DlgSearch::returnInAFieldRunsItsTabsSearch()
 {
     QFETCH(QString, page);
     auto search = openSearch();
-    search->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(search.get()));
+    QVERIFY(varo::test::showActive(*search));
     for (const Tab &other : kTabs)
         service->setReply(other.method, RouterReply::result({}));
     const Tab t = tab(page);
@@ -829,11 +828,7 @@ void tst_DlgSearch::returnInAFieldRunsItsTabsSearch()
     QTRY_COMPARE(QApplication::focusWidget(), field);
     service->clearJournal();
 
-    // Through the window, as the keyboard delivers it.
-    QWindow *window = search->windowHandle();
-    for (const char c : QByteArray("NO7300000002"))
-        QTest::keyClick(window, c);
-    QTest::keyClick(window, Qt::Key_Return);
+    varo::test::typeAsScanner(search.get(), QStringLiteral("NO7300000002"));
 
     QTRY_COMPARE(methods(), QStringList{t.method});
     QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("NO7300000002"));

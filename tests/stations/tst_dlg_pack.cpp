@@ -14,7 +14,6 @@
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
-#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QLabel>
@@ -104,6 +103,17 @@ void answerItems(TestRouterService &service)
                                                 {"uom", "个"},
                                                 {"barcode", barcode}}});
     });
+}
+
+// FO1 is scanned, refunded and not packed: its lookup asks the refund
+// question, which holds it or, declined, packs it.
+void serveRefundedFO1(StationFixture &fx, const RouterReply &holdReply = kOk)
+{
+    setPackBatchCommit(false);
+    fx.service.setReply(kFind, RouterReply::result({freightOrderRow("FO1", {true, true, false})}));
+    fx.service.setReply(kHold, holdReply);
+    fx.service.setReply(kPack, kOk);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "2"}}));
 }
 
 QStringList packedNumbers(const TestRouterService &service)
@@ -265,17 +275,13 @@ void TestDlgPack::refundedOrder()
     QFETCH(QString, message);
     QFETCH(bool, fieldKept);
     StationFixture fx;
-    setPackBatchCommit(false);
-    fx.service.setReply(kFind, RouterReply::result({freightOrderRow("FO1", {true, true, false})}));
-    fx.service.setReply(kHold, holdReply);
-    fx.service.setReply(kPack, kOk);
-    fx.service.setReply(kCount, RouterReply::json({{"count", "2"}}));
-    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "该单为退款单,是否拦截?", DialogAnswerer::Answer(answer));
+    serveRefundedFO1(fx, holdReply);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Answer(answer));
 
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
     typeScan(QStringLiteral("FO1"));
     QVERIFY(fx.service.waitForCalls(methods.size()));
-    QStringList shown{"该单为退款单,是否拦截?"};
+    QStringList shown{kRefund};
     if (!message.isEmpty())
         shown << message;
     QTRY_COMPARE(fx.messages(), shown);
@@ -293,32 +299,21 @@ void TestDlgPack::heldReturnDoesNotAnswerTheRefundQuestion()
 {
     StationFixture fx;
     FakeGuardClock clock;
-    setPackBatchCommit(false);
-    fx.service.setReply(kFind, RouterReply::result({freightOrderRow("FO1", {true, true, false})}));
-    fx.service.setReply(kHold, kOk);
+    serveRefundedFO1(fx);
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::LeaveOpen);
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
 
-    bool openAfterRepeats = false;
-    QStringList sentWhileOpen{QStringLiteral("<not asked>")};
-    // Once the answerer, which leaves it open, has seen it too.
-    WhenMessageShown asked(
-        station.get(), kRefund, [&] { return fx.messages().contains(kRefund); },
-        [&](Varo_Dlg_Message *question) {
-            // Still held long after the question came up.
-            clock.advance(Varo_KeyGuard::kGraceMs);
-            repeatAndRelease(station.get(), Qt::Key_Return, 40);
-            openAfterRepeats = question->isVisible();
-            sentWhileOpen = fx.methods();
-            clock.advance(Varo_KeyGuard::kGraceMs);
-            pressAsPerson(station.get(), Qt::Key_Return);
-        });
+    // Still held long after the question came up; then the operator's own
+    // Return answers it.
+    KeysAtMessage held(
+        fx, station.get(), kRefund, [&] { repeatAndRelease(station.get(), Qt::Key_Return, 40); },
+        KeysAtMessage::LoneReturn);
     typeAsPerson(station.get(), QStringLiteral("FO1"), false);
     QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
     pressAndHold(station.get(), Qt::Key_Return);
 
-    QVERIFY(openAfterRepeats);
-    QCOMPARE(sentWhileOpen, QStringList{kFind});
+    QVERIFY(held.openAfterKeys);
+    QCOMPARE(held.sentWhileOpen, QStringList{kFind});
     QTRY_COMPARE(fx.messages(), (QStringList{kRefund, "拦截成功!"}));
     QTRY_VERIFY(field(*station)->text().isEmpty());
     QCOMPARE(fx.methods(), (QStringList{kFind, kHold}));
@@ -352,33 +347,17 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber()
     QFETCH(QStringList, messages);
     StationFixture fx;
     FakeGuardClock clock;
-    setPackBatchCommit(false);
-    fx.service.setReply(kFind, RouterReply::result({freightOrderRow("FO1", {true, true, false})}));
-    fx.service.setReply(kHold, kOk);
-    fx.service.setReply(kPack, kOk);
-    fx.service.setReply(kCount, RouterReply::json({{"count", "2"}}));
+    serveRefundedFO1(fx);
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::LeaveOpen);
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
 
-    bool openAfterScan = false;
-    QStringList sentWhileOpen{QStringLiteral("<not asked>")};
-    // Once the answerer, which leaves it open, has seen it too.
-    WhenMessageShown asked(
-        station.get(), kRefund, [&] { return fx.messages().contains(kRefund); },
-        [&](Varo_Dlg_Message *question) {
-            clock.advance(Varo_KeyGuard::kGraceMs);
-            typeWithGap(station.get(), QStringLiteral("ZT7300000005"), gapMs);
-            openAfterScan = question->isVisible();
-            sentWhileOpen = fx.methods();
-            if (returnAnswers)
-                pressAsPerson(station.get(), Qt::Key_Return);
-            else
-                QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
-        });
+    KeysAtMessage next(
+        fx, station.get(), kRefund, [&] { typeWithGap(station.get(), QStringLiteral("ZT7300000005"), gapMs); },
+        returnAnswers ? KeysAtMessage::LoneReturn : KeysAtMessage::ClickRight);
     typeScan(QStringLiteral("FO1"));
 
-    QVERIFY(openAfterScan);
-    QCOMPARE(sentWhileOpen, QStringList{kFind});
+    QVERIFY(next.openAfterKeys);
+    QCOMPARE(next.sentWhileOpen, QStringList{kFind});
     QTRY_COMPARE(fx.messages(), messages);
     QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
     QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));

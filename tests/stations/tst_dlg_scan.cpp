@@ -205,22 +205,13 @@ void TestDlgScan::refundQuestionKeepsTheNextScan()
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
 
     // The operator scans the next parcel while the question is up.
-    bool openAfterScan = false;
-    QStringList sentWhileOpen{QStringLiteral("<not asked>")};
-    WhenMessageShown scanned(station.get(), asked, [&](Varo_Dlg_Message *question) {
-        clock.advance(Varo_KeyGuard::kGraceMs);
-        typeAsScanner(station.get(), QStringLiteral("ZT7300000005"));
-        openAfterScan = question->isVisible();
-        sentWhileOpen = fx.methods();
-        if (returnAnswers)
-            pressAsPerson(station.get(), Qt::Key_Return);
-        else
-            QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
-    });
+    KeysAtMessage next(
+        fx, station.get(), asked, [&] { typeAsScanner(station.get(), QStringLiteral("ZT7300000005")); },
+        returnAnswers ? KeysAtMessage::LoneReturn : KeysAtMessage::ClickRight);
     typeScan(QStringLiteral("SF-R1"));
 
-    QVERIFY(openAfterScan);
-    QCOMPARE(sentWhileOpen, QStringList{kGetScan});
+    QVERIFY(next.openAfterKeys);
+    QCOMPARE(next.sentWhileOpen, QStringList{kGetScan});
     const auto toldAfter = [&] {
         QStringList told = fx.messages();
         told.removeAll(asked);

@@ -17,13 +17,13 @@
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
-#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace varo::test;
@@ -39,14 +39,16 @@ const QString kShip = PassOutboundShipRequest::methodName();
 const QString kCount = NotShipCountOutboundRequest::methodName();
 const QString kOutbound = OutboundHeadFindRequest::methodName();
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
+const QString kShippedRefusal = QStringLiteral("发货失败, 物流单[SF7300000008]已发货!");
 
-// Every number is found weighed, unless listed as not weighed.
-void serveShift(StationFixture &fx, const QStringList &notWeighed = {})
+// Every number is found weighed and not shipped, unless listed otherwise.
+void serveShift(StationFixture &fx, const QStringList &notWeighed = {}, const QStringList &shipped = {})
 {
-    fx.service.setHandler(kFind, [notWeighed](const RouterCall &call) {
+    fx.service.setHandler(kFind, [notWeighed, shipped](const RouterCall &call) {
         const QString number = call.params.value("freightOrderNumber").toString();
         FreightFlags flags;
         flags.weighed = !notWeighed.contains(number);
+        flags.shipped = shipped.contains(number);
         return RouterReply::result({freightOrderRecord(number, 350, flags)});
     });
     fx.service.setReply(kShip, acceptedReply());
@@ -373,46 +375,28 @@ void TestDlgSend::refusalStaysOpenThroughAScan()
     QFETCH(bool, batch);
     StationFixture fx;
     setSendBatchCommit(batch);
-    serveShift(fx);
-    fx.service.setHandler(kFind, [](const RouterCall &call) {
-        const QString number = call.params.value("freightOrderNumber").toString();
-        FreightFlags flags;
-        flags.weighed = true;
-        flags.shipped = number == QLatin1String("SF7300000008");
-        return RouterReply::result({freightOrderRecord(number, 350, flags)});
-    });
-    const QString refusal = QStringLiteral("发货失败, 物流单[SF7300000008]已发货!");
-    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refusal, DialogAnswerer::LeaveOpen);
+    serveShift(fx, {}, {"SF7300000008"});
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, kShippedRefusal, DialogAnswerer::LeaveOpen);
     auto station = openStation<Varo_Dlg_Send>(QStringLiteral("31"));
 
-    bool refused = false;
-    bool openAfterScan = false;
-    WhenMessageShown scanned(station.get(), refusal, [&](Varo_Dlg_Message *message) {
-        refused = true;
-        typeAsScanner(station.get(), QStringLiteral("SF7300000004"));
-        openAfterScan = message->isVisible();
-        // Read, and closed by the operator.
-        QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
-    });
+    // Read, and closed by the operator.
+    KeysAtMessage scanned(
+        fx, station.get(), kShippedRefusal, [&] { typeAsScanner(station.get(), QStringLiteral("SF7300000004")); },
+        KeysAtMessage::ClickRight);
     typeAsScanner(station.get(), QStringLiteral("SF7300000008"));
     if (batch)
         QTest::mouseClick(station->frame()->batchList()->btn_commit, Qt::LeftButton);
-    QTRY_VERIFY(refused);
-    QVERIFY(openAfterScan);
+    QTRY_VERIFY(scanned.openAfterKeys);
     QVERIFY(shippedNumbers(fx.service).isEmpty());
 
     if (batch) {
-        QTRY_COMPARE(station->frame()->batchList()->numberList(), (QStringList{"SF7300000008", "SF7300000004"}));
+        BatchCommitWidget *list = station->frame()->batchList();
+        QTRY_COMPARE(list->numberList(), (QStringList{"SF7300000008", "SF7300000004"}));
         // The refused number leaves the list by its own 删除; the rest is shipped.
-        QPushButton *deleteFirst = nullptr;
-        for (QPushButton *button : station->frame()->batchList()->findChildren<QPushButton *>()) {
-            if (button->text() == QStringLiteral("删除") && !deleteFirst)
-                deleteFirst = button;
-        }
-        QVERIFY(deleteFirst);
-        QTest::mouseClick(deleteFirst, Qt::LeftButton);
-        QCOMPARE(station->frame()->batchList()->numberList(), QStringList{"SF7300000004"});
-        QTest::mouseClick(station->frame()->batchList()->btn_commit, Qt::LeftButton);
+        QTreeWidget *tree = list->treeWidget();
+        QTest::mouseClick(tree->itemWidget(tree->topLevelItem(0), 2)->findChild<QPushButton *>(), Qt::LeftButton);
+        QCOMPARE(list->numberList(), QStringList{"SF7300000004"});
+        QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     } else {
         QTRY_COMPARE(fx.messages().value(fx.messages().size() - 1),
                      QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\nSF7300000004"));
@@ -440,42 +424,27 @@ void TestDlgSend::heldReturnLooksUpOnce()
     StationFixture fx;
     FakeGuardClock clock;
     setSendBatchCommit(false);
-    FreightFlags shipped;
-    shipped.weighed = true;
-    shipped.shipped = true;
-    serveShift(fx);
-    fx.service.setHandler(kFind, [shipped](const RouterCall &call) {
-        return RouterReply::result(
-            {freightOrderRecord(call.params.value("freightOrderNumber").toString(), 350, shipped)});
-    });
-    const QString refusal = QStringLiteral("发货失败, 物流单[SF7300000008]已发货!");
+    serveShift(fx, {}, {"SF7300000008"});
     auto station = openStation<Varo_Dlg_Send>(QStringLiteral("31"));
     typeAsScanner(station.get(), QStringLiteral("SF7300000008"));
-    QCOMPARE(fx.messages(), QStringList{refusal});
+    QCOMPARE(fx.messages(), QStringList{kShippedRefusal});
     QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000008"));
     QCOMPARE(fx.service.calls(kFind).size(), 1);
 
-    bool openAfterRepeats = false;
     if (readFirst) {
         holdKey(station.get(), Qt::Key_Return, 40);
     } else {
-        fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refusal, DialogAnswerer::LeaveOpen);
-        // Once the answerer has seen the second refusal too.
-        WhenMessageShown refusedAgain(
-            station.get(), refusal, [&] { return fx.messages().size() >= 2; },
-            [&](Varo_Dlg_Message *message) {
-                clock.advance(Varo_KeyGuard::kGraceMs);
-                repeatAndRelease(station.get(), Qt::Key_Return, 40);
-                openAfterRepeats = message->isVisible();
-                QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
-            });
+        fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, kShippedRefusal, DialogAnswerer::LeaveOpen);
+        KeysAtMessage held(
+            fx, station.get(), kShippedRefusal, [&] { repeatAndRelease(station.get(), Qt::Key_Return, 40); },
+            KeysAtMessage::ClickRight);
         pressAndHold(station.get(), Qt::Key_Return);
-        QVERIFY(openAfterRepeats);
+        QVERIFY(held.openAfterKeys);
     }
 
     QCOMPARE(fx.service.calls(kFind).size(), 2);
     QCOMPARE(fx.service.lastCall(kFind).params.value("freightOrderNumber").toString(), QStringLiteral("SF7300000008"));
-    QCOMPARE(fx.messages(), (QStringList{refusal, refusal}));
+    QCOMPARE(fx.messages(), (QStringList{kShippedRefusal, kShippedRefusal}));
     QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000008"));
     QVERIFY(shippedNumbers(fx.service).isEmpty());
 }

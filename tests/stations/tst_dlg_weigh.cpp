@@ -113,6 +113,14 @@ void serve580(StationFixture &fx)
     });
 }
 
+// The number and the weight of the last weighing the service received.
+QPair<QString, double> lastWeighed(const StationFixture &fx)
+{
+    const RouterCall weighed = fx.service.lastCall(kWeigh);
+    return {weighed.params.value("feightOrderNumber").toString(),
+            weighed.params.value("actualWeight").toString().toDouble()};
+}
+
 // Scans the number and waits until its lookup has been shown.
 void lookUp(StationFixture &fx, const Varo_Dlg_Weigh &station, const QString &number)
 {
@@ -174,9 +182,7 @@ void TestDlgWeigh::lookUpAndWeigh()
     typeScan(QStringLiteral("400.9"));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(fx.methods(), (QStringList{kFind, kOutbound, kWeigh, kCount}));
-    const RouterCall weighed = fx.service.lastCall(kWeigh);
-    QCOMPARE(weighed.params.value("feightOrderNumber").toString(), QStringLiteral("SF1001"));
-    QCOMPARE(weighed.params.value("actualWeight").toString().toDouble(), 400.9);
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF1001"), 400.9));
     QTRY_COMPARE(badge(*station), QStringLiteral("17"));
     QVERIFY(fx.messages().isEmpty());
     QCOMPARE(fx.successTones(), 1);
@@ -451,9 +457,7 @@ void TestDlgWeigh::scaleTypesTheWeight()
     typeAsScanner(station.get(), QStringLiteral("580"));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(fx.methods(), (QStringList{kWeigh, kCount}));
-    const RouterCall weighed = fx.service.lastCall(kWeigh);
-    QCOMPARE(weighed.params.value("actualWeight").toString().toDouble(), 580.0);
-    QCOMPARE(weighed.params.value("feightOrderNumber").toString(), QStringLiteral("SF7300000004"));
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
     QVERIFY(fx.messages().isEmpty());
     QCOMPARE(fx.successTones(), 1);
     QCOMPARE(fx.errorTones(), 0);
@@ -484,8 +488,7 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
     typeAsPerson(station.get(), QStringLiteral("580"));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(fx.methods(), (QStringList{kWeigh, kCount}));
-    QCOMPARE(fx.service.lastCall(kWeigh).params.value("actualWeight").toString().toDouble(), 580.0);
-    QCOMPARE(fx.service.lastCall(kWeigh).params.value("feightOrderNumber").toString(), QStringLiteral("SF7300000004"));
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
     QVERIFY(fx.messages().isEmpty());
     QCOMPARE(fx.errorTones(), 1);
 }
@@ -571,13 +574,13 @@ void TestDlgWeigh::keysDuringTheWaitAreTheNextScan()
     typeScan(QStringLiteral("580"), false);
     fx.service.clearJournal();
 
-    bool enterPressed = false;
     bool typedDuringWait = false;
     QTimer meanwhile;
     meanwhile.setInterval(5);
     connect(&meanwhile, &QTimer::timeout, [&] {
-        // The wait: Enter is being handled, with no call or question up yet.
-        if (!enterPressed || coveredInside(station.get()))
+        // The wait: Enter is being handled (the timer first fires inside
+        // it), with no call or question up yet.
+        if (coveredInside(station.get()))
             return;
         meanwhile.stop();
         typedDuringWait = fx.service.journal().isEmpty();
@@ -585,15 +588,12 @@ void TestDlgWeigh::keysDuringTheWaitAreTheNextScan()
         QTest::mouseClick(station->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
     });
     meanwhile.start();
-    enterPressed = true;
     pressAsPerson(station.get(), Qt::Key_Return);
     QVERIFY(typedDuringWait);
 
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(fx.service.calls(kWeigh).size(), 1);
-    const RouterCall weighed = fx.service.lastCall(kWeigh);
-    QCOMPARE(weighed.params.value("actualWeight").toString().toDouble(), 580.0);
-    QCOMPARE(weighed.params.value("feightOrderNumber").toString(), QStringLiteral("SF7300000004"));
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
     // The scan is offered once the weighing is done, and nothing else is said.
     QTRY_COMPARE(fx.messages(), (QStringList{kTooFar, "上一单处理中扫描的单号未处理, 请重新扫描:\nZT7300000013"}));
     QLineEdit *number = edit(*station, "ledt_freight_number");
@@ -604,9 +604,7 @@ void TestDlgWeigh::keysDuringTheWaitAreTheNextScan()
     QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("ZT7300000013"));
     typeScan(QStringLiteral("360"));
     QTRY_COMPARE(fx.service.calls(kWeigh).size(), 2);
-    QCOMPARE(fx.service.lastCall(kWeigh).params.value("feightOrderNumber").toString(),
-             QStringLiteral("ZT7300000013"));
-    QCOMPARE(fx.service.lastCall(kWeigh).params.value("actualWeight").toString().toDouble(), 360.0);
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("ZT7300000013"), 360.0));
 }
 
 void TestDlgWeigh::countButtonOpensPendingList()

@@ -11,6 +11,15 @@
 
 namespace varo::test {
 
+// Shows the window and makes it the active one, as the operator finds it;
+// false when the window system never activates it.
+inline bool showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // A station-like window, shown and active, with a focused scanner entry.
 struct StationWindow
 {
@@ -22,10 +31,8 @@ struct StationWindow
         entry = new QLineEdit(&window);
         (new QVBoxLayout(&window))->addWidget(entry);
         window.setGeometry(geometry);
-        window.show();
-        window.activateWindow();
         // Focus checks in the tests fail plainly if this never happens.
-        (void)QTest::qWaitForWindowActive(&window);
+        (void)showActive(window);
         entry->setFocus();
     }
 };

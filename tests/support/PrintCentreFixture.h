@@ -13,13 +13,12 @@
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/TestRouterService.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 namespace varo::test {
@@ -97,42 +96,47 @@ inline FreightOrder centreOrder(const QString &id, const QString &carrierId, con
     });
 }
 
-// The operator's habit at a question that follows a print: two Returns
-// arrive right after it showed (the guard's clock stands still). Notes
-// whether the question was still open after them, then declines it with a
-// click on "否". The answerer must leave the question open.
-class ReturnsAtQuestion
+// Two Returns pressed at once after 确认打印, out of habit: they wait in the
+// window system's queue while the print runs.
+inline void queueTwoReturns(QWidget *window)
 {
-public:
-    ReturnsAtQuestion(QWidget *window, const QString &question)
-    {
-        m_poll.setInterval(10);
-        QObject::connect(&m_poll, &QTimer::timeout, [this, window, question] {
-            for (QWidget *widget : QApplication::allWidgets()) {
-                auto *message = qobject_cast<Varo_Dlg_Message *>(widget);
-                if (!message || !message->isVisible() || !message->text().contains(question))
-                    continue;
-                m_poll.stop();
-                m_asked = true;
-                pressAsPerson(window, Qt::Key_Return);
-                pressAsPerson(window, Qt::Key_Return);
-                m_openAfterReturns = message->isVisible();
-                if (m_openAfterReturns)
-                    QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
-                return;
-            }
-        });
-        m_poll.start();
-    }
+    pressAsPerson(window, Qt::Key_Return, Qt::NoModifier, Delivery::Queued);
+    pressAsPerson(window, Qt::Key_Return, Qt::NoModifier, Delivery::Queued);
+}
 
-    bool asked() const { return m_asked; }
-    bool openAfterReturns() const { return m_openAfterReturns; }
+// Everything still queued has been delivered and acted on.
+inline void deliverQueued()
+{
+    // One run hands over every window-system event queued before it.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
 
-private:
-    QTimer m_poll;
-    bool m_asked = false;
-    bool m_openAfterReturns = false;
-};
+// 确认打印 clicked in `dialog` with the operator's habit of Returns: two
+// queued while `report` arrives at the service, one right after the click,
+// and two more right after `question` showed (the guard's clock stands
+// still). The question is then declined with a click on "否"; the answerer
+// must leave it open. True when it was still open after all those Returns.
+inline bool printWithReturnsAtQuestion(PrintCentreFixture &fx, QWidget &dialog, const QString &report,
+                                       const QString &question)
+{
+    fx.service.setHandler(report, [&dialog](const RouterCall &) {
+        queueTwoReturns(&dialog);
+        return RouterReply::result({});
+    });
+    bool openAfterReturns = false;
+    const WhenMessageShown habit(&dialog, question, [&](Varo_Dlg_Message *message) {
+        pressAsPerson(&dialog, Qt::Key_Return);
+        pressAsPerson(&dialog, Qt::Key_Return);
+        openAfterReturns = message->isVisible();
+        if (openAfterReturns)
+            QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_print"), Qt::LeftButton);
+    pressAsPerson(&dialog, Qt::Key_Return);
+    deliverQueued();
+    return openAfterReturns;
+}
 
 // A JSON array of texts, as a list parameter arrives at the service.
 inline QJsonArray texts(const QStringList &values)

@@ -15,6 +15,7 @@ public:
     ~RecordingSoundPlayer() override { Varo_SoundPlayer::setInstance(nullptr); }
 
     void play(const QUrl &url, QObject *) override { played.append(url); }
+    int errorTones() const { return played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)); }
 
     QList<QUrl> played;
 };

@@ -2,14 +2,16 @@
 // What the station tests share: the local test service with the client
 // pointed at it, a print.config of the test's own, the messages answered,
 // the sounds recorded; opening a station, typing a scan as a scanner does
-// (into whatever has the keyboard), waiting for a nested dialog, and reading
-// the journal.
+// (into whatever has the keyboard), waiting for a nested dialog, reading the
+// journal, and pressing keys at a message the station shows.
 
 #include "printing/Varo_PrintConfig.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/TestRouterService.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_SoundPlayer.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,7 +64,7 @@ struct StationFixture
     QStringList messages() const { return answerer.messageTexts(); }
 
     int successTones() const { return sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Success)); }
-    int errorTones() const { return sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)); }
+    int errorTones() const { return sounds.errorTones(); }
 };
 
 // A station dialog built as the main window builds it (no parent), shown and
@@ -164,6 +167,48 @@ template <class Dialog> void whenShown(QObject *context, std::function<void(Dial
     });
     poll->start();
 }
+
+// The operator at a message that the answerer leaves open: once `text` shows
+// inside `window` and the answerer has recorded this showing of it, `keys`
+// are pressed long after it came up (past the guard's grace, on the fake
+// clock when one stands in); whether the message stayed open through them
+// and what the service had received by then are noted; then, if it is still
+// open, the operator answers it. Acts from the event loop while it lives:
+// the test owns it for its scope.
+class KeysAtMessage
+{
+public:
+    enum Answer {
+        LoneReturn, // a Return alone, once the keys are done
+        ClickRight  // a click on its right button: 否, or 确定
+    };
+
+    KeysAtMessage(StationFixture &fx, QWidget *window, const QString &text, std::function<void()> keys, Answer answer)
+        : m_when(
+              window, text,
+              [&fx, text, before = fx.messages().count(text)] { return fx.messages().count(text) > before; },
+              [this, &fx, window, keys, answer](Varo_Dlg_Message *message) {
+                  if (FakeGuardClock *clock = FakeGuardClock::current())
+                      clock->advance(Varo_KeyGuard::kGraceMs);
+                  keys();
+                  openAfterKeys = message->isVisible();
+                  sentWhileOpen = fx.methods();
+                  if (!openAfterKeys)
+                      return;
+                  if (answer == LoneReturn)
+                      pressAsPerson(window, Qt::Key_Return);
+                  else
+                      QTest::mouseClick(message->findChild<QPushButton *>(QStringLiteral("btn_right")),
+                                        Qt::LeftButton);
+              })
+    {}
+
+    bool openAfterKeys = false; // stays false until the message has shown
+    QStringList sentWhileOpen; // the methods received when the keys were done
+
+private:
+    WhenMessageShown m_when;
+};
 
 // Starts `start` (which waits inside the window), and once `method` has
 // arrived held and the window lies under its busy cover, runs `meanwhile`

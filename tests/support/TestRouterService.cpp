@@ -567,8 +567,12 @@ RouterReply TestRouterService::Private::lookUp(const RouterCall &call)
 
 void TestRouterService::Private::write(QTcpSocket *socket, const RouterReply &reply, bool close)
 {
-    if (close)
+    // A body cut short ends the connection, or leaves it silent.
+    const bool ends = close || reply.cut == RouterReply::Cut::Close;
+    if (ends)
         connections.remove(socket); // nothing more is read from it
+    else if (reply.cut == RouterReply::Cut::Stall && connections.contains(socket))
+        connections[socket].waiting = true; // nothing more goes out on it
     if (socket->state() != QAbstractSocket::ConnectedState)
         return;
     const QByteArray type =
@@ -579,19 +583,9 @@ void TestRouterService::Private::write(QTcpSocket *socket, const RouterReply &re
     if (!reply.contentEncoding.isEmpty())
         head += "Content-Encoding: " + reply.contentEncoding + "\r\n";
     head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-    if (reply.cut == RouterReply::Cut::None) {
-        socket->write(head + reply.body);
-    } else {
-        socket->write(head + reply.body.left(reply.cutAt));
-        if (reply.cut == RouterReply::Cut::Close)
-            close = true;
-        else if (connections.contains(socket))
-            connections[socket].waiting = true; // nothing more on this connection
-    }
-    if (close) {
-        connections.remove(socket);
+    socket->write(head + (reply.cut == RouterReply::Cut::None ? reply.body : reply.body.left(reply.cutAt)));
+    if (ends)
         socket->disconnectFromHost(); // after the reply has gone out
-    }
 }
 
 TestRouterService::TestRouterService(QObject *parent)

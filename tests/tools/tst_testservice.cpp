@@ -10,35 +10,35 @@
 #include "service/requests/FreightOrderUpdateRequest.h"
 #include "service/requests/FreightOrderUseBoxBatchRequest.h"
 #include "service/requests/GetScanRequest.h"
-#include "service/requests/NotPackCountOutboundRequest.h"
-#include "service/requests/NotScanCountOutboundRequest.h"
-#include "service/requests/NotShipCountOutboundRequest.h"
-#include "service/requests/NotWeightCountOutboundRequest.h"
 #include "service/requests/NotApproveCountPickingRequest.h"
+#include "service/requests/NotPackCountOutboundRequest.h"
 #include "service/requests/NotPrintCountOutboundRequest.h"
 #include "service/requests/NotPrintCountPickingRequest.h"
 #include "service/requests/NotPrintPutAwayCountOutboundRequest.h"
 #include "service/requests/NotPutAwayCountOutboundRequest.h"
+#include "service/requests/NotScanCountOutboundRequest.h"
+#include "service/requests/NotShipCountOutboundRequest.h"
+#include "service/requests/NotWeightCountOutboundRequest.h"
+#include "service/requests/OrderByConditionFindRequest.h"
 #include "service/requests/OrderNotPrintCountFreightRequest.h"
+#include "service/requests/OrderSecondConfirmFreightRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
 #include "service/requests/OutboundHeadFindRequest.h"
 #include "service/requests/OutboundInvoicingFindRequest.h"
 #include "service/requests/OutboundNotPrintCountInvoicingRequest.h"
+#include "service/requests/OutboundPassPackRequest.h"
+#include "service/requests/OutboundPickingFindRequest.h"
+#include "service/requests/PassOutboundShipRequest.h"
+#include "service/requests/PassOutboundWeightRequest.h"
+#include "service/requests/PickingByNumbersConfirmRequest.h"
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "service/requests/PickingHeadFindRequest.h"
 #include "service/requests/PrintFeightBatchRequest.h"
 #include "service/requests/PrintInvoicingBatchRequest.h"
 #include "service/requests/PrintOutboundHeadBatchRequest.h"
 #include "service/requests/PrintPickingBatchRequest.h"
-#include "service/requests/PutawayHeadPrintRequest.h"
-#include "service/requests/OrderByConditionFindRequest.h"
-#include "service/requests/OrderSecondConfirmFreightRequest.h"
-#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
-#include "service/requests/OutboundPassPackRequest.h"
-#include "service/requests/OutboundPickingFindRequest.h"
-#include "service/requests/PassOutboundShipRequest.h"
-#include "service/requests/PassOutboundWeightRequest.h"
-#include "service/requests/PickingByNumbersConfirmRequest.h"
 #include "service/requests/PutawayHeadFindRequest.h"
+#include "service/requests/PutawayHeadPrintRequest.h"
 #include "service/requests/ScanPassBatchRequest.h"
 #include "service/requests/UpdatePutAwayDistBatchRequest.h"
 #include "support/RouterTestClient.h"
@@ -204,13 +204,16 @@ int pendingCount(const QString &url, const QString &method)
     return count.isString() && ok ? value : -1;
 }
 
-// A text of a row by its key, or by "outer.inner" inside an object of it.
-QString fieldAt(const QJsonObject &row, const QString &path)
+// A value of a row by its key, or by "outer.inner" inside an object of it.
+QJsonValue valueAt(const QJsonObject &row, const QString &path)
 {
     const QStringList keys = path.split('.');
-    const QJsonValue value =
-        keys.size() == 1 ? row.value(keys.first()) : row.value(keys.first()).toObject().value(keys.last());
-    return value.toString();
+    return keys.size() == 1 ? row.value(keys.first()) : row.value(keys.first()).toObject().value(keys.last());
+}
+
+QString fieldAt(const QJsonObject &row, const QString &path)
+{
+    return valueAt(row, path).toString();
 }
 
 // The outbound orders of the waybill list, as it nests them in each waybill.
@@ -279,8 +282,6 @@ private slots:
     void sampleWallRefusesItsNamedOrderOnly();
     void sampleScannedOrdersPrintAsTheScanGaveThem();
     void sampleCodeSetsFitTheirCarriersNumbers();
-    void sampleRepliesNameTheirOrdersWaybill_data();
-    void sampleRepliesNameTheirOrdersWaybill();
     void sampleOutboundOrdersKeepOneNumberAndId_data();
     void sampleOutboundOrdersKeepOneNumberAndId();
     void sampleWaybillsShowTheSameOutboundOrdersEverywhere();
@@ -789,67 +790,6 @@ void TestServiceProgramTest::sampleCodeSetsFitTheirCarriersNumbers()
     QVERIFY(checked > 0);
 }
 
-void TestServiceProgramTest::sampleRepliesNameTheirOrdersWaybill_data()
-{
-    // Where a sample reply names an outbound order's waybill: the key of the
-    // waybill's id and of its number, in the row or in its "freightOrder".
-    QTest::addColumn<QString>("method");
-    QTest::addColumn<QString>("idKey");
-    QTest::addColumn<QString>("numberKey");
-
-    QTest::newRow("outbound print list") << "api.warehouse.outboundPicking.find"
-                                         << "freightOrderId"
-                                         << "freightOrderNumber";
-    QTest::newRow("outbound print list, its waybill") << "api.warehouse.outboundPicking.find"
-                                                      << "freightOrder.id"
-                                                      << "freightOrder.number";
-    QTest::newRow("outbound details") << "api.warehouse.outboundDetail.find"
-                                      << "freightOrder.id"
-                                      << "freightOrder.number";
-    QTest::newRow("outbound search") << "api.warehouse.outboundHead.find"
-                                     << "freightOrderId"
-                                     << "freightOrderNumber";
-    QTest::newRow("second sort pick lists") << "api.warehouse.pickingHeadAssociateOutboundHead.find"
-                                            << "freightOrderId"
-                                            << "freightOrderNumber";
-    // Invoices name the outbound order only: its waybill is the one that
-    // lists the order.
-    QTest::newRow("invoices") << "api.warehouse.outboundInvoicing.find"
-                              << "outboundNumber"
-                              << "feightOrderNumber";
-}
-
-void TestServiceProgramTest::sampleRepliesNameTheirOrdersWaybill()
-{
-    QFETCH(QString, method);
-    QFETCH(QString, idKey);
-    QFETCH(QString, numberKey);
-
-    QMap<QString, QString> numbers; // waybill id -> number, as the waybill list has them
-    QMap<QString, QString> waybillOf; // outbound order number -> its waybill's id
-    for (const QJsonValue &order : rows("api.transpation.freightOrder.find")) {
-        numbers.insert(order.toObject().value("id").toString(), order.toObject().value("number").toString());
-        for (const QJsonValue &head : order.toObject().value("outboundHeadList").toArray())
-            waybillOf.insert(head.toObject().value("number").toString(), order.toObject().value("id").toString());
-    }
-    auto field = [](const QJsonObject &row, const QString &path) {
-        const QStringList keys = path.split('.');
-        return keys.size() == 1 ? row.value(keys.first()).toString()
-                                : row.value(keys.first()).toObject().value(keys.last()).toString();
-    };
-
-    const QJsonArray replyRows = rows(method);
-    QVERIFY(!replyRows.isEmpty());
-    for (const QJsonValue &value : replyRows) {
-        const QJsonObject row = value.toObject();
-        QString id = field(row, idKey);
-        if (idKey == "outboundNumber")
-            id = waybillOf.value(id);
-        QVERIFY2(numbers.contains(id), qPrintable(method + ": no waybill " + id));
-        QCOMPARE(field(row, numberKey), numbers.value(id));
-    }
-}
-
 void TestServiceProgramTest::sampleOutboundOrdersKeepOneNumberAndId_data()
 {
     // Where a sample reply names an outbound order: the keys of its number
@@ -872,6 +812,10 @@ void TestServiceProgramTest::sampleOutboundOrdersKeepOneNumberAndId_data()
                                          << "id"
                                          << "freightOrderNumber"
                                          << "freightOrderId";
+    QTest::newRow("outbound print list, its waybill") << OutboundPickingFindRequest::methodName() << "number"
+                                                      << "id"
+                                                      << "freightOrder.number"
+                                                      << "freightOrder.id";
     QTest::newRow("outbound search") << OutboundHeadFindRequest::methodName() << "number"
                                      << "id"
                                      << "freightOrderNumber"
@@ -1212,7 +1156,7 @@ void TestServiceProgramTest::sampleBadgesAgreeWithListsAndFollowTheSteps_data()
     QTest::addColumn<QString>("stepMethod");
     QTest::addColumn<Fields>("stepFields");
     QTest::addColumn<QString>("rowId");
-    QTest::addColumn<QString>("stateKey"); // "putawayHead.isPosted": inside the row's head
+    QTest::addColumn<QString>("stateKey");  // "putawayHead.isPosted": inside the row's head
     QTest::addColumn<QString>("filterKey"); // the list filter that now shows the row
 
     const auto flag = [](const char *key, bool value) { return RouterField::plain(key, value ? "true" : "false"); };
@@ -1234,26 +1178,24 @@ void TestServiceProgramTest::sampleBadgesAgreeWithListsAndFollowTheSteps_data()
         << Fields{arrayField("ids", {"610020"})} << "610020"
         << "isPrinted"
         << "isPrint";
-    QTest::newRow("waybill printed") << OrderNotPrintCountFreightRequest::methodName()
-                                     << FreightOrderFindRequest::methodName()
-                                     << Fields{flag("isPrinted", false), flag("isShipped", false)}
-                                     << PrintFeightBatchRequest::methodName()
-                                     << Fields{arrayField("prints", {QJsonObject{{"id", "7100011"}, {"batchIndex", "1"}}})}
-                                     << "7100011"
-                                     << "isPrinted"
-                                     << "isPrinted";
+    QTest::newRow("waybill printed")
+        << OrderNotPrintCountFreightRequest::methodName() << FreightOrderFindRequest::methodName()
+        << Fields{flag("isPrinted", false), flag("isShipped", false)} << PrintFeightBatchRequest::methodName()
+        << Fields{arrayField("prints", {QJsonObject{{"id", "7100011"}, {"batchIndex", "1"}}})} << "7100011"
+        << "isPrinted"
+        << "isPrinted";
     QTest::newRow("invoices marked") << OutboundNotPrintCountInvoicingRequest::methodName()
-                                     << OutboundInvoicingFindRequest::methodName()
-                                     << Fields{flag("isInvoice", false)} << PrintInvoicingBatchRequest::methodName()
+                                     << OutboundInvoicingFindRequest::methodName() << Fields{flag("isInvoice", false)}
+                                     << PrintInvoicingBatchRequest::methodName()
                                      << Fields{arrayField("ids", {"5100003"}), flag("isInvoiced", true)} << "5100003"
                                      << "isInvoice"
                                      << "isInvoice";
     const QString putaways = PutawayHeadFindRequest::methodName();
-    QTest::newRow("putaway order printed") << NotPrintPutAwayCountOutboundRequest::methodName() << putaways
-                                           << Fields{flag("isPrinted", false)} << PutawayHeadPrintRequest::methodName()
-                                           << Fields{arrayField("ids", {"8200002"})} << "8200002"
-                                           << "putawayHead.isPrinted"
-                                           << "isPrinted";
+    QTest::newRow("putaway order printed")
+        << NotPrintPutAwayCountOutboundRequest::methodName() << putaways << Fields{flag("isPrinted", false)}
+        << PutawayHeadPrintRequest::methodName() << Fields{arrayField("ids", {"8200002"})} << "8200002"
+        << "putawayHead.isPrinted"
+        << "isPrinted";
     QTest::newRow("put away") << NotPutAwayCountOutboundRequest::methodName() << putaways << Fields()
                               << UpdatePutAwayDistBatchRequest::methodName()
                               << Fields{arrayField("putawayDistUpdateRequestList",
@@ -1277,23 +1219,15 @@ void TestServiceProgramTest::sampleBadgesAgreeWithListsAndFollowTheSteps()
     Program program({"--data", sampleDir()});
     const QString url = program.url();
     QVERIFY(!url.isEmpty());
-    const QStringList path = stateKey.split('.');
-    auto idOf = [&](const QJsonObject &row) {
-        return path.size() > 1 ? row.value(path.first()).toObject().value("id").toString() : row.value("id").toString();
-    };
-    auto state = [&](const QJsonObject &row) {
-        return path.size() > 1 ? row.value(path.first()).toObject().value(path.last()).toBool()
-                               : row.value(path.first()).toBool();
-    };
+    // A state inside the row's head goes with the head's id.
+    const QString idKey = stateKey.left(stateKey.lastIndexOf('.') + 1) + "id";
+    // The list with these filters on one page: its total and id -> state.
     auto listed = [&](const Fields &fields) {
-        QMap<QString, bool> rows; // id -> state
         const QJsonObject reply = callSample(url, listMethod, fields + Fields{RouterField::plain("pageSize", "200")});
+        QMap<QString, bool> rows;
         for (const QJsonValue &row : reply.value("result").toArray())
-            rows.insert(idOf(row.toObject()), state(row.toObject()));
-        if (reply.value("totalCount").toInt(-1) != rows.size())
-            qWarning("%s: total %d for %d rows", qPrintable(listMethod), reply.value("totalCount").toInt(-1),
-                     int(rows.size()));
-        return rows;
+            rows.insert(fieldAt(row.toObject(), idKey), valueAt(row.toObject(), stateKey).toBool());
+        return qMakePair(reply.value("totalCount").toInt(-1), rows);
     };
 
     // The plain sample count file says what the badge says.
@@ -1302,19 +1236,19 @@ void TestServiceProgramTest::sampleBadgesAgreeWithListsAndFollowTheSteps()
     const int before = pendingCount(url, countMethod);
     QCOMPARE(QJsonDocument::fromJson(countFile.readAll()).object().value("count").toString(), QString::number(before));
     QVERIFY(before > 0);
-    const QMap<QString, bool> opening = listed(listOpens);
-    if (!filterKey.isEmpty() || listOpens.isEmpty()) {
-        // The list as it opens shows what its badge counts.
-        int waiting = 0;
-        for (bool done : opening)
-            waiting += done ? 0 : 1;
-        QCOMPARE(waiting, before);
-    }
+    // The list as it opens shows what its badge counts, each row once.
+    const auto [total, opening] = listed(listOpens);
+    QCOMPARE(opening.size(), total);
+    int waiting = 0;
+    for (bool done : opening)
+        waiting += done ? 0 : 1;
+    QCOMPARE(waiting, before);
     QVERIFY2(opening.contains(rowId) && !opening.value(rowId), qPrintable(rowId));
 
     QCOMPARE(refusal(callSample(url, stepMethod, stepFields)), QString());
     QCOMPARE(pendingCount(url, countMethod), before - 1);
-    const QMap<QString, bool> after = listed(listOpens);
+    const auto [totalAfter, after] = listed(listOpens);
+    QCOMPARE(after.size(), totalAfter);
     if (!filterKey.isEmpty()) {
         QVERIFY2(!after.contains(rowId), "still listed as waiting");
         Fields done;
@@ -1323,7 +1257,7 @@ void TestServiceProgramTest::sampleBadgesAgreeWithListsAndFollowTheSteps()
                 done.append(field);
         }
         done.append(RouterField::plain(filterKey, "true"));
-        QVERIFY2(listed(done).value(rowId, false), "not listed in its new state");
+        QVERIFY2(listed(done).second.value(rowId, false), "not listed in its new state");
     } else {
         QVERIFY2(after.value(rowId, false), "not shown in its new state");
     }

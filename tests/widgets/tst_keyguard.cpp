@@ -6,6 +6,7 @@
 // during or just after a long synchronous step act on nothing but go to the
 // window's scan buffer.
 
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/Varo_KeyGuard.h"
@@ -113,9 +114,7 @@ public:
 // Shows the host, active, and puts the focus on `focus` when given.
 bool showHost(Host &host, QWidget *focus = nullptr)
 {
-    host.show();
-    host.activateWindow();
-    if (!QTest::qWaitForWindowActive(&host))
+    if (!showActive(host))
         return false;
     // The operator starts with a click into the window: what an earlier
     // test left typed ends no scan here.
@@ -124,11 +123,6 @@ bool showHost(Host &host, QWidget *focus = nullptr)
         return true;
     focus->setFocus();
     return QTest::qWaitFor([focus] { return QApplication::focusWidget() == focus; });
-}
-
-int errorTones(const RecordingSoundPlayer &sounds)
-{
-    return sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error));
 }
 
 } // namespace
@@ -209,7 +203,7 @@ void tst_KeyGuard::burstActsOnlyInScanFields()
     QCOMPARE(host.shown(focus), shown);
     QCOMPARE(returned.size(), returns);
     QCOMPARE(clicks.size(), buttonClicks);
-    QCOMPARE(errorTones(sounds), tones);
+    QCOMPARE(sounds.errorTones(), tones);
     QVERIFY(host.isVisible());
     QVERIFY(host.keys->typed.isEmpty());
     // A person typing after the scan is a person again.
@@ -257,7 +251,7 @@ void tst_KeyGuard::spaceActsOnTheFirstTap()
     QSignalSpy defaults(host.button, &QPushButton::clicked);
     pressAsPerson(&host, Qt::Key_Return);
     QCOMPARE(defaults.size(), 1);
-    QCOMPARE(errorTones(sounds), 0);
+    QCOMPARE(sounds.errorTones(), 0);
     QCOMPARE(host.check->isChecked(), false);
 }
 
@@ -286,13 +280,13 @@ void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing()
 
     typeWithGap(&host, QStringLiteral("ZT7300000005"), ulong(gap));
     QCOMPARE(clicks.size(), 0);
-    QCOMPARE(errorTones(sounds), 1);
+    QCOMPARE(sounds.errorTones(), 1);
     QVERIFY(host.isVisible());
 
     // A Return alone still presses.
     pressAsPerson(&host, Qt::Key_Return);
     QCOMPARE(clicks.size(), 1);
-    QCOMPARE(errorTones(sounds), 1);
+    QCOMPARE(sounds.errorTones(), 1);
     QVERIFY(host.keys->typed.isEmpty());
 }
 

@@ -162,7 +162,7 @@ void tst_Message::returnsThatAnswerNothing()
     });
     QVERIFY2(openAfterKeys, "the question was answered by the keys before");
     QCOMPARE(result, 1);
-    QCOMPARE(sounds.played.count(Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error)), tones);
+    QCOMPARE(sounds.errorTones(), tones);
     QCOMPARE(station.entry->text(), QString());
 }
 

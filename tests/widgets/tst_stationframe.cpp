@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -638,22 +637,11 @@ void tst_StationFrame::heldReturnActsOnce()
 
     // Return held down on the number: its press submits it, and it repeats
     // on while the refusal is on screen, long enough to be read.
-    bool repeated = false;
-    bool openAfterRepeats = false;
-    WhenMessageShown refused(
-        host.get(), refusal, [&] { return fx.messages().contains(refusal); },
-        [&](Varo_Dlg_Message *message) {
-            QPointer<Varo_Dlg_Message> shown = message;
-            clock.advance(Varo_KeyGuard::kGraceMs);
-            repeatAndRelease(host.get(), Qt::Key_Return, 20);
-            repeated = true;
-            openAfterRepeats = shown && shown->isVisible();
-            if (shown)
-                QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
-        });
+    KeysAtMessage held(
+        fx, host.get(), refusal, [&] { repeatAndRelease(host.get(), Qt::Key_Return, 20); },
+        KeysAtMessage::ClickRight);
     pressAndHold(host.get(), Qt::Key_Return);
-    QVERIFY(repeated);
-    QVERIFY2(openAfterRepeats, "a repeat answered the refusal");
+    QVERIFY2(held.openAfterKeys, "no refusal, or a repeat answered it");
     QTRY_VERIFY(!coveredInside(host.get()));
     QCOMPARE(fx.messages(), QStringList{refusal});
     QCOMPARE(fx.service.calls(kLookUp).size(), batch ? 0 : 1);

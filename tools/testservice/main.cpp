@@ -21,9 +21,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <memory>
 
 using varo::test::RouterCall;
@@ -123,32 +123,62 @@ QStringList texts(const RouterCall &call, const QString &key)
     return values;
 }
 
-// A flag a list asks for ("true"/"false"); unset when the list sends none.
-std::optional<bool> askedFlag(const RouterCall &call, const QString &key)
+// A value of a row by its key, or by "outer.inner" inside an object of it.
+QJsonValue valueAt(const QJsonObject &row, const QString &path)
 {
-    const QString value = text(call, key);
-    if (value.isEmpty())
-        return std::nullopt;
-    return value == QLatin1String("true");
+    const int dot = path.indexOf(QLatin1Char('.'));
+    return dot < 0 ? row.value(path) : row.value(path.left(dot)).toObject().value(path.mid(dot + 1));
 }
 
-// Whether a row's flag fits what the list asked; a flag not asked fits.
-bool fits(const RouterCall &call, const QString &key, bool value)
+// Sets the flag at a path of valueAt's.
+void setFlag(QJsonObject &row, const QString &path)
 {
-    const std::optional<bool> asked = askedFlag(call, key);
-    return !asked || *asked == value;
+    const int dot = path.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        row.insert(path, true);
+        return;
+    }
+    QJsonObject inner = row.value(path.left(dot)).toObject();
+    inner.insert(path.mid(dot + 1), true);
+    row.insert(path.left(dot), inner);
 }
 
-// Whether a row's text fits the asked one; a text not asked fits.
-bool fitsText(const RouterCall &call, const QString &key, const QString &value)
+// How a list narrows its rows by what it is asked: a text must be the row's
+// field, a flag ("true"/"false") the row's flag, and an array of ids must
+// hold the row's. What the call does not send narrows nothing.
+struct Filter
 {
-    const QString asked = text(call, key);
-    return asked.isEmpty() || asked == value;
+    enum Kind { Text, Flag, AnyOf };
+    Kind kind;
+    const char *param;
+    const char *field; // a path of valueAt's
+};
+
+bool passes(const RouterCall &call, const QJsonObject &row, std::initializer_list<Filter> filters)
+{
+    for (const Filter &filter : filters) {
+        const QString param = QLatin1String(filter.param);
+        const QJsonValue value = valueAt(row, QLatin1String(filter.field));
+        if (filter.kind == Filter::AnyOf) {
+            const QStringList asked = texts(call, param);
+            if (!asked.isEmpty() && !asked.contains(value.toString()))
+                return false;
+            continue;
+        }
+        const QString asked = text(call, param);
+        if (asked.isEmpty())
+            continue;
+        if (filter.kind == Filter::Text ? asked != value.toString()
+                                        : (asked == QLatin1String("true")) != value.toBool())
+            return false;
+    }
+    return true;
 }
 
 RouterReply countReply(int count)
 {
-    return RouterReply::json({{QStringLiteral("errors"), QJsonArray()}, {QStringLiteral("count"), QString::number(count)}});
+    return RouterReply::json(
+        {{QStringLiteral("errors"), QJsonArray()}, {QStringLiteral("count"), QString::number(count)}});
 }
 
 RouterReply done(const QJsonArray &rows = QJsonArray())
@@ -168,6 +198,17 @@ RouterReply page(const RouterCall &call, const QJsonArray &rows)
     for (qint64 i = qint64(number - 1) * size; i < qMin(qint64(rows.size()), qint64(number) * size); ++i)
         slice.append(rows.at(int(i)));
     return RouterReply::result(slice, rows.size());
+}
+
+// The rows that pass the filters, paged.
+RouterReply listed(const RouterCall &call, const QJsonArray &rows, std::initializer_list<Filter> filters)
+{
+    QJsonArray kept;
+    for (const QJsonValue &row : rows) {
+        if (passes(call, row.toObject(), filters))
+            kept.append(row);
+    }
+    return page(call, kept);
 }
 
 const QString kWaybill = QStringLiteral("物流单");
@@ -217,10 +258,26 @@ private:
     bool isDone(Step step, const QString &key) const { return m_done.value(step).contains(key); }
     void markDone(Step step, const QString &key) { m_done[step].insert(key); }
 
-    // The waybill of that number or id from the freight-order sample, with
-    // what this run did to it; empty when there is none.
+    // A step of this run shows in the rows it was done to as a flag: `flag`
+    // is set where the step was done for the row's `key` (both paths of
+    // valueAt's); a row without the key is never marked.
+    struct Mark
+    {
+        Step step;
+        const char *key;
+        const char *flag;
+    };
+    QJsonArray markedRows(const QString &method, std::initializer_list<Mark> marks) const;
+    // The rows of the sample's lists with what this run did to them.
+    QJsonArray waybills() const;
+    QJsonArray pickLists() const;
+    QJsonArray outboundPrintRows() const;
+    QJsonArray putawayRows() const;
+    QJsonArray invoiceRows() const;
+
+    // The waybill of that number or id, with what this run did to it; empty
+    // when there is none.
     QJsonObject waybill(const QString &key, const QString &value) const;
-    QJsonObject withState(QJsonObject order) const;
     // The outbound orders of a waybill as the scan query and the outbound
     // query give them: the sample's own where it has them, else made from
     // the waybill's orders and lines.
@@ -233,13 +290,6 @@ private:
     RouterReply waybillStep(const RouterCall &call, Step step);
     RouterReply scanPass(const RouterCall &call);
     RouterReply wallBoxes(const RouterCall &call) const;
-    // The rows of the document lists with what this run did to them.
-    QJsonArray pickLists() const;
-    QJsonArray outboundPrintRows() const;
-    QJsonArray putawayRows() const;
-    QJsonArray invoiceRows() const;
-    int waybillsToPrint() const;
-
     RouterReply pickingRows(const RouterCall &call) const;
     RouterReply outboundPrintList(const RouterCall &call) const;
     RouterReply invoiceList(const RouterCall &call) const;
@@ -321,9 +371,8 @@ void SampleRun::install(TestRouterService &service)
     on(QStringLiteral("api.transpation.printFeight.batch"), [this](const RouterCall &call) {
         return markIds(call, WaybillPrinted, kWaybill, fixtureRows(m_data, kFreightFind));
     });
-    on(QStringLiteral("api.warehouse.printPicking.batch"), [this](const RouterCall &call) {
-        return markIds(call, PickPrinted, QStringLiteral("拣货单"), pickLists());
-    });
+    on(QStringLiteral("api.warehouse.printPicking.batch"),
+       [this](const RouterCall &call) { return markIds(call, PickPrinted, QStringLiteral("拣货单"), pickLists()); });
     // The outbound print list's orders and the ones the scan query gives (the
     // scan station prints those after its item check).
     on(QStringLiteral("api.warehouse.printOutboundHead.batch"), [this](const RouterCall &call) {
@@ -341,74 +390,78 @@ void SampleRun::install(TestRouterService &service)
             heads.append(row.toObject().value(QStringLiteral("putawayHead")));
         return markIds(call, PutawayPrinted, QStringLiteral("上架单"), heads);
     });
-    on(QStringLiteral("api.warehouse.printInvoicing.batch"), [this](const RouterCall &call) {
-        return markIds(call, InvoicePrinted, QStringLiteral("发票"), invoiceRows());
-    });
+    on(QStringLiteral("api.warehouse.printInvoicing.batch"),
+       [this](const RouterCall &call) { return markIds(call, InvoicePrinted, QStringLiteral("发票"), invoiceRows()); });
 
     for (const FlowStep &step : flowSteps())
         on(step.countMethod, [this, step](const RouterCall &) { return countReply(pendingAt(step).size()); });
-    // Each badge counts what its list shows as it opens.
-    auto count = [&](const QString &method, std::function<int()> rows) {
-        on(method, [rows](const RouterCall &) { return countReply(rows()); });
+    // Each badge counts the rows its list shows as it opens: those with none
+    // of its flags set.
+    struct Badge
+    {
+        const char *method;
+        QJsonArray (SampleRun::*rows)() const;
+        const char *flags[2];
     };
-    auto countOf = [](const QJsonArray &rows, const std::function<bool(const QJsonObject &)> &waits) {
-        int n = 0;
-        for (const QJsonValue &row : rows)
-            n += waits(row.toObject()) ? 1 : 0;
-        return n;
+    const Badge badges[] = {
+        {"api.transpation.orderNotPrintCount.freight", &SampleRun::waybills, {"isPrinted", "isShipped"}},
+        {"api.warehouse.notPrintCount.picking", &SampleRun::pickLists, {"isPrinted"}},
+        {"api.warehouse.notApproveCount.picking", &SampleRun::pickLists, {"isPosted"}},
+        {"api.warehouse.notPickDoneCount.outbound", &SampleRun::pickLists, {"isPickDone"}},
+        {"api.warehouse.notPrintCount.outbound", &SampleRun::outboundPrintRows, {"isPrinted", "isShiped"}},
+        {"api.warehouse.notPutAwayCount.outbound", &SampleRun::putawayRows, {"putawayHead.isPosted"}},
+        {"api.warehouse.notPrintPutAwayCount.outbound", &SampleRun::putawayRows, {"putawayHead.isPrinted"}},
+        {"api.warehouse.outboundNotPrintCount.invoicing", &SampleRun::invoiceRows, {"isInvoice"}},
     };
-    auto notFlag = [](const char *key) {
-        return [key](const QJsonObject &row) { return !row.value(QLatin1String(key)).toBool(); };
-    };
-    auto notHeadFlag = [](const char *key) {
-        return [key](const QJsonObject &row) {
-            return !row.value(QStringLiteral("putawayHead")).toObject().value(QLatin1String(key)).toBool();
-        };
-    };
-    count(QStringLiteral("api.transpation.orderNotPrintCount.freight"), [this] { return waybillsToPrint(); });
-    count(QStringLiteral("api.warehouse.notPrintCount.picking"),
-          [this, countOf, notFlag] { return countOf(pickLists(), notFlag("isPrinted")); });
-    count(QStringLiteral("api.warehouse.notApproveCount.picking"),
-          [this, countOf, notFlag] { return countOf(pickLists(), notFlag("isPosted")); });
-    count(QStringLiteral("api.warehouse.notPickDoneCount.outbound"),
-          [this, countOf, notFlag] { return countOf(pickLists(), notFlag("isPickDone")); });
-    count(QStringLiteral("api.warehouse.notPrintCount.outbound"), [this, countOf] {
-        return countOf(outboundPrintRows(), [](const QJsonObject &row) {
-            return !row.value(QStringLiteral("isPrinted")).toBool() && !row.value(QStringLiteral("isShiped")).toBool();
+    for (const Badge &badge : badges) {
+        on(QLatin1String(badge.method), [this, badge](const RouterCall &) {
+            int waiting = 0;
+            for (const QJsonValue &row : (this->*badge.rows)()) {
+                waiting += std::none_of(std::begin(badge.flags), std::end(badge.flags), [&row](const char *flag) {
+                    return flag && valueAt(row.toObject(), QLatin1String(flag)).toBool();
+                });
+            }
+            return countReply(waiting);
         });
-    });
-    count(QStringLiteral("api.warehouse.notPutAwayCount.outbound"),
-          [this, countOf, notHeadFlag] { return countOf(putawayRows(), notHeadFlag("isPosted")); });
-    count(QStringLiteral("api.warehouse.notPrintPutAwayCount.outbound"),
-          [this, countOf, notHeadFlag] { return countOf(putawayRows(), notHeadFlag("isPrinted")); });
-    count(QStringLiteral("api.warehouse.outboundNotPrintCount.invoicing"),
-          [this, countOf, notFlag] { return countOf(invoiceRows(), notFlag("isInvoice")); });
+    }
+}
+
+QJsonArray SampleRun::markedRows(const QString &method, std::initializer_list<Mark> marks) const
+{
+    QJsonArray rows;
+    for (const QJsonValue &value : fixtureRows(m_data, method)) {
+        QJsonObject row = value.toObject();
+        for (const Mark &mark : marks) {
+            const QString key = valueAt(row, QLatin1String(mark.key)).toString();
+            if (!key.isEmpty() && isDone(mark.step, key))
+                setFlag(row, QLatin1String(mark.flag));
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The stations' steps are kept by waybill number, the waybill print by id:
+// an order without a number prints too.
+QJsonArray SampleRun::waybills() const
+{
+    return markedRows(kFreightFind, {{Scanned, "number", "isScaned"},
+                                     {Packed, "number", "isPacked"},
+                                     {Weighed, "number", "isWeighted"},
+                                     {Shipped, "number", "isShipped"},
+                                     {Held, "number", "isHold"},
+                                     {WaybillPrinted, "id", "isPrinted"}});
 }
 
 QJsonObject SampleRun::waybill(const QString &key, const QString &value) const
 {
     if (value.isEmpty())
         return QJsonObject();
-    for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
+    for (const QJsonValue &row : waybills()) {
         if (row.toObject().value(key).toString() == value)
-            return withState(row.toObject());
+            return row.toObject();
     }
     return QJsonObject();
-}
-
-QJsonObject SampleRun::withState(QJsonObject order) const
-{
-    const QString number = order.value(QStringLiteral("number")).toString();
-    const std::pair<Step, const char *> flags[] = {
-        {Scanned, "isScaned"}, {Packed, "isPacked"}, {Weighed, "isWeighted"}, {Shipped, "isShipped"}, {Held, "isHold"}};
-    for (const auto &flag : flags) {
-        if (!number.isEmpty() && isDone(flag.first, number))
-            order.insert(QLatin1String(flag.second), true);
-    }
-    // The waybill print reports by id: an order without a number prints too.
-    if (isDone(WaybillPrinted, order.value(QStringLiteral("id")).toString()))
-        order.insert(QStringLiteral("isPrinted"), true);
-    return order;
 }
 
 // The freight-order list pages its sample as the service does: only the
@@ -422,28 +475,15 @@ RouterReply SampleRun::freightOrders(const RouterCall &call) const
     if (number.isEmpty())
         number = text(call, QStringLiteral("freightOrderNumber"));
     QJsonArray rows;
-    for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
-        const QJsonObject order = withState(row.toObject());
+    for (const QJsonValue &row : waybills()) {
+        const QJsonObject order = row.toObject();
         if (ids.isArray() && !ids.toArray().contains(order.value(QStringLiteral("id"))))
             continue;
         if (!number.isEmpty() && order.value(QStringLiteral("number")).toString() != number)
             continue;
-        if (fits(call, QStringLiteral("isPrinted"), order.value(QStringLiteral("isPrinted")).toBool())
-            && fits(call, QStringLiteral("isShipped"), order.value(QStringLiteral("isShipped")).toBool()))
-            rows.append(order);
+        rows.append(order);
     }
-    return page(call, rows);
-}
-
-// The waybill print list as it opens: neither printed nor shipped.
-int SampleRun::waybillsToPrint() const
-{
-    int count = 0;
-    for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
-        const QJsonObject order = withState(row.toObject());
-        count += !order.value(QStringLiteral("isPrinted")).toBool() && !order.value(QStringLiteral("isShipped")).toBool();
-    }
-    return count;
+    return listed(call, rows, {{Filter::Flag, "isPrinted", "isPrinted"}, {Filter::Flag, "isShipped", "isShipped"}});
 }
 
 QJsonArray SampleRun::outboundOrders(const QString &method, const QJsonObject &order, const QString &numberKey) const
@@ -634,81 +674,45 @@ RouterReply SampleRun::wallBoxes(const RouterCall &call) const
 
 QJsonArray SampleRun::pickLists() const
 {
-    QJsonArray rows;
-    for (const QJsonValue &value : fixtureRows(m_data, kPickingFind)) {
-        QJsonObject row = value.toObject();
-        if (isDone(PickPrinted, row.value(QStringLiteral("id")).toString()))
-            row.insert(QStringLiteral("isPrinted"), true);
-        if (isDone(Picked, row.value(QStringLiteral("number")).toString()))
-            row.insert(QStringLiteral("isPosted"), true);
-        if (isDone(SecondConfirmed, row.value(QStringLiteral("freightOrderId")).toString()))
-            row.insert(QStringLiteral("isPickDone"), true);
-        rows.append(row);
-    }
-    return rows;
+    return markedRows(kPickingFind, {{PickPrinted, "id", "isPrinted"},
+                                     {Picked, "number", "isPosted"},
+                                     {SecondConfirmed, "freightOrderId", "isPickDone"}});
 }
 
 // The pick lists of the print list and the second sort: by waybill, number,
 // outbound order and waybill ids, printed and confirmed state, paged.
 RouterReply SampleRun::pickingRows(const RouterCall &call) const
 {
-    const QStringList ids = texts(call, QStringLiteral("freightOrderIds"));
-    QJsonArray rows;
-    for (const QJsonValue &value : pickLists()) {
-        const QJsonObject row = value.toObject();
-        if (fitsText(call, QStringLiteral("freightOrderNumber"), row.value(QStringLiteral("freightOrderNumber")).toString())
-            && fitsText(call, QStringLiteral("number"), row.value(QStringLiteral("number")).toString())
-            && fitsText(call, QStringLiteral("outNumber"), row.value(QStringLiteral("outNumber")).toString())
-            && (ids.isEmpty() || ids.contains(row.value(QStringLiteral("freightOrderId")).toString()))
-            && fits(call, QStringLiteral("isPrinted"), row.value(QStringLiteral("isPrinted")).toBool())
-            && fits(call, QStringLiteral("isPosted"), row.value(QStringLiteral("isPosted")).toBool()))
-            rows.append(row);
-    }
-    return page(call, rows);
+    return listed(call, pickLists(),
+                  {{Filter::Text, "freightOrderNumber", "freightOrderNumber"},
+                   {Filter::Text, "number", "number"},
+                   {Filter::Text, "outNumber", "outNumber"},
+                   {Filter::AnyOf, "freightOrderIds", "freightOrderId"},
+                   {Filter::Flag, "isPrinted", "isPrinted"},
+                   {Filter::Flag, "isPosted", "isPosted"}});
 }
 
 // The outbound orders of the print list, shipped when their waybill was
 // shipped in this run.
 QJsonArray SampleRun::outboundPrintRows() const
 {
-    QJsonArray rows;
-    for (const QJsonValue &value : fixtureRows(m_data, kOutboundPrintFind)) {
-        QJsonObject row = value.toObject();
-        if (isDone(OutboundPrinted, row.value(QStringLiteral("id")).toString()))
-            row.insert(QStringLiteral("isPrinted"), true);
-        if (isDone(Shipped, row.value(QStringLiteral("freightOrderNumber")).toString()))
-            row.insert(QStringLiteral("isShiped"), true);
-        rows.append(row);
-    }
-    return rows;
+    return markedRows(kOutboundPrintFind,
+                      {{OutboundPrinted, "id", "isPrinted"}, {Shipped, "freightOrderNumber", "isShiped"}});
 }
 
 RouterReply SampleRun::outboundPrintList(const RouterCall &call) const
 {
-    const QStringList ids = texts(call, QStringLiteral("freightOrderIds"));
-    QJsonArray rows;
-    for (const QJsonValue &value : outboundPrintRows()) {
-        const QJsonObject row = value.toObject();
-        if (fitsText(call, QStringLiteral("number"), row.value(QStringLiteral("number")).toString())
-            && fitsText(call, QStringLiteral("feightOrderNumber"), row.value(QStringLiteral("freightOrderNumber")).toString())
-            && (ids.isEmpty() || ids.contains(row.value(QStringLiteral("freightOrderId")).toString()))
-            && fits(call, QStringLiteral("isPrint"), row.value(QStringLiteral("isPrinted")).toBool())
-            && fits(call, QStringLiteral("isOut"), row.value(QStringLiteral("isShiped")).toBool()))
-            rows.append(row);
-    }
-    return page(call, rows);
+    return listed(call, outboundPrintRows(),
+                  {{Filter::Text, "number", "number"},
+                   {Filter::Text, "feightOrderNumber", "freightOrderNumber"},
+                   {Filter::AnyOf, "freightOrderIds", "freightOrderId"},
+                   {Filter::Flag, "isPrint", "isPrinted"},
+                   {Filter::Flag, "isOut", "isShiped"}});
 }
 
 QJsonArray SampleRun::invoiceRows() const
 {
-    QJsonArray rows;
-    for (const QJsonValue &value : fixtureRows(m_data, kInvoiceFind)) {
-        QJsonObject row = value.toObject();
-        if (isDone(InvoicePrinted, row.value(QStringLiteral("id")).toString()))
-            row.insert(QStringLiteral("isInvoice"), true);
-        rows.append(row);
-    }
-    return rows;
+    return markedRows(kInvoiceFind, {{InvoicePrinted, "id", "isInvoice"}});
 }
 
 // The invoice list: invoices dated from "startDate" to "endDate" (whole
@@ -718,20 +722,19 @@ RouterReply SampleRun::invoiceList(const RouterCall &call) const
     const QString format = QStringLiteral("yyyy-MM-dd");
     const QDate from = QDate::fromString(text(call, QStringLiteral("startDate")).left(10), format);
     const QDate to = QDate::fromString(text(call, QStringLiteral("endDate")).left(10), format);
-    QJsonArray rows;
-    for (const QJsonValue &value : invoiceRows()) {
-        const QJsonObject row = value.toObject();
+    QJsonArray dated;
+    for (const QJsonValue &row : invoiceRows()) {
         const QDate day =
-            QDateTime::fromMSecsSinceEpoch(row.value(QStringLiteral("invoiceTime")).toString().toLongLong()).date();
-        if ((from.isValid() && day < from) || (to.isValid() && day > to))
-            continue;
-        if (fitsText(call, QStringLiteral("feightOrderNumber"), row.value(QStringLiteral("feightOrderNumber")).toString())
-            && fitsText(call, QStringLiteral("outboundNumber"), row.value(QStringLiteral("outboundNumber")).toString())
-            && fitsText(call, QStringLiteral("invoicingNumber"), row.value(QStringLiteral("invoiceNumber")).toString())
-            && fits(call, QStringLiteral("isInvoice"), row.value(QStringLiteral("isInvoice")).toBool()))
-            rows.append(row);
+            QDateTime::fromMSecsSinceEpoch(row.toObject().value(QStringLiteral("invoiceTime")).toString().toLongLong())
+                .date();
+        if ((!from.isValid() || day >= from) && (!to.isValid() || day <= to))
+            dated.append(row);
     }
-    return page(call, rows);
+    return listed(call, dated,
+                  {{Filter::Text, "feightOrderNumber", "feightOrderNumber"},
+                   {Filter::Text, "outboundNumber", "outboundNumber"},
+                   {Filter::Text, "invoicingNumber", "invoiceNumber"},
+                   {Filter::Flag, "isInvoice", "isInvoice"}});
 }
 
 RouterReply SampleRun::markIds(const RouterCall &call, Step step, const QString &what, const QJsonArray &known)
@@ -759,10 +762,11 @@ RouterReply SampleRun::pickPosted(const RouterCall &call)
     const QStringList ids = texts(call, QStringLiteral("ids"));
     if (ids.isEmpty())
         return nothingGiven();
+    const QJsonArray lists = pickLists();
     QJsonArray rows;
     for (const QString &id : ids) {
         QJsonObject found;
-        for (const QJsonValue &row : pickLists()) {
+        for (const QJsonValue &row : lists) {
             if (row.toObject().value(QStringLiteral("id")).toString() == id)
                 found = row.toObject();
         }
@@ -846,8 +850,8 @@ const QList<SampleRun::FlowStep> &SampleRun::flowSteps()
 QJsonArray SampleRun::pendingAt(const FlowStep &step) const
 {
     QJsonArray rows;
-    for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
-        const QJsonObject order = withState(row.toObject());
+    for (const QJsonValue &row : waybills()) {
+        const QJsonObject order = row.toObject();
         auto flag = [&](const char *key) { return order.value(QLatin1String(key)).toBool(); };
         const QString number = order.value(QStringLiteral("number")).toString();
         if (number.isEmpty() || flag("isShipped") || flag("isHold") || flag(step.own)
@@ -880,53 +884,37 @@ RouterReply SampleRun::pendingList(const RouterCall &call) const
 // as printed.
 QJsonArray SampleRun::putawayRows() const
 {
-    QJsonArray rows;
-    for (const QJsonValue &row : fixtureRows(m_data, kPutawayFind)) {
-        QJsonObject order = row.toObject();
-        QJsonObject head = order.value(QStringLiteral("putawayHead")).toObject();
-        const QString id = head.value(QStringLiteral("id")).toString();
-        if (isDone(PutAway, id)) {
-            head.insert(QStringLiteral("isPosted"), true);
-            head.insert(QStringLiteral("isSubmit"), true);
-        }
-        if (isDone(PutawayPrinted, id))
-            head.insert(QStringLiteral("isPrinted"), true);
-        order.insert(QStringLiteral("putawayHead"), head);
-        rows.append(order);
-    }
-    return rows;
+    return markedRows(kPutawayFind, {{PutAway, "putawayHead.id", "putawayHead.isPosted"},
+                                     {PutAway, "putawayHead.id", "putawayHead.isSubmit"},
+                                     {PutawayPrinted, "putawayHead.id", "putawayHead.isPrinted"}});
 }
 
 // Putaway orders by number (the putaway station), else the whole list (the
 // search), by type and printed state (the print list), paged.
 RouterReply SampleRun::putawayOrders(const RouterCall &call) const
 {
-    QJsonArray rows;
-    for (const QJsonValue &row : putawayRows()) {
-        const QJsonObject head = row.toObject().value(QStringLiteral("putawayHead")).toObject();
-        if (fitsText(call, QStringLiteral("number"), head.value(QStringLiteral("number")).toString())
-            && fitsText(call, QStringLiteral("type"), head.value(QStringLiteral("type")).toString())
-            && fits(call, QStringLiteral("isPrinted"), head.value(QStringLiteral("isPrinted")).toBool()))
-            rows.append(row);
-    }
-    return page(call, rows);
+    return listed(call, putawayRows(),
+                  {{Filter::Text, "number", "putawayHead.number"},
+                   {Filter::Text, "type", "putawayHead.type"},
+                   {Filter::Flag, "isPrinted", "putawayHead.isPrinted"}});
 }
 
 // A putaway submission, once per order.
 RouterReply SampleRun::putawaySubmit(const RouterCall &call)
 {
+    const QJsonArray orders = putawayRows();
     QStringList ids;
     for (const QJsonValue &entry : call.params.value(QStringLiteral("putawayDistUpdateRequestList")).toArray()) {
         const QString id = entry.toObject().value(QStringLiteral("putawayHeadId")).toVariant().toString();
         QJsonObject head;
-        for (const QJsonValue &row : fixtureRows(m_data, kPutawayFind)) {
+        for (const QJsonValue &row : orders) {
             const QJsonObject candidate = row.toObject().value(QStringLiteral("putawayHead")).toObject();
             if (candidate.value(QStringLiteral("id")).toString() == id)
                 head = candidate;
         }
         if (head.isEmpty())
             return refused(QStringLiteral("上架单"), id, QStringLiteral("不存在"));
-        if (head.value(QStringLiteral("isPosted")).toBool() || isDone(PutAway, id))
+        if (head.value(QStringLiteral("isPosted")).toBool())
             return refused(QStringLiteral("上架单"), head.value(QStringLiteral("number")).toString(),
                            QStringLiteral("已上架"));
         ids.append(id);
