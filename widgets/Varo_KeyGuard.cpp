@@ -8,12 +8,16 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
@@ -57,6 +61,17 @@ bool isPrintable(const QKeyEvent &event)
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
+// The field a widget is part of: a spin box's or combo box's own line edit
+// stands for the box.
+QWidget *fieldOf(QWidget *widget)
+{
+    QWidget *parent = widget ? widget->parentWidget() : nullptr;
+    if (parent && qobject_cast<QLineEdit *>(widget)
+        && (qobject_cast<QAbstractSpinBox *>(parent) || qobject_cast<QComboBox *>(parent)))
+        return parent;
+    return widget;
+}
+
 // Where typed characters show and act on nothing until a Return.
 bool isTextEntry(const QWidget *widget)
 {
@@ -68,12 +83,13 @@ bool isTextEntry(const QWidget *widget)
         return !plain->isReadOnly();
     if (auto *box = qobject_cast<const QComboBox *>(widget))
         return box->isEditable();
-    return qobject_cast<const QAbstractSpinBox *>(widget) != nullptr;
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return !spin->isReadOnly();
+    return false;
 }
 
-// Where a key picks an item by its character (type-ahead): the only place
-// where holding a key back until it is known whether a scanner sent it
-// protects anything. Elsewhere a key acts at once (Space on a button).
+// Where a key picks an item by its character (type-ahead): a list, a tree,
+// a combo box that cannot be edited, an open combo box's list.
 bool hasTypeAhead(const QWidget *widget)
 {
     if (auto *box = qobject_cast<const QComboBox *>(widget))
@@ -98,18 +114,75 @@ bool refuses(const QLineEdit *line, const QString &text)
 }
 
 // Space on a button or check box presses it: no character.
-bool pressesButton(const QKeyEvent &event, const QWidget *widget)
+bool isButton(const QWidget *widget)
 {
-    return event.key() == Qt::Key_Space && qobject_cast<const QAbstractButton *>(widget);
+    return qobject_cast<const QAbstractButton *>(widget) != nullptr;
 }
 
-bool insideOverlay(const QWidget *widget)
+QWidget *overlayOf(QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget())
+    for (QWidget *w = widget; w; w = w->parentWidget())
         if (isOverlay(w))
-            return true;
-    return false;
+            return w;
+    return nullptr;
 }
+
+// What a field held before a run, to put it back: its text, and the value
+// of a box whose text is only a view of it (a date, a number, an item).
+struct FieldState
+{
+    QPointer<QWidget> field;
+    QString text;
+    int cursor = 0;
+    QVariant value;
+
+    static FieldState of(QWidget *field)
+    {
+        FieldState state;
+        state.field = field;
+        if (auto *date = qobject_cast<QDateTimeEdit *>(field)) {
+            state.value = date->dateTime();
+        } else if (auto *spin = qobject_cast<QSpinBox *>(field)) {
+            state.value = spin->value();
+        } else if (auto *real = qobject_cast<QDoubleSpinBox *>(field)) {
+            state.value = real->value();
+        } else if (auto *box = qobject_cast<QComboBox *>(field)) {
+            state.value = box->currentIndex();
+            state.text = box->currentText();
+        } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
+            state.text = line->text();
+            state.cursor = line->cursorPosition();
+        } else if (auto *text = qobject_cast<QTextEdit *>(field)) {
+            state.text = text->toPlainText();
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
+            state.text = plain->toPlainText();
+        }
+        return state;
+    }
+
+    void restore() const
+    {
+        if (!field)
+            return;
+        if (auto *date = qobject_cast<QDateTimeEdit *>(field)) {
+            date->setDateTime(value.toDateTime());
+        } else if (auto *spin = qobject_cast<QSpinBox *>(field)) {
+            spin->setValue(value.toInt());
+        } else if (auto *real = qobject_cast<QDoubleSpinBox *>(field)) {
+            real->setValue(value.toDouble());
+        } else if (auto *box = qobject_cast<QComboBox *>(field)) {
+            box->setCurrentIndex(value.toInt());
+            box->setEditText(text);
+        } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
+            line->setText(text);
+            line->setCursorPosition(cursor);
+        } else if (auto *edit = qobject_cast<QTextEdit *>(field)) {
+            edit->setPlainText(text);
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
+            plain->setPlainText(text);
+        }
+    }
+};
 
 struct HeldKey
 {
@@ -119,6 +192,9 @@ struct HeldKey
     Qt::KeyboardModifiers modifiers;
     QString text;
 };
+
+// Where a key lands, by the rows of the table in the header.
+enum class Landing { Overlay, Rerouted, ScanField, TypeAhead, PersonField, NoText };
 
 class Guard : public QObject
 {
@@ -145,30 +221,25 @@ public:
         m_stepEndedAt = -1;
     }
 
-    // A held key's repeat. The window system marks some of them only: X
-    // sends each repeat as a release and a press at the same instant, and
-    // the press is marked only when it had already arrived as the release
-    // was read. No hand (and no scanner, whose keys are separate reports)
-    // presses a key again in the very millisecond it let go of it.
+    // A held key's repeat: judged once per press, when it first arrives.
     bool repeated(const QKeyEvent &event) const
     {
-        if (event.isAutoRepeat())
-            return true;
-        return event.type() != QEvent::KeyRelease && event.timestamp() != 0 && event.key() == m_lastRelease.key
-               && event.timestamp() == m_lastRelease.stamp;
+        if (event.timestamp() == 0)
+            return event.isAutoRepeat();
+        if (event.type() == QEvent::KeyRelease)
+            return false;
+        return event.key() == m_press.key && event.timestamp() == m_press.stamp && m_press.repeat;
     }
 
-    bool endsBurst(const QKeyEvent &event) const
+    bool isLastReturn(const QKeyEvent &event) const
     {
-        return event.timestamp() != 0 && event.timestamp() == m_returnStamp && m_returnEndsBurst;
+        return isEnter(event.key()) && event.timestamp() != 0 && event.timestamp() == m_ret.stamp
+               && event.key() == m_ret.key;
     }
 
     // The Return ends characters that no text entry took: the end of a
     // scan, however slowly it came, and never an answer or a press.
-    bool endsTyping(const QKeyEvent &event) const
-    {
-        return event.timestamp() != 0 && event.timestamp() == m_returnStamp && m_returnEndsTyping;
-    }
+    bool endsTyping(const QKeyEvent &event) const { return isLastReturn(event) && m_ret.endsTyping; }
 
     void errorTone(QWidget *widget)
     {
@@ -183,6 +254,16 @@ public:
     {
         if (--m_steps == 0)
             m_stepEndedAt = now();
+    }
+
+    bool keysRerouted(const QWidget *widget) const
+    {
+        if (m_steps > 0)
+            return true;
+        if (m_stepEndedAt >= 0 && now() - m_stepEndedAt < kGraceMs && !isScanField(widget))
+            return true;
+        const Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
+        return keys && keys->busy();
     }
 
 protected:
@@ -201,11 +282,6 @@ protected:
         case QEvent::KeyRelease:
             if (m_replaying || !watched->isWidgetType())
                 return false;
-            if (event->type() == QEvent::KeyRelease) {
-                const auto *release = static_cast<QKeyEvent *>(event);
-                if (release->timestamp() != 0 && !isModifierKey(release->key()))
-                    m_lastRelease = {release->key(), release->timestamp()};
-            }
             return filterKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
         case QEvent::Shortcut:
             // A shortcut is a key: none acts during a long step.
@@ -213,7 +289,10 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            // A click aims anew: what was typed before it ends no scan.
+            // A click aims anew: what was typed before it is a person's, and
+            // ends no scan.
+            if (event->type() == QEvent::MouseButtonPress)
+                endRun(false);
             m_untaken = 0;
             if (watched->isWidgetType() && clicksRefused(static_cast<QWidget *>(watched))) {
                 event->accept();
@@ -230,27 +309,15 @@ private:
     {
         m_realClock.start();
         m_holdTimer.setSingleShot(true);
-        // Twice the gap: a follower the event loop has not handed over yet
-        // still counts.
-        m_holdTimer.setInterval(2 * kBurstGapMs);
-        connect(&m_holdTimer, &QTimer::timeout, this, [this] { replayHeld(); });
-    }
-
-    // Keys aimed at a window that takes none just now: a long step runs, or
-    // has just ended, or the station behind it works.
-    bool keysRerouted(const QWidget *widget) const
-    {
-        if (m_steps > 0)
-            return true;
-        if (m_stepEndedAt >= 0 && now() - m_stepEndedAt < kGraceMs && !isScanField(widget))
-            return true;
-        const Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
-        return keys && keys->busy();
+        // The pause that ends a run, and a little for a follower the event
+        // loop has not handed over yet.
+        m_holdTimer.setInterval(kRunGapMs + 20);
+        connect(&m_holdTimer, &QTimer::timeout, this, [this] { endRun(false); });
     }
 
     bool clicksRefused(const QWidget *widget) const
     {
-        if (insideOverlay(widget))
+        if (overlayOf(const_cast<QWidget *>(widget)))
             return false;
         if (m_steps > 0)
             return true;
@@ -258,76 +325,169 @@ private:
         return keys && keys->busy();
     }
 
-    // Where a typed character is text: a field shows it and nothing acts
-    // until a Return. Overlays, buttons, lists and busy windows take none.
-    bool takesText(const QWidget *widget) const
+    Landing landing(QWidget *widget) const
     {
-        if (insideOverlay(widget) || keysRerouted(widget))
-            return false;
-        return isTextEntry(widget) || isScanField(widget);
+        if (overlayOf(widget))
+            return Landing::Overlay;
+        if (keysRerouted(widget))
+            return Landing::Rerouted;
+        if (isScanField(widget))
+            return Landing::ScanField;
+        if (hasTypeAhead(widget))
+            return Landing::TypeAhead;
+        if (isTextEntry(fieldOf(widget)))
+            return Landing::PersonField;
+        return Landing::NoText;
     }
 
-    // Updates the run of fast characters, and the characters no field took,
-    // with a press; each press once, however many widgets it climbs through.
-    void classify(const QKeyEvent &event, const QWidget *widget)
+    // Space on a button presses it, unless it came inside a scanner's burst
+    // (a character of the scan then).
+    bool pressesButton(const QKeyEvent &event, const QWidget *widget) const
+    {
+        if (event.key() != Qt::Key_Space || !isButton(widget))
+            return false;
+        if (event.type() == QEvent::KeyRelease || event.timestamp() == 0)
+            return true;
+        return !(event.timestamp() == m_press.stamp && event.key() == m_press.key && m_press.character);
+    }
+
+    // ---- Judging a press, once, when it first arrives ----
+
+    // Whether this press was judged already: its shortcut override came
+    // first, or it climbs from the widget that took it first.
+    bool firstSight(const QKeyEvent &event)
+    {
+        if (event.type() == QEvent::ShortcutOverride) {
+            m_override = {event.key(), event.timestamp(), true};
+            return true;
+        }
+        if (m_override.pending && m_override.key == event.key() && m_override.stamp == event.timestamp()) {
+            m_override.pending = false;
+            return false;
+        }
+        return true;
+    }
+
+    void classify(const QKeyEvent &event, QWidget *widget)
     {
         const ulong stamp = event.timestamp();
-        if (stamp == 0 || isModifierKey(event.key()))
+        const int key = event.key();
+        if (stamp == 0 || isModifierKey(key))
             return;
-        if (stamp == m_lastStamp && event.key() == m_lastKey)
-            return;
-        m_lastStamp = stamp;
-        m_lastKey = event.key();
+
+        // A repeat: down long enough, and let go since only at the instant
+        // of a new press. A press that follows one whose release was never
+        // seen (it went to a window that closed on the press) is a repeat
+        // only when the window system says so, and soon after it.
+        KeyDown &down = m_keys[key];
+        const bool held = (down.releasedAt == stamp && down.downAt != 0)
+                          || (down.down && event.isAutoRepeat() && stamp - down.lastPress <= 1000);
+        const bool repeat = held && stamp - down.downAt >= ulong(kRepeatDelayMs);
+        if (!held) {
+            down.downAt = stamp;
+            down.window = widget->window();
+        }
+        down.down = true;
+        down.lastPress = stamp;
+
+        const Landing where = landing(widget);
+        const bool inBurst = m_run.length > 0 && stamp - m_run.lastStamp <= ulong(kBurstGapMs);
+        const bool character =
+            !repeat && isPrintable(event) && !(key == Qt::Key_Space && isButton(widget) && !inBurst);
+        m_press = {key, stamp, repeat, character};
+
         // Characters count where they were typed: another window's Return
         // ends none of them.
         if (m_untakenWindow != widget->window())
             m_untaken = 0;
         m_untakenWindow = widget->window();
-        const bool character = isPrintable(event) && !pressesButton(event, widget);
-        if (character) {
-            if (takesText(widget))
-                m_untaken = 0;
-            else
-                ++m_untaken;
-        }
-        if (repeated(event)) {
-            // A key held down repeats as fast as a scanner types: a person.
-            replayHeld();
-            m_runLength = 0;
-            m_burst = false;
+
+        if (repeat) {
+            // A key held down: a person.
+            endRun(false);
             return;
         }
         if (character) {
-            const bool follows = m_runLength > 0 && stamp - m_runStamp <= ulong(kBurstGapMs);
-            if (!follows) {
-                replayHeld();
-                m_runLength = 0;
-                m_burst = false;
+            if (m_run.length > 0 && stamp - m_run.lastStamp > ulong(kRunGapMs))
+                endRun(false);
+            if (m_run.length == 0) {
+                m_run.fast = true;
                 m_toned = false;
+            } else if (stamp - m_run.lastStamp > ulong(kBurstGapMs)) {
+                m_run.fast = false;
             }
-            ++m_runLength;
-            m_runStamp = stamp;
-            if (m_runLength >= kBurstMinChars && !m_burst) {
-                m_burst = true;
-                m_held.clear();
-                m_holdTimer.stop();
-            }
+            ++m_run.length;
+            m_run.lastStamp = stamp;
+            if (where == Landing::ScanField || where == Landing::PersonField)
+                noteFieldKey(widget, event);
+            if (where == Landing::NoText || where == Landing::Overlay || where == Landing::Rerouted)
+                ++m_untaken;
             return;
         }
-        m_returnStamp = stamp;
-        m_returnEndsBurst = isEnter(event.key()) && m_burst && stamp - m_runStamp <= ulong(2 * kBurstGapMs);
-        m_returnEndsTyping = isEnter(event.key()) && (m_returnEndsBurst || m_untaken > 0);
+
+        // Return, Enter or another key: the run ends.
+        const bool endsRun = m_run.length > 0 && stamp - m_run.lastStamp <= ulong(kRunGapMs);
+        if (!isEnter(key) || !endsRun) {
+            endRun(false);
+            m_ret = {};
+            if (isEnter(key)) {
+                m_ret.key = key;
+                m_ret.stamp = stamp;
+                m_ret.endsTyping = m_untaken > 0;
+            }
+            m_untaken = 0;
+            return;
+        }
+        m_ret = {};
+        m_ret.key = key;
+        m_ret.stamp = stamp;
+        m_ret.endsRun = true;
+        m_ret.burst = m_run.isBurst();
+        m_ret.dropped = !m_held.isEmpty();
+        m_ret.field = m_run.field;
+        m_ret.before = m_run.before;
+        m_ret.refused = m_run.refused;
+        m_ret.endsTyping = m_untaken > 0 || m_ret.dropped || (m_ret.burst && where != Landing::ScanField);
         m_untaken = 0;
-        if (!m_returnEndsBurst)
-            replayHeld();
-        m_runLength = 0;
-        m_burst = false;
+        endRun(true);
     }
 
-    bool inBurst(const QKeyEvent &event) const
+    // What a field held before the run that reached it, and whether it
+    // refused any key of it.
+    void noteFieldKey(QWidget *widget, const QKeyEvent &event)
     {
-        return m_burst && event.timestamp() != 0 && event.timestamp() == m_runStamp && isPrintable(event);
+        QWidget *field = fieldOf(widget);
+        if (m_run.field != field || m_run.length == 1) {
+            m_run.before = FieldState::of(field);
+            m_run.field = field;
+            m_run.refused = false;
+        }
+        if (auto *line = qobject_cast<QLineEdit *>(widget))
+            m_run.refused = m_run.refused || refuses(line, event.text());
     }
+
+    // The run is over: by a pause (or another key, a click) its held keys go
+    // on, in order, as a person typed them; by a Return they were a scan and
+    // are dropped.
+    void endRun(bool byReturn)
+    {
+        m_holdTimer.stop();
+        const QList<HeldKey> held = m_held;
+        m_held.clear();
+        m_run = {};
+        if (byReturn || held.isEmpty())
+            return;
+        m_replaying = true;
+        for (const HeldKey &key : held) {
+            if (!key.receiver)
+                continue;
+            QKeyEvent copy(key.type, key.key, key.modifiers, key.text);
+            QCoreApplication::sendEvent(key.receiver, &copy);
+        }
+        m_replaying = false;
+    }
+
+    // ---- Acting on a key ----
 
     bool filterKey(QWidget *widget, QKeyEvent *event)
     {
@@ -336,54 +496,123 @@ private:
         if (m_passed.event == event && m_passed.type == event->type() && m_passed.key == event->key()
             && m_passed.stamp == event->timestamp())
             return false;
+        if (event->type() == QEvent::KeyRelease)
+            released(*event);
+        else if (firstSight(*event))
+            classify(*event, widget);
         if (decide(widget, event))
             return true;
         m_passed = {event, event->type(), event->key(), event->timestamp()};
         return false;
     }
 
+    void released(const QKeyEvent &event)
+    {
+        m_override.pending = false;
+        if (event.timestamp() == 0 || isModifierKey(event.key()))
+            return;
+        KeyDown &down = m_keys[event.key()];
+        down.down = false;
+        down.releasedAt = event.timestamp();
+    }
+
     bool decide(QWidget *widget, QKeyEvent *event)
     {
-        const bool shortcut = event->type() == QEvent::ShortcutOverride;
-        if (event->type() != QEvent::KeyRelease)
-            classify(*event, widget);
-        if ((isEnter(event->key()) || pressesButton(*event, widget)) && event->type() != QEvent::KeyRelease
-            && repeated(*event)) {
-            // A held Return (or Space on a button) acted once, as its first
-            // press: its repeats answer, press and send nothing.
-            event->accept();
-            return true;
+        const bool press = event->type() != QEvent::KeyRelease;
+        const bool repeat = press && repeated(*event);
+        if (repeat && !isModifierKey(event->key())) {
+            // A held key acts on the window its first press reached, and a
+            // held Return (or Space on a button) only once, as that press.
+            const KeyDown &down = m_keys.value(event->key());
+            if (down.window != widget->window() || isEnter(event->key()) || pressesButton(*event, widget)) {
+                event->accept();
+                return true;
+            }
         }
-        // Overlays take their own keys: a message asks answers(), a busy
-        // cover hands them to the window's scan buffer.
-        if (insideOverlay(widget))
-            return false;
-        if (keysRerouted(widget)) {
+
+        switch (landing(widget)) {
+        case Landing::Overlay:
+            return overlayKey(widget, event);
+        case Landing::Rerouted:
             // Taken as a key (no shortcut), then handed to the scan buffer.
             event->accept();
-            if (event->type() == QEvent::KeyPress && !repeated(*event))
+            if (event->type() == QEvent::KeyPress && !repeat)
                 if (Varo_CoverKeys *keys = Varo_CoverKeys::of(widget))
                     keys->keyTyped(*event);
             return true;
-        }
-        if (isScanField(widget))
+        case Landing::ScanField:
             return scanFieldKey(widget, event);
-        const bool typedReturn = isEnter(event->key()) && endsTyping(*event);
-        const bool burstChar = inBurst(*event);
-        if (typedReturn || (burstChar && !isTextEntry(widget))) {
-            // The scan missed its field: it does nothing here.
+        case Landing::TypeAhead:
+            return typeAheadKey(widget, event);
+        case Landing::PersonField:
+            return personFieldKey(widget, event);
+        case Landing::NoText:
+            break;
+        }
+        if (press && endsTyping(*event)) {
+            // A scan that missed its field: it presses nothing here.
             event->accept();
             if (event->type() == QEvent::KeyPress)
                 errorTone(widget);
             return true;
         }
+        if (press && isPrintable(*event) && !pressesButton(*event, widget) && m_run.length >= kBurstMinChars
+            && m_run.fast && event->timestamp() == m_run.lastStamp) {
+            // A scanner's characters do nothing here: not even a shortcut.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                errorTone(widget);
+            return true;
+        }
+        return false;
+    }
+
+    // Inside a message or a busy cover the overlay judges its own keys: a
+    // Return aimed at a focused button goes to the overlay itself (so a
+    // scan's Return or one typed ahead of the question presses nothing), and
+    // Space presses a button there only when a person aimed it.
+    bool overlayKey(QWidget *widget, QKeyEvent *event)
+    {
+        if (!isButton(widget))
+            return false;
+        QWidget *overlay = overlayOf(widget);
+        if (isEnter(event->key())) {
+            event->accept();
+            if (event->type() != QEvent::KeyPress)
+                return true;
+            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                           event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                           event->count());
+            copy.setTimestamp(event->timestamp());
+            m_replaying = true;
+            QCoreApplication::sendEvent(overlay, &copy);
+            m_replaying = false;
+            return true;
+        }
+        if (event->key() == Qt::Key_Space && event->type() == QEvent::KeyPress
+            && !(pressesButton(*event, widget) && answersAt(*event, overlay))) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+
+    bool typeAheadKey(QWidget *widget, QKeyEvent *event)
+    {
         if (event->type() == QEvent::KeyRelease)
             return holdRelease(widget, event);
-        if (burstChar || shortcut)
+        if (isLastReturn(*event) && m_ret.dropped) {
+            // A scan: the keys it typed were dropped, its Return picks nothing.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                errorTone(widget);
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
             return false;
-        if (event->timestamp() != 0 && !repeated(*event) && isPrintable(*event) && hasTypeAhead(widget)) {
-            // Not known yet whether a scanner sends it: held until the next
-            // key, or a moment, tells.
+        if (event->timestamp() != 0 && event->timestamp() == m_press.stamp && event->key() == m_press.key
+            && m_press.character) {
+            // Not known until the run ends whether a scanner sends it: held.
             m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});
             m_holdTimer.start();
             event->accept();
@@ -405,69 +634,114 @@ private:
         return false;
     }
 
-    // A scan field takes a scan whole. One whose validator refuses any of a
-    // burst's characters (a waybill number scanned into the weight field)
-    // gets back what it held before the burst, and its Return does nothing.
+    // A scan field takes a run whole. One whose validator refused any of its
+    // keys (a waybill number scanned into the weight field) gets back what
+    // it held before the run, and its Return does nothing.
     bool scanFieldKey(QWidget *widget, QKeyEvent *event)
     {
-        auto *line = qobject_cast<QLineEdit *>(widget);
-        if (!line || !line->validator() || event->type() != QEvent::KeyPress || event->timestamp() == 0)
+        if (!m_ret.refused)
             return false;
-        if (isPrintable(*event) && !repeated(*event)) {
-            if (m_runLength == 1 || m_runField != line) {
-                m_runField = line;
-                m_runText = line->text();
-                m_runRefused = false;
-            }
-            m_runRefused = m_runRefused || refuses(line, event->text());
+        return putBack(widget, event);
+    }
+
+    // A field a person types into takes no scan: a burst that ends with a
+    // Return leaves it as it was before the burst, and its Return does nothing.
+    bool personFieldKey(QWidget *widget, QKeyEvent *event)
+    {
+        if (!m_ret.burst)
             return false;
-        }
-        const bool refusedScan = isEnter(event->key()) && endsBurst(*event) && m_runField == line && m_runRefused;
-        m_runField.clear();
-        if (!refusedScan)
+        return putBack(widget, event);
+    }
+
+    // The Return that ended a run typed into this field: the field gets back
+    // what it held before the run, and the Return does nothing.
+    bool putBack(QWidget *widget, QKeyEvent *event)
+    {
+        if (event->type() == QEvent::KeyRelease || !isLastReturn(*event) || !m_ret.endsRun
+            || m_ret.field.data() != fieldOf(widget))
             return false;
-        line->setText(m_runText);
         event->accept();
-        errorTone(widget);
+        if (event->type() == QEvent::KeyPress) {
+            m_ret.before.restore();
+            errorTone(widget);
+        }
         return true;
     }
 
-    void replayHeld()
+public:
+    bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
-        m_holdTimer.stop();
-        const QList<HeldKey> held = m_held;
-        m_held.clear();
-        m_replaying = true;
-        for (const HeldKey &key : held) {
-            if (!key.receiver)
-                continue;
-            QKeyEvent copy(key.type, key.key, key.modifiers, key.text);
-            QCoreApplication::sendEvent(key.receiver, &copy);
-        }
-        m_replaying = false;
+        if (!overlay || !overlay->isVisible())
+            return false;
+        if (repeated(event) || endsTyping(event))
+            return false;
+        const QVariant shownAt = overlay->property(kShownAtProperty);
+        if (!shownAt.isValid())
+            return false;
+        return now() - shownAt.toLongLong() >= kGraceMs;
     }
 
+private:
     bool m_installed = false;
     bool m_replaying = false;
     QElapsedTimer m_realClock;
     std::function<qint64()> m_clock;
 
-    ulong m_lastStamp = 0; // the last press classified
-    int m_lastKey = 0;
-    int m_runLength = 0; // fast printable presses in a row
-    ulong m_runStamp = 0;
-    bool m_burst = false;
-    bool m_toned = false; // the error tone of this burst played
+    // Each key's last going down, to know its repeats.
+    struct KeyDown
+    {
+        ulong downAt = 0;     // when this hold began
+        ulong lastPress = 0;  // its latest press, repeats included
+        ulong releasedAt = 0; // its latest release
+        bool down = false;
+        QPointer<QWidget> window; // the window its first press reached
+    };
+    QHash<int, KeyDown> m_keys;
+
+    struct Press
+    {
+        int key = 0;
+        ulong stamp = 0;
+        bool repeat = false;
+        bool character = false;
+    } m_press; // the latest press judged
+
+    struct Override
+    {
+        int key = 0;
+        ulong stamp = 0;
+        bool pending = false;
+    } m_override; // a press judged at its shortcut override, its key press to come
+
+    // The run of printable keys going on.
+    struct Run
+    {
+        int length = 0;
+        ulong lastStamp = 0;
+        bool fast = true;
+        QPointer<QWidget> field; // the field it typed into, if any
+        FieldState before;       // what that field held before it
+        bool refused = false;    // the field refused one of its keys
+        bool isBurst() const { return length >= kBurstMinChars && fast; }
+    } m_run;
+
+    // The latest Return or Enter, and the run it ended.
+    struct Ret
+    {
+        int key = 0;
+        ulong stamp = 0;
+        bool endsRun = false;
+        bool burst = false;
+        bool dropped = false; // the run's keys were held, and dropped
+        bool endsTyping = false;
+        bool refused = false;
+        QPointer<QWidget> field;
+        FieldState before;
+    } m_ret;
+
+    bool m_toned = false; // the error tone of this run played
     int m_untaken = 0;    // characters typed since the last other key where no field took them
     QPointer<QWidget> m_untakenWindow; // the window they were typed in
-    ulong m_returnStamp = 0;
-    bool m_returnEndsBurst = false;
-    bool m_returnEndsTyping = false;
-
-    // The run typed into a scan field with a validator.
-    QPointer<QLineEdit> m_runField;
-    QString m_runText; // what it held before the run
-    bool m_runRefused = false;
 
     QList<HeldKey> m_held;
     QTimer m_holdTimer;
@@ -479,12 +753,6 @@ private:
         int key = 0;
         ulong stamp = 0;
     } m_passed; // the last key let through, for its climb to the parents
-
-    struct Release
-    {
-        int key = 0;
-        ulong stamp = 0;
-    } m_lastRelease; // the last key let go of, to know its repeats
 
     int m_steps = 0;
     qint64 m_stepEndedAt = -1;
@@ -505,9 +773,16 @@ void markScanField(QWidget *field)
 
 bool isScanField(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+    QWidget *field = fieldOf(const_cast<QWidget *>(widget));
+    if (!field)
+        return false;
+    // Marked itself, or part of a marked widget (the login's account box).
+    // A text entry inside a window marked as a whole (one that collects a
+    // scanner's keys itself) is a person's field, a count cell or a quantity,
+    // unless it is marked itself.
+    for (const QWidget *w = field; w; w = w->parentWidget()) {
         if (w->property(kScanFieldProperty).toBool())
-            return true;
+            return !(w->isWindow() && w != field && isTextEntry(field));
         if (w->isWindow())
             break;
     }
@@ -516,15 +791,7 @@ bool isScanField(const QWidget *widget)
 
 bool answers(const QKeyEvent &event, const QWidget *message)
 {
-    if (!message || !message->isVisible())
-        return false;
-    Guard &guard = Guard::instance();
-    if (guard.repeated(event) || guard.endsTyping(event))
-        return false;
-    const QVariant shownAt = message->property(kShownAtProperty);
-    if (!shownAt.isValid())
-        return false;
-    return guard.now() - shownAt.toLongLong() >= kGraceMs;
+    return Guard::instance().answersAt(event, message);
 }
 
 bool isRepeat(const QKeyEvent &event)
@@ -534,7 +801,7 @@ bool isRepeat(const QKeyEvent &event)
 
 bool endsTyping(const QKeyEvent &event)
 {
-    return isEnter(event.key()) && Guard::instance().endsTyping(event);
+    return Guard::instance().endsTyping(event);
 }
 
 void refuseTyping(QWidget *widget)

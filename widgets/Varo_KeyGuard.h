@@ -1,21 +1,41 @@
 #pragma once
-// The one place where keys are filtered for the whole program. Operators scan
+// The one place where keys are judged for the whole program. Operators scan
 // whatever parcel is in their hand, whichever window is up, and type ahead of
-// what the screen shows; a key acts only where it was aimed:
-//  - a scanner's burst (characters faster than a person types, then Return)
-//    acts only in a field that takes a scan; anywhere else it does nothing
-//    but the error tone: it presses no button, picks no item, answers no
-//    question;
-//  - a Return after characters typed where no text is taken (a message, a
-//    button, a list, a window) ends a scan, however slowly it came: it
-//    answers and presses nothing;
-//  - a held Return acts once: its repeats answer, press and send nothing;
-//  - a key is held back only where it may pick an item (a list's or a combo
-//    box's type-ahead) until it is known whether a scanner sent it; Space on
-//    a button or check box acts at once;
-//  - a message is answered only by a Return pressed after it was on screen;
-//  - keys that arrive during a long synchronous step, or just after it, act
-//    on nothing but a scan field; a station keeps the scan they carry.
+// what the screen shows. A key is judged by the run it belongs to: where the
+// run landed, how fast it came and how it ended.
+//
+// A run is a row of printable keys; it ends with Return or Enter, or with a
+// pause longer than the slowest scanner's gap (kRunGapMs). A burst is a run
+// of at least kBurstMinChars keys no more than kBurstGapMs apart: a scanner.
+// A scanner must end its scans with Return or Enter.
+//
+// | where the run landed            | ended by a pause (a person)     | ended by Return or Enter (a scan)         |
+// |---------------------------------|---------------------------------|-------------------------------------------|
+// | a scan field (marked)           | typed                           | taken; its Return acts. One with a        |
+// |                                 |                                 | validator that refused any key of the run |
+// |                                 |                                 | (a scale's weight) is put back as it was, |
+// |                                 |                                 | its Return does nothing, at any pace      |
+// | a list's or combo box's         | held until the run ends, then   | picks nothing: the held keys are dropped, |
+// | type-ahead, an open combo list  | handed on in order; a later     | the error tone plays, the Return does     |
+// |                                 | Return is a person's            | nothing                                   |
+// | a field a person types into     | typed                           | a burst: the field is put back (text and  |
+// | (not marked, also inside a      |                                 | value), the error tone plays, the Return  |
+// | marked window)                  |                                 | does nothing; slower: typing, as always   |
+// | where no text is taken (a       | nothing                         | the Return answers and presses nothing,   |
+// | question, a button, a window)   |                                 | however slowly the characters came        |
+// | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts        |
+// | long step, just after one)      |                                                                           |
+//
+// Held keys: a press is a held key's repeat only when the same key went down
+// at least kRepeatDelayMs earlier and was "released" since only at the very
+// instant of a new press (how X sends repeats), whatever Qt's own flag says.
+// A scanner's doubled characters are new presses at any pace. A repeat acts
+// only on the window its first press reached; a held Return or Enter acts
+// once, as its first press, and Space held on a button presses it once.
+// Space on a button or check box acts at once. A message is answered only by
+// a Return (or Space on its focused button) pressed after it was on screen
+// for the grace, never by a scan's Return, and never by a Return aimed at a
+// focused button: the message itself judges it.
 
 #include <QtGlobal>
 #include <functional>
@@ -29,10 +49,10 @@ namespace Varo_KeyGuard {
 void install();
 
 // Opt in: `field` takes a scan (or a device's input: a badge, a scale); a
-// scanner's burst typed into it, its Return included, acts as it always
-// did. A line edit with a validator takes a burst only whole: one with a
-// character it refuses leaves the field as it was before the burst, and its
-// Return does nothing but the error tone.
+// run typed into it, its Return included, acts at any pace, and so does one
+// typed into a part of it. Marked on a window, it stands for the window's own
+// keys and for the widgets in it that take no text; a text entry inside such
+// a window stays a person's unless marked itself.
 void markScanField(QWidget *field);
 bool isScanField(const QWidget *widget);
 
@@ -41,13 +61,12 @@ bool isScanField(const QWidget *widget);
 // held key's repeat and does not end typed characters (endsTyping).
 bool answers(const QKeyEvent &event, const QWidget *message);
 
-// True when `event` is a held key's repeat, marked so by the window system
-// or not (X marks only some).
+// True when `event` is a held key's repeat (see above). A key without a time
+// (sent by the program itself) is judged by Qt's flag.
 bool isRepeat(const QKeyEvent &event);
 
 // True when this Return ends characters that were not typed into a text
-// field (a scanner's burst anywhere but a scan field included): a scan, not
-// an answer.
+// field (a scan, however slowly it came): a scan, not an answer.
 bool endsTyping(const QKeyEvent &event);
 // The error tone of a scan that missed its field, once per scan.
 void refuseTyping(QWidget *widget);
@@ -71,8 +90,10 @@ public:
 // by default a QElapsedTimer. An empty function restores the real clock.
 void setClockForTests(std::function<qint64()> clock);
 
-constexpr int kGraceMs = 300;     // a person cannot read and answer a new question faster
-constexpr int kBurstGapMs = 40;   // keys closer than this come from a scanner
-constexpr int kBurstMinChars = 3; // a run of at least this many fast characters is a burst
+constexpr int kGraceMs = 300;       // a person cannot read and answer a new question faster
+constexpr int kBurstGapMs = 40;     // keys closer than this come from a scanner
+constexpr int kBurstMinChars = 3;   // a run of at least this many fast characters is a burst
+constexpr int kRunGapMs = 150;      // the slowest scanner's gap between keys: a longer pause ends a run
+constexpr int kRepeatDelayMs = 200; // shorter than any auto-repeat delay, far longer than a scanner's key
 
 } // namespace Varo_KeyGuard

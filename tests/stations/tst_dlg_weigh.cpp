@@ -149,6 +149,7 @@ private slots:
     void failedLookups();
     void weightField();
     void scaleTypesTheWeight();
+    void waybillScannedIntoTheWeightFieldIsRefused_data();
     void waybillScannedIntoTheWeightFieldIsRefused();
     void negativeWeightIsRefused();
     void manyOutboundOrdersAreCounted();
@@ -464,10 +465,25 @@ void TestDlgWeigh::scaleTypesTheWeight()
     QTRY_COMPARE(QApplication::focusWidget(), edit(*station, "ledt_freight_number"));
 }
 
-// A waybill number scanned into the weight field by mistake is refused whole:
-// its digits are no weight, and its Enter weighs nothing.
+void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("gap"); // ms between the keys; 0: half a millisecond
+
+    QTest::newRow("a scanner") << "ZT7300000009" << 4;
+    QTest::newRow("a fast scanner, doubled characters") << "SF7300000008" << 0;
+    // Slower than a burst: the field refuses the letters and would keep the
+    // digits, a weight of 7,300,000,008 g.
+    QTest::newRow("46 ms a key") << "SF7300000008" << 46;
+    QTest::newRow("61 ms a key") << "SF7300000008" << 61;
+}
+
+// A waybill number scanned into the weight field by mistake is refused whole
+// at any pace: its digits are no weight, and its Enter weighs nothing.
 void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
 {
+    QFETCH(QString, number);
+    QFETCH(int, gap);
     StationFixture fx;
     serve580(fx);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
@@ -475,7 +491,10 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
     lookUp(fx, *station, QStringLiteral("SF7300000004"));
     fx.service.clearJournal();
 
-    typeAsScanner(station.get(), QStringLiteral("ZT7300000009"));
+    if (gap == 0)
+        typeAsFastScanner(station.get(), number);
+    else
+        typeWithGap(station.get(), number, ulong(gap));
     QCOMPARE(weight->text(), QString());
     QCOMPARE(edit(*station, "ledt_diff_wight")->text(), QStringLiteral("-580.000"));
     QCOMPARE(fx.errorTones(), 1);

@@ -2,6 +2,7 @@
 
 #include "widgets/Varo_KeyGuard.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -54,7 +55,10 @@ void send(QWidget *widget, QEvent::Type type, int key, Qt::KeyboardModifiers mod
           Delivery delivery, bool autoRepeat = false)
 {
     Varo_KeyGuard::install();
-    QWindow *window = widget->window()->windowHandle();
+    // An open popup (a combo box's list) has grabbed the keyboard: the
+    // window system gives it the keys.
+    QWidget *popup = QApplication::activePopupWidget();
+    QWindow *window = (popup ? popup : widget->window())->windowHandle();
     Q_ASSERT(window);
     if (delivery == Delivery::Now)
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
@@ -91,6 +95,28 @@ void type(QWidget *window, const QString &text, bool withReturn, ulong gap, Deli
 void typeAsScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
 {
     type(window, text, withReturn, kScannerGapMs, delivery);
+}
+
+void typeAsFastScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
+{
+    s_stamp += kPersonGapMs;
+    const ulong start = s_stamp;
+    QString keys = text;
+    if (withReturn)
+        keys += QLatin1Char('\r');
+    for (int i = 0; i < keys.size(); ++i) {
+        const QChar c = keys.at(i);
+        const bool enter = c == QLatin1Char('\r');
+        const Qt::Key key = enter ? Qt::Key_Return : keyOf(c);
+        const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        // Key i goes down and up within the half millisecond at i / 2.
+        s_stamp = start + ulong(i) / 2;
+        const bool sameInstant = i > 0 && ulong(i - 1) / 2 == ulong(i) / 2;
+        const bool doubled = sameInstant && keys.at(i - 1) == c;
+        send(window, QEvent::KeyPress, key, modifiers, QString(c), delivery, doubled);
+        send(window, QEvent::KeyRelease, key, modifiers, QString(c), delivery, false);
+    }
+    s_stamp += 1;
 }
 
 void typeAsPerson(QWidget *window, const QString &text, bool withReturn, Delivery delivery)

@@ -19,6 +19,12 @@ enum class Delivery {
 
 // A scanner: every character a few ms after the previous one, then Return.
 void typeAsScanner(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
+// A fast scanner: 0.5 ms a key, two keys in each millisecond. A key's release
+// and the next press then often come at one instant, which is how X sends a
+// held key's repeat; a doubled character's press that does so is marked as
+// a repeat, as Qt marks it on a real display.
+void typeAsFastScanner(QWidget *window, const QString &text, bool withReturn = true,
+                       Delivery delivery = Delivery::Now);
 // A person: every key 200 ms after the previous one (by timestamp), then Return.
 void typeAsPerson(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
 // Characters `gapMs` apart (by timestamp), then Return: a scanner slower

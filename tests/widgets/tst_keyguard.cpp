@@ -1,20 +1,23 @@
 // The key guard with keys typed through the window as a keyboard and a
-// scanner deliver them: a scanner's burst acts only in a field that takes a
-// scan and costs the error tone elsewhere, a Return that ends characters no
-// field took presses nothing however slowly they came, Space on a button
-// acts at once, a person's lone Return acts as always, and keys that arrive
-// during or just after a long synchronous step act on nothing but go to the
-// window's scan buffer.
+// scanner deliver them, judged by the run they belong to: a scan acts only in
+// a field that takes one, at any pace and with doubled characters; where a
+// key picks an item nothing acts until the run ends; a field a person types
+// into gets no scan; a Return that ends characters no field took presses and
+// answers nothing; a held key acts once, on one window; and keys that arrive
+// during or just after a long synchronous step go to the window's scan buffer.
 
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
+#include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_SoundPlayer.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -43,8 +46,10 @@ public:
             typed += event.text();
     }
     void coverGone() override {}
+    bool busy() const override { return working; }
 
     QString typed;
+    bool working = false; // the window works: every key is kept for later
 };
 
 // A window without a scan field of its own but for `scan`: a list, a combo
@@ -65,10 +70,18 @@ public:
         scan = new QLineEdit(this);
         Varo_KeyGuard::markScanField(scan);
         check = new QCheckBox(QStringLiteral("打印后自动关闭"), this);
+        // A person's fields, as in the settings and the lists.
+        address = new QLineEdit(QStringLiteral("127.0.0.2"), this);
+        date = new QDateEdit(QDate(2026, 12, 13), this);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        printer = new QComboBox(this);
+        printer->addItems({"标签打印机", "A4打印机"});
         button = new QPushButton(QStringLiteral("设置"), this);
         button->setDefault(true);
         for (QWidget *w : {static_cast<QWidget *>(list), static_cast<QWidget *>(combo), static_cast<QWidget *>(text),
-                           static_cast<QWidget *>(scan), static_cast<QWidget *>(check), static_cast<QWidget *>(button)})
+                           static_cast<QWidget *>(scan), static_cast<QWidget *>(check), static_cast<QWidget *>(address),
+                           static_cast<QWidget *>(date), static_cast<QWidget *>(printer),
+                           static_cast<QWidget *>(button)})
             layout->addWidget(w);
         keys = new RecordedKeys(this);
         resize(500, 400);
@@ -86,6 +99,10 @@ public:
             return scan;
         if (name == "check")
             return check;
+        if (name == "address")
+            return address;
+        if (name == "date")
+            return date;
         return button;
     }
 
@@ -99,6 +116,10 @@ public:
             return text->text();
         if (name == "scan")
             return scan->text();
+        if (name == "address")
+            return address->text();
+        if (name == "date")
+            return date->date().toString(Qt::ISODate);
         return QString();
     }
 
@@ -107,6 +128,9 @@ public:
     QLineEdit *text;
     QLineEdit *scan;
     QCheckBox *check;
+    QLineEdit *address;
+    QDateEdit *date;
+    QComboBox *printer;
     QPushButton *button;
     RecordedKeys *keys;
 };
@@ -138,6 +162,14 @@ private slots:
     void spaceActsOnTheFirstTap();
     void returnAfterUntakenCharactersPressesNothing_data();
     void returnAfterUntakenCharactersPressesNothing();
+    void doubledCharactersAreNewPresses_data();
+    void doubledCharactersAreNewPresses();
+    void openComboListTakesAPersonsReturn();
+    void burstIntoAPersonsFieldIsPutBack_data();
+    void burstIntoAPersonsFieldIsPutBack();
+    void scanOnAQuestionWithAFocusedButtonAnswersNothing_data();
+    void scanOnAQuestionWithAFocusedButtonAnswersNothing();
+    void heldKeyActsOnOneWindow();
     void syncStepKeepsKeysFromWhatFollows();
     void closedReceiverOfHeldKeysIsSkipped();
 };
@@ -154,28 +186,27 @@ void tst_KeyGuard::burstActsOnlyInScanFields_data()
 
     QTest::newRow("list: a scan picks nothing, presses nothing") << "list" << true << "3100"
                                                                  << "2联" << 0 << 0 << 1;
-    // The characters pick the item; the Return after them ends them: it
-    // presses nothing, however slowly they came.
-    QTest::newRow("list: a person picks an item, the Return after it presses nothing") << "list" << false << "3"
-                                                                                       << "3联" << 0 << 0 << 1;
+    // A person's key picks once the pause ends its run; a Return after the
+    // pause is a person's Return, as in any program.
+    QTest::newRow("list: a person picks an item, then Return presses the default") << "list" << false << "3"
+                                                                                   << "3联" << 0 << 1 << 0;
     QTest::newRow("combo box: a scan picks nothing") << "combo" << true << "SF7300000008"
                                                      << "2联" << 0 << 0 << 1;
-    QTest::newRow("combo box: a person picks an item, the Return after it presses nothing") << "combo" << false << "1"
-                                                                                            << "1联" << 0 << 0 << 1;
+    QTest::newRow("combo box: a person picks an item, then Return presses the default") << "combo" << false << "1"
+                                                                                        << "1联" << 0 << 1 << 0;
     QTest::newRow("default button: a scan presses nothing") << "button" << true << "3100"
                                                             << "" << 0 << 0 << 1;
     QTest::newRow("default button: a person's Return presses it") << "button" << false << ""
                                                                   << "" << 0 << 1 << 0;
-    QTest::newRow("entry: a scan shows, its Return does nothing") << "text" << true << "SF7300000008"
-                                                                  << "SF7300000008" << 0 << 0 << 1;
+    QTest::newRow("entry: a scan is put back, its Return does nothing") << "text" << true << "SF7300000008"
+                                                                        << "" << 0 << 0 << 1;
     QTest::newRow("entry: a person's Return acts") << "text" << false << "12"
                                                    << "12" << 1 << 1 << 0;
     QTest::newRow("scan field: a scan acts as always") << "scan" << true << "SF7300000008"
                                                        << "SF7300000008" << 1 << 1 << 0;
-    // Two fast characters are no scan: they pick once the gap shows it, and
-    // the Return after them presses nothing.
-    QTest::newRow("list: two fast characters pick, the Return after them presses nothing") << "list" << true << "A4"
-                                                                                           << "A4" << 0 << 0 << 1;
+    // Two characters and a Return at once are a scan however short.
+    QTest::newRow("list: two fast characters and Return pick nothing") << "list" << true << "A4"
+                                                                       << "2联" << 0 << 0 << 1;
 }
 
 void tst_KeyGuard::burstActsOnlyInScanFields()
@@ -262,7 +293,7 @@ void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing_data()
 
     // A wireless scanner is slower than the burst gap, a person slower still.
     for (const QString focus : {"button", "list", "combo"}) {
-        for (const int gap : {46, 60})
+        for (const int gap : {46, 61})
             QTest::addRow("%s, %d ms a key", qPrintable(focus), gap) << focus << gap;
     }
     QTest::newRow("button, a person") << "button" << 200;
@@ -278,9 +309,12 @@ void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing()
     QVERIFY(showHost(host, host.child(focus)));
     QSignalSpy clicks(host.button, &QPushButton::clicked);
 
-    typeWithGap(&host, QStringLiteral("ZT7300000005"), ulong(gap));
+    // "3100" on 设置's copies box: a slow scan that would pick 3联 by its
+    // first key if it were judged before its Return.
+    typeWithGap(&host, QStringLiteral("3100"), ulong(gap));
     QCOMPARE(clicks.size(), 0);
     QCOMPARE(sounds.errorTones(), 1);
+    QCOMPARE(host.shown(focus), focus == "button" ? QString() : QStringLiteral("2联"));
     QVERIFY(host.isVisible());
 
     // A Return alone still presses.
@@ -288,6 +322,199 @@ void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing()
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(sounds.errorTones(), 1);
     QVERIFY(host.keys->typed.isEmpty());
+
+    // The same key typed alone is a person's: it picks once the pause ends it.
+    if (focus != "button") {
+        typeAsPerson(&host, QStringLiteral("3"), false);
+        QTRY_COMPARE(host.shown(focus), QStringLiteral("3联"));
+        QCOMPARE(sounds.errorTones(), 1);
+    }
+}
+
+void tst_KeyGuard::doubledCharactersAreNewPresses_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("working"); // the window works: its scan buffer keeps the keys
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");  // what the scan buffer got
+    QTest::addColumn<QString>("shown"); // what the focused widget shows after
+    QTest::addColumn<int>("tones");
+
+    // X marks some of the doubled "0"s as repeats at this pace; every one is
+    // a character of the scan all the same.
+    QTest::newRow("kept for the station while it works") << "scan" << true << "ZT7300000005"
+                                                         << "ZT7300000005\n" << "" << 0;
+    QTest::newRow("scan field") << "scan" << false << "SF7300000008"
+                                << "" << "SF7300000008" << 0;
+    QTest::newRow("combo box: picks nothing") << "combo" << false << "3300000008"
+                                              << "" << "2联" << 1;
+    QTest::newRow("a person's field: put back") << "address" << false << "7300000008"
+                                                << "" << "127.0.0.2" << 1;
+}
+
+void tst_KeyGuard::doubledCharactersAreNewPresses()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, working);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, shown);
+    QFETCH(int, tones);
+
+    RecordingSoundPlayer sounds;
+    Host host;
+    QVERIFY(showHost(host, host.child(focus)));
+    QSignalSpy clicks(host.button, &QPushButton::clicked);
+    QSignalSpy scanned(host.scan, &QLineEdit::returnPressed);
+    host.keys->working = working;
+
+    typeAsFastScanner(&host, typed);
+
+    QCOMPARE(host.keys->typed, kept);
+    if (!working) {
+        QCOMPARE(host.shown(focus), shown);
+        QCOMPARE(scanned.size(), focus == "scan" ? 1 : 0);
+        QCOMPARE(clicks.size(), focus == "scan" ? 1 : 0); // a scan field's Return is the window's
+    }
+    QCOMPARE(sounds.errorTones(), tones);
+}
+
+// In an open combo box list a person's key highlights an item once the pause
+// shows it was typed, and the first Return after it takes that item.
+void tst_KeyGuard::openComboListTakesAPersonsReturn()
+{
+    RecordingSoundPlayer sounds;
+    Host host;
+    QVERIFY(showHost(host, host.printer));
+    QSignalSpy clicks(host.button, &QPushButton::clicked);
+    host.printer->showPopup();
+    QAbstractItemView *list = host.printer->view();
+    QVERIFY(QTest::qWaitFor([list] { return list->isVisible() && QApplication::activePopupWidget(); }));
+
+    typeAsPerson(&host, QStringLiteral("A"), false);
+    QTRY_COMPARE(list->currentIndex().row(), 1);
+    pressAsPerson(&host, Qt::Key_Return);
+
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(host.printer->currentText(), QStringLiteral("A4打印机"));
+    QCOMPARE(clicks.size(), 0);
+    QCOMPARE(sounds.errorTones(), 0);
+}
+
+void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("gap"); // ms between the keys; 0: a scanner's burst
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("returns"); // returnPressed of the address field
+    QTest::addColumn<int>("tones");
+
+    QTest::newRow("address: a scan") << "address" << 0 << "SF7300000004"
+                                     << "127.0.0.2" << 0 << 1;
+    QTest::newRow("date: a scan") << "date" << 0 << "7300000005"
+                                  << "2026-12-13" << 0 << 1;
+    // A person's typing there is untouched, and so is a run slower than a burst.
+    QTest::newRow("address: a person") << "address" << 200 << "7"
+                                       << "127.0.0.27" << 1 << 0;
+    QTest::newRow("address: slower than a burst is typing") << "address" << 46 << "77"
+                                                            << "127.0.0.277" << 1 << 0;
+}
+
+void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, gap);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, returns);
+    QFETCH(int, tones);
+
+    RecordingSoundPlayer sounds;
+    Host host;
+    QVERIFY(showHost(host, host.child(focus)));
+    host.address->end(false);
+    QSignalSpy returned(host.address, &QLineEdit::returnPressed);
+    QSignalSpy clicks(host.button, &QPushButton::clicked);
+
+    if (gap == 0)
+        typeAsScanner(&host, typed);
+    else
+        typeWithGap(&host, typed, ulong(gap));
+
+    QCOMPARE(host.shown(focus), shown);
+    QCOMPARE(returned.size(), returns);
+    QCOMPARE(clicks.size(), returns); // the Return that acts also presses the default
+    QCOMPARE(sounds.errorTones(), tones);
+}
+
+void tst_KeyGuard::scanOnAQuestionWithAFocusedButtonAnswersNothing_data()
+{
+    QTest::addColumn<QString>("focused"); // the button Tab left the focus on
+    QTest::addColumn<int>("gap");         // ms between the scan's keys
+    QTest::newRow("是, a scanner") << "btn_left" << 4;
+    QTest::newRow("是, 46 ms a key") << "btn_left" << 46;
+    QTest::newRow("否, a scanner") << "btn_right" << 4;
+}
+
+void tst_KeyGuard::scanOnAQuestionWithAFocusedButtonAnswersNothing()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, gap);
+
+    FakeGuardClock clock;
+    Host host;
+    QVERIFY(showHost(host, host.scan));
+    Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("是否退出？"), &host);
+    bool openAfterScan = false;
+    const int answer = runWhileShown(
+        question, [&] { return question.exec(); },
+        [&] {
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            auto *button = question.findChild<QPushButton *>(focused);
+            button->setFocus(Qt::TabFocusReason);
+            if (!QTest::qWaitFor([button] { return button->hasFocus(); }))
+                return;
+            typeWithGap(&host, QStringLiteral("ZT7300000005"), ulong(gap));
+            openAfterScan = question.isVisible();
+            if (!openAfterScan)
+                return;
+            pressAsPerson(&host, Qt::Key_Return);
+        });
+
+    QVERIFY(openAfterScan);
+    // The operator's own Return answers, whichever button has the focus.
+    QCOMPARE(answer, 1);
+    // The scan is kept for the window behind, and the answer's Return ends it.
+    QCOMPARE(host.keys->typed, QStringLiteral("ZT7300000005\n\n"));
+}
+
+// Escape held on a window leaves it; its repeats reach the window below,
+// which they never meant: nothing happens there.
+void tst_KeyGuard::heldKeyActsOnOneWindow()
+{
+    struct Counting : QWidget
+    {
+        int escapes = 0;
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            if (event->key() == Qt::Key_Escape)
+                ++escapes;
+        }
+    } below;
+    below.setGeometry(100, 100, 400, 300);
+    QVERIFY(showActive(below));
+
+    Host top;
+    QVERIFY(showHost(top, top.text));
+    pressAndHold(&top, Qt::Key_Escape);
+    QVERIFY(!top.isVisible());
+    QVERIFY(showActive(below));
+    repeatAndRelease(&below, Qt::Key_Escape, 30);
+    QCOMPARE(below.escapes, 0);
+
+    pressAsPerson(&below, Qt::Key_Escape);
+    QCOMPARE(below.escapes, 1);
 }
 
 void tst_KeyGuard::syncStepKeepsKeysFromWhatFollows()
