@@ -1,8 +1,9 @@
 // The outbound-order print list against the local router service: the
 // filters filled from the login lists and the batch query, the parameters
 // each filter sends, checks kept across a new search, the page bar, a failed
-// query, the checked orders handed to the print centre in row order, and
-// Space ticking the current row.
+// query, the checked orders handed to the print centre in row order, Space
+// ticking the current row, and the freight number field's scans around a
+// query: kept when scanned while it waits, replaced by the next scan after.
 
 #include "lists/Varo_Dlg_Print_Outbound.h"
 #include "printing/Varo_Dlg_Print.h"
@@ -101,6 +102,8 @@ private slots:
     void twoHundredRowsAsTheOperatorWorksThem();
     void rowGesturesWhileAQueryWaitsChangeNothing();
     void spaceTicksTheCurrentRow();
+    void nextScanReplacesTheSearchedNumber_data();
+    void nextScanReplacesTheSearchedNumber();
 
 private:
     std::unique_ptr<PickingServiceFixture> fx;
@@ -471,6 +474,53 @@ void tst_DlgPrintOutbound::spaceTicksTheCurrentRow()
     QTRY_COMPARE(toggles.count(), 5);
     QCOMPARE(checkedRows(*dialog), (QList<int>{0, 1, 2}));
     QCOMPARE(fx->service.calls(kFind).size(), 1);
+}
+
+void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber_data()
+{
+    QTest::addColumn<QString>("scannedMeanwhile");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::newRow("nothing scanned while the query waits") << "" << "SF-1";
+    QTest::newRow("a number scanned while the query waits") << "SF-2" << "SF-2";
+}
+
+// A waybill number scanned into the freight number field, searched with F3:
+// a number scanned while the query waits ends up in the field, not sent;
+// afterwards the field's number is selected and the next scan replaces it.
+void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
+{
+    QFETCH(QString, scannedMeanwhile);
+    QFETCH(QString, fieldAfter);
+    fx->service.script(kFind, orders(1, 2, 2).heldUntilReleased());
+    fx->service.setReply(kFind, orders(3, 1, 1));
+    auto dialog = openList<Dialog>();
+    fx->service.clearJournal();
+    auto *field = dialog->findChild<QLineEdit *>("ledt_freight_number");
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    typeAsScanner(dialog.get(), "SF-1");
+    QVERIFY(fx->service.journal().isEmpty()); // Return in a filter field asks nothing
+
+    QVERIFY(whileHeld(
+        fx->service, kFind, dialog.get(), [&] { pressAsPerson(dialog.get(), Qt::Key_F3); },
+        [&] {
+            if (!scannedMeanwhile.isEmpty())
+                typeAsScanner(dialog.get(), scannedMeanwhile);
+        }));
+    QTRY_COMPARE(field->text(), fieldAfter);
+    QCOMPARE(field->selectedText(), fieldAfter);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(listTree(*dialog)->topLevelItemCount(), 2);
+    QCOMPARE(fx->service.calls(kFind).size(), 1);
+    QCOMPARE(fx->service.lastCall(kFind).params.value("feightOrderNumber").toString(), QStringLiteral("SF-1"));
+    QVERIFY(fx->answerer.shown().isEmpty());
+
+    typeAsScanner(dialog.get(), "SF-3");
+    QCOMPARE(field->text(), QStringLiteral("SF-3"));
+    pressAsPerson(dialog.get(), Qt::Key_F3);
+    QCOMPARE(fx->service.calls(kFind).size(), 2);
+    QCOMPARE(fx->service.lastCall(kFind).params.value("feightOrderNumber").toString(), QStringLiteral("SF-3"));
+    QCOMPARE(field->selectedText(), QStringLiteral("SF-3"));
 }
 
 QTEST_MAIN(tst_DlgPrintOutbound)
