@@ -28,6 +28,7 @@
 #include "widgets/Varo_FitText.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
+#include "widgets/Varo_QueryScanBuffer.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -220,6 +221,12 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
     };
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, defaultForCurrentTab);
     defaultForCurrentTab();
+
+    // A number scanned while a search runs waits for its field; once a
+    // search has run (connected after it), the next scan replaces the number.
+    new Varo_QueryScanBuffer(this);
+    for (const auto &search : searches)
+        connect(search.second, &QPushButton::clicked, this, [this] { Varo_QueryScanBuffer::selectNumber(this); });
 
     // The detail captions hold their whole text in any font.
     Varo_FitText::fitLabelsToText(this);

@@ -5,6 +5,7 @@
 #include "service/records/Batch.h"
 #include "service/requests/BatchFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_QueryScanBuffer.h"
 #include "widgets/Varo_SearchKey.h"
 #include "widgets/Varo_WindowMode.h"
 
@@ -26,6 +27,8 @@ Varo_ListFrame::Varo_ListFrame(QDialog *dialog, const Widgets &widgets, const ch
     , m_widgets(widgets)
 {
     m_header = Varo_WindowMode::openStationWindow(dialog, widgets.mainLayout, backSlot);
+    // A number scanned while the list queries waits for the number field.
+    new Varo_QueryScanBuffer(dialog);
     // Return in a field never clicks a button.
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
         button->setAutoDefault(false);
@@ -113,6 +116,8 @@ void Varo_ListFrame::search()
         else
             m_pages.search();
     });
+    // The next scan replaces the number searched for.
+    Varo_QueryScanBuffer::selectNumber(m_dialog);
 }
 
 void Varo_ListFrame::first()

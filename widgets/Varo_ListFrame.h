@@ -7,6 +7,9 @@
 //    fields, with "页/N页" as page count unless told otherwise;
 //  - the rows drawn from data (Varo_ListRows) and, where the list checks
 //    rows, the checks kept across queries (Varo_ListChecks);
+//  - a number scanned while the list queries kept for the number field,
+//    and the number searched for selected after a search, so the next scan
+//    replaces it (Varo_QueryScanBuffer);
 //  - F3 on the search button; the printed/unprinted switch, which empties
 //    the list without a query; the columns following a header bar of
 //    widgets; the batch filter loaded from the service.

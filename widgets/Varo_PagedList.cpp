@@ -2,10 +2,12 @@
 
 #include "service/Varo_Helpers.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListRows.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -182,6 +184,8 @@ Varo_ListChecks::Varo_ListChecks(QTreeWidget *tree, QCheckBox *selectAll, QLabel
     if (m_selectAll)
         connect(m_selectAll, &QCheckBox::toggled, this, &Varo_ListChecks::selectAllToggled);
     m_tree->viewport()->installEventFilter(this);
+    // Space reaches the tree itself, or climbs to it from a cell's text.
+    m_tree->installEventFilter(this);
     // A pressed row that goes away is never toggled by the release.
     connect(m_tree->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_pressed = nullptr; });
     connect(m_tree->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_pressed = nullptr; });
@@ -310,7 +314,30 @@ QTreeWidgetItem *Varo_ListChecks::checkAt(const QPoint &pos) const
     return checkRect(item).contains(pos) ? item : nullptr;
 }
 
-bool Varo_ListChecks::eventFilter(QObject *, QEvent *event)
+bool Varo_ListChecks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_tree)
+        return mouseEvent(event);
+    if (event->type() == QEvent::KeyPress)
+        return spaceKey(static_cast<QKeyEvent *>(event));
+    return false;
+}
+
+bool Varo_ListChecks::spaceKey(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // A held Space ticks once: its repeats are taken and do nothing. The
+    // view never sees Space, so it neither selects nor searches by it.
+    if (!Varo_KeyGuard::isRepeat(*event)) {
+        if (QTreeWidgetItem *item = m_tree->currentItem())
+            setChecked(item, !isChecked(item));
+    }
+    event->accept();
+    return true;
+}
+
+bool Varo_ListChecks::mouseEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -23,6 +23,7 @@
 #include <functional>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -109,7 +110,9 @@ private:
 // Row checks kept across a new query of the same rows, the select-all box
 // and the "selected" count. A row's check is its item's check state in
 // `column`, drawn by the list's delegate (Varo_ListRows); a left click on it
-// toggles exactly that row and moves or selects nothing. Per query:
+// toggles exactly that row and moves or selects nothing, and so does Space
+// on the current row (from the tree or from a cell's text), once however
+// long it is held. Per query:
 //   remember() (before clearing) -> beginFill() -> addRow(item, id) per
 //   row -> endFill(), which sets the select-all box once from the final count.
 // checkedItems() walks the rows top to bottom each time.
@@ -148,6 +151,8 @@ private:
     void showCount();
     void mirrorSelectAll();
     QTreeWidgetItem *checkAt(const QPoint &pos) const;
+    bool mouseEvent(QEvent *event);
+    bool spaceKey(QKeyEvent *event);
     void counted(bool checked);
 
     QTreeWidget *m_tree;

@@ -1,7 +1,9 @@
 // The outbound-order print list against the local router service: the
 // filters filled from the login lists and the batch query, the parameters
 // each filter sends, checks kept across a new search, the page bar, a failed
-// query, and the checked orders handed to the print centre in row order.
+// query, the checked orders handed to the print centre in row order, Space
+// ticking the current row, and the freight number field's scans around a
+// query: kept when scanned while it waits, replaced by the next scan after.
 
 #include "lists/Varo_Dlg_Print_Outbound.h"
 #include "printing/Varo_Dlg_Print.h"
@@ -10,8 +12,10 @@
 #include "service/requests/OutboundPickingFindRequest.h"
 #include "tests/support/DocumentListFixtures.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/PickingFixtures.h"
 #include "tests/support/StationTestHelpers.h"
+#include "widgets/Varo_PagedList.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -96,6 +101,9 @@ private slots:
     void printingHandsCheckedRowsInRowOrder();
     void twoHundredRowsAsTheOperatorWorksThem();
     void rowGesturesWhileAQueryWaitsChangeNothing();
+    void spaceTicksTheCurrentRow();
+    void nextScanReplacesTheSearchedNumber_data();
+    void nextScanReplacesTheSearchedNumber();
 
 private:
     std::unique_ptr<PickingServiceFixture> fx;
@@ -429,6 +437,90 @@ void tst_DlgPrintOutbound::rowGesturesWhileAQueryWaitsChangeNothing()
     QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("2"));
     QVERIFY(selectedRowNumbers(tree).isEmpty()); // the query replaced the rows
     QCOMPARE(fx->service.calls(kFind).size(), 2);
+}
+
+// The operator clicks a row and works its check with Space, as keys come
+// from the keyboard: a tap ticks, a held Space unticks once, and 已选中 and
+// the select-all box follow each.
+void tst_DlgPrintOutbound::spaceTicksTheCurrentRow()
+{
+    fx->service.script(kFind, orders(1, 3, 3));
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_search");
+    QTreeWidget *tree = listTree(*dialog);
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    auto *checks = dialog->findChild<Varo_ListChecks *>();
+    QVERIFY(checks);
+    QSignalSpy toggles(checks, &Varo_ListChecks::checkToggled);
+    auto *selectAll = dialog->findChild<QCheckBox *>("cb_select_all");
+    clickRows(*dialog, {0, 2});
+    clickCell(tree, 1, 2);
+
+    pressAsPerson(dialog.get(), Qt::Key_Space);
+    QTRY_COMPARE(toggles.count(), 3);
+    QCOMPARE(checkedRows(*dialog), (QList<int>{0, 1, 2}));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("3"));
+    QVERIFY(selectAll->isChecked());
+
+    holdKey(dialog.get(), Qt::Key_Space, 8);
+    QTRY_COMPARE(toggles.count(), 4);
+    QCOMPARE(checkedRows(*dialog), (QList<int>{0, 2}));
+    QCOMPARE(textOf(*dialog, "lbl_check_count"), QStringLiteral("2"));
+    QVERIFY(!selectAll->isChecked());
+    QCOMPARE(selectedRowNumbers(tree), QList<int>{1});
+
+    // What Space ticked is what goes to the print centre.
+    pressAsPerson(dialog.get(), Qt::Key_Space);
+    QTRY_COMPARE(toggles.count(), 5);
+    QCOMPARE(checkedRows(*dialog), (QList<int>{0, 1, 2}));
+    QCOMPARE(fx->service.calls(kFind).size(), 1);
+}
+
+void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber_data()
+{
+    QTest::addColumn<QString>("scannedMeanwhile");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::newRow("nothing scanned while the query waits") << "" << "SF-1";
+    QTest::newRow("a number scanned while the query waits") << "SF-2" << "SF-2";
+}
+
+// A waybill number scanned into the freight number field, searched with F3:
+// a number scanned while the query waits ends up in the field, not sent;
+// afterwards the field's number is selected and the next scan replaces it.
+void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
+{
+    QFETCH(QString, scannedMeanwhile);
+    QFETCH(QString, fieldAfter);
+    fx->service.script(kFind, orders(1, 2, 2).heldUntilReleased());
+    fx->service.setReply(kFind, orders(3, 1, 1));
+    auto dialog = openList<Dialog>();
+    fx->service.clearJournal();
+    auto *field = dialog->findChild<QLineEdit *>("ledt_freight_number");
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    typeAsScanner(dialog.get(), "SF-1");
+    QVERIFY(fx->service.journal().isEmpty()); // Return in a filter field asks nothing
+
+    QVERIFY(whileHeld(
+        fx->service, kFind, dialog.get(), [&] { pressAsPerson(dialog.get(), Qt::Key_F3); },
+        [&] {
+            if (!scannedMeanwhile.isEmpty())
+                typeAsScanner(dialog.get(), scannedMeanwhile);
+        }));
+    QTRY_COMPARE(field->text(), fieldAfter);
+    QCOMPARE(field->selectedText(), fieldAfter);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(listTree(*dialog)->topLevelItemCount(), 2);
+    QCOMPARE(fx->service.calls(kFind).size(), 1);
+    QCOMPARE(fx->service.lastCall(kFind).params.value("feightOrderNumber").toString(), QStringLiteral("SF-1"));
+    QVERIFY(fx->answerer.shown().isEmpty());
+
+    typeAsScanner(dialog.get(), "SF-3");
+    QCOMPARE(field->text(), QStringLiteral("SF-3"));
+    pressAsPerson(dialog.get(), Qt::Key_F3);
+    QCOMPARE(fx->service.calls(kFind).size(), 2);
+    QCOMPARE(fx->service.lastCall(kFind).params.value("feightOrderNumber").toString(), QStringLiteral("SF-3"));
+    QCOMPARE(field->selectedText(), QStringLiteral("SF-3"));
 }
 
 QTEST_MAIN(tst_DlgPrintOutbound)

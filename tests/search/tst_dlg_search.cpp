@@ -1,8 +1,9 @@
 // The document search against the local router service over real HTTP: what
 // each tab's search sends, the rows and detail panes it fills, the outbound
-// detail query, failures told to the operator, and that one click runs one
-// search. Scanner and keyboard text is typed into the fields, rows and
-// buttons are clicked.
+// detail query, failures told to the operator, that one click runs one
+// search, and that a tab's number field keeps a number scanned while its
+// search waits and gives the searched number up to the next scan. Scanner
+// and keyboard text is typed into the fields, rows and buttons are clicked.
 
 #include "search/Varo_Dlg_Search.h"
 #include "service/Varo_Session.h"
@@ -17,6 +18,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Wg_Header.h"
@@ -184,6 +186,8 @@ private slots:
     void oneClickRunsOnlyItsOwnSearch();
     void returnInAFieldRunsItsTabsSearch_data();
     void returnInAFieldRunsItsTabsSearch();
+    void nextScanReplacesTheSearchedNumber_data();
+    void nextScanReplacesTheSearchedNumber();
     void closing_data();
     void closing();
 
@@ -196,6 +200,10 @@ private:
         return p ? p->findChild<T *>(name) : nullptr;
     }
     void showTab(const Tab &t);
+    // The open window active on the tab, every search answered with no rows,
+    // the keyboard in the tab's number field and the journal empty: the
+    // field, or null when any of it failed.
+    QLineEdit *keyboardInNumberField(const Tab &t);
     void type(const Tab &t, const QString &text);
     void runSearch(const Tab &t);
     void clickRow(QTreeWidget *tree, int row);
@@ -248,6 +256,23 @@ void tst_DlgSearch::showTab(const Tab &t)
     QVERIFY(tabs);
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(t.index).center());
     QCOMPARE(tabs->currentWidget()->objectName(), t.page);
+}
+
+QLineEdit *tst_DlgSearch::keyboardInNumberField(const Tab &t)
+{
+    if (!dialog || !varo::test::showActive(*dialog))
+        return nullptr;
+    for (const Tab &other : kTabs)
+        service->setReply(other.method, RouterReply::result({}));
+    showTab(t);
+    auto *field = in<QLineEdit>(t.page, t.field);
+    if (!field)
+        return nullptr;
+    field->setFocus();
+    if (!QTest::qWaitFor([field] { return QApplication::focusWidget() == field; }))
+        return nullptr;
+    service->clearJournal();
+    return field;
 }
 
 void tst_DlgSearch::type(const Tab &t, const QString &text)
@@ -817,21 +842,59 @@ void tst_DlgSearch::returnInAFieldRunsItsTabsSearch()
 {
     QFETCH(QString, page);
     auto search = openSearch();
-    QVERIFY(varo::test::showActive(*search));
-    for (const Tab &other : kTabs)
-        service->setReply(other.method, RouterReply::result({}));
     const Tab t = tab(page);
-    showTab(t);
-    auto *field = in<QLineEdit>(t.page, t.field);
-    QVERIFY(field);
-    field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), field);
-    service->clearJournal();
+    QVERIFY(keyboardInNumberField(t));
 
     varo::test::typeAsScanner(search.get(), QStringLiteral("NO7300000002"));
 
     QTRY_COMPARE(methods(), QStringList{t.method});
     QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("NO7300000002"));
+    QVERIFY(answerer->shown().isEmpty());
+}
+
+void tst_DlgSearch::nextScanReplacesTheSearchedNumber_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("scannedMeanwhile");
+    for (const Tab &t : kTabs) {
+        QTest::addRow("%s, nothing scanned while it searches", qPrintable(t.page)) << t.page << QString();
+        QTest::addRow("%s, a number scanned while it searches", qPrintable(t.page))
+            << t.page << QStringLiteral("NO7300000002");
+    }
+}
+
+// A number scanned with its Return into a tab's number field searches. One
+// scanned while that search waits is in the field afterwards and searches
+// nothing; either way the field's number is then selected, so the next scan
+// replaces it instead of being glued to it.
+void tst_DlgSearch::nextScanReplacesTheSearchedNumber()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, scannedMeanwhile);
+    auto search = openSearch();
+    const Tab t = tab(page);
+    QLineEdit *field = keyboardInNumberField(t);
+    QVERIFY(field);
+    service->script(t.method, RouterReply::result({}).heldUntilReleased());
+
+    QVERIFY(varo::test::whileHeld(
+        *service, t.method, search.get(),
+        [&] { varo::test::typeAsScanner(search.get(), QStringLiteral("NO7300000001")); },
+        [&] {
+            if (!scannedMeanwhile.isEmpty())
+                varo::test::typeAsScanner(search.get(), scannedMeanwhile);
+        }));
+    const QString shown = scannedMeanwhile.isEmpty() ? QStringLiteral("NO7300000001") : scannedMeanwhile;
+    QTRY_COMPARE(field->text(), shown);
+    QCOMPARE(field->selectedText(), shown);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(methods(), QStringList{t.method});
+    QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("NO7300000001"));
+
+    varo::test::typeAsScanner(search.get(), QStringLiteral("NO7300000003"));
+    QTRY_COMPARE(methods(), (QStringList{t.method, t.method}));
+    QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("NO7300000003"));
+    QCOMPARE(field->selectedText(), QStringLiteral("NO7300000003"));
     QVERIFY(answerer->shown().isEmpty());
 }
 

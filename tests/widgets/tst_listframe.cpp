@@ -1,10 +1,15 @@
 // The list frame composed into a list-like dialog with a scripted query:
 // which page each paging action asks for under each option, the switch that
 // empties the list, checks kept across a query or not, columns that follow
-// the header bar, and no push button ever the default one.
+// the header bar, no push button ever the default one, and what becomes of
+// a number scanned while the query waits behind its cover.
 
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
+#include "tests/support/RecordingSoundPlayer.h"
+#include "widgets/Varo_Dlg_Http.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
 
 #include <QCheckBox>
@@ -16,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -45,9 +51,12 @@ struct FrameWindow
     QPushButton *last = new QPushButton(QStringLiteral(">|"));
     QPushButton *search = new QPushButton(QStringLiteral("查询F3"));
     QPushButton *printedSwitch = new QPushButton;
+    QLineEdit *numberField = new QLineEdit(QStringLiteral("OLD-1"));
     Varo_ListFrame *frame = nullptr;
     int serviceTotal = 35;
     QList<int> sent;
+    // When set, each query waits behind a busy cover while this runs.
+    std::function<void()> meanwhile;
 
     FrameWindow()
     {
@@ -58,6 +67,8 @@ struct FrameWindow
         heads->addWidget(selectAll);
         heads->addWidget(headA, 1);
         heads->addWidget(headB, 2);
+        main->addWidget(numberField);
+        Varo_KeyGuard::markScanField(numberField);
         main->addWidget(caption);
         main->addWidget(printedSwitch);
         main->addWidget(search);
@@ -90,6 +101,14 @@ struct FrameWindow
                                    SLOT(reject()));
         frame->setQuery([this](int page, int pageSize) {
             sent << page;
+            if (meanwhile) {
+                Varo_Dlg_Http cover(QStringLiteral("查询中..."), &dialog);
+                QTimer::singleShot(0, &cover, [&] {
+                    meanwhile();
+                    cover.finish(0);
+                });
+                cover.exec();
+            }
             frame->beginRows();
             const int from = (page - 1) * pageSize;
             for (int i = from; i < qMin(serviceTotal, from + pageSize); ++i)
@@ -126,6 +145,8 @@ private slots:
     void checksKeptAcrossAQueryOnlyWhenAsked_data();
     void checksKeptAcrossAQueryOnlyWhenAsked();
     void columnsFollowTheHeaderBarAndNoButtonIsDefault();
+    void numberScannedWhileTheQueryWaits_data();
+    void numberScannedWhileTheQueryWaits();
 };
 
 void tst_ListFrame::pagingAsksForThePage_data()
@@ -233,6 +254,69 @@ void tst_ListFrame::columnsFollowTheHeaderBarAndNoButtonIsDefault()
     QSignalSpy searches(w.search, &QPushButton::clicked);
     QTest::keyClick(w.number, Qt::Key_Return);
     QCOMPARE(searches.count(), 0);
+}
+
+void tst_ListFrame::numberScannedWhileTheQueryWaits_data()
+{
+    // Who has the keyboard when F3 searches; what is typed into the cover
+    // ("\n" a Return) and after it; what the number field shows then,
+    // whether it is selected, and the error tones.
+    QTest::addColumn<bool>("inField");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<int>("tones");
+    QTest::newRow("nothing") << true << "" << "" << "OLD-1" << true << 0;
+    QTest::newRow("a number") << true << "SF-2\n" << "" << "SF-2" << true << 0;
+    QTest::newRow("two numbers: the last") << true << "SF-2\nSF-3\n" << "" << "SF-3" << true << 0;
+    QTest::newRow("a lone Return") << true << "\n" << "" << "OLD-1" << true << 0;
+    QTest::newRow("a number going on after the cover") << true << "SF-" << "24" << "SF-24" << false << 0;
+    QTest::newRow("no number field has the keyboard") << false << "SF-2\n" << "" << "OLD-1" << false << 1;
+}
+
+// The scanner does not stop while the list queries: what it typed into the
+// cover waits for the number field the keyboard goes back to, and its
+// Return asks nothing.
+void tst_ListFrame::numberScannedWhileTheQueryWaits()
+{
+    QFETCH(bool, inField);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, after);
+    QFETCH(QString, field);
+    QFETCH(bool, selected);
+    QFETCH(int, tones);
+    RecordingSoundPlayer sounds;
+    FrameWindow w;
+    w.dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
+    w.showPage(1);
+    QWidget *keyboard = inField ? static_cast<QWidget *>(w.numberField) : w.tree;
+    keyboard->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), keyboard);
+    bool typed = false;
+    w.meanwhile = [&] {
+        const QStringList scans = meanwhile.split(QLatin1Char('\n'));
+        for (int i = 0; i < scans.size(); ++i) {
+            if (!scans.at(i).isEmpty() || i + 1 < scans.size())
+                typeAsScanner(&w.dialog, scans.at(i), i + 1 < scans.size());
+        }
+        typed = true;
+    };
+
+    pressAsPerson(&w.dialog, Qt::Key_F3);
+    QVERIFY(typed);
+    QCOMPARE(w.sent, QList<int>{1});
+    w.meanwhile = nullptr;
+    QTRY_COMPARE(w.numberField->text(), field.left(field.size() - after.size()));
+    if (!after.isEmpty())
+        typeAsScanner(&w.dialog, after);
+    QCOMPARE(w.numberField->text(), field);
+    QCOMPARE(w.numberField->selectedText(), selected ? field : QString());
+    QCOMPARE(QApplication::focusWidget(), keyboard);
+    QTRY_COMPARE(sounds.errorTones(), tones);
+    // Only F3 queried: no Return typed meanwhile or after asked again.
+    QCOMPARE(w.sent, QList<int>{1});
 }
 
 QTEST_MAIN(tst_ListFrame)

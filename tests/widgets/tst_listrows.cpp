@@ -2,8 +2,10 @@
 // exactly one row, Up and Down move it, a check click toggles only its row
 // and moves nothing, a cell's text is selected by mouse and keyboard and
 // copied, stars toggle, the context menu names its cell, and badges and
-// checks are painted from the items' roles.
+// checks are painted from the items' roles, and Space ticks the current
+// row's check from the keyboard.
 
+#include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
 #include "widgets/Varo_ListRows.h"
 #include "widgets/Varo_PagedList.h"
@@ -97,6 +99,8 @@ private slots:
     void checkClickTogglesOnlyItsRow();
     void checkOfHalfHiddenLastRowIsChecked();
     void checksSurviveRequeryOfTwoHundred();
+    void spaceTicksTheCurrentRowOnce_data();
+    void spaceTicksTheCurrentRowOnce();
     void keyboardSelectsAndCopiesCellText();
     void mouseDragSelectsCellText();
     void editorGoesWithTheRows();
@@ -243,6 +247,67 @@ void tst_ListRows::checksSurviveRequeryOfTwoHundred()
     w.fill(100); // rows that left the page leave the checks with them
     QCOMPARE(checkedRowNumbers(w.tree), (QList<int>{0, 1}));
     QCOMPARE(w.count->text(), QString("2"));
+}
+
+void tst_ListRows::spaceTicksTheCurrentRowOnce_data()
+{
+    // How the keyboard came to the row, how Space was pressed, the row it
+    // acts on, and whether that row ends ticked.
+    QTest::addColumn<QString>("reached");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("Tab into the list, tap") << "tab" << "tap" << 0 << true;
+    QTest::newRow("Tab into the list, held") << "tab" << "held" << 0 << true;
+    QTest::newRow("row clicked, tap") << "row" << "tap" << 2 << true;
+    QTest::newRow("row clicked, held") << "row" << "held" << 2 << true;
+    QTest::newRow("row clicked, tapped twice") << "row" << "twice" << 2 << false;
+    QTest::newRow("cell text open, tap") << "text" << "tap" << 1 << true;
+    QTest::newRow("cell text open, held") << "text" << "held" << 1 << true;
+    QTest::newRow("cell text open, held twice") << "text" << "held twice" << 1 << false;
+}
+
+// Space on the current row works its check as a click does: the other two
+// rows are ticked first, so the select-all box follows the third.
+void tst_ListRows::spaceTicksTheCurrentRowOnce()
+{
+    QFETCH(QString, reached);
+    QFETCH(QString, press);
+    QFETCH(int, row);
+    QFETCH(bool, ticked);
+    RowsWindow w(3);
+    QList<int> others = {0, 1, 2};
+    others.removeOne(row);
+    clickChecks(w.tree, others);
+    QCOMPARE(w.count->text(), QString("2"));
+    if (reached == "tab") {
+        w.selectAll->setFocus();
+        pressAsPerson(&w.window, Qt::Key_Tab);
+        QTRY_VERIFY(w.tree->hasFocus());
+    } else {
+        // The badges cell opens no text; a text cell does, and has the keys.
+        clickCell(w.tree, row, reached == "row" ? 3 : 1);
+        QCOMPARE(w.rows->textEditor() != nullptr, reached == "text");
+    }
+    const QList<int> selected = selectedRowNumbers(w.tree);
+    QSignalSpy toggles(w.checks, &Varo_ListChecks::checkToggled);
+
+    const int presses = press == "tap" || press == "held" ? 1 : 2;
+    for (int i = 0; i < presses; ++i) {
+        if (press.startsWith("held"))
+            holdKey(&w.window, Qt::Key_Space, 6);
+        else
+            pressAsPerson(&w.window, Qt::Key_Space);
+    }
+    // A Space on a list may reach it a moment late; its repeats never do.
+    QTRY_COMPARE(toggles.count(), presses);
+    QCOMPARE(rowChecked(w.tree, row), ticked);
+    QCOMPARE(checkedRowNumbers(w.tree).size(), ticked ? 3 : 2);
+    QCOMPARE(w.count->text(), ticked ? QString("3") : QString("2"));
+    QCOMPARE(w.selectAll->isChecked(), ticked);
+    // Space ticks; it neither selects nor moves a row.
+    QCOMPARE(selectedRowNumbers(w.tree), selected);
+    QCOMPARE(w.tree->currentItem(), w.row(row));
 }
 
 void tst_ListRows::keyboardSelectsAndCopiesCellText()
