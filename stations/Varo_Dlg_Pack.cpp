@@ -12,6 +12,7 @@
 #include "service/requests/OutboundPassPackRequest.h"
 #include "stations/Varo_ScanPass.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 #include "widgets/Varo_WidgetHelpers.h"
 
@@ -69,6 +70,8 @@ Varo_Dlg_Pack::Varo_Dlg_Pack(const QString &count, QWidget *parent)
     ui->widget_accesory->setParent(this);
     ui->widget_accesory->hide();
     ui->btn_cancel->hide();
+    // Accessories are scanned, like the waybill: a scan at any pace is looked up.
+    Varo_KeyGuard::markScanField(ui->ledt_accesory);
     ui->ledt_freight_number->setFocus();
 }
 
@@ -207,7 +210,12 @@ void Varo_Dlg_Pack::on_ledt_accesory_returnPressed()
     request.set(QStringLiteral("barcodes"), QJsonArray{barcode});
     Varo_Call::Options quiet;
     quiet.tellFailure = false;
-    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("辅料查询中..."), QString(), quiet);
+    Varo_CallResult call;
+    {
+        // A carton scanned meanwhile is the next accessory, not a waybill.
+        Varo_StationFrame::Work work(m_frame, ui->ledt_accesory);
+        call = Varo_Call::run(request, QStringLiteral("辅料查询中..."), QString(), quiet);
+    }
     const QVector<InventoryItem> items = jsonArrayToRecords<InventoryItem>(call.result);
     if (call.ok() && items.size() == 1) {
         const QString wanted = barcode.trimmed();

@@ -94,26 +94,25 @@ Varo_StationFrame::~Varo_StationFrame()
 
 void Varo_StationFrame::handOffBuffered()
 {
-    QStringList numbers = m_buffered;
-    const QString typed = m_typed.trimmed();
-    if (!typed.isEmpty())
-        numbers.append(typed);
-    m_buffered.clear();
-    m_typed.clear();
-    if (numbers.isEmpty())
-        return;
     // A window that closes with scans it could not offer (they came while its
     // last question or call was up) leaves them to the station that opened
     // it, which is still working on the number that opened this one.
+    const QStringList numbers = m_scans.takeAll();
+    if (!numbers.isEmpty() && !keepForWorkingStation(numbers))
+        qWarning().noquote() << "scans typed while a window closed were not offered:" << numbers.join(QLatin1Char(' '));
+}
+
+bool Varo_StationFrame::keepForWorkingStation(const QStringList &numbers)
+{
     const QList<Varo_StationFrame *> &frames = liveFrames();
     for (int i = frames.size() - 1; i >= 0; --i) {
         Varo_StationFrame *frame = frames.at(i);
         if (!frame->isWorking())
             continue;
-        frame->m_buffered.append(numbers);
-        return;
+        frame->m_scans.numbers.append(numbers);
+        return true;
     }
-    qWarning().noquote() << "scans typed while a window closed were not offered:" << numbers.join(QLatin1Char(' '));
+    return false;
 }
 
 // ---- Scanner field ----
@@ -192,20 +191,27 @@ void Varo_StationFrame::clearScan(const QString &number)
 
 void Varo_StationFrame::keepScan()
 {
+    keepIn(m_field);
+}
+
+void Varo_StationFrame::keepIn(QLineEdit *field)
+{
     m_dialog->activateWindow();
-    if (!m_field)
+    if (!field)
         return;
-    m_field->setFocus();
-    m_field->selectAll();
+    field->setFocus();
+    field->selectAll();
 }
 
 // ---- Work guard ----
 
-Varo_StationFrame::Work::Work(Varo_StationFrame *frame)
+Varo_StationFrame::Work::Work(Varo_StationFrame *frame, QLineEdit *returnTo)
     : m_frame(frame)
 {
-    if (frame)
-        ++frame->m_workDepth;
+    if (!frame)
+        return;
+    if (frame->m_workDepth++ == 0)
+        frame->m_returnTo = returnTo;
 }
 
 Varo_StationFrame::Work::~Work()
@@ -218,56 +224,52 @@ void Varo_StationFrame::endWork()
 {
     if (--m_workDepth > 0)
         return;
-    if (!m_buffered.isEmpty() || !m_typed.isEmpty())
-        QMetaObject::invokeMethod(this, &Varo_StationFrame::deliverBuffered, Qt::QueuedConnection);
+    const QPointer<QLineEdit> into = m_returnTo;
+    m_returnTo.clear();
+    if (!m_scans.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, into] { deliverBuffered(into); }, Qt::QueuedConnection);
 }
 
 void Varo_StationFrame::keyTypedUnderCover(const QKeyEvent &event)
 {
-    if (isEnter(event.key())) {
-        const QString number = m_typed.trimmed();
-        m_typed.clear();
-        if (!number.isEmpty())
-            m_buffered.append(number);
-        return;
-    }
-    const QString text = event.text();
-    if (!text.isEmpty() && text.at(0).isPrint())
-        m_typed += text;
+    m_scans.add(event);
 }
 
 void Varo_StationFrame::coverGone()
 {
     // Inside a Work the buffer waits for its end: the handler is not done.
-    if (!isWorking() && (!m_buffered.isEmpty() || !m_typed.isEmpty()))
-        QMetaObject::invokeMethod(this, &Varo_StationFrame::deliverBuffered, Qt::QueuedConnection);
+    if (!isWorking() && !m_scans.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this] { deliverBuffered(nullptr); }, Qt::QueuedConnection);
 }
 
-void Varo_StationFrame::deliverBuffered()
+void Varo_StationFrame::deliverBuffered(QLineEdit *into)
 {
+    QLineEdit *field = into ? into : m_field;
+    const bool toBatch = !into && isBatchMode();
     // A later Work, or a cover or message still up, delivers them when it
     // ends. A window without a scan field of its own (an item check) keeps
     // them for the station that opened it, and so does one already closed:
     // it hands them on when it goes.
-    if (isWorking() || isUnderOverlay(m_dialog) || !m_dialog->isVisible() || (!m_field && !isBatchMode()))
+    if (isWorking() || isUnderOverlay(m_dialog) || !m_dialog->isVisible() || (!field && !toBatch))
         return;
-    QStringList numbers = m_buffered;
-    m_buffered.clear();
-    const QString typed = m_typed.trimmed();
-    m_typed.clear();
+    QStringList numbers = m_scans.numbers;
+    const QString typed = m_scans.typed.trimmed();
+    m_scans = Varo_TypedScans();
     if (numbers.isEmpty()) {
         // The start of a scan that goes on in the field.
-        if (m_field && !typed.isEmpty()) {
-            m_field->setText(typed);
-            m_field->setFocus();
-            m_field->end(false);
+        if (field && !typed.isEmpty()) {
+            field->setText(typed);
+            field->setFocus();
+            field->end(false);
         }
         return;
     }
     // Unfinished text with finished numbers: shown with them, not lost.
     if (!typed.isEmpty())
         numbers.append(typed);
-    if (isBatchMode()) {
+    if (toBatch) {
         for (const QString &number : qAsConst(numbers))
             addToBatch(number);
         return;
@@ -275,9 +277,9 @@ void Varo_StationFrame::deliverBuffered()
     // Not acted on behind the operator's back: said, and the first put back.
     Varo_Call::showInfo(QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n")
                         + numbers.join(QLatin1Char('\n')));
-    if (m_field) {
-        m_field->setText(numbers.first());
-        keepScan();
+    if (field) {
+        field->setText(numbers.first());
+        keepIn(field);
     }
 }
 

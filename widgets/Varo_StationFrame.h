@@ -21,6 +21,8 @@
 //   m_frame->setCommit([this](const QString &n) { return passOne(n); }, "请先添加...", after);
 // and in keyPressEvent: m_frame->handleKey(event);
 
+#include "widgets/Varo_CoverScans.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -81,11 +83,13 @@ public:
     // ended outside any Work), each complete buffered number is added to the
     // batch list in batch mode; otherwise they are shown in one message and
     // the first is put back into the field, selected. A lone Enter buffers
-    // nothing.
+    // nothing. A Work on a second scanner field of the station (packing
+    // accessories) names it as returnTo: what is typed meanwhile goes back
+    // there, never into the number field (the outermost Work decides).
     class Work
     {
     public:
-        explicit Work(Varo_StationFrame *frame);
+        explicit Work(Varo_StationFrame *frame, QLineEdit *returnTo = nullptr);
         ~Work();
         Work(const Work &) = delete;
         Work &operator=(const Work &) = delete;
@@ -94,6 +98,10 @@ public:
         QPointer<Varo_StationFrame> m_frame;
     };
     bool isWorking() const { return m_workDepth > 0; }
+    // Numbers a window opened over a working station typed under its covers
+    // and could not offer itself: the newest station at work keeps them and
+    // offers them when its work ends. False when no station works.
+    static bool keepForWorkingStation(const QStringList &numbers);
 
     // ---- Count badge ----
     // A QLabel or a button whose text is the pending count; shown as given.
@@ -149,7 +157,9 @@ private:
     void keyTypedUnderCover(const QKeyEvent &event);
     void coverGone();
     void endWork();
-    void deliverBuffered();
+    // Into `into`, or the scan field (or the batch list) when null.
+    void deliverBuffered(QLineEdit *into);
+    void keepIn(QLineEdit *field);
     void handOffBuffered();
     void showCount(const QString &text);
     void countReplied(int code);
@@ -160,8 +170,8 @@ private:
     QLineEdit *m_field = nullptr;
     std::function<void(const QString &)> m_handler;
     int m_workDepth = 0;
-    QString m_typed;        // typed under a cover, Enter not yet pressed
-    QStringList m_buffered; // complete numbers typed under a cover
+    QPointer<QLineEdit> m_returnTo; // of the Work in progress
+    Varo_TypedScans m_scans;        // typed under a cover
 
     QWidget *m_countDisplay = nullptr;
     QString m_countMethod;

@@ -22,11 +22,14 @@
 
 using namespace varo::test;
 
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
 namespace {
 
 const QString kFind = PickingHeadAssociateOutboundHeadFindRequest::methodName();
 const QString kSecondConfirm = OrderSecondConfirmFreightRequest::methodName();
 const QString kPad = QStringLiteral("        ");
+const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
 
 // A pick list of freight order SF1 (id "FO-SF1") in the box boxId; an empty
 // boxId leaves the row without a box.
@@ -59,6 +62,8 @@ private slots:
     void lightsBoxesAroundTheDetail();
     void sharedAndMissingBoxes();
     void keptNumberIsAskedAgainOrReplaced();
+    void scanWhileConfirmingIsOfferedAtTheStation_data();
+    void scanWhileConfirmingIsOfferedAtTheStation();
     void silentPanelLeavesTheWindowPaintedAndCovered();
     void unknownFreightOrder();
     void failedQuery_data();
@@ -259,6 +264,49 @@ void tst_DlgPickConfirmSecond::keptNumberIsAskedAgainOrReplaced()
     QTRY_COMPARE(detailsShown, 3);
     QCOMPARE(askedFor(), (QStringList{"ZT7300000001", "ZT7300000001", "BS7300000002"}));
     QVERIFY(fx.messages().isEmpty());
+}
+
+void tst_DlgPickConfirmSecond::scanWhileConfirmingIsOfferedAtTheStation_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("told"); // by the detail, after its call
+    QTest::newRow("confirmed: the detail closes")
+        << RouterReply::json({{"errors", QJsonArray()}}) << "二次分拣确认完成";
+    QTest::newRow("refused: the detail is left afterwards")
+        << RouterReply::error("1", "拣货未完成") << "二次分拣确认失败\n拣货未完成";
+}
+
+// The next parcel's number scanned while the detail's confirmation waits is
+// the station's: offered there once the detail has gone, never looked up
+// unasked.
+void tst_DlgPickConfirmSecond::scanWhileConfirmingIsOfferedAtTheStation()
+{
+    QFETCH(RouterReply, reply);
+    QFETCH(QString, told);
+    StationFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1")}, 1));
+    fx.service.setReply(kSecondConfirm, reply.heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+
+    const QString next = QStringLiteral("SF7300000002");
+    bool typedWhileHeld = false;
+    whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(), [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
+        QPointer<Varo_Dlg_Pick_Confirm_Second_Detail> open(detail);
+        typedWhileHeld = whileHeld(
+            fx.service, kSecondConfirm, detail,
+            [&] { QTest::mouseClick(detail->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton); },
+            [&] { typeAsScanner(detail, next); });
+        if (open && open->isVisible())
+            pressAsPerson(open, Qt::Key_Escape);
+    });
+    typeScan(QStringLiteral("SF1"));
+
+    QVERIFY(typedWhileHeld);
+    QTRY_COMPARE(fx.messages(), (QStringList{told, kUnhandled + next}));
+    QTRY_COMPARE(field(*station)->text(), next);
+    QCOMPARE(field(*station)->selectedText(), next);
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
+    QCOMPARE(fx.service.calls(kSecondConfirm).size(), 1);
 }
 
 void tst_DlgPickConfirmSecond::unknownFreightOrder()

@@ -1,7 +1,8 @@
 // The putaway station against the local test service: numbers refused
 // (unknown, already put away, a failed lookup), the distribution dialog
 // opened for an open order, the entry and the badge after it closed, and
-// scans typed inside that dialog that never reach the station.
+// scans typed while that dialog waits, offered at the station once it has
+// closed.
 
 #include "putaway/Varo_Dlg_Putaway.h"
 #include "service/Varo_Http.h"
@@ -12,7 +13,6 @@
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PutawayFixtures.h"
 #include "tests/support/StationTestHelpers.h"
-#include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QLabel>
@@ -30,6 +30,7 @@ const QString kFind = PutawayHeadFindRequest::methodName();
 const QString kCount = NotPutAwayCountOutboundRequest::methodName();
 const QString kLocators = LocatorByTypeFindRequest::methodName();
 const QString kSubmit = UpdatePutAwayDistBatchRequest::methodName();
+const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
 
 QLineEdit *field(const Varo_Dlg_Putaway &station)
 {
@@ -107,7 +108,8 @@ private slots:
     void blankEntrySendsNothing();
     void openOrder_data();
     void openOrder();
-    void scansInTheDialogStayThere();
+    void scanWhileTheDialogWaitsIsOfferedAtTheStation_data();
+    void scanWhileTheDialogWaitsIsOfferedAtTheStation();
 };
 
 void TestDlgPutaway::opensWithItsBadge()
@@ -283,49 +285,72 @@ void TestDlgPutaway::openOrder()
     QCOMPARE(field(*station)->selectedText(), entry);
 }
 
-// The distribution dialog has scans of its own: what is typed while its busy
-// overlay waits belongs to it, never to the station behind it.
-void TestDlgPutaway::scansInTheDialogStayThere()
+void TestDlgPutaway::scanWhileTheDialogWaitsIsOfferedAtTheStation_data()
 {
+    QTest::addColumn<QString>("held"); // the dialog's call that waits
+    QTest::addColumn<bool>("submit");  // F5 once the rows stand, else Escape
+    QTest::addColumn<QString>("scanned");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("an item while the locators load, the dialog left")
+        << kLocators << false << "6901" << QStringList{kUnhandled + "6901"};
+    QTest::newRow("the next order while the submission waits")
+        << kSubmit << true << "PA-8" << QStringList{"上架成功！", kUnhandled + "PA-8"};
+}
+
+// What is scanned while the distribution dialog's call waits behind its
+// cover is not lost: the station offers it once the dialog has closed, and
+// never looks it up unasked.
+void TestDlgPutaway::scanWhileTheDialogWaitsIsOfferedAtTheStation()
+{
+    QFETCH(QString, held);
+    QFETCH(bool, submit);
+    QFETCH(QString, scanned);
+    QFETCH(QStringList, messages);
     PutawayDetailFixture fx;
     fx.service.setReply(kFind, RouterReply::result({order("PA-7")}));
-    fx.service.setReply(kLocators, RouterReply::result(standardLocators()).delayed(800));
+    fx.service.script(held,
+                      RouterReply::result(held == kLocators ? standardLocators() : QJsonArray()).heldUntilReleased());
     fx.service.setReply(kCount, RouterReply::json({{"count", "6"}}));
     auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("9"));
 
-    bool typed = false;
-    auto *poll = new QTimer(station.get());
-    poll->setInterval(10);
-    connect(poll, &QTimer::timeout, station.get(), [&] {
-        // The busy cover may sit inside the window it covers.
-        Varo_Dlg_Http *overlay = nullptr;
-        for (QWidget *widget : QApplication::allWidgets())
-            if (auto *busy = qobject_cast<Varo_Dlg_Http *>(widget); busy && busy->isVisible())
-                overlay = busy;
-        auto *text = overlay ? overlay->findChild<QLabel *>(QStringLiteral("lbl_msg")) : nullptr;
-        if (!text || text->text() != QStringLiteral("库位查询中..."))
+    bool typedWhileHeld = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, station.get(), [&] {
+        auto *detail = qobject_cast<Varo_Dlg_Putaway_Detail *>(QApplication::activeModalWidget());
+        if (fx.service.calls(held).isEmpty() || !detail || !coveredInside(detail))
             return;
-        poll->stop();
-        QTest::keyClicks(overlay, QStringLiteral("6901"));
-        QTest::keyClick(overlay, Qt::Key_Return);
-        typed = true;
+        poll.stop();
+        typeAsScanner(detail, scanned);
+        typedWhileHeld = true;
+        fx.service.releaseHeld();
     });
-    poll->start();
+    poll.start();
     whenShown<Varo_Dlg_Putaway_Detail>(
         station.get(),
         [&](Varo_Dlg_Putaway_Detail *detail) {
-            if (rowsBuilt(detail))
-                QTest::keyClick(detail, Qt::Key_Escape);
+            if (!rowsBuilt(detail))
+                return;
+            if (!submit) {
+                pressAsPerson(detail, Qt::Key_Escape);
+                return;
+            }
+            QWidget *line = detail->findChild<QWidget *>(QStringLiteral("Wg_Putaway_List_Class"));
+            line->findChild<QComboBox *>(QStringLiteral("combx_locate"))->setEditText(QStringLiteral("A-02"));
+            line->findChild<QLineEdit *>(QStringLiteral("ledt_count"))->setText(QStringLiteral("4"));
+            pressAsPerson(detail, Qt::Key_F5);
         },
         30000);
     typeScan(QStringLiteral("PA-7"));
 
-    QTRY_VERIFY(fx.service.methods().contains(kCount));
-    QVERIFY(typed);
-    QTRY_COMPARE(badge(*station), QStringLiteral("6"));
-    QCOMPARE(field(*station)->text(), QStringLiteral("PA-7"));
-    QVERIFY2(fx.messages().isEmpty(), qPrintable(fx.messages().join('|')));
+    QVERIFY(typedWhileHeld);
+    QTRY_COMPARE(fx.messages(), messages);
+    QTRY_COMPARE(field(*station)->text(), scanned);
+    QCOMPARE(field(*station)->selectedText(), scanned); // the next scan replaces it
     QCOMPARE(askedNumbers(fx.service), QStringList{"PA-7"});
+    QCOMPARE(fx.service.calls(kSubmit).size(), submit ? 1 : 0);
+    QTRY_COMPARE(badge(*station), QStringLiteral("6"));
 }
 
 QTEST_MAIN(TestDlgPutaway)

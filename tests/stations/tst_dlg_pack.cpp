@@ -16,6 +16,7 @@
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_StationFrame.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,21 +88,30 @@ void answerWaybills(TestRouterService &service, const QStringList &failing = {})
     });
 }
 
-// inventory.item.find: the barcodes "B1" and "B2" are items i1 and i2.
+// A carton's barcode as a scanner reads it.
+const QString kCarton = QStringLiteral("6921734900018");
+
+// inventory.item.find's reply for one barcode: "B1", "B2" and kCarton are
+// items i1, i2 and i3; any other is none.
+RouterReply itemReply(const QString &barcode)
+{
+    const QHash<QString, QString> items{{"B1", "i1"}, {"B2", "i2"}, {kCarton, "i3"}};
+    if (!items.contains(barcode))
+        return RouterReply::result({});
+    const QString id = items.value(barcode);
+    return RouterReply::result({QJsonObject{{"id", id},
+                                            {"name", "纸箱" + id},
+                                            {"number", "FL-" + id},
+                                            {"specCode", "S" + id},
+                                            {"specName", "规格" + id},
+                                            {"uom", "个"},
+                                            {"barcode", barcode}}});
+}
+
 void answerItems(TestRouterService &service)
 {
     service.setHandler(kItem, [](const RouterCall &call) {
-        const QString barcode = call.params.value("barcodes").toArray().at(0).toString();
-        if (barcode != "B1" && barcode != "B2")
-            return RouterReply::result({});
-        const QString id = barcode == "B1" ? "i1" : "i2";
-        return RouterReply::result({QJsonObject{{"id", id},
-                                                {"name", "纸箱" + id},
-                                                {"number", "FL-" + id},
-                                                {"specCode", "S" + id},
-                                                {"specName", "规格" + id},
-                                                {"uom", "个"},
-                                                {"barcode", barcode}}});
+        return itemReply(call.params.value("barcodes").toArray().at(0).toString());
     });
 }
 
@@ -141,6 +151,9 @@ private slots:
     void slowScanDuringTheRefundQuestionIsTheNextNumber();
     void accessoriesAreCountedAndSent();
     void accessoryRowsEditedAndDeleted();
+    void accessoryScanAtAnyPace_data();
+    void accessoryScanAtAnyPace();
+    void accessoryScannedDuringALookupStaysAnAccessory();
     void batchCommitGoesOnWhereItStopped();
     void switchesExcludeEachOther();
 };
@@ -459,6 +472,75 @@ void TestDlgPack::accessoryRowsEditedAndDeleted()
     QTRY_COMPARE(fx.service.calls(kPack).size(), 1);
     QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
              (QJsonArray{QJsonObject{{"itemId", "i2"}, {"quantity", 0}}}));
+}
+
+void TestDlgPack::accessoryScanAtAnyPace_data()
+{
+    QTest::addColumn<ulong>("gapMs"); // between the barcode's characters
+    QTest::newRow("1 ms a key") << 1ul;
+    QTest::newRow("30 ms a key") << 30ul;
+}
+
+// The accessory field is a scanner's: a barcode with its Return is looked up
+// at any pace, and the field is empty for the next one.
+void TestDlgPack::accessoryScanAtAnyPace()
+{
+    QFETCH(ulong, gapMs);
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerWaybills(fx.service);
+    answerItems(fx.service);
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    typeScan(QStringLiteral("FO1"));
+    auto *entry = station->findChild<QLineEdit *>(QStringLiteral("ledt_accesory"));
+    QCOMPARE(QApplication::focusWidget(), entry);
+
+    for (int scans = 1; scans <= 2; ++scans) {
+        typeWithGap(station.get(), kCarton, gapMs);
+        QTRY_COMPARE(fx.service.calls(kItem).size(), scans);
+        QTRY_VERIFY(entry->text().isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), entry);
+    }
+    QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{kCarton});
+    QCOMPARE(quantities(*station), QStringList{"2"});
+    QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.errorTones(), 0);
+}
+
+// A carton scanned while the previous one is looked up is the next
+// accessory: offered in the accessory field once the lookup is done, never
+// in the waybill field, which keeps the number to pack.
+void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
+{
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerWaybills(fx.service);
+    answerItems(fx.service);
+    fx.service.script(kItem, itemReply(kCarton).heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    typeScan(QStringLiteral("FO1"));
+    auto *entry = station->findChild<QLineEdit *>(QStringLiteral("ledt_accesory"));
+
+    QVERIFY(whileHeld(
+        fx.service, kItem, station.get(), [&] { typeAsScanner(station.get(), kCarton); },
+        [&] { typeAsScanner(station.get(), kCarton); }));
+    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + kCarton});
+    QTRY_COMPARE(entry->text(), kCarton);
+    QCOMPARE(entry->selectedText(), kCarton); // the next scan replaces it
+    QTRY_COMPARE(QApplication::focusWidget(), entry);
+    QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+    QCOMPARE(quantities(*station), QStringList{"1"});
+    QCOMPARE(fx.service.calls(kItem).size(), 1);
+
+    // The operator's Enter counts it.
+    pressAsPerson(station.get(), Qt::Key_Return);
+    QTRY_COMPARE(quantities(*station), QStringList{"2"});
+    QCOMPARE(fx.service.calls(kItem).size(), 2);
+    QTRY_VERIFY(entry->text().isEmpty());
+    QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
 }
 
 void TestDlgPack::batchCommitGoesOnWhereItStopped()

@@ -66,6 +66,17 @@ QStringList scannedNumbers(const TestRouterService &service)
     return numbers;
 }
 
+// Single mode with the item check: the waybill's outbound orders, no
+// invoice, auto print off.
+void serveItemCheck(TestRouterService &service, const RouterReply &scanReply)
+{
+    setSkipScan(false);
+    setScanBatchCommit(false);
+    service.setReply(kGetScan, scanReply);
+    service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
+    service.setReply(CustomerSetFindRequest::methodName(), RouterReply::json({{"value", "false"}}));
+}
+
 Varo_Dlg_Scan_Detail *shownItemCheck()
 {
     for (QWidget *top : QApplication::topLevelWidgets())
@@ -87,6 +98,7 @@ private slots:
     void refundQuestionKeepsTheNextScan_data();
     void refundQuestionKeepsTheNextScan();
     void itemCheckRefundQuestionKeepsTheNextScan();
+    void itemCheckConfirmKeepsTheNextScan();
     void failedQueryTellsNumberAndClears();
     void replyWithoutUsableIdPassesNothing_data();
     void replyWithoutUsableIdPassesNothing();
@@ -233,11 +245,7 @@ void TestDlgScan::itemCheckRefundQuestionKeepsTheNextScan()
 {
     StationFixture fx;
     FakeGuardClock clock;
-    setSkipScan(false);
-    setScanBatchCommit(false);
-    fx.service.setReply(kGetScan, scanReplyFor("SF-R2", {false, true}));
-    fx.service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
-    fx.service.setReply(CustomerSetFindRequest::methodName(), RouterReply::json({{"value", "false"}}));
+    serveItemCheck(fx.service, scanReplyFor("SF-R2", {false, true}));
     fx.service.setReply(kHold, acceptedReply());
     const QString asked = QStringLiteral("该单为退款单, 是否拦截?");
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
@@ -290,6 +298,33 @@ void TestDlgScan::itemCheckRefundQuestionKeepsTheNextScan()
     QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
     QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
     QVERIFY(!fx.methods().contains(kHold));
+}
+
+// The next parcel scanned while the item check's pass waits belongs to the
+// station: offered there once the check has closed.
+void TestDlgScan::itemCheckConfirmKeepsTheNextScan()
+{
+    StationFixture fx;
+    serveItemCheck(fx.service, scanReplyFor("SF-D"));
+    fx.service.setReply(kPass, acceptedReply().heldUntilReleased());
+    fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    bool typedWhileHeld = false;
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        typeAsScanner(detail, QStringLiteral("6901234567892"));
+        typedWhileHeld = whileHeld(
+            fx.service, kPass, detail, [&] { pressAsPerson(detail, Qt::Key_F5); },
+            [&] { typeAsScanner(detail, QStringLiteral("ZT7300000005")); });
+    });
+    typeScan(QStringLiteral("SF-D"));
+
+    QVERIFY(typedWhileHeld);
+    QTRY_COMPARE(fx.messages(), QStringList{"上一单处理中扫描的单号未处理, 请重新扫描:\nZT7300000005"});
+    QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});
+    QCOMPARE(fx.service.calls(kPass).size(), 1);
 }
 
 void TestDlgScan::failedQueryTellsNumberAndClears()
@@ -390,11 +425,7 @@ void TestDlgScan::emptyBatchTellsWhatToAdd()
 void TestDlgScan::skipScanOffOpensItemCheck()
 {
     StationFixture fx;
-    setSkipScan(false);
-    setScanBatchCommit(false);
-    fx.service.setReply(kGetScan, scanReplyFor("SF-D"));
-    fx.service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
-    fx.service.setReply(CustomerSetFindRequest::methodName(), RouterReply::json({{"value", "false"}}));
+    serveItemCheck(fx.service, scanReplyFor("SF-D"));
     fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
 

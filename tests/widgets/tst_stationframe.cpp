@@ -17,6 +17,7 @@
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_CoverScans.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
@@ -246,6 +247,8 @@ private slots:
     void busyWithoutCoverKeepsKeys();
     void questionKeepsKeysTypedAhead_data();
     void questionKeepsKeysTypedAhead();
+    void detailHandsScansToTheStation_data();
+    void detailHandsScansToTheStation();
     void heldReturnActsOnce_data();
     void heldReturnActsOnce();
     void batchList();
@@ -613,6 +616,68 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
     QCOMPARE(host->field->selectedText(), fieldAfter); // the next scan replaces it
     QTRY_COMPARE(host->list->numberList(), listAfter);
     QVERIFY(fx.service.calls(kLookUp).isEmpty());
+}
+
+void tst_StationFrame::detailHandsScansToTheStation_data()
+{
+    QTest::addColumn<QString>("underCall");
+    QTest::addColumn<bool>("enterUnderCall");
+    QTest::addColumn<QString>("underMessage"); // typed with its Enter; none: no message follows the call
+    QTest::addColumn<QString>("offered");
+
+    QTest::newRow("a whole number under the call") << "SF7300000002" << true << QString() << "SF7300000002";
+    QTest::newRow("begun under the call, ended under its message") << "SF730" << false << "0000002"
+                                                                   << "SF7300000002";
+    QTest::newRow("begun under the call, the window closed") << "SF73" << false << QString() << "SF73";
+}
+
+// A detail opened over the working station (no scan field of its own for
+// numbers) keeps what a scanner types into its covers and hands it to the
+// station, which offers it once its work ends: whole, also when the number
+// began under the call and ended under the message after it.
+void tst_StationFrame::detailHandsScansToTheStation()
+{
+    QFETCH(QString, underCall);
+    QFETCH(bool, enterUnderCall);
+    QFETCH(QString, underMessage);
+    QFETCH(QString, offered);
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup::inMode(false));
+    fx.service.script(kPass, acceptedReply().heldUntilReleased());
+    const QString done = QStringLiteral("已提交");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, done, DialogAnswerer::LeaveOpen);
+
+    bool typedWhileHeld = false;
+    {
+        Varo_StationFrame::Work work(host->frame);
+        QDialog detail;
+        new Varo_DetailScanKeeper(&detail);
+        detail.setWindowModality(Qt::ApplicationModal);
+        QVERIFY(showActive(detail));
+        KeysAtMessage atMessage(
+            fx, &detail, done, [&] { typeAsScanner(&detail, underMessage); }, KeysAtMessage::ClickRight);
+        typedWhileHeld = whileHeld(
+            fx.service, kPass, &detail,
+            [&] {
+                ScanPassBatchRequest request;
+                request.setIds({QStringLiteral("FIRST-1")});
+                Varo_Call::run(request, QStringLiteral("正在提交..."), QStringLiteral("提交失败!"));
+                if (!underMessage.isEmpty())
+                    Varo_Call::showInfo(done);
+                detail.done(1);
+            },
+            [&] { typeAsScanner(&detail, underCall, enterUnderCall); });
+        QCOMPARE(atMessage.openAfterKeys, !underMessage.isEmpty());
+    }
+    QVERIFY(typedWhileHeld);
+    QStringList told{kUnhandled + offered};
+    if (!underMessage.isEmpty())
+        told.prepend(done);
+    QTRY_COMPARE(fx.messages(), told);
+    QTRY_COMPARE(host->field->text(), offered);
+    QCOMPARE(host->field->selectedText(), offered);
+    QCOMPARE(lookedUp(fx.service), QStringList{});
+    QCOMPARE(passed(fx.service), QList<QStringList>{{"FIRST-1"}});
 }
 
 void tst_StationFrame::heldReturnActsOnce_data()
