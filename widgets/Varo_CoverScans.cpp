@@ -21,6 +21,11 @@ void Varo_TypedScans::add(const QKeyEvent &event)
         typed += text;
 }
 
+QString unofferedScansText(const QStringList &numbers)
+{
+    return QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n") + numbers.join(QLatin1Char('\n'));
+}
+
 QStringList Varo_TypedScans::takeAll()
 {
     QStringList all = numbers;

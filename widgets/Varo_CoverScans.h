@@ -25,6 +25,10 @@ struct Varo_TypedScans
     QStringList takeAll();
 };
 
+// The message that shows numbers scanned while a window worked and not
+// acted on, for the operator to scan again.
+QString unofferedScansText(const QStringList &numbers);
+
 // Composed by a window opened over a working station that has no scan field
 // for numbers of its own (a detail): what a scanner types into the covers
 // over it (its call waits, its message is up) goes to the station at work,

@@ -1,20 +1,11 @@
 #include "widgets/Varo_QueryScanBuffer.h"
 
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
 
 #include <QDebug>
 #include <QKeyEvent>
 #include <QLineEdit>
-
-namespace {
-
-// One field shows one number: a later scan takes the place of an earlier.
-void logGivenWay(const QString &number)
-{
-    qWarning().noquote() << "a number scanned while the window queried gave way to a later one:" << number;
-}
-
-} // namespace
 
 Varo_QueryScanBuffer::Varo_QueryScanBuffer(QWidget *window)
     : Varo_CoverKeys(window)
@@ -42,53 +33,54 @@ void Varo_QueryScanBuffer::keyTyped(const QKeyEvent &event)
     // never aimed at a field here.
     if (!m_window || !isUnderOverlay(m_window))
         return;
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-        const QString number = m_typed.trimmed();
-        m_typed.clear();
-        if (number.isEmpty())
-            return;
-        if (!m_scanned.isEmpty())
-            logGivenWay(m_scanned);
-        m_scanned = number;
-        return;
-    }
-    const QString text = event.text();
-    if (!text.isEmpty() && text.at(0).isPrint())
-        m_typed += text;
+    m_scans.add(event);
 }
 
 void Varo_QueryScanBuffer::coverGone()
 {
     // After whatever the cover's end sets off (the rows filled, the field
     // selected); a message that follows it delivers when it goes in turn.
-    if (!m_typed.isEmpty() || !m_scanned.isEmpty())
+    if (!m_scans.isEmpty())
         QMetaObject::invokeMethod(this, &Varo_QueryScanBuffer::deliver, Qt::QueuedConnection);
 }
 
 void Varo_QueryScanBuffer::deliver()
 {
-    if (!m_window || isUnderOverlay(m_window) || (m_typed.isEmpty() && m_scanned.isEmpty()))
+    if (!m_window || isUnderOverlay(m_window) || m_scans.isEmpty())
         return;
-    const QString scanned = m_scanned;
-    const QString typed = m_typed;
-    m_scanned.clear();
-    m_typed.clear();
+    const bool hasField = numberField(m_window) != nullptr;
+    QStringList said = m_scans.numbers;
+    m_scans.numbers.clear();
+    const QString typed = m_scans.typed.trimmed();
+    QString shown; // what the field gets: one number
+    bool going = false; // it is a scan going on, not a whole number
+    if (!hasField) {
+        said.append(m_scans.takeAll());
+    } else if (said.isEmpty()) {
+        m_scans.typed.clear();
+        shown = typed;
+        going = true;
+    } else if (typed.isEmpty()) {
+        m_scans.typed.clear();
+        shown = said.takeLast();
+    }
+    // Otherwise a scan goes on after whole numbers: those are said, and the
+    // one going on ends under the message and comes when it goes.
+    if (!said.isEmpty()) {
+        // More than the field shows: said, not dropped.
+        qWarning().noquote() << "numbers scanned while the window queried, not in its field:"
+                             << said.join(QLatin1Char(' '));
+        const QPointer<Varo_QueryScanBuffer> self(this);
+        Varo_Call::showInfo(unofferedScansText(said));
+        if (!self || !m_window)
+            return;
+    }
     QLineEdit *field = numberField(m_window);
-    if (!field) {
-        if (!scanned.isEmpty())
-            Varo_KeyGuard::refuseTyping(m_window);
+    if (!field || shown.isEmpty())
         return;
-    }
-    if (!typed.trimmed().isEmpty()) {
-        // A scan going on: the rest of it follows in the field.
-        if (!scanned.isEmpty())
-            logGivenWay(scanned);
-        field->setText(typed);
-        field->end(false);
-        return;
-    }
-    if (!scanned.isEmpty()) {
-        field->setText(scanned);
-        field->selectAll();
-    }
+    field->setText(shown);
+    if (going)
+        field->end(false); // the rest of it follows in the field
+    else
+        field->selectAll(); // its Return is not acted on; the next scan replaces it
 }

@@ -5,9 +5,9 @@
 // has the keyboard once the cover has gone, selected, and its Return is
 // not acted on, so nothing is searched behind the operator's back and the
 // next scan replaces it. A scan still going on when the cover goes is put
-// there unselected and goes on in the field. A whole number with no number
-// field to take it is refused with the error tone, as a scan that misses
-// its field always is.
+// there unselected and goes on in the field. Numbers the field cannot show
+// (more than one came, or no number field has the keyboard) are shown in a
+// message, never dropped unseen.
 //
 // After a search the number in the field with the keyboard is selected
 // (selectNumber), so the next scan replaces it instead of being appended.
@@ -17,6 +17,7 @@
 //   new Varo_QueryScanBuffer(dialog);
 //   ... after each search: Varo_QueryScanBuffer::selectNumber(dialog);
 
+#include "widgets/Varo_CoverScans.h"
 #include "widgets/Varo_Overlay.h"
 
 #include <QPointer>
@@ -43,6 +44,5 @@ private:
     void deliver();
 
     QPointer<QWidget> m_window;
-    QString m_typed;   // since the last Return
-    QString m_scanned; // the last number ended by a Return
+    Varo_TypedScans m_scans;
 };

@@ -6,6 +6,7 @@
 #include "service/Varo_Session.h"
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_CoverScans.h"
 #include "widgets/Varo_Dlg_PromptTone.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"
@@ -275,8 +276,7 @@ void Varo_StationFrame::deliverBuffered(QLineEdit *into)
         return;
     }
     // Not acted on behind the operator's back: said, and the first put back.
-    Varo_Call::showInfo(QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n")
-                        + numbers.join(QLatin1Char('\n')));
+    Varo_Call::showInfo(unofferedScansText(numbers));
     if (field) {
         field->setText(numbers.first());
         keepIn(field);

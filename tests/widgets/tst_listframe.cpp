@@ -7,7 +7,6 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
-#include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
@@ -260,19 +259,21 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits_data()
 {
     // Who has the keyboard when F3 searches; what is typed into the cover
     // ("\n" a Return) and after it; what the number field shows then,
-    // whether it is selected, and the error tones.
+    // whether it is selected, and the numbers a message tells of.
     QTest::addColumn<bool>("inField");
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("selected");
-    QTest::addColumn<int>("tones");
-    QTest::newRow("nothing") << true << "" << "" << "OLD-1" << true << 0;
-    QTest::newRow("a number") << true << "SF-2\n" << "" << "SF-2" << true << 0;
-    QTest::newRow("two numbers: the last") << true << "SF-2\nSF-3\n" << "" << "SF-3" << true << 0;
-    QTest::newRow("a lone Return") << true << "\n" << "" << "OLD-1" << true << 0;
-    QTest::newRow("a number going on after the cover") << true << "SF-" << "24" << "SF-24" << false << 0;
-    QTest::newRow("no number field has the keyboard") << false << "SF-2\n" << "" << "OLD-1" << false << 1;
+    QTest::addColumn<QString>("told");
+    QTest::newRow("nothing") << true << "" << "" << "OLD-1" << true << "";
+    QTest::newRow("a number") << true << "SF-2\n" << "" << "SF-2" << true << "";
+    QTest::newRow("two numbers: the last, the first told") << true << "SF-2\nSF-3\n" << "" << "SF-3" << true
+                                                           << "SF-2";
+    QTest::newRow("a lone Return") << true << "\n" << "" << "OLD-1" << true << "";
+    QTest::newRow("a number going on after the cover") << true << "SF-" << "24" << "SF-24" << false << "";
+    QTest::newRow("no number field has the keyboard: told") << false << "SF-2\n" << "" << "OLD-1" << false
+                                                            << "SF-2";
 }
 
 // The scanner does not stop while the list queries: what it typed into the
@@ -285,8 +286,8 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits()
     QFETCH(QString, after);
     QFETCH(QString, field);
     QFETCH(bool, selected);
-    QFETCH(int, tones);
-    RecordingSoundPlayer sounds;
+    QFETCH(QString, told);
+    DialogAnswerer answerer;
     FrameWindow w;
     w.dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
@@ -313,8 +314,10 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits()
         typeAsScanner(&w.dialog, after);
     QCOMPARE(w.numberField->text(), field);
     QCOMPARE(w.numberField->selectedText(), selected ? field : QString());
-    QCOMPARE(QApplication::focusWidget(), keyboard);
-    QTRY_COMPARE(sounds.errorTones(), tones);
+    QTRY_COMPARE(QApplication::focusWidget(), keyboard);
+    // What the field cannot show is said, never dropped.
+    const QStringList expectedMessages{"上一单处理中扫描的单号未处理, 请重新扫描:\n" + told};
+    QTRY_COMPARE(answerer.messageTexts(), told.isEmpty() ? QStringList() : expectedMessages);
     // Only F3 queried: no Return typed meanwhile or after asked again.
     QCOMPARE(w.sent, QList<int>{1});
 }

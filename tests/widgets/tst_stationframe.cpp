@@ -556,6 +556,13 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
         QTest::addRow("batch mode: scanned at %d ms a key, listed", gap)
             << true << none << "ZT7300000005" << gap << none << "" << QStringList{"ZT7300000005"};
     }
+    // At half a millisecond a key X sends some doubled "0"s as a held key's
+    // repeat: characters of the scan all the same (gap -1).
+    QTest::newRow("single mode: scanned at 0.5 ms a key, told and put back")
+        << false << none << "ZT7300000005" << -1 << QStringList{kUnhandled + "ZT7300000005"} << "ZT7300000005"
+        << none;
+    QTest::newRow("batch mode: scanned at 0.5 ms a key, listed")
+        << true << none << "SF7300000008" << -1 << none << "" << QStringList{"SF7300000008"};
     QTest::newRow("single mode: typed by a person, told and put back")
         << false << none << "691004502" << 200 << QStringList{kUnhandled + "691004502"} << "691004502" << none;
 }
@@ -592,6 +599,8 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
                     clock.advance(Varo_KeyGuard::kGraceMs);
                     if (gap == 0)
                         typeAsScanner(host.get(), typed);
+                    else if (gap < 0)
+                        typeAsFastScanner(host.get(), typed);
                     else
                         typeWithGap(host.get(), typed, ulong(gap));
                 }
