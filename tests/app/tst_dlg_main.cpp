@@ -228,6 +228,7 @@ private slots:
     void scanOpensNothingAndReturnOpensSettings_data();
     void scanOpensNothingAndReturnOpensSettings();
     void heldReturnOpensSettingsOnce();
+    void scanAnswersNoExitQuestion_data();
     void scanAnswersNoExitQuestion();
 
 private:
@@ -691,8 +692,24 @@ void tst_DlgMain::heldReturnOpensSettingsOnce()
     QCOMPARE(watch.opened, (QStringList{"Varo_Dlg_Setting", "Varo_Dlg_Setting"}));
 }
 
+void tst_DlgMain::scanAnswersNoExitQuestion_data()
+{
+    QTest::addColumn<int>("gap");   // ms between the scan's keys; 0 a scanner, -1 half a millisecond
+    QTest::addColumn<bool>("onYes"); // Tab twice first: 是 has the focus
+    for (const bool onYes : {false, true}) {
+        for (const int gap : {0, -1, 46, 61}) {
+            const QString pace = gap == 0 ? QStringLiteral("a scanner")
+                                 : gap < 0 ? QStringLiteral("0.5 ms a key")
+                                           : QStringLiteral("%1 ms a key").arg(gap);
+            QTest::addRow("%s, %s", onYes ? "是 focused" : "the question focused", qPrintable(pace)) << gap << onYes;
+        }
+    }
+}
+
 void tst_DlgMain::scanAnswersNoExitQuestion()
 {
+    QFETCH(int, gap);
+    QFETCH(bool, onYes);
     varo::test::FakeGuardClock clock;
     auto window = makeWindow(allPermissions());
     QVERIFY(showAsTheLoginDoes(*window));
@@ -701,17 +718,30 @@ void tst_DlgMain::scanAnswersNoExitQuestion()
 
     // Escape asks; the scan that follows, long after it showed, answers nothing.
     bool openAfterScan = false;
+    bool focusedYes = false;
     QString asked;
     varo::test::WhenMessageShown scanned(window.get(), QString(), [&](Varo_Dlg_Message *question) {
         asked = question->text();
         clock.advance(Varo_KeyGuard::kGraceMs);
-        varo::test::typeAsScanner(window.get(), QStringLiteral("ZT7300000005"));
+        if (onYes) {
+            varo::test::pressAsPerson(window.get(), Qt::Key_Tab);
+            varo::test::pressAsPerson(window.get(), Qt::Key_Tab);
+            focusedYes = QApplication::focusWidget() == question->findChild<QPushButton *>(QStringLiteral("btn_left"));
+        }
+        const QString number = QStringLiteral("ZT7300000005");
+        if (gap == 0)
+            varo::test::typeAsScanner(window.get(), number);
+        else if (gap < 0)
+            varo::test::typeAsFastScanner(window.get(), number);
+        else
+            varo::test::typeWithGap(window.get(), number, ulong(gap));
         openAfterScan = question->isVisible();
         QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
     });
     varo::test::pressAsPerson(window.get(), Qt::Key_Escape);
 
     QCOMPARE(asked, QStringLiteral("是否退出？"));
+    QCOMPARE(focusedYes, onYes);
     QVERIFY(openAfterScan);
     QVERIFY(window->isVisible());
     QCOMPARE(window->result(), 0);
