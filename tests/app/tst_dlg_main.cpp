@@ -694,7 +694,7 @@ void tst_DlgMain::heldReturnOpensSettingsOnce()
 
 void tst_DlgMain::scanAnswersNoExitQuestion_data()
 {
-    QTest::addColumn<int>("gap");   // ms between the scan's keys; 0 a scanner, -1 half a millisecond
+    QTest::addColumn<int>("gap");   // as typeAtPace takes it
     QTest::addColumn<bool>("onYes"); // Tab twice first: 是 has the focus
     for (const bool onYes : {false, true}) {
         for (const int gap : {0, -1, 46, 61}) {
@@ -728,13 +728,7 @@ void tst_DlgMain::scanAnswersNoExitQuestion()
             varo::test::pressAsPerson(window.get(), Qt::Key_Tab);
             focusedYes = QApplication::focusWidget() == question->findChild<QPushButton *>(QStringLiteral("btn_left"));
         }
-        const QString number = QStringLiteral("ZT7300000005");
-        if (gap == 0)
-            varo::test::typeAsScanner(window.get(), number);
-        else if (gap < 0)
-            varo::test::typeAsFastScanner(window.get(), number);
-        else
-            varo::test::typeWithGap(window.get(), number, ulong(gap));
+        varo::test::typeAtPace(window.get(), QStringLiteral("ZT7300000005"), gap);
         openAfterScan = question->isVisible();
         QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
     });

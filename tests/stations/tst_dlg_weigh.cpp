@@ -468,10 +468,10 @@ void TestDlgWeigh::scaleTypesTheWeight()
 void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused_data()
 {
     QTest::addColumn<QString>("number");
-    QTest::addColumn<int>("gap"); // ms between the keys; 0: half a millisecond
+    QTest::addColumn<int>("gap"); // ms between the keys, as typeAtPace takes it
 
-    QTest::newRow("a scanner") << "ZT7300000009" << 4;
-    QTest::newRow("a fast scanner, doubled characters") << "SF7300000008" << 0;
+    QTest::newRow("a scanner") << "ZT7300000009" << 0;
+    QTest::newRow("a fast scanner, doubled characters") << "SF7300000008" << -1;
     // Slower than a burst: the field refuses the letters and would keep the
     // digits, a weight of 7,300,000,008 g.
     QTest::newRow("46 ms a key") << "SF7300000008" << 46;
@@ -491,10 +491,7 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
     lookUp(fx, *station, QStringLiteral("SF7300000004"));
     fx.service.clearJournal();
 
-    if (gap == 0)
-        typeAsFastScanner(station.get(), number);
-    else
-        typeWithGap(station.get(), number, ulong(gap));
+    typeAtPace(station.get(), number, gap);
     QCOMPARE(weight->text(), QString());
     QCOMPARE(edit(*station, "ledt_diff_wight")->text(), QStringLiteral("-580.000"));
     QCOMPARE(fx.errorTones(), 1);

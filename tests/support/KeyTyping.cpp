@@ -119,6 +119,16 @@ void typeAsFastScanner(QWidget *window, const QString &text, bool withReturn, De
     s_stamp += 1;
 }
 
+void typeAtPace(QWidget *window, const QString &text, int gapMs, bool withReturn, Delivery delivery)
+{
+    if (gapMs == 0)
+        typeAsScanner(window, text, withReturn, delivery);
+    else if (gapMs < 0)
+        typeAsFastScanner(window, text, withReturn, delivery);
+    else
+        typeWithGap(window, text, ulong(gapMs), withReturn, delivery);
+}
+
 void typeAsPerson(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
 {
     type(window, text, withReturn, kPersonGapMs, delivery);

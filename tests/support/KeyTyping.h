@@ -25,6 +25,10 @@ void typeAsScanner(QWidget *window, const QString &text, bool withReturn = true,
 // a repeat, as Qt marks it on a real display.
 void typeAsFastScanner(QWidget *window, const QString &text, bool withReturn = true,
                        Delivery delivery = Delivery::Now);
+// Tables of paces in one column: 0 a scanner (typeAsScanner), below 0 a fast
+// scanner (typeAsFastScanner), else typeWithGap with that many ms a key.
+void typeAtPace(QWidget *window, const QString &text, int gapMs, bool withReturn = true,
+                Delivery delivery = Delivery::Now);
 // A person: every key 200 ms after the previous one (by timestamp), then Return.
 void typeAsPerson(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
 // Characters `gapMs` apart (by timestamp), then Return: a scanner slower

@@ -404,7 +404,7 @@ void tst_KeyGuard::openComboListTakesAPersonsReturn()
 void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack_data()
 {
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<int>("gap"); // ms between the keys; 0: a scanner's burst
+    QTest::addColumn<int>("gap"); // as typeAtPace takes it: 0 a scanner, -1 0.5 ms
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("returns"); // returnPressed of the address field
@@ -414,6 +414,8 @@ void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack_data()
                                      << "127.0.0.2" << 0 << 1;
     QTest::newRow("date: a scan") << "date" << 0 << "7300000005"
                                   << "2026-12-13" << 0 << 1;
+    QTest::newRow("date: a fast scan") << "date" << -1 << "7300000005"
+                                       << "2026-12-13" << 0 << 1;
     // A person's typing there is untouched, and so is a run slower than a burst.
     QTest::newRow("address: a person") << "address" << 200 << "7"
                                        << "127.0.0.27" << 1 << 0;
@@ -437,10 +439,7 @@ void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack()
     QSignalSpy returned(host.address, &QLineEdit::returnPressed);
     QSignalSpy clicks(host.button, &QPushButton::clicked);
 
-    if (gap == 0)
-        typeAsScanner(&host, typed);
-    else
-        typeWithGap(&host, typed, ulong(gap));
+    typeAtPace(&host, typed, gap);
 
     QCOMPARE(host.shown(focus), shown);
     QCOMPARE(returned.size(), returns);

@@ -530,7 +530,7 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
     QTest::addColumn<bool>("batch");
     QTest::addColumn<QStringList>("ahead"); // typed by a person before the question shows, each with Return
     QTest::addColumn<QString>("typed");     // typed with its Return while it is open
-    QTest::addColumn<int>("gap");           // ms between those keys, 0: a scanner's burst
+    QTest::addColumn<int>("gap");           // as typeAtPace takes it: 0 a scanner, -1 0.5 ms
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<QStringList>("listAfter");
@@ -597,12 +597,7 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
                 QCoreApplication::processEvents();
                 if (!typed.isEmpty()) {
                     clock.advance(Varo_KeyGuard::kGraceMs);
-                    if (gap == 0)
-                        typeAsScanner(host.get(), typed);
-                    else if (gap < 0)
-                        typeAsFastScanner(host.get(), typed);
-                    else
-                        typeWithGap(host.get(), typed, ulong(gap));
+                    typeAtPace(host.get(), typed, gap);
                 }
                 openThroughKeys = question.isVisible();
                 sentWhileOpen = fx.methods();
