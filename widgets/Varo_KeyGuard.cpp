@@ -226,10 +226,19 @@ public:
     {
         if (event.timestamp() == 0)
             return event.isAutoRepeat();
-        if (event.type() == QEvent::KeyRelease)
-            return false;
-        return event.key() == m_press.key && event.timestamp() == m_press.stamp && m_press.repeat;
+        return isLastPress(event) && m_press.repeat;
     }
+
+    // The press judged last (its shortcut override, its press and its climb
+    // to the parents are one press).
+    bool isLastPress(const QKeyEvent &event) const
+    {
+        return event.type() != QEvent::KeyRelease && event.timestamp() != 0 && event.timestamp() == m_press.stamp
+               && event.key() == m_press.key;
+    }
+
+    // A character of the run going on, as judged when it came.
+    bool isRunCharacter(const QKeyEvent &event) const { return isLastPress(event) && m_press.character; }
 
     bool isLastReturn(const QKeyEvent &event) const
     {
@@ -256,14 +265,16 @@ public:
             m_stepEndedAt = now();
     }
 
-    bool keysRerouted(const QWidget *widget) const
+    bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
-        if (m_steps > 0)
-            return true;
-        if (m_stepEndedAt >= 0 && now() - m_stepEndedAt < kGraceMs && !isScanField(widget))
-            return true;
-        const Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
-        return keys && keys->busy();
+        if (!overlay || !overlay->isVisible())
+            return false;
+        if (repeated(event) || endsTyping(event))
+            return false;
+        const QVariant shownAt = overlay->property(kShownAtProperty);
+        if (!shownAt.isValid())
+            return false;
+        return now() - shownAt.toLongLong() >= kGraceMs;
     }
 
 protected:
@@ -305,6 +316,16 @@ protected:
     }
 
 private:
+    bool keysRerouted(const QWidget *widget) const
+    {
+        if (m_steps > 0)
+            return true;
+        if (m_stepEndedAt >= 0 && now() - m_stepEndedAt < kGraceMs && !isScanField(widget))
+            return true;
+        const Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
+        return keys && keys->busy();
+    }
+
     Guard()
     {
         m_realClock.start();
@@ -348,7 +369,7 @@ private:
             return false;
         if (event.type() == QEvent::KeyRelease || event.timestamp() == 0)
             return true;
-        return !(event.timestamp() == m_press.stamp && event.key() == m_press.key && m_press.character);
+        return !isRunCharacter(event);
     }
 
     // ---- Judging a press, once, when it first arrives ----
@@ -425,31 +446,22 @@ private:
             return;
         }
 
-        // Return, Enter or another key: the run ends.
-        const bool endsRun = m_run.length > 0 && stamp - m_run.lastStamp <= ulong(kRunGapMs);
-        if (!isEnter(key) || !endsRun) {
-            endRun(false);
-            m_ret = {};
-            if (isEnter(key)) {
-                m_ret.key = key;
-                m_ret.stamp = stamp;
-                m_ret.endsTyping = m_untaken > 0;
-            }
-            m_untaken = 0;
-            return;
-        }
+        // Return, Enter or another key: the run ends. A Return within the
+        // run's gap ends it as a scan; any other key ends it as a person's.
+        const bool endsRun = isEnter(key) && m_run.length > 0 && stamp - m_run.lastStamp <= ulong(kRunGapMs);
         m_ret = {};
-        m_ret.key = key;
-        m_ret.stamp = stamp;
-        m_ret.endsRun = true;
-        m_ret.burst = m_run.isBurst();
-        m_ret.dropped = !m_held.isEmpty();
-        m_ret.field = m_run.field;
-        m_ret.before = m_run.before;
-        m_ret.refused = m_run.refused;
-        m_ret.endsTyping = m_untaken > 0 || m_ret.dropped || (m_ret.burst && where != Landing::ScanField);
+        if (isEnter(key)) {
+            m_ret.key = key;
+            m_ret.stamp = stamp;
+            if (endsRun) {
+                m_ret.ended = m_run;
+                m_ret.dropped = !m_held.isEmpty();
+            }
+            m_ret.endsTyping = m_untaken > 0 || m_ret.dropped
+                               || (m_ret.ended.isBurst() && where != Landing::ScanField);
+        }
         m_untaken = 0;
-        endRun(true);
+        endRun(endsRun);
     }
 
     // What a field held before the run that reached it, and whether it
@@ -556,8 +568,7 @@ private:
                 errorTone(widget);
             return true;
         }
-        if (press && isPrintable(*event) && !pressesButton(*event, widget) && m_run.length >= kBurstMinChars
-            && m_run.fast && event->timestamp() == m_run.lastStamp) {
+        if (isRunCharacter(*event) && m_run.isBurst()) {
             // A scanner's characters do nothing here: not even a shortcut.
             event->accept();
             if (event->type() == QEvent::KeyPress)
@@ -610,8 +621,7 @@ private:
         }
         if (event->type() != QEvent::KeyPress)
             return false;
-        if (event->timestamp() != 0 && event->timestamp() == m_press.stamp && event->key() == m_press.key
-            && m_press.character) {
+        if (isRunCharacter(*event)) {
             // Not known until the run ends whether a scanner sends it: held.
             m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});
             m_holdTimer.start();
@@ -639,7 +649,7 @@ private:
     // it held before the run, and its Return does nothing.
     bool scanFieldKey(QWidget *widget, QKeyEvent *event)
     {
-        if (!m_ret.refused)
+        if (!m_ret.ended.refused)
             return false;
         return putBack(widget, event);
     }
@@ -648,7 +658,7 @@ private:
     // Return leaves it as it was before the burst, and its Return does nothing.
     bool personFieldKey(QWidget *widget, QKeyEvent *event)
     {
-        if (!m_ret.burst)
+        if (!m_ret.ended.isBurst())
             return false;
         return putBack(widget, event);
     }
@@ -657,31 +667,17 @@ private:
     // what it held before the run, and the Return does nothing.
     bool putBack(QWidget *widget, QKeyEvent *event)
     {
-        if (event->type() == QEvent::KeyRelease || !isLastReturn(*event) || !m_ret.endsRun
-            || m_ret.field.data() != fieldOf(widget))
+        if (event->type() == QEvent::KeyRelease || !isLastReturn(*event) || !m_ret.ended.field
+            || m_ret.ended.field.data() != fieldOf(widget))
             return false;
         event->accept();
         if (event->type() == QEvent::KeyPress) {
-            m_ret.before.restore();
+            m_ret.ended.before.restore();
             errorTone(widget);
         }
         return true;
     }
 
-public:
-    bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
-    {
-        if (!overlay || !overlay->isVisible())
-            return false;
-        if (repeated(event) || endsTyping(event))
-            return false;
-        const QVariant shownAt = overlay->property(kShownAtProperty);
-        if (!shownAt.isValid())
-            return false;
-        return now() - shownAt.toLongLong() >= kGraceMs;
-    }
-
-private:
     bool m_installed = false;
     bool m_replaying = false;
     QElapsedTimer m_realClock;
@@ -725,18 +721,14 @@ private:
         bool isBurst() const { return length >= kBurstMinChars && fast; }
     } m_run;
 
-    // The latest Return or Enter, and the run it ended.
+    // The latest Return or Enter, and the run it ended (empty if none).
     struct Ret
     {
         int key = 0;
         ulong stamp = 0;
-        bool endsRun = false;
-        bool burst = false;
+        Run ended;
         bool dropped = false; // the run's keys were held, and dropped
         bool endsTyping = false;
-        bool refused = false;
-        QPointer<QWidget> field;
-        FieldState before;
     } m_ret;
 
     bool m_toned = false; // the error tone of this run played
