@@ -6,7 +6,7 @@
 #include "service/requests/OrderSecondConfirmFreightRequest.h"
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_CoverScans.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
@@ -42,7 +42,7 @@ Varo_Dlg_Pick_Confirm_Second_Detail::Varo_Dlg_Pick_Confirm_Second_Detail(QVector
     ui->setupUi(this);
     Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
     // A number scanned while the confirmation waits is the station's next.
-    new Varo_DetailScanKeeper(this);
+    new Varo_ScanHome(this);
 
     m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 

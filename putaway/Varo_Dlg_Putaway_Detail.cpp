@@ -25,7 +25,7 @@
 #include "service/requests/UpdatePutAwayDistBatchRequest.h"
 #include "widgets/LabelClicked.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_CoverScans.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
@@ -75,7 +75,7 @@ Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *pa
     Varo_KeyGuard::markScanField(ui->ledt_scan);
     // What is scanned while its calls and messages are up is offered at the
     // station once the dialog has closed (a submission's wait: the next order).
-    new Varo_DetailScanKeeper(this);
+    new Varo_ScanHome(this);
     ui->treeWidget->installEventFilter(this);
     // The columns follow the captions: the captions may be laid out after
     // the tree when the window changes size.

@@ -28,7 +28,7 @@
 #include "widgets/Varo_FitText.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
-#include "widgets/Varo_QueryScanBuffer.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -224,9 +224,10 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
 
     // A number scanned while a search runs waits for its field; once a
     // search has run (connected after it), the next scan replaces the number.
-    new Varo_QueryScanBuffer(this);
+    auto *home = new Varo_ScanHome(this);
+    home->takeMarkedFields(Varo_ScanHome::Offer::InField);
     for (const auto &search : searches)
-        connect(search.second, &QPushButton::clicked, this, [this] { Varo_QueryScanBuffer::selectNumber(this); });
+        connect(search.second, &QPushButton::clicked, this, [this] { selectNumberField(this); });
 
     // The detail captions hold their whole text in any font.
     Varo_FitText::fitLabelsToText(this);

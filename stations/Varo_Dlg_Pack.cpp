@@ -70,8 +70,9 @@ Varo_Dlg_Pack::Varo_Dlg_Pack(const QString &count, QWidget *parent)
     ui->widget_accesory->setParent(this);
     ui->widget_accesory->hide();
     ui->btn_cancel->hide();
-    // Accessories are scanned, like the waybill: a scan at any pace is looked up.
-    Varo_KeyGuard::markScanField(ui->ledt_accesory);
+    // Accessories are scanned, like the waybill: a scan at any pace is looked
+    // up, and one scanned while a cover lay over the panel comes back to it.
+    m_frame->addScanField(ui->ledt_accesory);
     ui->ledt_freight_number->setFocus();
 }
 
@@ -213,7 +214,7 @@ void Varo_Dlg_Pack::on_ledt_accesory_returnPressed()
     Varo_CallResult call;
     {
         // A carton scanned meanwhile is the next accessory, not a waybill.
-        Varo_StationFrame::Work work(m_frame, ui->ledt_accesory);
+        Varo_StationFrame::Work work(m_frame);
         call = Varo_Call::run(request, QStringLiteral("辅料查询中..."), QString(), quiet);
     }
     const QVector<InventoryItem> items = jsonArrayToRecords<InventoryItem>(call.result);

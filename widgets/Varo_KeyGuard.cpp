@@ -1,6 +1,7 @@
 #include "widgets/Varo_KeyGuard.h"
 
 #include "widgets/Varo_Overlay.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_SoundPlayer.h"
 
 #include <QAbstractButton>
@@ -97,12 +98,13 @@ bool hasTypeAhead(const QWidget *widget)
     return qobject_cast<const QAbstractItemView *>(widget) != nullptr;
 }
 
-// Would `line` refuse `text` typed at its cursor (its validator or length)?
-bool refuses(const QLineEdit *line, const QString &text)
+// Would `line` refuse `text` typed at its cursor (its validator or length),
+// or as its whole text (`whole`)?
+bool refuses(const QLineEdit *line, const QString &text, bool whole = false)
 {
-    QString after = line->text();
-    int pos = line->cursorPosition();
-    if (line->hasSelectedText()) {
+    QString after = whole ? QString() : line->text();
+    int pos = whole ? 0 : line->cursorPosition();
+    if (!whole && line->hasSelectedText()) {
         pos = line->selectionStart();
         after.remove(pos, line->selectedText().size());
     }
@@ -250,6 +252,15 @@ public:
     // scan, however slowly it came, and never an answer or a press.
     bool endsTyping(const QKeyEvent &event) const { return isLastReturn(event) && m_ret.endsTyping; }
 
+    QString scannedText(const QKeyEvent &event) const
+    {
+        if (event.type() == QEvent::KeyRelease || !isLastReturn(event) || !m_ret.ended.isScan())
+            return QString();
+        return m_ret.ended.text;
+    }
+
+    bool runGoingOn() const { return m_run.length > 0 && now() - m_run.lastAt <= kRunGapMs; }
+
     void errorTone(QWidget *widget)
     {
         if (m_toned)
@@ -259,6 +270,7 @@ public:
     }
 
     void stepBegun() { ++m_steps; }
+    bool stepRunning() const { return m_steps > 0; }
     void stepEnded()
     {
         if (--m_steps == 0)
@@ -439,10 +451,14 @@ private:
             }
             ++m_run.length;
             m_run.lastStamp = stamp;
+            m_run.lastAt = now();
+            m_run.text += event.text();
             if (where == Landing::ScanField || where == Landing::PersonField)
                 noteFieldKey(widget, event);
             if (where == Landing::NoText || where == Landing::Overlay || where == Landing::Rerouted)
                 ++m_untaken;
+            if (where == Landing::Overlay || where == Landing::Rerouted)
+                ++m_run.kept;
             return;
         }
 
@@ -470,6 +486,8 @@ private:
     {
         QWidget *field = fieldOf(widget);
         if (m_run.field != field || m_run.length == 1) {
+            if (m_run.field && m_run.length > 1)
+                m_run.mixed = true;
             m_run.before = FieldState::of(field);
             m_run.field = field;
             m_run.refused = false;
@@ -550,7 +568,7 @@ private:
             event->accept();
             if (event->type() == QEvent::KeyPress && !repeat)
                 if (Varo_CoverKeys *keys = Varo_CoverKeys::of(widget))
-                    keys->keyTyped(*event);
+                    keys->keyTyped(*event, widget);
             return true;
         case Landing::ScanField:
             return scanFieldKey(widget, event);
@@ -591,6 +609,14 @@ private:
             event->accept();
             if (event->type() != QEvent::KeyPress)
                 return true;
+            // A person's lone Return on a focused button presses it, as in
+            // any program; a scan's Return, one typed ahead of the question
+            // or a held one goes to the overlay, which answers none of them.
+            auto *button = static_cast<QAbstractButton *>(widget);
+            if (answersAt(*event, overlay) && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return true;
+            }
             QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                            event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
                            event->count());
@@ -644,14 +670,59 @@ private:
         return false;
     }
 
-    // A scan field takes a run whole. One whose validator refused any of its
-    // keys (a waybill number scanned into the weight field) gets back what
-    // it held before the run, and its Return does nothing.
+    // A scan field takes a run whole, and a scan alone: a scan's Return
+    // leaves the field holding the scan and nothing else (a stray key, a
+    // number left after a refusal, the start of a scan a cover kept and
+    // handed back). One that the field refuses (a waybill number scanned
+    // into the weight field) gives the field back what it held before the
+    // run, and its Return does nothing. A person's slower typing, a key at
+    // a time, goes on from what the field holds.
     bool scanFieldKey(QWidget *widget, QKeyEvent *event)
     {
-        if (!m_ret.ended.refused)
+        if (event->type() == QEvent::KeyRelease)
             return false;
-        return putBack(widget, event);
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        if (line && isRunCharacter(*event))
+            rejoinKeptStart(line);
+        if (!isLastReturn(*event))
+            return false;
+        const Run &run = m_ret.ended;
+        const bool alone = line && run.isScan() && !run.mixed && (!run.field || run.field.data() == fieldOf(widget));
+        if (!alone)
+            return run.refused ? putBack(widget, event) : false;
+        if (run.kept > 0 && !run.keptTaken)
+            takeKeptStart(widget);
+        if (refuses(line, run.text, true)) {
+            if (!run.field)
+                m_ret.ended.before = FieldState::of(fieldOf(widget));
+            m_ret.ended.field = fieldOf(widget);
+            return putBack(widget, event);
+        }
+        if (line->text() != run.text)
+            line->setText(run.text);
+        return false;
+    }
+
+    // The start of a run that a cover kept goes on in the field the run
+    // goes on in: the window's keeper lets go of it, so it is not offered
+    // again, and the field shows it before the next key.
+    void rejoinKeptStart(QLineEdit *line)
+    {
+        if (m_run.kept == 0 || m_run.keptTaken)
+            return;
+        const QString start = takeKeptStart(line);
+        if (!start.isEmpty()) {
+            line->setText(start);
+            line->end(false);
+        }
+    }
+
+    QString takeKeptStart(QWidget *widget)
+    {
+        m_run.keptTaken = true;
+        m_ret.ended.keptTaken = true;
+        Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
+        return keys ? keys->takeGoingOn() : QString();
     }
 
     // A field a person types into takes no scan: a burst that ends with a
@@ -714,11 +785,18 @@ private:
     {
         int length = 0;
         ulong lastStamp = 0;
+        qint64 lastAt = 0; // the guard's clock at its latest character
         bool fast = true;
+        QString text;            // its characters, in order, wherever they landed
+        int kept = 0;            // how many of them a cover (or a working window) kept
+        bool keptTaken = false;  // the kept start has rejoined it in its field
         QPointer<QWidget> field; // the field it typed into, if any
+        bool mixed = false;      // some of it went into another field
         FieldState before;       // what that field held before it
         bool refused = false;    // the field refused one of its keys
         bool isBurst() const { return length >= kBurstMinChars && fast; }
+        // Ended by Return, a scan: a scanner's pace, whatever scanner.
+        bool isScan() const { return length >= kBurstMinChars; }
     } m_run;
 
     // The latest Return or Enter, and the run it ended (empty if none).
@@ -796,6 +874,16 @@ bool endsTyping(const QKeyEvent &event)
     return Guard::instance().endsTyping(event);
 }
 
+QString scannedText(const QKeyEvent &event)
+{
+    return Guard::instance().scannedText(event);
+}
+
+bool runGoingOn()
+{
+    return Guard::instance().runGoingOn();
+}
+
 void refuseTyping(QWidget *widget)
 {
     if (widget)
@@ -810,6 +898,14 @@ SyncStep::SyncStep()
 SyncStep::~SyncStep()
 {
     Guard::instance().stepEnded();
+    // What a scanner typed meanwhile is handed out where it belongs.
+    if (!Guard::instance().stepRunning())
+        Varo_ScanHome::deliverAllSoon();
+}
+
+bool stepRunning()
+{
+    return Guard::instance().stepRunning();
 }
 
 void setClockForTests(std::function<qint64()> clock)

@@ -11,10 +11,12 @@
 //
 // | where the run landed            | ended by a pause (a person)     | ended by Return or Enter (a scan)         |
 // |---------------------------------|---------------------------------|-------------------------------------------|
-// | a scan field (marked)           | typed                           | taken; its Return acts. One with a        |
-// |                                 |                                 | validator that refused any key of the run |
-// |                                 |                                 | (a scale's weight) is put back as it was, |
-// |                                 |                                 | its Return does nothing, at any pace      |
+// | a scan field (marked)           | typed                           | taken; its Return acts. A scan (three or  |
+// |                                 |                                 | more characters) is the field's whole     |
+// |                                 |                                 | text: what stood there before its pause   |
+// |                                 |                                 | is replaced. One the field refuses (a     |
+// |                                 |                                 | scale's weight field) is put back as it   |
+// |                                 |                                 | was, its Return does nothing, at any pace |
 // | a list's or combo box's         | held until the run ends, then   | picks nothing: the held keys are dropped, |
 // | type-ahead, an open combo list  | handed on in order; a later     | the error tone plays, the Return does     |
 // |                                 | Return is a person's            | nothing                                   |
@@ -34,8 +36,11 @@
 // once, as its first press, and Space held on a button presses it once.
 // Space on a button or check box acts at once. A message is answered only by
 // a Return (or Space on its focused button) pressed after it was on screen
-// for the grace, never by a scan's Return, and never by a Return aimed at a
-// focused button: the message itself judges it.
+// for the grace, never by a scan's Return. A person's lone Return on a
+// focused 是 or 否 presses that button; with no button focused it answers 是.
+//
+// Where a judged number goes from there (a window at work, a question up):
+// Varo_ScanRoute.h.
 
 #include <QtGlobal>
 #include <functional>
@@ -71,6 +76,16 @@ bool endsTyping(const QKeyEvent &event);
 // The error tone of a scan that missed its field, once per scan.
 void refuseTyping(QWidget *widget);
 
+// For a Return that ends a scan (a run of at least kBurstMinChars
+// characters, each within kRunGapMs of the one before), the scan's
+// characters, wherever they landed; a null string for any other key. What
+// was typed before the run's pause is not part of it.
+QString scannedText(const QKeyEvent &event);
+
+// True while a run goes on: its latest character came no longer than
+// kRunGapMs ago (on the guard's clock) and nothing ended it since.
+bool runGoingOn();
+
 // A long synchronous step (printing, PDF rendering, a nested wait). While one
 // lives, no key, shortcut or click acts on any window outside an overlay
 // (keys that carry characters, and the Return after them, go to that
@@ -85,6 +100,9 @@ public:
     SyncStep(const SyncStep &) = delete;
     SyncStep &operator=(const SyncStep &) = delete;
 };
+
+// True while a long synchronous step lives.
+bool stepRunning();
 
 // Seams for tests: the clock the grace is measured on (ms, monotonic),
 // by default a QElapsedTimer. An empty function restores the real clock.

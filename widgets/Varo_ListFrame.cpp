@@ -5,7 +5,7 @@
 #include "service/records/Batch.h"
 #include "service/requests/BatchFindRequest.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_QueryScanBuffer.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_SearchKey.h"
 #include "widgets/Varo_WindowMode.h"
 
@@ -27,8 +27,10 @@ Varo_ListFrame::Varo_ListFrame(QDialog *dialog, const Widgets &widgets, const ch
     , m_widgets(widgets)
 {
     m_header = Varo_WindowMode::openStationWindow(dialog, widgets.mainLayout, backSlot);
-    // A number scanned while the list queries waits for the number field.
-    new Varo_QueryScanBuffer(dialog);
+    // A number scanned while the list queries, or while a window opened
+    // from it works, waits for the number field.
+    auto *home = new Varo_ScanHome(dialog);
+    home->takeMarkedFields(Varo_ScanHome::Offer::InField);
     // Return in a field never clicks a button.
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
         button->setAutoDefault(false);
@@ -117,7 +119,7 @@ void Varo_ListFrame::search()
             m_pages.search();
     });
     // The next scan replaces the number searched for.
-    Varo_QueryScanBuffer::selectNumber(m_dialog);
+    selectNumberField(m_dialog);
 }
 
 void Varo_ListFrame::first()

@@ -9,7 +9,7 @@
 //    rows, the checks kept across queries (Varo_ListChecks);
 //  - a number scanned while the list queries kept for the number field,
 //    and the number searched for selected after a search, so the next scan
-//    replaces it (Varo_QueryScanBuffer);
+//    replaces it (Varo_ScanHome);
 //  - F3 on the search button; the printed/unprinted switch, which empties
 //    the list without a query; the columns following a header bar of
 //    widgets; the batch filter loaded from the service.

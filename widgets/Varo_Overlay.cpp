@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -234,10 +235,19 @@ private:
             InputRule::instance().hidden(m_overlay);
             m_ruled = false;
         }
-        if (m_before)
+        if (m_before) {
             m_before->setFocus(Qt::OtherFocusReason);
+            auto *line = qobject_cast<QLineEdit *>(m_before.data());
+            if (line && !line->isReadOnly() && Varo_KeyGuard::isScanField(line))
+                line->selectAll();
+        }
         m_before.clear();
     }
+
+public:
+    QWidget *before() const { return m_before; }
+
+private:
 
     QWidget *m_overlay;
     QPointer<QWidget> m_before;
@@ -373,12 +383,33 @@ Varo_CoverKeys *Varo_CoverKeys::of(const QWidget *widget)
     return nullptr;
 }
 
+QWidget *focusBeneath(const QWidget *overlay)
+{
+    // Overlays stacked in one window: the lowest one's is what was aimed at.
+    for (int depth = 0; overlay && depth < 8; ++depth) {
+        QWidget *before = nullptr;
+        for (QObject *child : overlay->children())
+            if (auto *focus = dynamic_cast<OverlayFocus *>(child))
+                before = focus->before();
+        if (!before)
+            return nullptr;
+        const QWidget *under = nullptr;
+        for (QWidget *w = before; w; w = w->parentWidget())
+            if (isOverlay(w))
+                under = w;
+        if (!under)
+            return before;
+        overlay = under;
+    }
+    return nullptr;
+}
+
 void handKeyToCovered(const QWidget *overlay, const QKeyEvent &event)
 {
     if (Varo_KeyGuard::isRepeat(event))
         return;
     if (Varo_CoverKeys *keys = Varo_CoverKeys::of(overlay->parentWidget()))
-        keys->keyTyped(event);
+        keys->keyTyped(event, focusBeneath(overlay));
 }
 
 void tellCoverGone(const QWidget *overlay)

@@ -18,7 +18,8 @@ class QWidget;
 // wheel reaches the window it covers or any widget in it: the overlay is a
 // child there and not a modal window of its own, so the rule is enforced
 // here, once, for every overlay. When it hides, the widget that had the
-// keyboard gets it back.
+// keyboard gets it back; a scan field gets it with its text selected, so
+// the number left there after a message is replaced by the next key.
 void setUpOverlay(QWidget *overlay, QWidget *parent);
 
 // True while a shown overlay lies over `widget` (widget is inside the part
@@ -43,12 +44,21 @@ public:
     // The receiver of the window that holds `widget`, or null.
     static Varo_CoverKeys *of(const QWidget *widget);
 
-    virtual void keyTyped(const QKeyEvent &event) = 0;
+    // `aimed` is the widget that had the keyboard when the key came: under
+    // a cover, the one that had it when the cover went up.
+    virtual void keyTyped(const QKeyEvent &event, QWidget *aimed) = 0;
     virtual void coverGone() = 0;
     // True while the window works without a cover over it: every key aimed
     // at it goes to keyTyped and clicks on it are refused.
     virtual bool busy() const { return false; }
+    // The start of a scan kept here and not yet ended: the scan goes on in
+    // a field of the window, which takes it; it is no longer kept here.
+    virtual QString takeGoingOn() { return QString(); }
 };
+
+// The widget that had the keyboard of the covered window when `overlay`
+// went up (through overlays stacked on one another), or null.
+QWidget *focusBeneath(const QWidget *overlay);
 
 // What an overlay does with a key it does not use itself, and when it goes:
 // the window under it keeps what a scanner typed (a held key's repeats are

@@ -6,10 +6,10 @@
 #include "service/Varo_Session.h"
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_CoverScans.h"
 #include "widgets/Varo_Dlg_PromptTone.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationResources.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WindowMode.h"
@@ -34,51 +34,15 @@ bool isEnter(int key)
 
 } // namespace
 
-// The station's receiver of the keys typed into a busy cover over it.
-class Varo_StationScanBuffer : public Varo_CoverKeys
-{
-public:
-    Varo_StationScanBuffer(QWidget *window, Varo_StationFrame *frame)
-        : Varo_CoverKeys(window)
-        , m_frame(frame)
-    {}
-    void keyTyped(const QKeyEvent &event) override
-    {
-        if (m_frame)
-            m_frame->keyTypedUnderCover(event);
-    }
-    void coverGone() override
-    {
-        if (m_frame)
-            m_frame->coverGone();
-    }
-    bool busy() const override { return m_frame && m_frame->isWorking(); }
-
-private:
-    QPointer<Varo_StationFrame> m_frame;
-};
-
-namespace {
-
-// Every frame alive, oldest first: a window opened over a working station
-// (an item check, a detail) hands the station what it could not deliver.
-QList<Varo_StationFrame *> &liveFrames()
-{
-    static QList<Varo_StationFrame *> frames;
-    return frames;
-}
-
-} // namespace
-
 Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, int backResult)
     : QObject(dialog)
     , m_dialog(dialog)
     , m_backResult(backResult)
 {
-    liveFrames().append(this);
     initStationResources();
     Varo_KeyGuard::install();
-    new Varo_StationScanBuffer(dialog, this);
+    m_home = new Varo_ScanHome(dialog);
+    m_home->setWorking([this] { return isWorking(); });
     m_header = Varo_WindowMode::openStationWindow(dialog, mainLayout, this, SLOT(slot_btn_main_clicked()));
 }
 
@@ -87,34 +51,7 @@ void Varo_StationFrame::slot_btn_main_clicked()
     m_dialog->done(m_backResult);
 }
 
-Varo_StationFrame::~Varo_StationFrame()
-{
-    liveFrames().removeAll(this);
-    handOffBuffered();
-}
-
-void Varo_StationFrame::handOffBuffered()
-{
-    // A window that closes with scans it could not offer (they came while its
-    // last question or call was up) leaves them to the station that opened
-    // it, which is still working on the number that opened this one.
-    const QStringList numbers = m_scans.takeAll();
-    if (!numbers.isEmpty() && !keepForWorkingStation(numbers))
-        qWarning().noquote() << "scans typed while a window closed were not offered:" << numbers.join(QLatin1Char(' '));
-}
-
-bool Varo_StationFrame::keepForWorkingStation(const QStringList &numbers)
-{
-    const QList<Varo_StationFrame *> &frames = liveFrames();
-    for (int i = frames.size() - 1; i >= 0; --i) {
-        Varo_StationFrame *frame = frames.at(i);
-        if (!frame->isWorking())
-            continue;
-        frame->m_scans.numbers.append(numbers);
-        return true;
-    }
-    return false;
-}
+Varo_StationFrame::~Varo_StationFrame() = default;
 
 // ---- Scanner field ----
 
@@ -122,7 +59,21 @@ void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const 
 {
     m_field = field;
     m_handler = std::move(handler);
-    Varo_KeyGuard::markScanField(field);
+    m_home->addField(field, Varo_ScanHome::Offer::Message);
+    linkBatch();
+}
+
+// In batch mode what is kept for the number field goes into the list.
+void Varo_StationFrame::linkBatch()
+{
+    if (m_field && m_batch)
+        m_home->setBatch(
+            m_field, [this] { return isBatchMode(); }, [this](const QString &number) { addToBatch(number); });
+}
+
+void Varo_StationFrame::addScanField(QLineEdit *field)
+{
+    m_home->addField(field, Varo_ScanHome::Offer::Message);
 }
 
 bool Varo_StationFrame::handleKey(QKeyEvent *event)
@@ -206,13 +157,11 @@ void Varo_StationFrame::keepIn(QLineEdit *field)
 
 // ---- Work guard ----
 
-Varo_StationFrame::Work::Work(Varo_StationFrame *frame, QLineEdit *returnTo)
+Varo_StationFrame::Work::Work(Varo_StationFrame *frame)
     : m_frame(frame)
 {
-    if (!frame)
-        return;
-    if (frame->m_workDepth++ == 0)
-        frame->m_returnTo = returnTo;
+    if (frame)
+        ++frame->m_workDepth;
 }
 
 Varo_StationFrame::Work::~Work()
@@ -223,64 +172,8 @@ Varo_StationFrame::Work::~Work()
 
 void Varo_StationFrame::endWork()
 {
-    if (--m_workDepth > 0)
-        return;
-    const QPointer<QLineEdit> into = m_returnTo;
-    m_returnTo.clear();
-    if (!m_scans.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [this, into] { deliverBuffered(into); }, Qt::QueuedConnection);
-}
-
-void Varo_StationFrame::keyTypedUnderCover(const QKeyEvent &event)
-{
-    m_scans.add(event);
-}
-
-void Varo_StationFrame::coverGone()
-{
-    // Inside a Work the buffer waits for its end: the handler is not done.
-    if (!isWorking() && !m_scans.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [this] { deliverBuffered(nullptr); }, Qt::QueuedConnection);
-}
-
-void Varo_StationFrame::deliverBuffered(QLineEdit *into)
-{
-    QLineEdit *field = into ? into : m_field;
-    const bool toBatch = !into && isBatchMode();
-    // A later Work, or a cover or message still up, delivers them when it
-    // ends. A window without a scan field of its own (an item check) keeps
-    // them for the station that opened it, and so does one already closed:
-    // it hands them on when it goes.
-    if (isWorking() || isUnderOverlay(m_dialog) || !m_dialog->isVisible() || (!field && !toBatch))
-        return;
-    QStringList numbers = m_scans.numbers;
-    const QString typed = m_scans.typed.trimmed();
-    m_scans = Varo_TypedScans();
-    if (numbers.isEmpty()) {
-        // The start of a scan that goes on in the field.
-        if (field && !typed.isEmpty()) {
-            field->setText(typed);
-            field->setFocus();
-            field->end(false);
-        }
-        return;
-    }
-    // Unfinished text with finished numbers: shown with them, not lost.
-    if (!typed.isEmpty())
-        numbers.append(typed);
-    if (toBatch) {
-        for (const QString &number : qAsConst(numbers))
-            addToBatch(number);
-        return;
-    }
-    // Not acted on behind the operator's back: said, and the first put back.
-    Varo_Call::showInfo(unofferedScansText(numbers));
-    if (field) {
-        field->setText(numbers.first());
-        keepIn(field);
-    }
+    if (--m_workDepth == 0)
+        m_home->deliverSoon();
 }
 
 // ---- Count badge ----
@@ -366,6 +259,7 @@ BatchCommitWidget *Varo_StationFrame::setUpBatch(QAbstractButton *batchSwitch, Q
     pages->setCurrentIndex(on ? 1 : 0);
     m_batch = new BatchCommitWidget(m_dialog);
     listLayout->insertWidget(0, m_batch);
+    linkBatch();
     connect(m_batch->btn_commit, &QAbstractButton::clicked, this, &Varo_StationFrame::commit);
     // The scanner goes on into its field after a delete.
     connect(m_batch, &BatchCommitWidget::numbersDeleted, this, [this] {

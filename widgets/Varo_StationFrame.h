@@ -5,7 +5,8 @@
 //    Escape end the dialog with -1);
 //  - the scanner field: Enter hands the trimmed number to the station, or to
 //    the batch list in batch mode; a number scanned while the station is
-//    still working on the previous one is buffered apart and never dropped
+//    still working on the previous one is kept apart by the window's home
+//    and offered where it was aimed (Varo_ScanRoute.h), never dropped
 //    unseen;
 //  - the pending-count badge and its refresh after work;
 //  - batch mode: the batch list, its switch (stored setting) and the commit
@@ -21,7 +22,6 @@
 //   m_frame->setCommit([this](const QString &n) { return passOne(n); }, "请先添加...", after);
 // and in keyPressEvent: m_frame->handleKey(event);
 
-#include "widgets/Varo_CoverScans.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -39,6 +39,7 @@ class QKeyEvent;
 class QLineEdit;
 class QStackedWidget;
 class Varo_Http;
+class Varo_ScanHome;
 class Varo_Wg_Header;
 
 class Varo_StationFrame : public QObject
@@ -60,6 +61,11 @@ public:
     // batch mode. The handler runs inside a Work (see below).
     void setScanField(QLineEdit *field, std::function<void(const QString &)> handler);
     QLineEdit *scanField() const { return m_field; }
+    // Another field a scanner types into (packing accessories): a number
+    // scanned while a cover lay over it comes back to it.
+    void addScanField(QLineEdit *field);
+    // Where the station keeps what is typed while it works or asks.
+    Varo_ScanHome *home() const { return m_home; }
     // Call first in the dialog's keyPressEvent. Escape: done(-1). Return or
     // Enter: the field's trimmed text, when not empty, goes to the batch list
     // (batch mode) or to the handler. Every other key is taken here, so
@@ -77,19 +83,15 @@ public:
 
     // ---- Work guard ----
     // While a Work lives the station is busy (a request, a question, a nested
-    // dialog). A scanner does not stop meanwhile: what it types into a busy
-    // cover over the station goes into the station's scan buffer, never into
-    // the number being worked on. When the last Work has ended (or a cover
-    // ended outside any Work), each complete buffered number is added to the
-    // batch list in batch mode; otherwise they are shown in one message and
-    // the first is put back into the field, selected. A lone Enter buffers
-    // nothing. A Work on a second scanner field of the station (packing
-    // accessories) names it as returnTo: what is typed meanwhile goes back
-    // there, never into the number field (the outermost Work decides).
+    // dialog). A scanner does not stop meanwhile: what it types goes to the
+    // station's home, never into the number being worked on, and is handed
+    // out when the last Work has ended (or a cover ended outside any Work):
+    // into the batch list in batch mode, else offered in one message with
+    // the first put back, selected, in the scan field that had the keyboard.
     class Work
     {
     public:
-        explicit Work(Varo_StationFrame *frame, QLineEdit *returnTo = nullptr);
+        explicit Work(Varo_StationFrame *frame);
         ~Work();
         Work(const Work &) = delete;
         Work &operator=(const Work &) = delete;
@@ -98,10 +100,6 @@ public:
         QPointer<Varo_StationFrame> m_frame;
     };
     bool isWorking() const { return m_workDepth > 0; }
-    // Numbers a window opened over a working station typed under its covers
-    // and could not offer itself: the newest station at work keeps them and
-    // offers them when its work ends. False when no station works.
-    static bool keepForWorkingStation(const QStringList &numbers);
 
     // ---- Count badge ----
     // A QLabel or a button whose text is the pending count; shown as given.
@@ -151,16 +149,11 @@ private slots:
     void slot_btn_main_clicked();
 
 private:
-    friend class Varo_StationScanBuffer;
     void acceptScan(const QString &number);
     void addToBatch(const QString &number);
-    void keyTypedUnderCover(const QKeyEvent &event);
-    void coverGone();
+    void linkBatch();
     void endWork();
-    // Into `into`, or the scan field (or the batch list) when null.
-    void deliverBuffered(QLineEdit *into);
     void keepIn(QLineEdit *field);
-    void handOffBuffered();
     void showCount(const QString &text);
     void countReplied(int code);
 
@@ -170,8 +163,7 @@ private:
     QLineEdit *m_field = nullptr;
     std::function<void(const QString &)> m_handler;
     int m_workDepth = 0;
-    QPointer<QLineEdit> m_returnTo; // of the Work in progress
-    Varo_TypedScans m_scans;        // typed under a cover
+    Varo_ScanHome *m_home = nullptr;
 
     QWidget *m_countDisplay = nullptr;
     QString m_countMethod;

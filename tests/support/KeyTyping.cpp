@@ -76,10 +76,10 @@ void click(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QStr
     send(widget, QEvent::KeyRelease, key, modifiers, text, delivery);
 }
 
-void type(QWidget *window, const QString &text, bool withReturn, ulong gap, Delivery delivery)
+void type(QWidget *window, const QString &text, bool withReturn, ulong gap, Delivery delivery, bool goOn = false)
 {
-    // Apart from whatever was typed before.
-    s_stamp += kPersonGapMs;
+    // Apart from whatever was typed before, unless it goes on from it.
+    s_stamp += goOn ? gap : kPersonGapMs;
     bool first = true;
     for (const QChar c : text) {
         const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
@@ -95,6 +95,11 @@ void type(QWidget *window, const QString &text, bool withReturn, ulong gap, Deli
 void typeAsScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
 {
     type(window, text, withReturn, kScannerGapMs, delivery);
+}
+
+void typeOnAsScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
+{
+    type(window, text, withReturn, kScannerGapMs, delivery, true);
 }
 
 void typeAsFastScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)

@@ -19,6 +19,9 @@ enum class Delivery {
 
 // A scanner: every character a few ms after the previous one, then Return.
 void typeAsScanner(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
+// The rest of a scan typeAsScanner began (withReturn false): no pause
+// between the two, one run, wherever its keys landed.
+void typeOnAsScanner(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
 // A fast scanner: 0.5 ms a key, two keys in each millisecond. A key's release
 // and the next press then often come at one instant, which is how X sends a
 // held key's repeat; a doubled character's press that does so is marked as

@@ -80,7 +80,7 @@ class RecordedCoverKeys : public Varo_CoverKeys
 {
 public:
     using Varo_CoverKeys::Varo_CoverKeys;
-    void keyTyped(const QKeyEvent &event) override { typed += event.key() == Qt::Key_Return ? "\n" : event.text(); }
+    void keyTyped(const QKeyEvent &event, QWidget *) override { typed += event.key() == Qt::Key_Return ? "\n" : event.text(); }
     void coverGone() override { ++gone; }
     QString typed;
     int gone = 0;

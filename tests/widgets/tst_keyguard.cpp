@@ -38,7 +38,7 @@ public:
     explicit RecordedKeys(QWidget *window)
         : Varo_CoverKeys(window)
     {}
-    void keyTyped(const QKeyEvent &event) override
+    void keyTyped(const QKeyEvent &event, QWidget *) override
     {
         if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
             typed += QLatin1Char('\n');
@@ -451,9 +451,10 @@ void tst_KeyGuard::scanOnAQuestionWithAFocusedButtonAnswersNothing_data()
 {
     QTest::addColumn<QString>("focused"); // the button Tab left the focus on
     QTest::addColumn<int>("gap");         // ms between the scan's keys
-    QTest::newRow("是, a scanner") << "btn_left" << 4;
+    QTest::newRow("是, a scanner") << "btn_left" << 0;
     QTest::newRow("是, 46 ms a key") << "btn_left" << 46;
-    QTest::newRow("否, a scanner") << "btn_right" << 4;
+    QTest::newRow("否, a scanner") << "btn_right" << 0;
+    QTest::newRow("否, 0.5 ms a key") << "btn_right" << -1;
 }
 
 void tst_KeyGuard::scanOnAQuestionWithAFocusedButtonAnswersNothing()
@@ -474,7 +475,7 @@ void tst_KeyGuard::scanOnAQuestionWithAFocusedButtonAnswersNothing()
             button->setFocus(Qt::TabFocusReason);
             if (!QTest::qWaitFor([button] { return button->hasFocus(); }))
                 return;
-            typeWithGap(&host, QStringLiteral("ZT7300000005"), ulong(gap));
+            typeAtPace(&host, QStringLiteral("ZT7300000005"), gap);
             openAfterScan = question.isVisible();
             if (!openAfterScan)
                 return;
@@ -482,10 +483,10 @@ void tst_KeyGuard::scanOnAQuestionWithAFocusedButtonAnswersNothing()
         });
 
     QVERIFY(openAfterScan);
-    // The operator's own Return answers, whichever button has the focus.
-    QCOMPARE(answer, 1);
-    // The scan is kept for the window behind, and the answer's Return ends it.
-    QCOMPARE(host.keys->typed, QStringLiteral("ZT7300000005\n\n"));
+    // The operator's own Return presses the button that has the focus.
+    QCOMPARE(answer, focused == QLatin1String("btn_left") ? 1 : 0);
+    // The scan is kept for the window behind.
+    QCOMPARE(host.keys->typed, QStringLiteral("ZT7300000005\n"));
 }
 
 // Escape held on a window leaves it; its repeats reach the window below,

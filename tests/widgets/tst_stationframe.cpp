@@ -17,7 +17,7 @@
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_CoverScans.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
@@ -655,11 +655,11 @@ void tst_StationFrame::detailHandsScansToTheStation()
     {
         Varo_StationFrame::Work work(host->frame);
         QDialog detail;
-        new Varo_DetailScanKeeper(&detail);
+        new Varo_ScanHome(&detail);
         detail.setWindowModality(Qt::ApplicationModal);
         QVERIFY(showActive(detail));
         KeysAtMessage atMessage(
-            fx, &detail, done, [&] { typeAsScanner(&detail, underMessage); }, KeysAtMessage::ClickRight);
+            fx, &detail, done, [&] { typeOnAsScanner(&detail, underMessage); }, KeysAtMessage::ClickRight);
         typedWhileHeld = whileHeld(
             fx.service, kPass, &detail,
             [&] {
