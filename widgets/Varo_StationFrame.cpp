@@ -332,6 +332,10 @@ void Varo_StationFrame::commit()
     }
     if (m_afterCommit)
         m_afterCommit(allPassed);
+    // The scanner goes on into its field; a number left there after the
+    // commit's messages is replaced by the next scan, never added to.
+    if (!isWorking())
+        keepScan();
 }
 
 // ---- Pictures and tones ----
