@@ -35,6 +35,12 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Keys that act, not type: held, they act once.
+bool actsOnce(int key)
+{
+    return isEnter(key) || key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35);
+}
+
 bool isModifierKey(int key)
 {
     switch (key) {
@@ -552,9 +558,11 @@ private:
         const bool repeat = press && repeated(*event);
         if (repeat && !isModifierKey(event->key())) {
             // A held key acts on the window its first press reached, and a
-            // held Return (or Space on a button) only once, as that press.
+            // held Return, Escape, F-key (or Space on a button) only once,
+            // as that press: one search, one confirmation, one window left.
+            // Arrows, digits and BackSpace repeat as in any program.
             const KeyDown &down = m_keys.value(event->key());
-            if (down.window != widget->window() || isEnter(event->key()) || pressesButton(*event, widget)) {
+            if (down.window != widget->window() || actsOnce(event->key()) || pressesButton(*event, widget)) {
                 event->accept();
                 return true;
             }

@@ -32,8 +32,9 @@
 // at least kRepeatDelayMs earlier and was "released" since only at the very
 // instant of a new press (how X sends repeats), whatever Qt's own flag says.
 // A scanner's doubled characters are new presses at any pace. A repeat acts
-// only on the window its first press reached; a held Return or Enter acts
-// once, as its first press, and Space held on a button presses it once.
+// only on the window its first press reached; a held Return, Enter, Escape
+// or F-key acts once, as its first press, and Space held on a button
+// presses it once. Other held keys (arrows, digits, BackSpace) repeat.
 // Space on a button or check box acts at once. A message is answered only by
 // a Return (or Space on its focused button) pressed after it was on screen
 // for the grace, never by a scan's Return. A person's lone Return on a

@@ -170,6 +170,8 @@ private slots:
     void scanOnAQuestionWithAFocusedButtonAnswersNothing_data();
     void scanOnAQuestionWithAFocusedButtonAnswersNothing();
     void heldKeyActsOnOneWindow();
+    void heldKeyActsOnceOrRepeats_data();
+    void heldKeyActsOnceOrRepeats();
     void syncStepKeepsKeysFromWhatFollows();
     void closedReceiverOfHeldKeysIsSkipped();
 };
@@ -515,6 +517,44 @@ void tst_KeyGuard::heldKeyActsOnOneWindow()
 
     pressAsPerson(&below, Qt::Key_Escape);
     QCOMPARE(below.escapes, 1);
+}
+
+void tst_KeyGuard::heldKeyActsOnceOrRepeats_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses"); // what the window gets of one press and 10 repeats
+    QTest::newRow("F5 confirms once") << int(Qt::Key_F5) << 1;
+    QTest::newRow("F3 searches once") << int(Qt::Key_F3) << 1;
+    QTest::newRow("Escape once") << int(Qt::Key_Escape) << 1;
+    QTest::newRow("Down arrow repeats") << int(Qt::Key_Down) << 11;
+    QTest::newRow("BackSpace repeats") << int(Qt::Key_Backspace) << 11;
+}
+
+// Held on a window that stays: keys that act, act once; keys that move or
+// edit repeat as in any program.
+void tst_KeyGuard::heldKeyActsOnceOrRepeats()
+{
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    struct Counting : QWidget
+    {
+        int wanted = 0;
+        int got = 0;
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            if (event->key() == wanted)
+                ++got;
+        }
+    } window;
+    window.wanted = key;
+    window.setFocusPolicy(Qt::StrongFocus);
+    window.setGeometry(100, 100, 400, 300);
+    QVERIFY(showActive(window));
+    window.setFocus();
+
+    holdKey(&window, Qt::Key(key), 10);
+
+    QCOMPARE(window.got, presses);
 }
 
 void tst_KeyGuard::syncStepKeepsKeysFromWhatFollows()
