@@ -489,17 +489,21 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber_data()
 {
     QTest::addColumn<QString>("scannedMeanwhile");
     QTest::addColumn<QString>("fieldAfter");
-    QTest::newRow("nothing scanned while the query waits") << "" << "SF-1";
-    QTest::newRow("a number scanned while the query waits") << "SF-2" << "SF-2";
+    QTest::addColumn<QString>("stray"); // a person's key in the field before the next scan
+    QTest::newRow("nothing scanned while the query waits") << "" << "SF-1" << "";
+    QTest::newRow("a number scanned while the query waits") << "SF-2" << "SF-2" << "";
+    QTest::newRow("a stray key before the next scan") << "" << "SF-1" << "9";
 }
 
 // A waybill number scanned into the freight number field, searched with F3:
 // a number scanned while the query waits ends up in the field, not sent;
-// afterwards the field's number is selected and the next scan replaces it.
+// afterwards the field's number is selected and the next scan replaces it,
+// and a stray key typed before it, too.
 void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
 {
     QFETCH(QString, scannedMeanwhile);
     QFETCH(QString, fieldAfter);
+    QFETCH(QString, stray);
     fx->service.script(kFind, orders(1, 2, 2).heldUntilReleased());
     fx->service.setReply(kFind, orders(3, 1, 1));
     auto dialog = openList<Dialog>();
@@ -524,6 +528,8 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
     QCOMPARE(fx->service.lastCall(kFind).params.value("feightOrderNumber").toString(), QStringLiteral("SF-1"));
     QVERIFY(fx->answerer.shown().isEmpty());
 
+    if (!stray.isEmpty())
+        typeAsPerson(dialog.get(), stray, false);
     typeAsScanner(dialog.get(), "SF-3");
     QCOMPARE(field->text(), QStringLiteral("SF-3"));
     pressAsPerson(dialog.get(), Qt::Key_F3);
