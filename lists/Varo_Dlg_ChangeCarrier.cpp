@@ -4,6 +4,7 @@
 #include "service/Varo_Session.h"
 #include "service/requests/FreightOrderUpdateRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_ScanRoute.h"
 
 #include "ui_Varo_Dlg_ChangeCarrier.h"
 
@@ -14,6 +15,9 @@ Varo_Dlg_ChangeCarrier::Varo_Dlg_ChangeCarrier(const QList<FreightOrder> &record
     , ui(new Ui::Varo_Dlg_ChangeCarrier)
 {
     ui->setupUi(this);
+    // No number field to scan into: what is scanned while it asks or
+    // updates goes to the list behind it.
+    new Varo_ScanHome(this);
     setWindowFlags(windowFlags() | Qt::Popup);
     for (const Carrier &carrier : carrierList) {
         ui->comboBox_carrier->addItem(carrier.name());

@@ -2,7 +2,7 @@
 
 #include "lists/Varo_FreightActions.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "ui_Varo_Dlg_Fill_FreightNumber.h"
 
 #include <QRegExpValidator>
@@ -53,8 +53,15 @@ Varo_Dlg_Fill_FreightNumber::Varo_Dlg_Fill_FreightNumber(QWidget *parent)
     , ui(new Ui::Varo_Dlg_Fill_FreightNumber)
 {
     ui->setupUi(this);
-    // Paper waybill numbers are scanned off the pre-printed waybills.
-    Varo_KeyGuard::markScanField(ui->lineEdit_number);
+    // Paper waybill numbers are scanned off the pre-printed waybills, one
+    // after the other: the n-th belongs to the n-th order. One scanned while
+    // a refusal or a question is up is added as soon as it is answered, in
+    // the order scanned; left in the field, the next scan would replace it
+    // and every number after it would pair with the wrong order.
+    auto *home = new Varo_ScanHome(this);
+    home->addField(ui->lineEdit_number, Varo_ScanHome::Offer::InField);
+    home->setBatch(
+        ui->lineEdit_number, [] { return true; }, [this](const QString &number) { enterNumber(number); });
     setWindowFlags(Qt::FramelessWindowHint | Qt::SubWindow);
     // Digits only; text the dialog sets itself (a counted skip) may differ.
     ui->lineEdit_skipNumber->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), this));
@@ -111,10 +118,18 @@ bool Varo_Dlg_Fill_FreightNumber::addNewNumber(const QString &number)
 
 void Varo_Dlg_Fill_FreightNumber::on_lineEdit_number_returnPressed()
 {
-    if (addNewNumber(ui->lineEdit_number->text().trimmed()))
+    enterNumber(ui->lineEdit_number->text());
+}
+
+void Varo_Dlg_Fill_FreightNumber::enterNumber(const QString &number)
+{
+    if (addNewNumber(number.trimmed())) {
         ui->lineEdit_number->clear();
-    else
-        ui->lineEdit_number->selectAll();
+        return;
+    }
+    // Refused: it stands selected, so the next scan replaces it.
+    ui->lineEdit_number->setText(number);
+    ui->lineEdit_number->selectAll();
 }
 
 QString Varo_Dlg_Fill_FreightNumber::numberPrefix(const QString &number)

@@ -48,6 +48,9 @@ private slots:
     void slot_btn_moveDown_clicked();
 
 private:
+    // A number scanned or typed with its Return, or kept while a message
+    // was up: added, else left selected in the field.
+    void enterNumber(const QString &number);
     bool addNewNumber(const QString &number);
     bool autoFill();
     void buildNumberRow(QTreeWidgetItem *item, const QString &number);

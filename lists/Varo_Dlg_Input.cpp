@@ -1,11 +1,15 @@
 #include "lists/Varo_Dlg_Input.h"
 
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_ScanRoute.h"
 
 Varo_Dlg_Input::Varo_Dlg_Input(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
+    // The reason is typed, never scanned: a number scanned while it refuses
+    // a blank reason goes to the list behind it.
+    new Varo_ScanHome(this);
 }
 
 Varo_Dlg_Input::~Varo_Dlg_Input() = default;

@@ -9,6 +9,7 @@
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
 
@@ -178,6 +179,9 @@ Varo_Dlg_Print::Varo_Dlg_Print(QWidget *parent)
 {
     initPrintCentreResources();
     ui->setupUi(this);
+    // No number field here: what is scanned while it prints or asks goes
+    // back to the list it was opened from.
+    new Varo_ScanHome(this);
     Varo_WindowMode::showWindowByEdition(this, isFullScreenEdition());
     setMergeButtonsVisible(false);
 

@@ -55,6 +55,10 @@ using varo::test::TestRouterService;
 namespace {
 
 const QString kPermissionMethod = AuthorByUserIdFindRequest::methodName();
+// In a table of scan paces: a person's Return alone, no scan.
+constexpr int kLoneReturn = -1000;
+// The application's loop left by the test itself: nothing quit it.
+constexpr int kStayed = 7;
 
 struct StationInfo
 {
@@ -228,8 +232,8 @@ private slots:
     void scanOpensNothingAndReturnOpensSettings_data();
     void scanOpensNothingAndReturnOpensSettings();
     void heldReturnOpensSettingsOnce();
-    void scanAnswersNoExitQuestion_data();
-    void scanAnswersNoExitQuestion();
+    void keysAtTheExitQuestion_data();
+    void keysAtTheExitQuestion();
 
 private:
     // Builds the window after the permission reply; its tick timer is stopped.
@@ -692,51 +696,84 @@ void tst_DlgMain::heldReturnOpensSettingsOnce()
     QCOMPARE(watch.opened, (QStringList{"Varo_Dlg_Setting", "Varo_Dlg_Setting"}));
 }
 
-void tst_DlgMain::scanAnswersNoExitQuestion_data()
+void tst_DlgMain::keysAtTheExitQuestion_data()
 {
-    QTest::addColumn<int>("gap");   // as typeAtPace takes it
-    QTest::addColumn<bool>("onYes"); // Tab twice first: 是 has the focus
-    for (const bool onYes : {false, true}) {
+    QTest::addColumn<QString>("tabs");    // the keys that move the focus first, after the question showed
+    QTest::addColumn<QString>("focused"); // the button they give it; empty: none
+    QTest::addColumn<int>("gap");         // a scan as typeAtPace takes it; kLoneReturn: a person's Return
+    QTest::addColumn<QString>("answer");  // empty: none, the question stays; "是" quits; "否" stays
+
+    const struct
+    {
+        const char *name;
+        const char *tabs;
+        const char *focused;
+    } focus[] = {{"the question focused", "", ""},
+                 {"是 focused by Tab", "Tab Tab", "btn_left"},
+                 {"否 focused by Shift+Tab", "Shift+Tab", "btn_right"},
+                 {"否 focused by Tab", "Tab Tab Tab", "btn_right"}};
+    for (const auto &f : focus) {
         for (const int gap : {0, -1, 46, 61}) {
             const QString pace = gap == 0 ? QStringLiteral("a scanner")
                                  : gap < 0 ? QStringLiteral("0.5 ms a key")
                                            : QStringLiteral("%1 ms a key").arg(gap);
-            QTest::addRow("%s, %s", onYes ? "是 focused" : "the question focused", qPrintable(pace)) << gap << onYes;
+            QTest::addRow("%s, %s", f.name, qPrintable(pace)) << f.tabs << f.focused << gap << QString();
         }
+        const QString answer = QString::fromUtf8(f.focused) == "btn_right" ? "否" : "是";
+        QTest::addRow("%s, a person's Return", f.name) << f.tabs << f.focused << kLoneReturn << answer;
     }
 }
 
-void tst_DlgMain::scanAnswersNoExitQuestion()
+// Escape asks "是否退出？". Long after it showed, a scan answers nothing,
+// whichever button has the focus; a person's lone Return presses the
+// button the focus is drawn on, and 是 with none.
+void tst_DlgMain::keysAtTheExitQuestion()
 {
+    QFETCH(QString, tabs);
+    QFETCH(QString, focused);
     QFETCH(int, gap);
-    QFETCH(bool, onYes);
+    QFETCH(QString, answer);
     varo::test::FakeGuardClock clock;
     auto window = makeWindow(allPermissions());
     QVERIFY(showAsTheLoginDoes(*window));
     DialogAnswerer answerer;
     answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("是否退出？"), DialogAnswerer::LeaveOpen);
 
-    // Escape asks; the scan that follows, long after it showed, answers nothing.
-    bool openAfterScan = false;
-    bool focusedYes = false;
+    bool openAfterKeys = false;
+    QString focusedAfterTabs;
+    bool drawnFocused = false;
     QString asked;
-    varo::test::WhenMessageShown scanned(window.get(), QString(), [&](Varo_Dlg_Message *question) {
+    varo::test::WhenMessageShown keys(window.get(), QString(), [&](Varo_Dlg_Message *question) {
         asked = question->text();
         clock.advance(Varo_KeyGuard::kGraceMs);
-        if (onYes) {
-            varo::test::pressAsPerson(window.get(), Qt::Key_Tab);
-            varo::test::pressAsPerson(window.get(), Qt::Key_Tab);
-            focusedYes = QApplication::focusWidget() == question->findChild<QPushButton *>(QStringLiteral("btn_left"));
-        }
-        varo::test::typeAtPace(window.get(), QStringLiteral("ZT7300000005"), gap);
-        openAfterScan = question->isVisible();
-        QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        auto *button = question->findChild<QPushButton *>(focused.isEmpty() ? QStringLiteral("btn_left") : focused);
+        const QImage unfocused = button->grab().toImage();
+        for (const QString &key : tabs.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            varo::test::pressAsPerson(window.get(), Qt::Key_Tab,
+                                      key.startsWith("Shift") ? Qt::ShiftModifier : Qt::NoModifier);
+        auto *focus = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        focusedAfterTabs = focus ? focus->objectName() : QString();
+        drawnFocused = button->grab().toImage() != unfocused;
+        if (gap == kLoneReturn)
+            varo::test::pressAsPerson(window.get(), Qt::Key_Return);
+        else
+            varo::test::typeAtPace(window.get(), QStringLiteral("ZT7300000005"), gap);
+        openAfterKeys = question->isVisible();
+        if (openAfterKeys)
+            QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
     });
-    varo::test::pressAsPerson(window.get(), Qt::Key_Escape);
+    // A quit ends the loop at once; otherwise the test leaves it next.
+    QObject stay;
+    const int loop = varo::test::runApplicationLoop([&] {
+        varo::test::pressAsPerson(window.get(), Qt::Key_Escape);
+        QTimer::singleShot(0, &stay, [] { QCoreApplication::exit(kStayed); });
+    });
 
     QCOMPARE(asked, QStringLiteral("是否退出？"));
-    QCOMPARE(focusedYes, onYes);
-    QVERIFY(openAfterScan);
+    QCOMPARE(focusedAfterTabs, focused);
+    QCOMPARE(drawnFocused, !focused.isEmpty());
+    QCOMPARE(openAfterKeys, answer.isEmpty());
+    QCOMPARE(loop, answer == "是" ? 0 : kStayed);
     QVERIFY(window->isVisible());
     QCOMPARE(window->result(), 0);
 }

@@ -1,7 +1,8 @@
 // The invoice list against the local router service: what opening shows and
 // sends, the query's parameters from the button and from F3 in a filter
 // field, rows and the page bar, refused and warned page sizes, a failed
-// query, marking the checked invoices as printed, and the printed switch.
+// query, marking the checked invoices as printed (and what is scanned while
+// the marking waits), and the printed switch.
 
 #include "lists/Varo_Dlg_Invoice.h"
 #include "printing/Varo_Dlg_Print.h"
@@ -10,7 +11,10 @@
 #include "service/requests/PrintInvoicingBatchRequest.h"
 #include "tests/support/DocumentListFixtures.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/PickingFixtures.h"
+#include "tests/support/StationTestHelpers.h"
+#include "widgets/Varo_ScanRoute.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -89,6 +93,8 @@ private slots:
     void pageSizes();
     void failedQueryIsTold();
     void marksCheckedInvoicesInRowOrder();
+    void scansWhileInvoicesAreMarked_data();
+    void scansWhileInvoicesAreMarked();
     void switchEmptiesTheListWithoutAQuery();
     void escapeCloses();
 
@@ -370,6 +376,47 @@ void tst_DlgInvoice::marksCheckedInvoicesInRowOrder()
     click(*dialog, "btn_print");
     QCOMPARE(fx->messages().last(), QStringLiteral("发票打印出错,请重试\n发票已作废"));
     QCOMPARE(checkedRows(*dialog), (QList<int>{0, 3, 4}));
+}
+
+void tst_DlgInvoice::scansWhileInvoicesAreMarked_data()
+{
+    QTest::addColumn<QStringList>("scans");
+    QTest::addColumn<QStringList>("told"); // in the stations' message
+    QTest::newRow("one number") << QStringList{"SF-7"} << QStringList{};
+    QTest::newRow("two numbers") << QStringList{"SF-7", "SF-8"} << QStringList{"SF-7"};
+}
+
+// Numbers scanned while the checked invoices are marked wait for the
+// waybill number field, the last one standing there selected, never searched.
+void tst_DlgInvoice::scansWhileInvoicesAreMarked()
+{
+    QFETCH(QStringList, scans);
+    QFETCH(QStringList, told);
+    fx->service.setReply(kFind, page(1, 3, 3));
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_search");
+    clickRows(*dialog, {1});
+    auto *field = dialog->findChild<QLineEdit *>("ledt_freight_number");
+    field->setFocus();
+    fx->service.script(kMark, RouterReply::result({}).heldUntilReleased());
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, "发票已打印完成", DialogAnswerer::Right);
+    if (!told.isEmpty())
+        fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, unofferedScansText(told), DialogAnswerer::Right);
+
+    QVERIFY(whileHeld(
+        fx->service, kMark, dialog.get(),
+        [&] { dialog->findChild<QPushButton *>("btn_print")->click(); }, // the keyboard stays in the field
+        [&] {
+            for (const QString &scan : scans)
+                typeAsScanner(dialog.get(), scan);
+        }));
+    QTRY_COMPARE(field->text(), scans.last());
+    QCOMPARE(field->selectedText(), scans.last());
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(fx->answerer.messageTexts(),
+             QStringList{"发票已打印完成"} + (told.isEmpty() ? QStringList{} : QStringList{unofferedScansText(told)}));
+    QCOMPARE(fx->service.calls(kFind).size(), 1);
+    QCOMPARE(fx->service.calls(kMark).size(), 1);
 }
 
 void tst_DlgInvoice::switchEmptiesTheListWithoutAQuery()

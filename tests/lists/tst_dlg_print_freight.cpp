@@ -1,21 +1,28 @@
 // The waybill print list against the local router service over real HTTP:
 // what opening, F3, the filters, paging and header sorting send; the rows'
 // badges, checks and collection star; the column order file; the detail
-// pane; and printing the checked orders through the print centre.
+// pane; and printing the checked orders through the print centre, with the
+// scans typed at the print centre while it prints handed back to the list.
 
 #include "service/requests/BatchFindRequest.h"
 #include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/FreightOrderUseBoxBatchRequest.h"
+#include "service/requests/PrintFeightBatchRequest.h"
 #include "lists/Varo_Dlg_Print_Freight.h"
 #include "printing/Varo_Dlg_Print.h"
 #include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
 #include "tests/support/PointerGestures.h"
+#include "tests/support/PrintedPdf.h"
+#include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
+#include "widgets/Varo_ScanRoute.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,6 +54,9 @@ namespace {
 
 const QString kFind = FreightOrderFindRequest::methodName();
 const QString kBatch = BatchFindRequest::methodName();
+const QString kUseBox = FreightOrderUseBoxBatchRequest::methodName();
+const QString kReport = PrintFeightBatchRequest::methodName();
+const QString kPickListOffer = QStringLiteral("物流单已打印完成,是否继续打印拣货单?");
 const QColor kGreen(47, 200, 105);
 const QColor kRed(220, 69, 0);
 
@@ -139,6 +149,8 @@ private slots:
     void fullScreenEditionTypesItsBatch();
     void printChecksOrdersThenRequeries_data();
     void printChecksOrdersThenRequeries();
+    void scansWhileWaybillsPrintComeBackToTheList_data();
+    void scansWhileWaybillsPrintComeBackToTheList();
 
 private:
     std::unique_ptr<Varo_Dlg_Print_Freight> open();
@@ -907,6 +919,77 @@ void tst_DlgPrintFreight::printChecksOrdersThenRequeries()
         QVERIFY(isChecked(*dialog, i));
     QVERIFY(!isChecked(*dialog, orders.size()));
     QCOMPARE(child<QLabel>(*dialog, "label_checkedCount")->text(), QString::number(orders.size()));
+}
+
+void tst_DlgPrintFreight::scansWhileWaybillsPrintComeBackToTheList_data()
+{
+    QTest::addColumn<QString>("atReport");   // scanned while a waybill's report waits
+    QTest::addColumn<QString>("atQuestion"); // scanned at the offer of the pick lists
+    QTest::addColumn<QString>("fieldAfter"); // the waybill number field, selected
+    QTest::addColumn<QString>("told");       // in the stations' message
+
+    QTest::newRow("while the report waits") << "ZT7300000081" << "" << "ZT7300000081" << "";
+    QTest::newRow("at the question") << "" << "ZT7300000082" << "ZT7300000082" << "";
+    QTest::newRow("one at each") << "ZT7300000081" << "ZT7300000082" << "ZT7300000082" << "ZT7300000081";
+}
+
+// Scanned at the print centre while it prints the waybills or asks about
+// the pick lists: the list gets the number in its waybill number field once
+// the print centre has closed and the list has asked again, without
+// searching for it.
+void tst_DlgPrintFreight::scansWhileWaybillsPrintComeBackToTheList()
+{
+    QFETCH(QString, atReport);
+    QFETCH(QString, atQuestion);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QString, told);
+    const varo::test::FakePrinter printer(QStringLiteral("面单机"));
+    printConfig.insert("freightOrder_config", QJsonObject{{"C1", printer.name()}});
+    carrierList.first() =
+        Carrier(QJsonObject{{"id", "C1"}, {"name", "顺丰速运"}, {"sysCarrier", QJsonObject{{"codeOrder", "128B"}}}});
+    m_service.setReply(kUseBox, RouterReply::json({{"freightOrderList", QJsonArray()}}));
+    m_service.script(kReport, RouterReply::result({}).heldUntilReleased());
+    m_answerer->expect(Varo_Dlg_Message::TYPE_NOTE, "打印请求处理中...", DialogAnswerer::LeaveOpen);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, kPickListOffer, DialogAnswerer::LeaveOpen);
+    if (!told.isEmpty())
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, unofferedScansText({told}), DialogAnswerer::Right);
+    auto dialog = open();
+    search(*dialog);
+    checkRow(*dialog, 0);
+    auto *field = child<QLineEdit>(*dialog, "ledt_freight_number");
+    field->setFocus();
+
+    bool printed = false;
+    varo::test::whenShown<Varo_Dlg_Print>(dialog.get(), [&](Varo_Dlg_Print *centre) {
+        const varo::test::WhenMessageShown question(
+            centre, kPickListOffer, [&] { return m_answerer->messageTexts().contains(kPickListOffer); },
+            [&](Varo_Dlg_Message *message) {
+                if (!atQuestion.isEmpty())
+                    varo::test::typeAsScanner(centre, atQuestion);
+                QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+            });
+        printed = varo::test::whileHeld(
+            m_service, kReport, centre,
+            [&] { QTest::mouseClick(centre->findChild<QPushButton *>("btn_print"), Qt::LeftButton); },
+            [&] {
+                if (!atReport.isEmpty())
+                    varo::test::typeAsScanner(centre, atReport);
+            });
+        QTest::mouseClick(centre->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
+    });
+    child<QPushButton>(*dialog, "btn_print")->click(); // the keyboard stays in the field
+    QVERIFY(printed);
+
+    QTRY_COMPARE(field->text(), fieldAfter);
+    QCOMPARE(field->selectedText(), fieldAfter);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(m_answerer->messageTexts(),
+             QStringList{kPickListOffer} + (told.isEmpty() ? QStringList{} : QStringList{unofferedScansText({told})}));
+    QCOMPARE(m_service.calls(kReport).size(), 1);
+    // Asked again after the print centre, never for a scanned number.
+    QCOMPARE(m_service.calls(kFind).size(), 2);
+    for (const RouterCall &call : m_service.calls(kFind))
+        QCOMPARE(ownParams(call).value("number").toString(), QString());
 }
 
 QTEST_MAIN(tst_DlgPrintFreight)

@@ -3,19 +3,24 @@
 // each filter sends, checks kept across a new search, the page bar, a failed
 // query, the checked orders handed to the print centre in row order, Space
 // ticking the current row, and the freight number field's scans around a
-// query: kept when scanned while it waits, replaced by the next scan after.
+// query: kept when scanned while it waits, replaced by the next scan after;
+// scans typed at the print centre while it prints come back to the list.
 
 #include "lists/Varo_Dlg_Print_Outbound.h"
 #include "printing/Varo_Dlg_Print.h"
+#include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Session.h"
 #include "service/requests/BatchFindRequest.h"
 #include "service/requests/OutboundPickingFindRequest.h"
+#include "service/requests/PrintOutboundHeadBatchRequest.h"
 #include "tests/support/DocumentListFixtures.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PickingFixtures.h"
+#include "tests/support/PrintedPdf.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/Varo_PagedList.h"
+#include "widgets/Varo_ScanRoute.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,6 +40,7 @@ namespace {
 
 const QString kFind = OutboundPickingFindRequest::methodName();
 const QString kBatches = BatchFindRequest::methodName();
+const QString kReport = PrintOutboundHeadBatchRequest::methodName();
 
 using Dialog = Varo_Dlg_Print_Outbound;
 
@@ -104,6 +110,8 @@ private slots:
     void spaceTicksTheCurrentRow();
     void nextScanReplacesTheSearchedNumber_data();
     void nextScanReplacesTheSearchedNumber();
+    void scansAtThePrintCentreComeBackToTheList_data();
+    void scansAtThePrintCentreComeBackToTheList();
 
 private:
     std::unique_ptr<PickingServiceFixture> fx;
@@ -124,6 +132,7 @@ void tst_DlgPrintOutbound::cleanup()
 {
     fx.reset();
     edition = 1;
+    printConfig = QJsonObject();
 }
 
 void tst_DlgPrintOutbound::opensWithFiltersAndOnlyTheBatchQuery()
@@ -480,17 +489,21 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber_data()
 {
     QTest::addColumn<QString>("scannedMeanwhile");
     QTest::addColumn<QString>("fieldAfter");
-    QTest::newRow("nothing scanned while the query waits") << "" << "SF-1";
-    QTest::newRow("a number scanned while the query waits") << "SF-2" << "SF-2";
+    QTest::addColumn<QString>("stray"); // a person's key in the field before the next scan
+    QTest::newRow("nothing scanned while the query waits") << "" << "SF-1" << "";
+    QTest::newRow("a number scanned while the query waits") << "SF-2" << "SF-2" << "";
+    QTest::newRow("a stray key before the next scan") << "" << "SF-1" << "9";
 }
 
 // A waybill number scanned into the freight number field, searched with F3:
 // a number scanned while the query waits ends up in the field, not sent;
-// afterwards the field's number is selected and the next scan replaces it.
+// afterwards the field's number is selected and the next scan replaces it,
+// and a stray key typed before it, too.
 void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
 {
     QFETCH(QString, scannedMeanwhile);
     QFETCH(QString, fieldAfter);
+    QFETCH(QString, stray);
     fx->service.script(kFind, orders(1, 2, 2).heldUntilReleased());
     fx->service.setReply(kFind, orders(3, 1, 1));
     auto dialog = openList<Dialog>();
@@ -515,12 +528,79 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
     QCOMPARE(fx->service.lastCall(kFind).params.value("feightOrderNumber").toString(), QStringLiteral("SF-1"));
     QVERIFY(fx->answerer.shown().isEmpty());
 
+    if (!stray.isEmpty())
+        typeAsPerson(dialog.get(), stray, false);
     typeAsScanner(dialog.get(), "SF-3");
     QCOMPARE(field->text(), QStringLiteral("SF-3"));
     pressAsPerson(dialog.get(), Qt::Key_F3);
     QCOMPARE(fx->service.calls(kFind).size(), 2);
     QCOMPARE(fx->service.lastCall(kFind).params.value("feightOrderNumber").toString(), QStringLiteral("SF-3"));
     QCOMPARE(field->selectedText(), QStringLiteral("SF-3"));
+}
+
+void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList_data()
+{
+    QTest::addColumn<QStringList>("scans");     // at the print centre while its report waits
+    QTest::addColumn<bool>("fieldHasKeyboard"); // the list's number field, as 出库单打印 is pressed
+    QTest::addColumn<QString>("fieldAfter");    // the freight number field, selected when it took a scan
+    QTest::addColumn<QStringList>("told");      // in the stations' message
+
+    QTest::newRow("one number") << QStringList{"SF-7"} << true << "SF-7" << QStringList{};
+    QTest::newRow("two numbers") << QStringList{"SF-7", "SF-8"} << true << "SF-8" << QStringList{"SF-7"};
+    QTest::newRow("no number field has the keyboard") << QStringList{"SF-7"} << false << "SF-1" << QStringList{"SF-7"};
+}
+
+// The print centre has no number field: what is scanned at it while
+// 确认打印 works is kept and, once it closes, handed to the list it was
+// opened from, never searched there and never lost.
+void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList()
+{
+    QFETCH(QStringList, scans);
+    QFETCH(bool, fieldHasKeyboard);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QStringList, told);
+    const FakePrinter printer(QStringLiteral("单据机"));
+    printConfig =
+        QJsonObject{{"outboundOrder_config", printer.name()}, {"outboundOrder_paperType_config", paperTypeThermal80}};
+    fx->service.setReply(kFind, orders(1, 2, 2));
+    auto dialog = openList<Dialog>();
+    auto *field = dialog->findChild<QLineEdit *>("ledt_freight_number");
+    field->setFocus();
+    typeAsScanner(dialog.get(), "SF-1"); // Return in a filter field asks nothing
+    click(*dialog, "btn_search");
+    clickRows(*dialog, {0});
+    field->setFocus();
+    const int queries = fx->service.calls(kFind).size();
+    if (!told.isEmpty())
+        fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, unofferedScansText(told), DialogAnswerer::Right);
+
+    fx->service.script(kReport, RouterReply::result({}).heldUntilReleased());
+    bool printedWhileScanned = false;
+    whenShown<Varo_Dlg_Print>(dialog.get(), [&](Varo_Dlg_Print *centre) {
+        printedWhileScanned = whileHeld(
+            fx->service, kReport, centre,
+            [&] { QTest::mouseClick(centre->findChild<QPushButton *>("btn_print"), Qt::LeftButton); },
+            [&] {
+                for (const QString &scan : scans)
+                    typeAsScanner(centre, scan);
+            });
+        QTest::mouseClick(centre->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
+    });
+    if (fieldHasKeyboard)
+        dialog->findChild<QPushButton *>("btn_print")->click(); // the keyboard stays in the field
+    else
+        click(*dialog, "btn_print"); // the mouse gives the button the keyboard
+    QVERIFY(printedWhileScanned);
+
+    QTRY_COMPARE(fx->answerer.messageTexts(), told.isEmpty() ? QStringList{} : QStringList{unofferedScansText(told)});
+    QTRY_COMPARE(field->text(), fieldAfter);
+    if (fieldHasKeyboard) {
+        QCOMPARE(field->selectedText(), fieldAfter);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+    QCOMPARE(fx->service.calls(kFind).size(), queries);
+    QCOMPARE(fx->service.calls(kReport).size(), 1);
+    QCOMPARE(printer.jobs().size(), 1);
 }
 
 QTEST_MAIN(tst_DlgPrintOutbound)

@@ -23,6 +23,7 @@
 #include "tests/support/ListTestHelpers.h"
 #include "tests/support/PointerGestures.h"
 #include "tests/support/RouterParams.h"
+#include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
@@ -155,6 +156,10 @@ private slots:
     void numbersCountOnWithTheSkip();
     void rowButtonsMoveAndDeleteNumbers();
     void scannedNumbersAreAdded();
+    void scanAfterTheRefusalAndItsQuestionIsAdded_data();
+    void scanAfterTheRefusalAndItsQuestionIsAdded();
+    void scansUnderItsMessagesAreAdded_data();
+    void scansUnderItsMessagesAreAdded();
     void fillStoppedPartWaySendsOnlyTheRest();
     void electronicFillStopsAtAFailureAndRequeries();
     void electronicFillRefusesTheSelection_data();
@@ -166,6 +171,8 @@ private slots:
     void changeNumberByContextMenu();
     void holdWithAReason_data();
     void holdWithAReason();
+    void scansUnderTheSmallDialogsReachTheList_data();
+    void scansUnderTheSmallDialogsReachTheList();
 
 private:
     std::unique_ptr<Varo_Dlg_Print_Freight> openWithChecked(const QList<int> &rows);
@@ -501,6 +508,114 @@ void tst_PrintFreightActions::scannedNumbersAreAdded()
     QCOMPARE(number->text(), QString());
     // The skip is counted from the scans as from typed numbers.
     QCOMPARE(dialog.findChild<QLineEdit *>("lineEdit_skipNumber")->text(), QString("2"));
+    QVERIFY(m_service.journal().isEmpty());
+}
+
+void tst_PrintFreightActions::scanAfterTheRefusalAndItsQuestionIsAdded_data()
+{
+    QTest::addColumn<int>("pace");     // as typeAtPace takes it
+    QTest::addColumn<bool>("clicked"); // a click at the end of the field first: nothing selected
+    QTest::newRow("scanner") << 0 << false;
+    QTest::newRow("0.5 ms a key") << -1 << false;
+    QTest::newRow("23 ms a key") << 23 << false;
+    QTest::newRow("46 ms a key") << 46 << false;
+    QTest::newRow("61 ms a key") << 61 << false;
+    QTest::newRow("0.5 ms a key after a click in the field") << -1 << true;
+    QTest::newRow("61 ms a key after a click in the field") << 61 << true;
+}
+
+// A surplus number is refused and left selected; the operator deletes a row
+// and declines 检查's offer to fill the rest. The number refused is still
+// selected, and the next scan, at any pace, is added alone: neither glued
+// to it nor cut short by the field's length, also when a click in the field
+// took the selection away.
+void tst_PrintFreightActions::scanAfterTheRefusalAndItsQuestionIsAdded()
+{
+    QFETCH(int, pace);
+    QFETCH(bool, clicked);
+    Varo_Dlg_Fill_FreightNumber dialog;
+    dialog.setFreightOrders({FreightOrder(order(1)), FreightOrder(order(2))});
+    QVERIFY(varo::test::showActive(dialog));
+    auto *number = dialog.findChild<QLineEdit *>("lineEdit_number");
+    number->setFocus();
+    varo::test::typeAsScanner(&dialog, "ZT7300000081");
+    varo::test::typeAsScanner(&dialog, "ZT7300000082");
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "数量已经等于", DialogAnswerer::Right);
+    varo::test::typeAsScanner(&dialog, "ZT7300000090");
+    QVERIFY(m_answerer->waitForShown(1));
+    QCOMPARE(m_answerer->shown().last().text, QString("添加失败, 新的填充单号数量已经等于待填充物流单数量!"));
+    QTRY_COMPARE(number->selectedText(), QString("ZT7300000090"));
+
+    auto *t = dialog.findChild<QTreeWidget *>("treeWidget");
+    for (QPushButton *b : t->itemWidget(t->topLevelItem(1), 4)->findChildren<QPushButton *>())
+        if (b->text() == "删除")
+            QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(newNumbers(&dialog), QStringList{"ZT7300000081"});
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "已扫描数量小于总数,是否要自动填充物流单号?",
+                       DialogAnswerer::Right);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    QVERIFY(m_answerer->waitForShown(2));
+    QTRY_COMPARE(QApplication::focusWidget(), number);
+    QCOMPARE(number->selectedText(), QString("ZT7300000090"));
+    if (clicked) {
+        QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 4, number->height() / 2));
+        QVERIFY(!number->hasSelectedText());
+    }
+
+    varo::test::typeAtPace(&dialog, "ZT7300000083", pace);
+    QTRY_COMPARE(newNumbers(&dialog), (QStringList{"ZT7300000081", "ZT7300000083"}));
+    QCOMPARE(number->text(), QString());
+    QCOMPARE(m_answerer->shown().size(), 2);
+}
+
+void tst_PrintFreightActions::scansUnderItsMessagesAreAdded_data()
+{
+    QTest::addColumn<QString>("message"); // up while the scans come
+    QTest::addColumn<QStringList>("scans");
+    QTest::addColumn<QStringList>("rows");
+    const QString duplicate = QStringLiteral("添加失败, 该单号 [ZT7300000081] 已存在!");
+    const QString check = QStringLiteral("已扫描数量小于总数,是否要自动填充物流单号?");
+    QTest::newRow("one under a refusal") << duplicate << QStringList{"ZT7300000082"}
+                                         << QStringList{"ZT7300000081", "ZT7300000082"};
+    QTest::newRow("two under a refusal") << duplicate << QStringList{"ZT7300000082", "ZT7300000083"}
+                                         << QStringList{"ZT7300000081", "ZT7300000082", "ZT7300000083"};
+    QTest::newRow("one under 检查's question, declined")
+        << check << QStringList{"ZT7300000082"} << QStringList{"ZT7300000081", "ZT7300000082"};
+}
+
+// Waybills scanned while the dialog tells or asks something are added in
+// the order scanned once it is answered, as if scanned then.
+void tst_PrintFreightActions::scansUnderItsMessagesAreAdded()
+{
+    QFETCH(QString, message);
+    QFETCH(QStringList, scans);
+    QFETCH(QStringList, rows);
+    Varo_Dlg_Fill_FreightNumber dialog;
+    dialog.setFreightOrders({FreightOrder(order(1)), FreightOrder(order(2)), FreightOrder(order(3))});
+    QVERIFY(varo::test::showActive(dialog));
+    auto *number = dialog.findChild<QLineEdit *>("lineEdit_number");
+    number->setFocus();
+    varo::test::typeAsScanner(&dialog, "ZT7300000081");
+
+    const bool question = message.startsWith("已扫描");
+    m_answerer->expect(question ? Varo_Dlg_Message::TYPE_QUESTION : Varo_Dlg_Message::TYPE_INFO, message,
+                       DialogAnswerer::LeaveOpen);
+    const varo::test::WhenMessageShown operatorScans(
+        &dialog, message, [&] { return m_answerer->messageTexts().contains(message); },
+        [&](Varo_Dlg_Message *shown) {
+            for (const QString &scan : scans)
+                varo::test::typeAsScanner(&dialog, scan);
+            QVERIFY(shown->isVisible());
+            QTest::mouseClick(shown->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+        });
+    if (question)
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    else
+        varo::test::typeAsScanner(&dialog, "ZT7300000081");
+
+    QTRY_COMPARE(newNumbers(&dialog), rows);
+    QCOMPARE(number->text(), QString());
+    QCOMPARE(m_answerer->messageTexts(), QStringList{message});
     QVERIFY(m_service.journal().isEmpty());
 }
 
@@ -890,6 +1005,53 @@ void tst_PrintFreightActions::holdWithAReason()
         if (refused)
             QCOMPARE(findsWhenShown.value, 1);
     }
+}
+
+// ------------------------------------------- scans at the small dialogs ---
+
+void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList_data()
+{
+    QTest::addColumn<QString>("button");  // of the list, opening the dialog
+    QTest::addColumn<QString>("confirm"); // of the dialog, bringing up the message
+    QTest::addColumn<QString>("message"); // up while the number is scanned
+    QTest::newRow("更改物流公司, its question") << "btn_changeCarrier" << "btn_change" << "是否确认修改？";
+    QTest::newRow("拦截, its refusal of a blank reason") << "btn_hold" << "btn_confirm" << "请输入拦截原因";
+}
+
+// Neither dialog has a number field: a waybill scanned while it asks or
+// refuses goes to the list behind it, into the field that has the keyboard
+// there, selected and not searched.
+void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, confirm);
+    QFETCH(QString, message);
+    auto list = openWithChecked({0});
+    auto *field = list->findChild<QLineEdit *>("ledt_freight_number");
+    field->setFocus();
+    const bool question = confirm == "btn_change";
+    m_answerer->expect(question ? Varo_Dlg_Message::TYPE_QUESTION : Varo_Dlg_Message::TYPE_INFO, message,
+                       DialogAnswerer::LeaveOpen);
+    bool scanned = false;
+    varo::test::whenShown<QDialog>(list.get(), [&](QDialog *dialog) {
+        const varo::test::WhenMessageShown operatorScans(
+            dialog, message, [&] { return m_answerer->messageTexts().contains(message); },
+            [&](Varo_Dlg_Message *shown) {
+                varo::test::typeAsScanner(dialog, "ZT7300000081");
+                scanned = shown->isVisible();
+                QTest::mouseClick(shown->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+            });
+        QTest::mouseClick(dialog->findChild<QPushButton *>(confirm), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+    });
+    list->findChild<QPushButton *>(button)->click(); // the keyboard stays in the field
+    QVERIFY(scanned);
+
+    QTRY_COMPARE(field->text(), QString("ZT7300000081"));
+    QCOMPARE(field->selectedText(), QString("ZT7300000081"));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(m_answerer->messageTexts(), QStringList{message});
+    QVERIFY(m_service.journal().isEmpty());
 }
 
 QTEST_MAIN(tst_PrintFreightActions)

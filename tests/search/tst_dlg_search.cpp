@@ -833,19 +833,31 @@ void tst_DlgSearch::oneClickRunsOnlyItsOwnSearch()
 
 void tst_DlgSearch::returnInAFieldRunsItsTabsSearch_data()
 {
-    addTabRows();
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("stray"); // a person's key in the field before the scan
+    QTest::addColumn<int>("pace");      // of the scan, as typeAtPace takes it
+    for (const Tab &t : kTabs) {
+        QTest::addRow("%s", qPrintable(t.page)) << t.page << QString() << 0;
+        QTest::addRow("%s, a stray key first", qPrintable(t.page)) << t.page << QStringLiteral("7") << 0;
+        QTest::addRow("%s, a stray key first, 0.5 ms a key", qPrintable(t.page)) << t.page << QStringLiteral("7") << -1;
+    }
 }
 
 // A scan ends with Return in the tab's number field: that tab's search runs,
-// with the number, and no other.
+// with the number alone, and no other; a key that stood in the field before
+// the scan's pause is not part of it.
 void tst_DlgSearch::returnInAFieldRunsItsTabsSearch()
 {
     QFETCH(QString, page);
+    QFETCH(QString, stray);
+    QFETCH(int, pace);
     auto search = openSearch();
     const Tab t = tab(page);
     QVERIFY(keyboardInNumberField(t));
+    if (!stray.isEmpty())
+        varo::test::typeAsPerson(search.get(), stray, false);
 
-    varo::test::typeAsScanner(search.get(), QStringLiteral("NO7300000002"));
+    varo::test::typeAtPace(search.get(), QStringLiteral("NO7300000002"), pace);
 
     QTRY_COMPARE(methods(), QStringList{t.method});
     QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("NO7300000002"));
