@@ -698,8 +698,10 @@ private:
         const bool alone = line && run.isScan() && !run.mixed && (!run.field || run.field.data() == fieldOf(widget));
         if (!alone)
             return run.refused ? putBack(widget, event) : false;
-        if (run.kept > 0 && !run.keptTaken)
+        if (run.kept > 0 && !run.keptTaken) {
+            m_ret.ended.keptTaken = true;
             takeKeptStart(widget);
+        }
         if (refuses(line, run.text, true)) {
             if (!run.field)
                 m_ret.ended.before = FieldState::of(fieldOf(widget));
@@ -718,6 +720,7 @@ private:
     {
         if (m_run.kept == 0 || m_run.keptTaken)
             return;
+        m_run.keptTaken = true;
         const QString start = takeKeptStart(line);
         if (!start.isEmpty()) {
             line->setText(start);
@@ -725,10 +728,10 @@ private:
         }
     }
 
+    // The caller marks the run whose start it takes: at a Return the run has
+    // ended already, and a mark on the new one would hold for the next scan.
     QString takeKeptStart(QWidget *widget)
     {
-        m_run.keptTaken = true;
-        m_ret.ended.keptTaken = true;
         Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
         return keys ? keys->takeGoingOn() : QString();
     }

@@ -155,6 +155,13 @@ bool Varo_ScanHome::busy() const
 
 void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
 {
+    // A window still opening over this one is what the operator waits for:
+    // what is typed meanwhile is its own (a full-screen window runs its
+    // first calls before it is shown, behind a cover over this one).
+    if (Varo_ScanHome *opening = openingOver()) {
+        opening->keyTyped(event, nullptr);
+        return;
+    }
     if (isField(aimed))
         m_aimed = aimed;
     m_scans.add(event);
@@ -394,6 +401,18 @@ Varo_ScanHome *Varo_ScanHome::opener() const
     for (int i = (at < 0 ? all.size() : at) - 1; i >= 0; --i) {
         Varo_ScanHome *home = all.at(i);
         if (home->m_window && home->m_window->isVisible())
+            return home;
+    }
+    return nullptr;
+}
+
+Varo_ScanHome *Varo_ScanHome::openingOver() const
+{
+    const QList<Varo_ScanHome *> &all = homes();
+    const int at = all.indexOf(const_cast<Varo_ScanHome *>(this));
+    for (int i = all.size() - 1; i > at; --i) {
+        Varo_ScanHome *home = all.at(i);
+        if (home->m_window && !home->m_shown && !home->m_window->isVisible())
             return home;
     }
     return nullptr;

@@ -30,6 +30,11 @@
 // | 拦截, 更改物流公司, details)     |                                       |                                                                            |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
 //
+// A window still opening (made, not yet on screen: the full-screen edition
+// shows a window once its first calls are done, behind a cover over the
+// window it is opened from) owns what is typed meanwhile, as if typed into
+// its own covers.
+//
 // A number left in a scan field after a message is selected there, so the
 // next key replaces it (Varo_Overlay).
 
@@ -135,6 +140,7 @@ private:
     void deliver();
     void handToOpener(bool unfinishedToo);
     Varo_ScanHome *opener() const;
+    Varo_ScanHome *openingOver() const; // the newest window made after this one and not yet shown
     void offerIn(QLineEdit *field, Varo_TypedScans scans);
     void putBackTyped(QLineEdit *field, const QString &typed, bool goingOn);
 

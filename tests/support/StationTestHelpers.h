@@ -213,7 +213,9 @@ private:
 // Starts `start` (which waits inside the window), and once `method` has
 // arrived held and the window lies under its busy cover, runs `meanwhile`
 // (the impatient operator) and releases the call. True when all happened.
-inline bool whileHeld(TestRouterService &service, const QString &method, QWidget *window,
+// A window that `start` opens itself (the call is made while it opens) is
+// found by `window` once it is there.
+inline bool whileHeld(TestRouterService &service, const QString &method, const std::function<QWidget *()> &window,
                       const std::function<void()> &start, const std::function<void()> &meanwhile)
 {
     const int before = service.calls(method).size();
@@ -221,7 +223,8 @@ inline bool whileHeld(TestRouterService &service, const QString &method, QWidget
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (service.calls(method).size() <= before || !coveredInside(window))
+        QWidget *covered = window();
+        if (service.calls(method).size() <= before || !covered || !coveredInside(covered))
             return;
         poll.stop();
         meanwhile();
@@ -230,11 +233,18 @@ inline bool whileHeld(TestRouterService &service, const QString &method, QWidget
     });
     poll.start();
     bool returned = false;
-    QTimer::singleShot(0, window, [&] {
+    QTimer::singleShot(0, &poll, [&] {
         start();
         returned = true;
     });
     return QTest::qWaitFor([&] { return returned; }, 10000) && acted;
+}
+
+inline bool whileHeld(TestRouterService &service, const QString &method, QWidget *window,
+                      const std::function<void()> &start, const std::function<void()> &meanwhile)
+{
+    return whileHeld(
+        service, method, [window] { return window; }, start, meanwhile);
 }
 
 // The text values of a JSON array parameter as the service received it.

@@ -3,7 +3,7 @@
 // delivers them, and straight at a widget), shortcuts, clicks and the wheel.
 // The cover or message has the keyboard; scanner keys typed into a busy
 // cover go to the window's cover keys. Once it has gone the window works
-// as before.
+// as before, and a scan field has the keyboard with its number selected.
 
 #include "service/requests/ScanPassBatchRequest.h"
 #include "tests/support/AppTestHelpers.h"
@@ -125,6 +125,8 @@ private slots:
     void nothingReachesACoveredWindow();
     void scannerKeysUnderABusyCoverGoToTheWindowsCoverKeys();
     void grabbedKeyboardGoesToTheMessage();
+    void fieldGetsTheKeyboardBack_data();
+    void fieldGetsTheKeyboardBack();
 
 private:
     QScopedPointer<TestRouterService> service;
@@ -265,6 +267,48 @@ void tst_InputRule::grabbedKeyboardGoesToTheMessage()
     QCOMPARE(result, 1);
     QCOMPARE(window.keys, 0);
     QCOMPARE(window.field->text(), QString());
+}
+
+void tst_InputRule::fieldGetsTheKeyboardBack_data()
+{
+    QTest::addColumn<QString>("overlay");
+    QTest::addColumn<bool>("scanField");
+    QTest::newRow("scan field after a message") << "info" << true;
+    QTest::newRow("scan field after a question") << "question" << true;
+    QTest::newRow("scan field after a busy cover") << "busy" << true;
+    QTest::newRow("a person's field after a message") << "info" << false;
+    QTest::newRow("a person's field after a busy cover") << "busy" << false;
+}
+
+// When a cover or a message goes, the field that had the keyboard gets it
+// back; a scan field with the number left in it selected, so the next scan
+// replaces it; a person's field as it was, to go on typing.
+void tst_InputRule::fieldGetsTheKeyboardBack()
+{
+    QFETCH(QString, overlay);
+    QFETCH(bool, scanField);
+
+    Window window;
+    if (scanField)
+        Varo_KeyGuard::markScanField(window.field);
+    const QString number = QStringLiteral("SF7300000004");
+    window.field->setText(number);
+    QTRY_COMPARE(QApplication::focusWidget(), window.field);
+    if (overlay == "busy") {
+        Varo_Dlg_Http cover(QStringLiteral("提交中..."), &window);
+        varo::test::runWhileShown(
+            cover, [&] { return cover.exec(); }, [&] { cover.finish(0); });
+    } else {
+        Varo_Dlg_Message message(overlay == "info" ? Varo_Dlg_Message::TYPE_INFO : Varo_Dlg_Message::TYPE_QUESTION,
+                                 QStringLiteral("提交失败!"), &window);
+        varo::test::runWhileShown(
+            message, [&] { return message.exec(); },
+            [&] { QTest::mouseClick(message.findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton); });
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), window.field);
+    QCOMPARE(window.field->text(), number);
+    QCOMPARE(window.field->selectedText(), scanField ? number : QString());
+    QCOMPARE(window.field->cursorPosition(), number.size());
 }
 
 QTEST_MAIN(tst_InputRule)

@@ -1,10 +1,12 @@
 // The key guard with keys typed through the window as a keyboard and a
 // scanner deliver them, judged by the run they belong to: a scan acts only in
-// a field that takes one, at any pace and with doubled characters; where a
-// key picks an item nothing acts until the run ends; a field a person types
-// into gets no scan; a Return that ends characters no field took presses and
-// answers nothing; a held key acts once, on one window; and keys that arrive
-// during or just after a long synchronous step go to the window's scan buffer.
+// a field that takes one, at any pace and with doubled characters, and that
+// field then holds the scan alone; where a key picks an item nothing acts
+// until the run ends; a field a person types into gets no scan; a Return that
+// ends characters no field took presses and answers nothing, while a person's
+// lone Return presses the focused button of a question; a held key acts once,
+// on one window; and keys that arrive during or just after a long synchronous
+// step go to the window's scan buffer.
 
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
@@ -14,8 +16,8 @@
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_SoundPlayer.h"
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -167,8 +170,10 @@ private slots:
     void openComboListTakesAPersonsReturn();
     void burstIntoAPersonsFieldIsPutBack_data();
     void burstIntoAPersonsFieldIsPutBack();
-    void scanOnAQuestionWithAFocusedButtonAnswersNothing_data();
-    void scanOnAQuestionWithAFocusedButtonAnswersNothing();
+    void scanFieldHoldsOneScan_data();
+    void scanFieldHoldsOneScan();
+    void questionAnsweredByTheFocusedButton_data();
+    void questionAnsweredByTheFocusedButton();
     void heldKeyActsOnOneWindow();
     void heldKeyActsOnceOrRepeats_data();
     void heldKeyActsOnceOrRepeats();
@@ -449,46 +454,148 @@ void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack()
     QCOMPARE(sounds.errorTones(), tones);
 }
 
-void tst_KeyGuard::scanOnAQuestionWithAFocusedButtonAnswersNothing_data()
+void tst_KeyGuard::scanFieldHoldsOneScan_data()
 {
-    QTest::addColumn<QString>("focused"); // the button Tab left the focus on
-    QTest::addColumn<int>("gap");         // ms between the scan's keys
-    QTest::newRow("是, a scanner") << "btn_left" << 0;
-    QTest::newRow("是, 46 ms a key") << "btn_left" << 46;
-    QTest::newRow("否, a scanner") << "btn_right" << 0;
-    QTest::newRow("否, 0.5 ms a key") << "btn_right" << -1;
+    QTest::addColumn<QString>("before");   // in the field: typed by a person, or a number left there
+    QTest::addColumn<bool>("left");        // the number was left selected, then the selection went
+    QTest::addColumn<bool>("weight");      // the field takes a weight only, as the scale's
+    QTest::addColumn<int>("gap");          // as typeAtPace takes it: 0 a scanner, -1 0.5 ms
+    QTest::addColumn<QString>("typed");    // with its Return
+    QTest::addColumn<QStringList>("read"); // what the field's Return handler read
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("tones");
+
+    const QStringList paces{"a scanner", "0.5 ms", "5 ms", "23 ms", "46 ms", "61 ms"};
+    const QList<int> gaps{0, -1, 5, 23, 46, 61};
+    for (int i = 0; i < gaps.size(); ++i) {
+        QTest::addRow("a stray key, then a scan: %s a key", qPrintable(paces.at(i)))
+            << "5" << false << false << gaps.at(i) << "SF7300000008" << QStringList{"SF7300000008"} << "SF7300000008"
+            << 0;
+    }
+    for (const int i : {0, 5}) {
+        QTest::addRow("a number left, deselected, then a scan: %s a key", qPrintable(paces.at(i)))
+            << "SF7300000004" << true << false << gaps.at(i) << "ZT7300000005" << QStringList{"ZT7300000005"}
+            << "ZT7300000005" << 0;
+    }
+    // A key at a time goes on from what stands there, as in any field.
+    QTest::newRow("a person goes on from a stray key")
+        << "SF73" << false << false << 200 << "0008" << QStringList{"SF730008"} << "SF730008" << 0;
+    QTest::newRow("a person goes on from a number left")
+        << "SF73" << true << false << 200 << "00" << QStringList{"SF7300"} << "SF7300" << 0;
+    // The scale's field: a weight scanned after a stray key is the weight
+    // alone; a waybill number is refused whole and the field put back.
+    QTest::newRow("weight: a stray key, then 580 scanned")
+        << "5" << false << true << 0 << "580" << QStringList{"580"} << "580" << 0;
+    QTest::newRow("weight: a stray key, then 580 at 46 ms a key")
+        << "5" << false << true << 46 << "580" << QStringList{"580"} << "580" << 0;
+    QTest::newRow("weight: a waybill number scanned is refused")
+        << "5" << false << true << 0 << "SF7300000008" << QStringList{} << "5" << 1;
+    QTest::newRow("weight: a waybill number at 0.5 ms a key is refused")
+        << "5" << false << true << -1 << "SF7300000008" << QStringList{} << "5" << 1;
 }
 
-void tst_KeyGuard::scanOnAQuestionWithAFocusedButtonAnswersNothing()
+// A scan's Return in a scan field reads the scan alone: what stood in the
+// field before the scan's pause (a stray key, a number left after a
+// message) is replaced, at every pace; a person's keys still go on from it.
+void tst_KeyGuard::scanFieldHoldsOneScan()
 {
-    QFETCH(QString, focused);
+    QFETCH(QString, before);
+    QFETCH(bool, left);
+    QFETCH(bool, weight);
     QFETCH(int, gap);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, read);
+    QFETCH(QString, after);
+    QFETCH(int, tones);
+
+    RecordingSoundPlayer sounds;
+    Host host;
+    if (weight)
+        host.scan->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?[0-9]+(\\.\\d{0,3})?$")), host.scan));
+    QVERIFY(showHost(host, host.scan));
+    QStringList returned;
+    connect(host.scan, &QLineEdit::returnPressed, &host, [&] { returned.append(host.scan->text()); });
+    if (left) {
+        host.scan->setText(before);
+        host.scan->selectAll();
+        host.scan->deselect();
+    } else {
+        typeAsPerson(&host, before, false);
+    }
+    QCOMPARE(host.scan->text(), before);
+
+    typeAtPace(&host, typed, gap);
+
+    QCOMPARE(returned, read);
+    QCOMPARE(host.scan->text(), after);
+    QCOMPARE(sounds.errorTones(), tones);
+    QVERIFY(host.keys->typed.isEmpty());
+}
+
+void tst_KeyGuard::questionAnsweredByTheFocusedButton_data()
+{
+    QTest::addColumn<QList<int>>("moves"); // Tab or Shift+Tab pressed by the operator first
+    QTest::addColumn<QString>("focused");  // what they leave the focus on; empty: the question itself
+    QTest::addColumn<bool>("scan");        // a scan comes before the operator's Return
+    QTest::addColumn<int>("gap");          // its pace, as typeAtPace takes it
+    QTest::addColumn<int>("answer");
+
+    // Tab goes from the question to its text, 是 and 否, Shift+Tab back.
+    const QList<int> tab{Qt::Key_Tab};
+    const QList<int> backTab{Qt::Key_Backtab};
+    // A person's lone Return presses the button that has the focus; with
+    // none focused it answers 是.
+    QTest::newRow("否 by Shift+Tab, a lone Return") << backTab << "btn_right" << false << 0 << 0;
+    QTest::newRow("是 by Tab, Tab, a lone Return") << (tab + tab) << "btn_left" << false << 0 << 1;
+    QTest::newRow("否 by Tab three times, a lone Return") << (tab + tab + tab) << "btn_right" << false << 0 << 0;
+    QTest::newRow("the text by Tab, a lone Return") << tab << "lbl_text" << false << 0 << 1;
+    QTest::newRow("no button focused, a lone Return") << QList<int>{} << "" << false << 0 << 1;
+    // A scan's Return presses nothing, whatever has the focus.
+    QTest::newRow("是, a scanner") << (tab + tab) << "btn_left" << true << 0 << 1;
+    QTest::newRow("是, 46 ms a key") << (tab + tab) << "btn_left" << true << 46 << 1;
+    QTest::newRow("否, a scanner") << backTab << "btn_right" << true << 0 << 0;
+    QTest::newRow("否, 0.5 ms a key") << backTab << "btn_right" << true << -1 << 0;
+    QTest::newRow("否, 61 ms a key") << backTab << "btn_right" << true << 61 << 0;
+    QTest::newRow("no button focused, a scanner") << QList<int>{} << "" << true << 0 << 1;
+}
+
+void tst_KeyGuard::questionAnsweredByTheFocusedButton()
+{
+    QFETCH(QList<int>, moves);
+    QFETCH(QString, focused);
+    QFETCH(bool, scan);
+    QFETCH(int, gap);
+    QFETCH(int, answer);
 
     FakeGuardClock clock;
     Host host;
     QVERIFY(showHost(host, host.scan));
     Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("是否退出？"), &host);
     bool openAfterScan = false;
-    const int answer = runWhileShown(
+    QWidget *focusBeforeReturn = nullptr;
+    const int result = runWhileShown(
         question, [&] { return question.exec(); },
         [&] {
             clock.advance(Varo_KeyGuard::kGraceMs);
-            auto *button = question.findChild<QPushButton *>(focused);
-            button->setFocus(Qt::TabFocusReason);
-            if (!QTest::qWaitFor([button] { return button->hasFocus(); }))
-                return;
-            typeAtPace(&host, QStringLiteral("ZT7300000005"), gap);
+            for (const int key : moves)
+                pressAsPerson(&host, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            if (scan)
+                typeAtPace(&host, QStringLiteral("ZT7300000005"), gap);
             openAfterScan = question.isVisible();
             if (!openAfterScan)
                 return;
+            focusBeforeReturn = QApplication::focusWidget();
             pressAsPerson(&host, Qt::Key_Return);
         });
 
     QVERIFY(openAfterScan);
-    // The operator's own Return presses the button that has the focus.
-    QCOMPARE(answer, focused == QLatin1String("btn_left") ? 1 : 0);
-    // The scan is kept for the window behind.
-    QCOMPARE(host.keys->typed, QStringLiteral("ZT7300000005\n"));
+    QCOMPARE(focusBeforeReturn, focused.isEmpty() ? &question : question.findChild<QWidget *>(focused));
+    QCOMPARE(result, answer);
+    // A scan is kept for the window behind, and so is a Return the
+    // question took itself (it ends no number there).
+    const bool pressed = focused.startsWith(QLatin1String("btn_"));
+    QCOMPARE(host.keys->typed, QString(scan ? "ZT7300000005\n" : "") + (pressed ? "" : "\n"));
 }
 
 // Escape held on a window leaves it; its repeats reach the window below,

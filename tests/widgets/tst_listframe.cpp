@@ -2,14 +2,18 @@
 // which page each paging action asks for under each option, the switch that
 // empties the list, checks kept across a query or not, columns that follow
 // the header bar, no push button ever the default one, and what becomes of
-// a number scanned while the query waits behind its cover.
+// a number scanned while the query waits behind its cover, or while a window
+// opened from the list works.
 
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
 #include "widgets/Varo_Dlg_Http.h"
+#include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
+#include "widgets/Varo_ScanRoute.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -146,6 +150,8 @@ private slots:
     void columnsFollowTheHeaderBarAndNoButtonIsDefault();
     void numberScannedWhileTheQueryWaits_data();
     void numberScannedWhileTheQueryWaits();
+    void numberScannedWhileAWindowOpenedFromItWorks_data();
+    void numberScannedWhileAWindowOpenedFromItWorks();
 };
 
 void tst_ListFrame::pagingAsksForThePage_data()
@@ -320,6 +326,99 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits()
     QTRY_COMPARE(answerer.messageTexts(), told.isEmpty() ? QStringList() : expectedMessages);
     // Only F3 queried: no Return typed meanwhile or after asked again.
     QCOMPARE(w.sent, QList<int>{1});
+}
+
+void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks_data()
+{
+    // Each scan as "where:number": while the window prints (a long step),
+    // under its busy cover, or while it asks; what the list's number field
+    // shows after it closed, and the numbers a message tells of.
+    QTest::addColumn<QStringList>("scans");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a number while it prints") << QStringList{"step:SF-2"} << "SF-2"
+                                              << "";
+    QTest::newRow("a number under its busy cover") << QStringList{"call:SF-2"} << "SF-2"
+                                                   << "";
+    QTest::newRow("a number while it asks") << QStringList{"question:SF-2"} << "SF-2"
+                                            << "";
+    QTest::newRow("two numbers: the last in the field, the other told")
+        << QStringList{"step:SF-2", "call:SF-3"} << "SF-3"
+        << "SF-2";
+    QTest::newRow("three numbers, one in each") << QStringList{"question:SF-2", "step:SF-3", "call:SF-4"} << "SF-4"
+                                                << "SF-2\nSF-3";
+}
+
+// A window opened from the list with no scan field of its own (the print
+// centre) keeps what is scanned while it prints or asks and hands it to the
+// list once it closes: into the number field, selected and not searched,
+// the others told, none dropped.
+void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks()
+{
+    QFETCH(QStringList, scans);
+    QFETCH(QString, field);
+    QFETCH(QString, told);
+    FakeGuardClock clock;
+    DialogAnswerer answerer;
+    const QString asked = QStringLiteral("是否打印?");
+    answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
+    FrameWindow w;
+    w.dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
+    w.showPage(1);
+    w.numberField->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.numberField);
+
+    QDialog centre(&w.dialog);
+    new Varo_ScanHome(&centre);
+    centre.resize(400, 300);
+    bool typed = false;
+    runWhileShown(
+        centre, [&] { return centre.exec(); },
+        [&] {
+            for (const QString &scan : qAsConst(scans)) {
+                const QString where = scan.section(QLatin1Char(':'), 0, 0);
+                const QString number = scan.section(QLatin1Char(':'), 1);
+                if (where == "step") {
+                    Varo_KeyGuard::SyncStep printing;
+                    typeAsScanner(&centre, number);
+                } else if (where == "call") {
+                    Varo_Dlg_Http cover(QStringLiteral("打印中..."), &centre);
+                    runWhileShown(
+                        cover, [&] { return cover.exec(); },
+                        [&] {
+                            typeAsScanner(&centre, number);
+                            cover.finish(0);
+                        });
+                } else {
+                    Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION, asked, &centre);
+                    runWhileShown(
+                        question, [&] { return question.exec(); },
+                        [&] {
+                            clock.advance(Varo_KeyGuard::kGraceMs);
+                            typeAsScanner(&centre, number);
+                            QTest::mouseClick(question.findChild<QPushButton *>(QStringLiteral("btn_right")),
+                                              Qt::LeftButton);
+                        });
+                }
+                clock.advance(Varo_KeyGuard::kGraceMs);
+            }
+            typed = true;
+            centre.done(1);
+        });
+    QVERIFY(typed);
+
+    QTRY_COMPARE(w.numberField->text(), field);
+    QCOMPARE(w.numberField->selectedText(), field);
+    QTRY_COMPARE(QApplication::focusWidget(), w.numberField);
+    const auto toldAfter = [&] {
+        QStringList texts = answerer.messageTexts();
+        texts.removeAll(asked);
+        return texts;
+    };
+    QTRY_COMPARE(toldAfter(), told.isEmpty() ? QStringList() : QStringList{unofferedScansText({told})});
+    // Put there, not searched.
+    QVERIFY(w.sent.isEmpty());
 }
 
 QTEST_MAIN(tst_ListFrame)

@@ -3,8 +3,10 @@
 // list page, whose number handler and commit call the local test service.
 // Window mode by edition, the scanner field's keys (a held Return acts
 // once), the busy window that takes no input, a question that keeps what is
-// typed while it is open, the batch list, commits that stop at a failed
-// number and go on when committed again, and the count badge.
+// typed while it is open, where what was kept goes (the field it was aimed
+// at, whole, strays apart; a window opened over the station), the batch
+// list, commits that stop at a failed number and go on when committed again,
+// and the count badge.
 
 #include "service/Varo_Http.h"
 #include "service/Varo_Session.h"
@@ -26,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -85,6 +88,8 @@ public:
         main->addWidget(batchSwitch);
         field = new QLineEdit(this);
         main->addWidget(field);
+        second = new QLineEdit(this);
+        main->addWidget(second);
         pages = new QStackedWidget(this);
         pages->addWidget(new QWidget);
         auto *listPage = new QWidget;
@@ -103,6 +108,8 @@ public:
                 return true;
             });
         frame->setScanField(field, [this](const QString &number) { lookUp(number); });
+        // Another field a scanner types into, as packing's accessories.
+        frame->addScanField(second);
         const auto after = [this](bool allPassed) {
             commitsEnded.append(allPassed);
             frame->refreshCount();
@@ -120,6 +127,7 @@ public:
     QWidget *badge;
     QPushButton *batchSwitch;
     QLineEdit *field;
+    QLineEdit *second;
     QStackedWidget *pages;
     BatchCommitWidget *list;
     bool storeWorks = true;
@@ -214,6 +222,76 @@ QPushButton *headerButton(const FrameHost &host, const char *name)
     return host.frame->header()->findChild<QPushButton *>(QLatin1String(name));
 }
 
+// A window that collects a scanner's keys itself, as the item check does,
+// opened over the station from its number handler: it asks the service for
+// something while it opens (its constructor waits for the call).
+class ItemCheck : public QDialog
+{
+public:
+    ItemCheck()
+    {
+        auto *main = new QVBoxLayout(this);
+        auto *title = new QLabel(QStringLiteral("扫描明细"), this);
+        title->setObjectName(QStringLiteral("lbl_title"));
+        main->addWidget(title);
+        Varo_KeyGuard::markScanField(this);
+        m_frame = new Varo_StationFrame(this, main);
+        m_frame->home()->setCollector([this](const QString &item) { counted.append(item); },
+                                      [this](const QString &text) { typed = text; });
+        ScanPassBatchRequest request;
+        request.setIds({QStringLiteral("OPENING")});
+        Varo_Call::run(request, QStringLiteral("发票查询中..."), QStringLiteral("查询失败!"));
+        setFocus();
+    }
+
+    QStringList counted; // the items the window took, in order
+    QString typed;       // text it goes on from
+
+private:
+    Varo_StationFrame *m_frame;
+};
+
+// The station at work on `first` with its call held: looked up in single
+// mode, committed from the list in batch mode. `meanwhile` runs while the
+// call waits (the impatient operator); `atOnce` right after the work, before
+// anything the station posted has run. True when all happened.
+bool whileFirstHeld(StationFixture &fx, FrameHost *host, bool batch, const std::function<void()> &meanwhile,
+                    const QString &first = QStringLiteral("FIRST-1"), const std::function<void()> &atOnce = {})
+{
+    const QString held = batch ? kPass : kLookUp;
+    fx.service.script(held, acceptedReply().heldUntilReleased());
+    if (batch)
+        typeScan(first);
+    return whileHeld(
+        fx.service, held, host,
+        [&] {
+            if (batch)
+                QTest::mouseClick(host->list->btn_commit, Qt::LeftButton);
+            else
+                typeScan(first);
+            if (atOnce)
+                atOnce();
+        },
+        meanwhile);
+}
+
+// What the window hands on is handed by a call posted when its work or its
+// cover ended: once a call posted now has run, it has been.
+bool postedCallsRun(QObject *context)
+{
+    bool run = false;
+    QMetaObject::invokeMethod(
+        context, [&run] { run = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&run] { return run; });
+}
+
+// The window the keyboard types into: the modal one on top, else the active one.
+QWidget *keyboardWindow()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal : QApplication::activeWindow();
+}
+
 class EditionScope
 {
 public:
@@ -247,8 +325,14 @@ private slots:
     void busyWithoutCoverKeepsKeys();
     void questionKeepsKeysTypedAhead_data();
     void questionKeepsKeysTypedAhead();
+    void scanUnderTheMessageThatOffersKeptNumbers_data();
+    void scanUnderTheMessageThatOffersKeptNumbers();
+    void keysLeftWhenTheCoverGoes_data();
+    void keysLeftWhenTheCoverGoes();
     void detailHandsScansToTheStation_data();
     void detailHandsScansToTheStation();
+    void itemCheckCountsWhatIsScannedWhileItOpens_data();
+    void itemCheckCountsWhatIsScannedWhileItOpens();
     void heldReturnActsOnce_data();
     void heldReturnActsOnce();
     void batchList();
@@ -406,42 +490,25 @@ void tst_StationFrame::busyWindowTakesNoInput()
     QFETCH(QStringList, messages);
     StationFixture fx;
     auto host = openHost(fx, HostSetup::inMode(batch));
-    const QString held = batch ? kPass : kLookUp;
-    fx.service.script(held, acceptedReply().heldUntilReleased());
-    if (batch)
-        typeScan(QStringLiteral("FIRST-1"));
 
-    QVERIFY(whileHeld(
-        fx.service, held, host.get(),
-        [&] {
-            if (batch)
-                QTest::mouseClick(host->list->btn_commit, Qt::LeftButton);
-            else
-                typeScan(QStringLiteral("FIRST-1"));
-        },
-        [&] {
-            // The scanner goes on; the operator clicks the switch, commits
-            // again, presses Escape: the window takes none of it.
-            const QStringList parts = meanwhile.split(QLatin1Char('\n'));
-            for (int i = 0; i < parts.size(); ++i) {
-                for (const QChar c : parts.at(i))
-                    QTest::keyClick(host->windowHandle(), c.toLatin1());
-                if (i + 1 < parts.size())
-                    QTest::keyClick(host->windowHandle(), Qt::Key_Return);
-            }
-            QTest::mouseClick(host->batchSwitch, Qt::LeftButton);
-            if (batch)
-                QTest::mouseClick(host->list->btn_commit, Qt::LeftButton);
-            QTest::keyClick(host->windowHandle(), Qt::Key_Escape);
-            QCOMPARE(host->field->text(), batch ? QString() : QStringLiteral("FIRST-1"));
-        }));
+    QVERIFY(whileFirstHeld(fx, host.get(), batch, [&] {
+        // The scanner goes on; the operator clicks the switch, commits
+        // again, presses Escape: the window takes none of it.
+        const QStringList parts = meanwhile.split(QLatin1Char('\n'));
+        for (int i = 0; i < parts.size(); ++i) {
+            for (const QChar c : parts.at(i))
+                QTest::keyClick(host->windowHandle(), c.toLatin1());
+            if (i + 1 < parts.size())
+                QTest::keyClick(host->windowHandle(), Qt::Key_Return);
+        }
+        QTest::mouseClick(host->batchSwitch, Qt::LeftButton);
+        if (batch)
+            QTest::mouseClick(host->list->btn_commit, Qt::LeftButton);
+        QTest::keyClick(host->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(host->field->text(), batch ? QString() : QStringLiteral("FIRST-1"));
+    }));
     QTRY_VERIFY(!coveredInside(host.get()));
-    // What was typed meanwhile is handed on by a call posted when the work
-    // ended: once a call posted now has run, it has been.
-    bool settled = false;
-    QMetaObject::invokeMethod(
-        host.get(), [&settled] { settled = true; }, Qt::QueuedConnection);
-    QVERIFY(QTest::qWaitFor([&settled] { return settled; }));
+    QVERIFY(postedCallsRun(host.get()));
     QTRY_COMPARE(fx.messages(), messages);
     QTRY_COMPARE(host->field->text(), fieldAfter);
     QTRY_COMPARE(host->list->numberList(), listAfter);
@@ -534,37 +601,70 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<QStringList>("listAfter");
+    QTest::addColumn<QString>("stray"); // typed by a person while it is open, before the scan
+    QTest::addColumn<QString>("aimed"); // the scan field that had the keyboard when it was asked
 
     const QStringList none;
     QTest::newRow("single mode: typed ahead and scanned, told and put back")
         << false << QStringList{"AHEAD-1"} << "ZT7300000005" << 0 << QStringList{kUnhandled + "AHEAD-1\nZT7300000005"}
-        << "AHEAD-1" << none;
+        << "AHEAD-1" << none << ""
+        << "field";
     QTest::newRow("batch mode: typed ahead and scanned, listed")
-        << true << QStringList{"AHEAD-1"} << "ZT7300000005" << 0 << none << ""
-        << QStringList{"AHEAD-1", "ZT7300000005"};
+        << true << QStringList{"AHEAD-1"} << "ZT7300000005" << 0 << none << "" << QStringList{"AHEAD-1", "ZT7300000005"}
+        << ""
+        << "field";
     // Returns pressed out of habit while the step before it ran.
-    QTest::newRow("two Returns ahead answer nothing") << false << QStringList{"", ""} << "" << 0 << none << "" << none;
+    QTest::newRow("two Returns ahead answer nothing")
+        << false << QStringList{"", ""} << "" << 0 << none << "" << none << ""
+        << "field";
     QTest::newRow("a scan alone") << false << none << "SF7300000008" << 0 << QStringList{kUnhandled + "SF7300000008"}
-                                  << "SF7300000008" << none;
+                                  << "SF7300000008" << none << ""
+                                  << "field";
     // The Return after typed characters ends a number, however slowly they
     // came (a wireless scanner, a person): it answers nothing, and the
     // number is offered once the question has been answered.
     for (const int gap : {46, 60}) {
         QTest::addRow("single mode: scanned at %d ms a key, told and put back", gap)
             << false << none << "ZT7300000005" << gap << QStringList{kUnhandled + "ZT7300000005"} << "ZT7300000005"
-            << none;
+            << none << ""
+            << "field";
         QTest::addRow("batch mode: scanned at %d ms a key, listed", gap)
-            << true << none << "ZT7300000005" << gap << none << "" << QStringList{"ZT7300000005"};
+            << true << none << "ZT7300000005" << gap << none << "" << QStringList{"ZT7300000005"} << ""
+            << "field";
     }
     // At half a millisecond a key X sends some doubled "0"s as a held key's
     // repeat: characters of the scan all the same (gap -1).
     QTest::newRow("single mode: scanned at 0.5 ms a key, told and put back")
-        << false << none << "ZT7300000005" << -1 << QStringList{kUnhandled + "ZT7300000005"} << "ZT7300000005"
-        << none;
+        << false << none << "ZT7300000005" << -1 << QStringList{kUnhandled + "ZT7300000005"} << "ZT7300000005" << none
+        << ""
+        << "field";
     QTest::newRow("batch mode: scanned at 0.5 ms a key, listed")
-        << true << none << "SF7300000008" << -1 << none << "" << QStringList{"SF7300000008"};
+        << true << none << "SF7300000008" << -1 << none << "" << QStringList{"SF7300000008"} << ""
+        << "field";
     QTest::newRow("single mode: typed by a person, told and put back")
-        << false << none << "691004502" << 200 << QStringList{kUnhandled + "691004502"} << "691004502" << none;
+        << false << none << "691004502" << 200 << QStringList{kUnhandled + "691004502"} << "691004502" << none << ""
+        << "field";
+    // A stray key and a scan after its pause: the scan whole, the stray
+    // told apart, never glued to it.
+    for (const int gap : {0, -1, 61}) {
+        QTest::addRow("single mode: a stray key, then a scan at pace %d", gap)
+            << false << none << "ZT7300000005" << gap << QStringList{kUnhandled + "ZT7300000005\n5"} << "ZT7300000005"
+            << none << "5"
+            << "field";
+    }
+    QTest::newRow("batch mode: a stray key, then a scan: the scan listed, the stray told")
+        << true << none << "SF7300000008" << 0 << QStringList{kUnhandled + "5"} << "" << QStringList{"SF7300000008"}
+        << "5"
+        << "field";
+    // Asked while the other scan field had the keyboard: back to that one.
+    QTest::newRow("single mode: aimed at the second field, told and put back there")
+        << false << none << "6901234567892" << 0 << QStringList{kUnhandled + "6901234567892"} << "6901234567892" << none
+        << ""
+        << "second";
+    QTest::newRow("batch mode: aimed at the second field, told and put back there, not listed")
+        << true << none << "6901234567892" << 23 << QStringList{kUnhandled + "6901234567892"} << "6901234567892" << none
+        << ""
+        << "second";
 }
 
 void tst_StationFrame::questionKeepsKeysTypedAhead()
@@ -576,9 +676,15 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
     QFETCH(QStringList, messages);
     QFETCH(QString, fieldAfter);
     QFETCH(QStringList, listAfter);
+    QFETCH(QString, stray);
+    QFETCH(QString, aimed);
     StationFixture fx;
     FakeGuardClock clock;
     auto host = openHost(fx, HostSetup::inMode(batch));
+    QLineEdit *aimedField = aimed == "second" ? host->second : host->field;
+    QLineEdit *otherField = aimed == "second" ? host->field : host->second;
+    aimedField->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), aimedField);
     const QString asked = QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?");
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
 
@@ -595,10 +701,11 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
             [&] {
                 // The keys queued before it showed have been handed on by now.
                 QCoreApplication::processEvents();
-                if (!typed.isEmpty()) {
-                    clock.advance(Varo_KeyGuard::kGraceMs);
+                clock.advance(Varo_KeyGuard::kGraceMs);
+                if (!stray.isEmpty())
+                    typeAsPerson(host.get(), stray, false);
+                if (!typed.isEmpty())
                     typeAtPace(host.get(), typed, gap);
-                }
                 openThroughKeys = question.isVisible();
                 sentWhileOpen = fx.methods();
                 // The operator reads it and answers with a Return alone.
@@ -616,10 +723,148 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
         return told;
     };
     QTRY_COMPARE(toldAfter(), messages);
-    QTRY_COMPARE(host->field->text(), fieldAfter);
-    QCOMPARE(host->field->selectedText(), fieldAfter); // the next scan replaces it
+    QTRY_COMPARE(aimedField->text(), fieldAfter);
+    QCOMPARE(aimedField->selectedText(), fieldAfter); // the next scan replaces it
+    QCOMPARE(QApplication::focusWidget(), aimedField);
+    QCOMPARE(otherField->text(), QString());
     QTRY_COMPARE(host->list->numberList(), listAfter);
     QVERIFY(fx.service.calls(kLookUp).isEmpty());
+}
+
+void tst_StationFrame::scanUnderTheMessageThatOffersKeptNumbers_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QStringList>("underCall"); // scanned while the first number's call waits
+    QTest::addColumn<QString>("message");       // what the station says of them
+    QTest::addColumn<QStringList>("messages");  // all it said, in order
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QStringList>("listAfter");
+
+    QTest::newRow("single mode: offered again after the first offer")
+        << false << QStringList{"N-8", "N-9"} << kUnhandled + "N-8\nN-9"
+        << QStringList{kUnhandled + "N-8\nN-9", kUnhandled + "N-10"} << "N-10" << QStringList{};
+    QTest::newRow("batch mode: listed after the refusal")
+        << true << QStringList{"N-8", "N-8"} << kDuplicate << QStringList{kDuplicate} << "N-8"
+        << QStringList{"N-8", "N-10"};
+}
+
+// A scan that comes while the station offers what it kept (its message is
+// up) is kept in turn and offered once that message has gone: after the
+// numbers before it, never instead of them.
+void tst_StationFrame::scanUnderTheMessageThatOffersKeptNumbers()
+{
+    QFETCH(bool, batch);
+    QFETCH(QStringList, underCall);
+    QFETCH(QString, message);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QStringList, listAfter);
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup::inMode(batch));
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::LeaveOpen);
+    KeysAtMessage atMessage(
+        fx, host.get(), message, [&] { typeAsScanner(host.get(), QStringLiteral("N-10")); }, KeysAtMessage::ClickRight);
+    QVERIFY(whileFirstHeld(fx, host.get(), batch, [&] {
+        for (const QString &number : qAsConst(underCall))
+            typeAsScanner(host.get(), number);
+    }));
+    QTRY_VERIFY(atMessage.openAfterKeys);
+    QTRY_COMPARE(fx.messages(), messages);
+    QTRY_COMPARE(host->list->numberList(), listAfter);
+    QTRY_COMPARE(host->field->text(), fieldAfter);
+    QTRY_VERIFY(!coveredInside(host.get()));
+    QCOMPARE(host->field->selectedText(), fieldAfter);
+    QCOMPARE(lookedUp(fx.service), batch ? QStringList{} : QStringList{"FIRST-1"});
+}
+
+void tst_StationFrame::keysLeftWhenTheCoverGoes_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<bool>("call");         // the cover is a held call; else a long step without one
+    QTest::addColumn<int>("kept");          // how many of each scan's characters come before it goes
+    QTest::addColumn<bool>("putBackFirst"); // the rest comes once the kept start stands in the field
+    QTest::addColumn<bool>("paused");       // the kept keys paused: a new scan comes instead of the rest
+
+    // A scan going on as the cover goes goes on in the field and is taken
+    // whole at its Return, the next one too, whenever the rest comes.
+    for (const bool call : {true, false}) {
+        const char *cover = call ? "a call" : "a long step";
+        QTest::addRow("single mode, %s: the rest after the start is put back", cover)
+            << false << call << 4 << true << false;
+        QTest::addRow("single mode, %s: the rest before it is", cover) << false << call << 4 << false << false;
+        QTest::addRow("single mode, %s: only the Return after it", cover) << false << call << 12 << false << false;
+    }
+    QTest::newRow("batch mode, a long step: the rest before the start is put back")
+        << true << false << 4 << false << false;
+    QTest::newRow("batch mode, a long step: only the Return after it") << true << false << 12 << false << false;
+    // Keys that paused stand in the field selected: the next scan replaces them.
+    QTest::newRow("single mode, a call: a key that paused") << false << true << 1 << true << true;
+    QTest::newRow("single mode, a long step: a key that paused") << false << false << 1 << true << true;
+}
+
+void tst_StationFrame::keysLeftWhenTheCoverGoes()
+{
+    QFETCH(bool, batch);
+    QFETCH(bool, call);
+    QFETCH(int, kept);
+    QFETCH(bool, putBackFirst);
+    QFETCH(bool, paused);
+    StationFixture fx;
+    FakeGuardClock clock;
+    auto host = openHost(fx, HostSetup::inMode(batch));
+    const QStringList scans{"SF7300000008", "ZT7300000005"};
+    QStringList firsts; // what the station worked on when each cover went up
+    for (const QString &scan : scans) {
+        const QString start = paused ? QStringLiteral("5") : scan.left(kept);
+        const auto typeStart = [&] {
+            if (paused) {
+                typeAsPerson(host.get(), start, false);
+                clock.advance(Varo_KeyGuard::kRunGapMs + 1);
+            } else {
+                typeAsScanner(host.get(), start, false);
+            }
+        };
+        const auto typeRest = [&] {
+            if (paused)
+                typeAsScanner(host.get(), scan);
+            else
+                typeOnAsScanner(host.get(), scan.mid(kept));
+        };
+        if (call) {
+            const QString first = QStringLiteral("FIRST-%1").arg(firsts.size() + 1);
+            firsts.append(first);
+            QVERIFY(whileFirstHeld(fx, host.get(), batch, typeStart, first, [&] {
+                if (!putBackFirst)
+                    typeRest();
+            }));
+        } else {
+            {
+                Varo_StationFrame::Work work(host->frame);
+                typeStart();
+            }
+            if (!putBackFirst)
+                typeRest();
+        }
+        if (putBackFirst) {
+            QTRY_COMPARE(host->field->text(), start);
+            QCOMPARE(host->field->selectedText(), paused ? start : QString());
+            QCOMPARE(QApplication::focusWidget(), host->field);
+            typeRest();
+        }
+        QTRY_VERIFY(!coveredInside(host.get()));
+    }
+    QVERIFY(postedCallsRun(host.get()));
+    QTRY_VERIFY(!coveredInside(host.get()));
+    // In single mode each scan is looked up whole, after the number whose
+    // call it was typed under.
+    QStringList looked;
+    for (int i = 0; !batch && i < scans.size(); ++i)
+        looked << firsts.mid(i, 1) << scans.at(i);
+    QCOMPARE(lookedUp(fx.service), looked);
+    QCOMPARE(host->list->numberList(), batch ? scans : QStringList{});
+    QCOMPARE(fx.messages(), QStringList{});
+    QCOMPARE(host->field->text(), QString());
+    QCOMPARE(fx.errorTones(), 0);
 }
 
 void tst_StationFrame::detailHandsScansToTheStation_data()
@@ -682,6 +927,49 @@ void tst_StationFrame::detailHandsScansToTheStation()
     QCOMPARE(host->field->selectedText(), offered);
     QCOMPARE(lookedUp(fx.service), QStringList{});
     QCOMPARE(passed(fx.service), QList<QStringList>{{"FIRST-1"}});
+}
+
+void tst_StationFrame::itemCheckCountsWhatIsScannedWhileItOpens_data()
+{
+    QTest::addColumn<int>("editionValue");
+    QTest::newRow("shown as it opens") << 1;
+    // Full screen, the window is shown only once its constructor is done.
+    QTest::newRow("full screen") << 4;
+}
+
+// An item scanned while the item check still opens (its call waits) is
+// counted there once it is open, never handed to the station behind.
+void tst_StationFrame::itemCheckCountsWhatIsScannedWhileItOpens()
+{
+    QFETCH(int, editionValue);
+    EditionScope scope(editionValue);
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup::inMode(false));
+    fx.service.script(kPass, acceptedReply().heldUntilReleased());
+    QPointer<ItemCheck> opened;
+    QStringList counted;
+    const bool typedWhileHeld = whileHeld(
+        fx.service, kPass, [] { return keyboardWindow(); },
+        [&] {
+            Varo_StationFrame::Work work(host->frame);
+            ItemCheck check;
+            opened = &check;
+            runWhileShown(
+                check, [&] { return check.exec(); },
+                [&] {
+                    (void)QTest::qWaitFor([&] { return !check.counted.isEmpty(); });
+                    check.done(1);
+                });
+            counted = check.counted;
+        },
+        [&] { typeAsScanner(keyboardWindow(), QStringLiteral("6901234567892")); });
+    QVERIFY(typedWhileHeld);
+    QCOMPARE(counted, QStringList{"6901234567892"});
+    QTRY_VERIFY(!coveredInside(host.get()));
+    QVERIFY(postedCallsRun(host.get()));
+    QCOMPARE(fx.messages(), QStringList{});
+    QCOMPARE(host->field->text(), QString());
+    QVERIFY(fx.service.calls(kLookUp).isEmpty());
 }
 
 void tst_StationFrame::heldReturnActsOnce_data()
