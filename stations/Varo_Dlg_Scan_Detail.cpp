@@ -12,8 +12,10 @@
 #include "stations/Varo_ScanPass.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -51,6 +53,7 @@ Varo_Dlg_Scan_Detail::Varo_Dlg_Scan_Detail(const QString &waybillNumber, const Q
     ui->setupUi(this);
     Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
     m_frame = new Varo_StationFrame(this, ui->vl_main);
+    collectKept(true);
     Varo_StationFrame::styleSwitch(ui->btn_auto);
     ui->btn_auto->setChecked(true);
 
@@ -150,6 +153,29 @@ void Varo_Dlg_Scan_Detail::setCollected(const QString &text)
     OutboundLineRows::setEcho(ui->label_input, m_collected, text);
 }
 
+// What is scanned while the check opens or asks is counted here once it is
+// free, as if scanned then; text not ended shows in the echo, and the next
+// scan replaces it. While a confirmation runs the check is complete, so what
+// is scanned then is the next parcel's: it goes to the station.
+void Varo_Dlg_Scan_Detail::collectKept(bool on)
+{
+    if (on == m_collectingKept)
+        return;
+    m_collectingKept = on;
+    if (!on) {
+        m_frame->home()->setCollector({}, {});
+        return;
+    }
+    m_frame->home()->setCollector(
+        [this](const QString &code) {
+            m_handingOut = true;
+            scanCollected(code);
+            m_handingOut = false;
+            setCollected(QString());
+        },
+        [this](const QString &typed) { setCollected(typed); });
+}
+
 void Varo_Dlg_Scan_Detail::updateRowColor(int row)
 {
     QTreeWidgetItem *item = ui->treeWidget->topLevelItem(row);
@@ -177,6 +203,8 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
     // nested event loops) must not start another one.
     if (m_frame->isWorking())
         return;
+    // The operator goes on with the check: what is kept from now on is its own.
+    collectKept(true);
     switch (event->key()) {
     case Qt::Key_Escape:
         done(-1);
@@ -188,22 +216,32 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
         ui->btn_reset->click();
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        scanCollected();
+    case Qt::Key_Enter: {
+        // A scan is its own run: a key touched before the scanner's (a
+        // Space, held or not, a digit) is no part of the barcode.
+        const QString scan = Varo_KeyGuard::scannedText(*event);
+        scanCollected(scan.isNull() ? m_collected : scan);
         setCollected(QString());
         return;
+    }
     default:
         OutboundLineRows::echoKey(event, ui->label_input, m_collected);
         return;
     }
 }
 
-void Varo_Dlg_Scan_Detail::scanCollected()
+void Varo_Dlg_Scan_Detail::scanCollected(const QString &code)
 {
-    const QString text = m_collected.toUpper();
+    // Blanks around a code (a scanner's leading Space) are no part of it.
+    const QString text = code.trimmed().toUpper();
     const int total = intIn(ui->lbl_scan_count->text());
     if (total == intIn(ui->lbl_scan_current_count->text()) && (text == kConfirmCode || text.isEmpty())) {
-        ui->btn_confirm->click();
+        // Handed out from what was kept: the confirmation, which changes
+        // where kept codes go, waits until the hand-out is over.
+        if (m_handingOut)
+            QMetaObject::invokeMethod(ui->btn_confirm, &QAbstractButton::click, Qt::QueuedConnection);
+        else
+            ui->btn_confirm->click();
         return;
     }
     const auto matches = [&](int row) {
@@ -298,6 +336,7 @@ void Varo_Dlg_Scan_Detail::on_btn_confirm_clicked()
         }
     }
     bool passed = false;
+    collectKept(false);
     {
         Varo_StationFrame::Work work(m_frame);
         passed = Varo_ScanPass::passOrHold(ui->lbl_freight_number->text(), orders);

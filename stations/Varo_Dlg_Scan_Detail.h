@@ -49,7 +49,7 @@ private:
     void addRows();
     void findInvoice();
     void findAutoPrint();
-    void scanCollected();
+    void scanCollected(const QString &code);
     void printOrders();
     QLineEdit *countEdit(int row) const;
     int rowCount(int row) const;
@@ -57,9 +57,12 @@ private:
     void updateRowColor(int row);
     void showCurrent(int current);
     void setCollected(const QString &text);
+    void collectKept(bool on);
 
     Ui::Varo_Dlg_Scan_Detail_Class *ui;
     Varo_StationFrame *m_frame;
     QVector<OutboundHead> orders;
     QString m_collected;
+    bool m_collectingKept = false;
+    bool m_handingOut = false; // a kept code is being counted
 };

@@ -235,8 +235,11 @@ void Varo_Dlg_Weigh::confirm(const QString &number, const QString &typedWeight)
 {
     qDebug().noquote() << QStringLiteral("freight[%1] weight confirm is: [%2]").arg(m_order.number(), typedWeight);
     const QSignalBlocker blockConfirm(ui->btn_confirm);
-    if (confirmWeight(number, typedWeight) == Outcome::Clear)
+    const Outcome outcome = confirmWeight(number, typedWeight);
+    if (outcome == Outcome::Clear)
         clearFields(number);
+    else
+        keepForRetry(outcome);
     activateWindow();
 }
 
@@ -249,7 +252,7 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::confirmWeight(const QString &number, con
     const double weight = Varo_WeightCheck::weightFromText(typedWeight);
     if (weight < 1) {
         Varo_Call::showInfo(QStringLiteral("请输入重量后重试!"));
-        return Outcome::Keep;
+        return Outcome::KeepWeight;
     }
     // Only the order looked up under this very number is weighed.
     if (m_orderNumber.isEmpty() || m_orderNumber != number) {
@@ -265,7 +268,7 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::confirmWeight(const QString &number, con
                                    QString::number(m_tolerance));
     if (Varo_WeightCheck::exceedsTolerance(weight, order.standardWeight(), m_tolerance)
         && !Varo_Call::ask(QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?")))
-        return Outcome::Keep;
+        return Outcome::KeepWeight;
     if (!(order.hasIsPacked() && order.isPacked())) {
         Varo_Call::showInfo(QStringLiteral("称重失败, 该单未打包!"));
         return Outcome::Clear;
@@ -300,6 +303,24 @@ void Varo_Dlg_Weigh::clearFields(const QString &number)
     // A number scanned meanwhile stays in the field.
     m_frame->clearScan(number);
     clearShown();
+}
+
+// A click on 确定 took the keyboard from the fields: it goes back to the one
+// to correct, its text selected, so the scale's next reading or the next scan
+// replaces it. A field that had the keyboard keeps it (selected by the
+// message that covered it).
+void Varo_Dlg_Weigh::keepForRetry(Outcome outcome)
+{
+    const QWidget *focused = focusWidget();
+    if (focused == ui->ledt_freight_number || focused == ui->ledt_package_weight)
+        return;
+    if (outcome == Outcome::KeepWeight) {
+        activateWindow();
+        ui->ledt_package_weight->setFocus();
+        ui->ledt_package_weight->selectAll();
+        return;
+    }
+    m_frame->keepScan();
 }
 
 void Varo_Dlg_Weigh::on_btn_count_clicked()

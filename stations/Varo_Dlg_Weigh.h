@@ -40,7 +40,9 @@ private slots:
     void on_btn_count_clicked();
 
 private:
-    enum class Outcome { Keep, Clear };
+    // Clear: done with the parcel. Keep: the fields stay for another try,
+    // the number (or, KeepWeight, the weight) being what to correct.
+    enum class Outcome { Keep, KeepWeight, Clear };
 
     // Checks and weighs the parcel; runs inside a Work.
     void confirm(const QString &number, const QString &typedWeight);
@@ -52,6 +54,7 @@ private:
     Outcome confirmWeight(const QString &number, const QString &typedWeight);
     Outcome weigh(const QString &number, double weight);
     void clearFields(const QString &number);
+    void keepForRetry(Outcome outcome);
     void clearShown();
 
     Ui::Varo_Dlg_Weigh_Class *ui;

@@ -154,6 +154,7 @@ private slots:
     void accessoryScanAtAnyPace_data();
     void accessoryScanAtAnyPace();
     void accessoryScannedDuringALookupStaysAnAccessory();
+    void accessoryScannedUnderTheDeleteQuestionStaysAnAccessory();
     void batchCommitGoesOnWhereItStopped();
     void switchesExcludeEachOther();
 };
@@ -541,6 +542,52 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
     QCOMPARE(fx.service.calls(kItem).size(), 2);
     QTRY_VERIFY(entry->text().isEmpty());
     QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+}
+
+// A carton scanned while the operator is asked whether to delete a row is
+// offered in the accessory field, where the scanner was aimed; the waybill
+// stays in its field and is what F5 packs.
+void TestDlgPack::accessoryScannedUnderTheDeleteQuestionStaysAnAccessory()
+{
+    StationFixture fx;
+    FakeGuardClock clock;
+    setPackBatchCommit(false);
+    answerWaybills(fx.service);
+    answerItems(fx.service);
+    fx.service.setReply(kPack, kOk);
+    const QString asked = QStringLiteral("是否删除本行辅料信息？");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    typeAsScanner(station.get(), QStringLiteral("ZT7300000005"));
+    auto *entry = station->findChild<QLineEdit *>(QStringLiteral("ledt_accesory"));
+    QCOMPARE(QApplication::focusWidget(), entry);
+    typeAsScanner(station.get(), kCarton);
+    QTRY_COMPARE(quantities(*station), QStringList{"1"});
+
+    KeysAtMessage scanned(
+        fx, station.get(), asked, [&] { typeAsScanner(station.get(), kCarton); }, KeysAtMessage::ClickRight);
+    QTreeWidget *tree = accessories(*station);
+    QTest::mouseClick(tree->itemWidget(tree->topLevelItem(0), 7)->findChild<QPushButton *>(), Qt::LeftButton);
+    QVERIFY(scanned.openAfterKeys);
+    QCOMPARE(fx.service.calls(kItem).size(), 1);
+
+    QTRY_COMPARE(fx.messages(), (QStringList{asked, kUnhandled + kCarton}));
+    QTRY_COMPARE(entry->selectedText(), kCarton);
+    QCOMPARE(entry->text(), kCarton);
+    QTRY_COMPARE(QApplication::focusWidget(), entry);
+    QCOMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(quantities(*station), QStringList{"1"}); // 否 kept the row
+
+    // The next carton replaces it and is looked up; F5 packs the waybill.
+    typeAsScanner(station.get(), kCarton);
+    QTRY_COMPARE(quantities(*station), QStringList{"2"});
+    QCOMPARE(fx.service.calls(kItem).size(), 2);
+    QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{kCarton});
+    pressAsPerson(station.get(), Qt::Key_F5);
+    QTRY_COMPARE(packedNumbers(fx.service), QStringList{"ZT7300000005"});
+    QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
+             (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 2}}}));
 }
 
 void TestDlgPack::batchCommitGoesOnWhereItStopped()

@@ -97,8 +97,15 @@ private slots:
     void refundedWaybill();
     void refundQuestionKeepsTheNextScan_data();
     void refundQuestionKeepsTheNextScan();
+    void refundQuestionDeclinedByReturnOnFocusedNo_data();
+    void refundQuestionDeclinedByReturnOnFocusedNo();
+    void strayUnderAMessageStandsApartFromTheScan_data();
+    void strayUnderAMessageStandsApartFromTheScan();
+    void strayInTheFieldIsNoPartOfTheScan_data();
+    void strayInTheFieldIsNoPartOfTheScan();
     void itemCheckRefundQuestionKeepsTheNextScan();
     void itemCheckConfirmKeepsTheNextScan();
+    void itemScannedWhileTheCheckOpensIsCounted();
     void failedQueryTellsNumberAndClears();
     void replyWithoutUsableIdPassesNothing_data();
     void replyWithoutUsableIdPassesNothing();
@@ -239,6 +246,125 @@ void TestDlgScan::refundQuestionKeepsTheNextScan()
         QCOMPARE(fx.service.lastCall(kHold).params.value("freightOrderNumber").toString(), QStringLiteral("SF-R1"));
 }
 
+void TestDlgScan::refundQuestionDeclinedByReturnOnFocusedNo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses"); // from the question's own focus to 否
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << 1;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 3;
+}
+
+// The operator moves the focus to 否 and presses Return: that is 否, the
+// refund is not held.
+void TestDlgScan::refundQuestionDeclinedByReturnOnFocusedNo()
+{
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    StationFixture fx;
+    FakeGuardClock clock;
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    fx.service.setReply(kGetScan, scanReplyFor("SF-R1", {false, true}));
+    fx.service.setReply(kHold, acceptedReply());
+    const QString asked = QStringLiteral("该单为退款单, 是否拦截?");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    bool onNo = false;
+    KeysAtMessage tabbed(
+        fx, station.get(), asked,
+        [&] {
+            for (int i = 0; i < presses; ++i)
+                pressAsPerson(station.get(), Qt::Key(key),
+                              key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            Varo_Dlg_Message *question = shownMessage(station.get(), asked);
+            onNo = question
+                   && QApplication::focusWidget() == question->findChild<QPushButton *>(QStringLiteral("btn_right"));
+        },
+        KeysAtMessage::LoneReturn);
+    typeScan(QStringLiteral("SF-R1"));
+
+    QVERIFY(onNo);
+    QVERIFY(tabbed.openAfterKeys);
+    QTRY_COMPARE(fx.messages(), (QStringList{asked, "扫描失败, 该单已退款!"}));
+    QTest::qWait(100);
+    QVERIFY(!fx.methods().contains(kHold));
+    QVERIFY(!fx.messages().contains(QStringLiteral("拦截成功!")));
+    QVERIFY(!fx.methods().contains(kPass));
+}
+
+void TestDlgScan::strayUnderAMessageStandsApartFromTheScan_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<int>("gap"); // ms a key of the scan, as typeAtPace takes it
+    for (const bool batch : {false, true}) {
+        for (const int gap : {-1, 61})
+            QTest::addRow("%s, %s", batch ? "batch" : "single", qPrintable(paceName(gap))) << batch << gap;
+    }
+}
+
+// Under a message the operator touches a key, then a second later scans the
+// next parcel: the scan is offered as scanned, the key apart from it.
+void TestDlgScan::strayUnderAMessageStandsApartFromTheScan()
+{
+    QFETCH(bool, batch);
+    QFETCH(int, gap);
+    StationFixture fx;
+    FakeGuardClock clock;
+    setSkipScan(true);
+    setScanBatchCommit(batch);
+    fx.service.setReply(kGetScan, RouterReply::error("404", "运单不存在"));
+    // Single: the query's failure; batch: the list's refusal of a number it has.
+    const QString refusal = batch ? QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!")
+                                  : QStringLiteral("查询[SF404]失败!\n运单不存在");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refusal, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    KeysAtMessage keys(
+        fx, station.get(), refusal,
+        [&] { strayThenScan(station.get(), QStringLiteral("7"), QStringLiteral("ZT7300000005"), gap); },
+        KeysAtMessage::ClickRight);
+    typeAsScanner(station.get(), QStringLiteral("SF404"));
+    if (batch)
+        typeAsScanner(station.get(), QStringLiteral("SF404"));
+    QTRY_VERIFY(keys.openAfterKeys);
+
+    const QString unhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+    if (batch) {
+        QTRY_COMPARE(station->frame()->batchList()->numberList(), (QStringList{"SF404", "ZT7300000005"}));
+        QTRY_COMPARE(fx.messages(), (QStringList{refusal, unhandled + "7"}));
+        QVERIFY(fx.service.journal().isEmpty());
+    } else {
+        QTRY_COMPARE(fx.messages(), (QStringList{refusal, unhandled + "ZT7300000005\n7"}));
+        QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
+        QCOMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
+        QCOMPARE(scannedNumbers(fx.service), QStringList{"SF404"});
+    }
+}
+
+void TestDlgScan::strayInTheFieldIsNoPartOfTheScan_data()
+{
+    addPaceRows({-1, 5, 61}); // the scan's
+}
+
+// A key touched in the number field, and a second later a scan: the scan
+// alone is looked up.
+void TestDlgScan::strayInTheFieldIsNoPartOfTheScan()
+{
+    QFETCH(int, gap);
+    StationFixture fx;
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    answerScans(fx.service);
+    fx.service.setReply(kPass, acceptedReply());
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    strayThenScan(station.get(), QStringLiteral("7"), QStringLiteral("ZT7300000005"), gap);
+    QTRY_COMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000005"});
+    QTRY_COMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-ZT7300000005"});
+    QVERIFY(fx.messages().isEmpty());
+}
+
 // The item check asks the refund question over its own window; the next
 // parcel scanned meanwhile belongs to the station once the check is left.
 void TestDlgScan::itemCheckRefundQuestionKeepsTheNextScan()
@@ -325,6 +451,37 @@ void TestDlgScan::itemCheckConfirmKeepsTheNextScan()
     QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
     QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});
     QCOMPARE(fx.service.calls(kPass).size(), 1);
+}
+
+// An item scanned while the check still looks up its invoice is counted in
+// the check once it is open: it is no waybill for the station.
+void TestDlgScan::itemScannedWhileTheCheckOpensIsCounted()
+{
+    StationFixture fx;
+    serveItemCheck(fx.service, scanReplyFor("SF-D"));
+    const QString invoice = OutboundInvoicingFindRequest::methodName();
+    fx.service.script(invoice, RouterReply::result({}).heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    WhileHeldIn<Varo_Dlg_Scan_Detail> opening(fx.service, invoice, [](Varo_Dlg_Scan_Detail *detail) {
+        typeAsScanner(detail, QStringLiteral("6901234567892"));
+    });
+    QString counted;
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        auto *current = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"));
+        (void)QTest::qWaitFor([&] { return current->text() == QLatin1String("1"); }, 2000);
+        counted = current->text();
+        pressAsPerson(detail, Qt::Key_Escape);
+    });
+    typeScan(QStringLiteral("SF-D"));
+
+    QVERIFY(opening.acted);
+    QCOMPARE(counted, QStringLiteral("1"));
+    QTest::qWait(100);
+    QVERIFY(fx.messages().isEmpty());
+    QVERIFY(field(*station)->text().isEmpty());
+    QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});
+    QVERIFY(!fx.methods().contains(kPass));
 }
 
 void TestDlgScan::failedQueryTellsNumberAndClears()

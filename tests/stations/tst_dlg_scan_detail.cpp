@@ -10,6 +10,7 @@
 #include "service/requests/ScanPassBatchRequest.h"
 #include "stations/Varo_Dlg_Scan_Detail.h"
 #include "tests/support/BarcodeDecode.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/StationTestHelpers.h"
@@ -38,6 +39,16 @@ QVector<OutboundHead> sharedBarcodeOrder()
     const QJsonArray lines{outboundLine("L1", "X1", 2), outboundLine("L2", "X1", 1),
                            outboundLine("S1", "", 1, "SERVICE")};
     return {OutboundHead(outboundOrder("OB-1", "CK20261213001", "SF-900", lines))};
+}
+
+const QString kItemA = QStringLiteral("6901234567892");
+const QString kItemB = QStringLiteral("6921734900018");
+
+// One order: the item A twice, the item B once.
+QVector<OutboundHead> twoItemOrder()
+{
+    const QJsonArray lines{outboundLine("L1", kItemA, 2), outboundLine("L2", kItemB, 1)};
+    return {OutboundHead(outboundOrder("OB-2", "CK20261213002", "SF-901", lines))};
 }
 
 QStringList counts(const Varo_Dlg_Scan_Detail &detail)
@@ -73,6 +84,10 @@ private slots:
     void scansCountLineByLine();
     void openingLookUps_data();
     void openingLookUps();
+    void strayKeyIsNoPartOfTheBarcode_data();
+    void strayKeyIsNoPartOfTheBarcode();
+    void itemScannedUnderItsMessageIsCounted();
+    void itemsScannedWhileItOpensAreCounted();
     void confirmRefusesIncompleteCounts();
     void confirmPrintsAndReports();
     void failingPrinterSendsNoReport();
@@ -156,6 +171,115 @@ void TestDlgScanDetail::openingLookUps()
         QCOMPARE(value->text(), invoiceShown);
     QCOMPARE(detail->findChild<QPushButton *>("btn_auto")->isChecked(), autoPrint);
     QVERIFY(fx.messages().isEmpty()); // look-ups fail quietly
+}
+
+enum class Stray { Space, HeldSpace, Digit, LeadingSpace };
+Q_DECLARE_METATYPE(Stray)
+
+void TestDlgScanDetail::strayKeyIsNoPartOfTheBarcode_data()
+{
+    QTest::addColumn<Stray>("stray");
+    QTest::addColumn<int>("gap"); // ms a key of the barcode, as typeAtPace takes it
+    const QList<QPair<Stray, const char *>> strays{{Stray::Space, "a Space"},
+                                                   {Stray::HeldSpace, "a Space held"},
+                                                   {Stray::Digit, "a digit"},
+                                                   {Stray::LeadingSpace, "the scanner's leading Space"}};
+    for (const auto &stray : strays) {
+        for (const int gap : {-1, 5, 23})
+            QTest::addRow("%s, %s", stray.second, qPrintable(paceName(gap))) << stray.first << gap;
+    }
+}
+
+// A key touched a second or two before the scanner's barcode, or a Space the
+// scanner sends first, leaves the barcode as it is: the item is counted.
+void TestDlgScanDetail::strayKeyIsNoPartOfTheBarcode()
+{
+    QFETCH(Stray, stray);
+    QFETCH(int, gap);
+    StationFixture fx;
+    quietLookups(fx.service, false);
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-901"), twoItemOrder());
+    auto *echo = detail->findChild<QLabel *>("label_input");
+
+    switch (stray) {
+    case Stray::Space:
+        strayThenScan(detail.get(), QStringLiteral(" "), kItemA, gap);
+        break;
+    case Stray::HeldSpace:
+        holdKey(detail.get(), Qt::Key_Space, 20);
+        pauseTyping(1500);
+        typeAtPace(detail.get(), kItemA, gap);
+        break;
+    case Stray::Digit:
+        strayThenScan(detail.get(), QStringLiteral("7"), kItemA, gap);
+        break;
+    case Stray::LeadingSpace:
+        typeAtPace(detail.get(), QLatin1Char(' ') + kItemA, gap);
+        break;
+    }
+    QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
+    QCOMPARE(label(*detail, "lbl_scan_current_count"), QStringLiteral("1"));
+    QCOMPARE(fx.errorTones(), 0);
+    QVERIFY(!echo->isVisible());
+    QVERIFY(fx.messages().isEmpty());
+}
+
+// An item scanned while the check says "扫描数量超限！" is counted in the
+// check once the message is closed; a key touched after it shows in the
+// echo, and the next scan replaces it.
+void TestDlgScanDetail::itemScannedUnderItsMessageIsCounted()
+{
+    StationFixture fx;
+    FakeGuardClock clock;
+    quietLookups(fx.service, false);
+    const QString tooMany = QStringLiteral("扫描数量超限！");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, tooMany, DialogAnswerer::LeaveOpen);
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-901"), twoItemOrder());
+    typeAsScanner(detail.get(), kItemB);
+    QCOMPARE(counts(*detail), (QStringList{"0", "1"}));
+
+    KeysAtMessage next(
+        fx, detail.get(), tooMany,
+        [&] {
+            typeAsScanner(detail.get(), kItemA);
+            typeAsPerson(detail.get(), QStringLiteral("7"), false);
+        },
+        KeysAtMessage::ClickRight);
+    typeAsScanner(detail.get(), kItemB);
+    QTRY_VERIFY(next.openAfterKeys);
+    QTRY_COMPARE(counts(*detail), (QStringList{"1", "1"}));
+    auto *echo = detail->findChild<QLabel *>("label_input");
+    QTRY_COMPARE(echo->text(), QStringLiteral("7"));
+    QCOMPARE(fx.messages(), QStringList{tooMany});
+    QCOMPARE(fx.errorTones(), 1); // the over-scan's
+
+    pauseTyping(1500);
+    typeAsScanner(detail.get(), kItemA);
+    QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
+    QCOMPARE(fx.errorTones(), 1);
+    QVERIFY(!echo->isVisible());
+    QVERIFY(detail->isVisible());
+    QVERIFY(fx.service.calls(kPass).isEmpty());
+}
+
+// The whole parcel and the confirmation code scanned while the check still
+// looks up its invoice: counted once it is open, in order, and confirmed.
+void TestDlgScanDetail::itemsScannedWhileItOpensAreCounted()
+{
+    StationFixture fx;
+    quietLookups(fx.service, false);
+    fx.service.script(kInvoice, RouterReply::result({}).heldUntilReleased());
+    WhileHeldIn<Varo_Dlg_Scan_Detail> opening(fx.service, kInvoice, [](Varo_Dlg_Scan_Detail *detail) {
+        for (const QString &code : {kItemA, kItemB, kItemA, QStringLiteral("kolvex")})
+            typeAsScanner(detail, code);
+    });
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-901"), twoItemOrder());
+    QVERIFY(opening.acted);
+    QTRY_COMPARE(detail->result(), 1);
+    QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
+    QCOMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-SF-901"});
+    QCOMPARE(fx.errorTones(), 0);
+    QVERIFY(fx.messages().isEmpty());
 }
 
 void TestDlgScanDetail::confirmRefusesIncompleteCounts()

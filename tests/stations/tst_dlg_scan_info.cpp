@@ -3,8 +3,10 @@
 
 #include "service/requests/OrderByConditionFindRequest.h"
 #include "stations/Varo_Dlg_Scan_Info.h"
+#include "stations/Varo_Dlg_Send.h"
 #include "tests/support/ListTestHelpers.h"
 #include "tests/support/OutboundFixtures.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/StationTestHelpers.h"
 
 #include <QLabel>
@@ -60,6 +62,7 @@ private slots:
     void refusedPageSizeSendsNothing();
     void failureWithoutTextNamesTheStep();
     void cellsSelectNoRowButOfferTheirText();
+    void scanUnderItsQueryGoesToTheStation();
 };
 
 void TestDlgScanInfo::opensOnFirstPageOfItsStep_data()
@@ -194,6 +197,34 @@ void TestDlgScanInfo::cellsSelectNoRowButOfferTheirText()
     keyToFocus(Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(text->selectedText(), QStringLiteral("SF100001"));
     QVERIFY(fx.messages().isEmpty());
+}
+
+// The list has no number field: a waybill scanned while it queries is the
+// station's, offered there once the list is closed.
+void TestDlgScanInfo::scanUnderItsQueryGoesToTheStation()
+{
+    StationFixture fx;
+    setSendBatchCommit(false);
+    fx.service.setReply(kFind, RouterReply::result(pendingRows(1, 2), 2).heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("7"));
+    auto *field = station->findChild<QLineEdit *>(QStringLiteral("ledt_freight_number"));
+
+    WhileHeldIn<Varo_Dlg_Scan_Info> querying(fx.service, kFind, [](Varo_Dlg_Scan_Info *list) {
+        typeAsScanner(list, QStringLiteral("SF7300000004"));
+    });
+    QString listShown;
+    whenShown<Varo_Dlg_Scan_Info>(station.get(), [&](Varo_Dlg_Scan_Info *list) {
+        listShown = textOf(*list, "label_totalCount");
+        pressAsPerson(list, Qt::Key_Escape);
+    });
+    QTest::mouseClick(station->findChild<QPushButton *>(QStringLiteral("btn_count")), Qt::LeftButton);
+
+    QVERIFY(querying.acted);
+    QCOMPARE(listShown, QStringLiteral("2"));
+    QTRY_COMPARE(fx.messages(), QStringList{"上一单处理中扫描的单号未处理, 请重新扫描:\nSF7300000004"});
+    QTRY_COMPARE(field->selectedText(), QStringLiteral("SF7300000004"));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(fx.methods(), QStringList{kFind});
 }
 
 QTEST_MAIN(TestDlgScanInfo)

@@ -56,6 +56,20 @@ void serveShift(StationFixture &fx, const QStringList &notWeighed = {}, const QS
     fx.service.setReply(kCount, RouterReply::json({{"errors", QJsonArray()}, {"count", "30"}}));
 }
 
+// The actual-quantity lookup: one outbound order of one line per waybill,
+// none for "SF-NONE"; no invoice.
+void serveOutboundLines(StationFixture &fx)
+{
+    fx.service.setHandler(kOutbound, [](const RouterCall &call) {
+        const QString waybill = call.params.value("feightOrderNumber").toString();
+        if (waybill == QLatin1String("SF-NONE"))
+            return RouterReply::result({});
+        return RouterReply::result(
+            {outboundOrder("OB-" + waybill, "CK-" + waybill, waybill, {outboundLine("L1", "6901234567892", 1)})});
+    });
+    fx.service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
+}
+
 QLineEdit *field(const Varo_Dlg_Send &station)
 {
     return station.findChild<QLineEdit *>(QStringLiteral("ledt_freight_number"));
@@ -88,10 +102,14 @@ private slots:
     void everyServiceMessageShown();
     void batchCommitGoesOnWhereItStopped();
     void actualQuantityOpensConfirmation();
+    void scanUnderTheConfirmationGoesToTheStation_data();
+    void scanUnderTheConfirmationGoesToTheStation();
     void modesExcludeEachOther();
     void countButtonOpensPendingList();
     void refusalStaysOpenThroughAScan_data();
     void refusalStaysOpenThroughAScan();
+    void strayInTheFieldIsNoPartOfTheScan_data();
+    void strayInTheFieldIsNoPartOfTheScan();
     void heldReturnLooksUpOnce_data();
     void heldReturnLooksUpOnce();
 };
@@ -274,14 +292,7 @@ void TestDlgSend::actualQuantityOpensConfirmation()
     StationFixture fx;
     setSendBatchCommit(true);
     serveShift(fx);
-    fx.service.setHandler(kOutbound, [](const RouterCall &call) {
-        const QString waybill = call.params.value("feightOrderNumber").toString();
-        if (waybill == QLatin1String("SF-NONE"))
-            return RouterReply::result({});
-        return RouterReply::result(
-            {outboundOrder("OB-" + waybill, "CK-" + waybill, waybill, {outboundLine("L1", "6901234567892", 1)})});
-    });
-    fx.service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
+    serveOutboundLines(fx);
     auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
 
     QTest::mouseClick(button(*station, "btn_is_actualOutbound"), Qt::LeftButton);
@@ -310,6 +321,50 @@ void TestDlgSend::actualQuantityOpensConfirmation()
     QTRY_VERIFY(field(*station)->text().isEmpty());
     QCOMPARE(fx.methods(), QStringList{kOutbound});
     QVERIFY(fx.messages().isEmpty());
+}
+
+void TestDlgSend::scanUnderTheConfirmationGoesToTheStation_data()
+{
+    QTest::addColumn<bool>("ship"); // 是, else 否 and the operator leaves
+    QTest::newRow("shipped") << true;
+    QTest::newRow("declined, left") << false;
+}
+
+// The confirmation by outbound lines has no number field: the next parcel
+// scanned under its question is the station's, offered there once the
+// confirmation has closed.
+void TestDlgSend::scanUnderTheConfirmationGoesToTheStation()
+{
+    QFETCH(bool, ship);
+    StationFixture fx;
+    FakeGuardClock clock;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    serveOutboundLines(fx);
+    const QString asked = QStringLiteral("确认出库？");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
+    QTest::mouseClick(button(*station, "btn_is_actualOutbound"), Qt::LeftButton);
+
+    std::unique_ptr<KeysAtMessage> scanned;
+    QString echoed = QStringLiteral("<not opened>");
+    whenShown<Varo_Dlg_Outbound_Detail>(station.get(), [&](Varo_Dlg_Outbound_Detail *detail) {
+        scanned = std::make_unique<KeysAtMessage>(
+            fx, detail, asked, [&, detail] { typeAsScanner(detail, QStringLiteral("SF7300000004")); },
+            ship ? KeysAtMessage::LoneReturn : KeysAtMessage::ClickRight);
+        pressAsPerson(detail, Qt::Key_F5);
+        echoed = detail->findChild<QLabel *>(QStringLiteral("label_input"))->text();
+        if (detail->isVisible())
+            pressAsPerson(detail, Qt::Key_Escape);
+    });
+    typeAsScanner(station.get(), QStringLiteral("SF-Q1"));
+
+    QVERIFY(scanned && scanned->openAfterKeys);
+    QCOMPARE(echoed, QString()); // nothing of it shown, nor read, in the confirmation
+    QCOMPARE(shippedNumbers(fx.service), ship ? QStringList{"SF-Q1"} : QStringList{});
+    QTRY_COMPARE(fx.messages(), (QStringList{asked, "上一单处理中扫描的单号未处理, 请重新扫描:\nSF7300000004"}));
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000004"));
+    QCOMPARE(QApplication::focusWidget(), field(*station));
 }
 
 void TestDlgSend::modesExcludeEachOther()
@@ -364,15 +419,20 @@ void TestDlgSend::countButtonOpensPendingList()
 void TestDlgSend::refusalStaysOpenThroughAScan_data()
 {
     QTest::addColumn<bool>("batch");
-    QTest::newRow("single") << false;
-    QTest::newRow("batch") << true;
+    QTest::addColumn<bool>("stray"); // a key touched a second before the scan
+    QTest::newRow("single") << false << false;
+    QTest::newRow("batch") << true << false;
+    QTest::newRow("single, a stray key first") << false << true;
+    QTest::newRow("batch, a stray key first") << true << true;
 }
 
 // The next parcel is scanned while a refusal is open: the refusal stays for
 // the operator to read, and the scan reaches the station and is shipped next.
+// A key touched before the scan is told apart from it, never glued to it.
 void TestDlgSend::refusalStaysOpenThroughAScan()
 {
     QFETCH(bool, batch);
+    QFETCH(bool, stray);
     StationFixture fx;
     setSendBatchCommit(batch);
     serveShift(fx, {}, {"SF7300000008"});
@@ -381,7 +441,13 @@ void TestDlgSend::refusalStaysOpenThroughAScan()
 
     // Read, and closed by the operator.
     KeysAtMessage scanned(
-        fx, station.get(), kShippedRefusal, [&] { typeAsScanner(station.get(), QStringLiteral("SF7300000004")); },
+        fx, station.get(), kShippedRefusal,
+        [&] {
+            if (stray)
+                strayThenScan(station.get(), QStringLiteral("7"), QStringLiteral("SF7300000004"));
+            else
+                typeAsScanner(station.get(), QStringLiteral("SF7300000004"));
+        },
         KeysAtMessage::ClickRight);
     typeAsScanner(station.get(), QStringLiteral("SF7300000008"));
     if (batch)
@@ -389,9 +455,12 @@ void TestDlgSend::refusalStaysOpenThroughAScan()
     QTRY_VERIFY(scanned.openAfterKeys);
     QVERIFY(shippedNumbers(fx.service).isEmpty());
 
+    const QString unhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
     if (batch) {
         BatchCommitWidget *list = station->frame()->batchList();
         QTRY_COMPARE(list->numberList(), (QStringList{"SF7300000008", "SF7300000004"}));
+        if (stray)
+            QTRY_COMPARE(fx.messages().value(fx.messages().size() - 1), unhandled + "7");
         // The refused number leaves the list by its own 删除; the rest is shipped.
         QTreeWidget *tree = list->treeWidget();
         QTest::mouseClick(tree->itemWidget(tree->topLevelItem(0), 2)->findChild<QPushButton *>(), Qt::LeftButton);
@@ -399,12 +468,33 @@ void TestDlgSend::refusalStaysOpenThroughAScan()
         QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     } else {
         QTRY_COMPARE(fx.messages().value(fx.messages().size() - 1),
-                     QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\nSF7300000004"));
+                     unhandled + (stray ? "SF7300000004\n7" : "SF7300000004"));
         QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000004"));
         // Confirmed by the operator's Enter.
         pressAsPerson(station.get(), Qt::Key_Return);
     }
     QTRY_COMPARE(shippedNumbers(fx.service), QStringList{"SF7300000004"});
+}
+
+void TestDlgSend::strayInTheFieldIsNoPartOfTheScan_data()
+{
+    addPaceRows({-1, 5, 61}); // the scan's
+}
+
+// A key touched in the number field, and a second later a scan: the scan
+// alone is looked up and shipped.
+void TestDlgSend::strayInTheFieldIsNoPartOfTheScan()
+{
+    QFETCH(int, gap);
+    StationFixture fx;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("31"));
+
+    strayThenScan(station.get(), QStringLiteral("7"), QStringLiteral("SF7300000004"), gap);
+    QTRY_COMPARE(shippedNumbers(fx.service), QStringList{"SF7300000004"});
+    QCOMPARE(fx.service.lastCall(kFind).params.value("freightOrderNumber").toString(), QStringLiteral("SF7300000004"));
+    QVERIFY(fx.messages().isEmpty());
 }
 
 void TestDlgSend::heldReturnLooksUpOnce_data()

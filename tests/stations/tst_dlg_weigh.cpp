@@ -155,6 +155,12 @@ private slots:
     void manyOutboundOrdersAreCounted();
     void secondEnterDuringALookUpDoesNothing();
     void keysDuringTheWaitAreTheNextScan();
+    void strayDuringTheLookupIsNoPartOfTheNextScan_data();
+    void strayDuringTheLookupIsNoPartOfTheNextScan();
+    void strayDuringTheWeighingIsNoPartOfTheNextScan_data();
+    void strayDuringTheWeighingIsNoPartOfTheNextScan();
+    void clickedConfirmLeavesTheKeyboardInAField_data();
+    void clickedConfirmLeavesTheKeyboardInAField();
     void countButtonOpensPendingList();
     void escapeCloses();
 };
@@ -621,6 +627,160 @@ void TestDlgWeigh::keysDuringTheWaitAreTheNextScan()
     typeScan(QStringLiteral("360"));
     QTRY_COMPARE(fx.service.calls(kWeigh).size(), 2);
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("ZT7300000013"), 360.0));
+}
+
+void TestDlgWeigh::strayDuringTheLookupIsNoPartOfTheNextScan_data()
+{
+    addPaceRows({-1, 5, 61}); // the scan's
+}
+
+// A key pressed by mistake while the lookup waits stands apart, selected in
+// the number field; the waybill scanned after it is looked up whole.
+void TestDlgWeigh::strayDuringTheLookupIsNoPartOfTheNextScan()
+{
+    QFETCH(int, gap);
+    StationFixture fx;
+    FakeGuardClock clock;
+    serve580(fx);
+    fx.service.script(kFind, RouterReply::result({freightOrderRecord("SF7300000004", 580)}).heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *number = edit(*station, "ledt_freight_number");
+
+    QVERIFY(whileHeld(
+        fx.service, kFind, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("SF7300000004")); },
+        [&] {
+            typeAsPerson(station.get(), QStringLiteral("7"), false);
+            clock.advance(1500);
+        }));
+    QTRY_COMPARE(number->selectedText(), QStringLiteral("7"));
+    QCOMPARE(QApplication::focusWidget(), number);
+
+    pauseTyping(1500);
+    typeAtPace(station.get(), QStringLiteral("ZT7300000013"), gap);
+    QTRY_COMPARE(fx.service.calls(kFind).size(), 2);
+    QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("ZT7300000013"));
+    QTRY_COMPARE(label(*station, "lbl_freight_number"), QStringLiteral("ZT7300000013"));
+    QCOMPARE(QApplication::focusWidget(), edit(*station, "ledt_package_weight"));
+    QVERIFY(fx.messages().isEmpty());
+}
+
+void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan_data()
+{
+    QTest::addColumn<bool>("duringCall"); // else during the wait for the scale
+    QTest::addColumn<int>("gap");         // ms a key of the scan, as typeAtPace takes it
+    for (const bool duringCall : {false, true}) {
+        for (const int gap : {-1, 5, 61}) {
+            QTest::addRow("%s, %s", duringCall ? "weigh call" : "wait for the scale", qPrintable(paceName(gap)))
+                << duringCall << gap;
+        }
+    }
+}
+
+// A digit pressed some 200 ms after the scale's Enter, while the station
+// waits for the scale or for the weigh call: the parcel is weighed with the
+// scale's weight, the digit stands selected in the number field, which keeps
+// the keyboard (the weight field is the scale's), and the next waybill is
+// looked up whole.
+void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan()
+{
+    QFETCH(bool, duringCall);
+    QFETCH(int, gap);
+    StationFixture fx;
+    FakeGuardClock clock;
+    serve580(fx);
+    if (duringCall)
+        fx.service.script(kWeigh, acceptedReply().heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *number = edit(*station, "ledt_freight_number");
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
+    lookUp(fx, *station, QStringLiteral("SF7300000004"));
+
+    bool strayTyped = false;
+    const auto stray = [&] {
+        typeAsPerson(station.get(), QStringLiteral("7"), false);
+        clock.advance(1500);
+        strayTyped = true;
+    };
+    if (duringCall) {
+        QVERIFY(whileHeld(
+            fx.service, kWeigh, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("580")); }, stray));
+    } else {
+        QTimer meanwhile;
+        meanwhile.setInterval(5);
+        connect(&meanwhile, &QTimer::timeout, [&] {
+            // First fired inside the wait, before any call.
+            meanwhile.stop();
+            if (fx.service.calls(kWeigh).isEmpty())
+                stray();
+        });
+        meanwhile.start();
+        typeAsScanner(station.get(), QStringLiteral("580"));
+    }
+    QVERIFY(strayTyped);
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
+
+    QTRY_COMPARE(number->selectedText(), QStringLiteral("7"));
+    QCOMPARE(QApplication::focusWidget(), number);
+    QCOMPARE(weight->text(), QString());
+
+    pauseTyping(1500);
+    typeAtPace(station.get(), QStringLiteral("ZT7300000013"), gap);
+    QTRY_COMPARE(fx.service.calls(kFind).size(), 2);
+    QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("ZT7300000013"));
+    QTRY_COMPARE(QApplication::focusWidget(), weight);
+    QCOMPARE(fx.service.calls(kWeigh).size(), 1);
+    QVERIFY(fx.messages().isEmpty());
+}
+
+void TestDlgWeigh::clickedConfirmLeavesTheKeyboardInAField_data()
+{
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<bool>("refunded");
+    QTest::addColumn<QString>("message"); // the last one shown
+    QTest::addColumn<QString>("field");   // has the keyboard afterwards, its text selected
+    QTest::addColumn<QString>("selected");
+
+    // What is left to correct: the weight, from the scale, or the number.
+    QTest::newRow("below one gram") << "0.5" << false << "请输入重量后重试!"
+                                    << "ledt_package_weight"
+                                    << "0.5";
+    QTest::newRow("too far, 否") << "401" << false << kTooFar << "ledt_package_weight"
+                                << "401";
+    QTest::newRow("hold refused") << "360" << true << "拦截失败! \n已发货, 不能拦截"
+                                  << "ledt_freight_number"
+                                  << "SF2002";
+}
+
+// 确定 clicked: the button took the keyboard. A confirmation that leaves the
+// fields for another try gives it back to the field to correct, its text
+// selected, so the next reading or scan replaces it.
+void TestDlgWeigh::clickedConfirmLeavesTheKeyboardInAField()
+{
+    QFETCH(QString, weight);
+    QFETCH(bool, refunded);
+    QFETCH(QString, message);
+    QFETCH(QString, field);
+    QFETCH(QString, selected);
+    StationFixture fx;
+    FreightFlags flags;
+    flags.refunded = refunded;
+    serveShift(fx, flags);
+    fx.service.setReply(kHold, RouterReply::error("9", "已发货, 不能拦截"));
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kTooFar, DialogAnswerer::Right);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Left);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    lookUp(fx, *station, QStringLiteral("SF2002"));
+    typeAsPerson(station.get(), weight, false);
+
+    QTest::mouseClick(station->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    QTRY_VERIFY(!fx.messages().isEmpty() && fx.messages().last().startsWith(message));
+    QLineEdit *keeps = edit(*station, qPrintable(field));
+    QTRY_COMPARE(QApplication::focusWidget(), keeps);
+    QCOMPARE(keeps->selectedText(), selected);
+    QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF2002"));
+    QCOMPARE(edit(*station, "ledt_package_weight")->text(), weight);
+    QVERIFY(!fx.methods().contains(kWeigh));
 }
 
 void TestDlgWeigh::countButtonOpensPendingList()

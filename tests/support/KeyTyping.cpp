@@ -175,6 +175,11 @@ void repeatAndRelease(QWidget *window, Qt::Key key, int repeats, Delivery delive
     send(window, QEvent::KeyRelease, key, Qt::NoModifier, text, delivery);
 }
 
+void pauseTyping(ulong ms)
+{
+    s_stamp += ms;
+}
+
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers, Delivery delivery)
 {
     click(window, key, modifiers, textOf(key), kPersonGapMs, delivery);

@@ -47,6 +47,9 @@ void holdKey(QWidget *window, Qt::Key key, int repeats, Delivery delivery = Deli
 // release.
 void pressAndHold(QWidget *window, Qt::Key key, Delivery delivery = Delivery::Now);
 void repeatAndRelease(QWidget *window, Qt::Key key, int repeats, Delivery delivery = Delivery::Now);
+// The operator pauses: the next key comes `ms` later (by timestamp) than it
+// would have.
+void pauseTyping(ulong ms);
 // One key pressed and released by a person.
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                    Delivery delivery = Delivery::Now);

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace varo::test {
@@ -114,6 +115,59 @@ inline bool coveredInside(const QWidget *window)
         if (!dialog->isWindow() && dialog->isVisible())
             return true;
     return false;
+}
+
+// Once `method` has arrived held and the open modal dialog of that class
+// lies under its busy cover (a window still opening, or at work), runs
+// meanwhile(dialog), the impatient operator, and releases the call. Polls
+// from the event loop while it lives: the test owns it for its scope.
+template <class Dialog> class WhileHeldIn
+{
+public:
+    WhileHeldIn(TestRouterService &service, const QString &method, std::function<void(Dialog *)> meanwhile)
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this, &service, method, meanwhile] {
+            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            if (service.calls(method).isEmpty() || !dialog || !coveredInside(dialog))
+                return;
+            m_poll.stop();
+            meanwhile(dialog);
+            acted = true;
+            service.releaseHeld();
+        });
+        m_poll.start();
+    }
+
+    bool acted = false;
+
+private:
+    QTimer m_poll;
+};
+
+// The operator touches a key by mistake; a second and a half later (by the
+// keys' times) a scan comes at `gap`, typeAtPace's pace.
+inline void strayThenScan(QWidget *window, const QString &stray, const QString &scan, int gap = 0)
+{
+    typeAsPerson(window, stray, false);
+    pauseTyping(1500);
+    typeAtPace(window, scan, gap);
+}
+
+// A pace as typeAtPace takes it, named for a test row.
+inline QString paceName(int gap)
+{
+    if (gap == 0)
+        return QStringLiteral("a scanner");
+    return gap < 0 ? QStringLiteral("0.5 ms a key") : QStringLiteral("%1 ms a key").arg(gap);
+}
+
+// A column "gap" of typeAtPace's paces, one row each.
+inline void addPaceRows(std::initializer_list<int> gaps)
+{
+    QTest::addColumn<int>("gap");
+    for (const int gap : gaps)
+        QTest::newRow(qPrintable(paceName(gap))) << gap;
 }
 
 // The open modal dialog of that class once it is ready to be worked in:
