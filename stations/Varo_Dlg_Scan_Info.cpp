@@ -3,7 +3,6 @@
 #include "service/requests/OrderByConditionFindRequest.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_ListFrame.h"
-#include "widgets/Varo_ScanRoute.h"
 #include "ui_Varo_Dlg_Scan_Info.h"
 
 #include <QHeaderView>
@@ -34,10 +33,6 @@ Varo_Dlg_Scan_Info::Varo_Dlg_Scan_Info(const QString &flowStep, QWidget *parent)
     widgets.next = ui->btn_next;
     widgets.last = ui->btn_end;
     m_frame = new Varo_ListFrame(this, widgets, SLOT(slot_btn_main_clicked()));
-    // No number field of its own: what is scanned under its covers is handed
-    // to the station it was opened from, as that station's own.
-    delete Varo_ScanHome::of(this);
-    new Varo_ScanHome(this);
     m_frame->pages().setPageCountText([](int pages) { return QString::number(pages); });
     // A failed query leaves the page bar as it was; first and last ask
     // nothing when that page is shown.

@@ -244,6 +244,20 @@ bool Varo_ScanHome::isField(const QWidget *widget) const
     return m_anyMarked && m_window && edit->window() == m_window && Varo_KeyGuard::isScanField(edit);
 }
 
+// A list without a number field (the pending lists) has none to offer in.
+bool Varo_ScanHome::hasFieldOfItsOwn() const
+{
+    if (!m_fields.isEmpty())
+        return true;
+    if (!m_anyMarked || !m_window)
+        return false;
+    const QList<QLineEdit *> edits = m_window->findChildren<QLineEdit *>();
+    for (const QLineEdit *edit : edits)
+        if (isField(edit))
+            return true;
+    return false;
+}
+
 Varo_ScanHome::Offer Varo_ScanHome::offerOf(const QLineEdit *edit) const
 {
     for (const Field &field : m_fields)
@@ -306,7 +320,7 @@ void Varo_ScanHome::deliver()
         return;
     }
     QLineEdit *field = target();
-    if (!field && m_fields.isEmpty() && !m_anyMarked) {
+    if (!field && !hasFieldOfItsOwn()) {
         // No field of its own: the window it was opened from offers them.
         handToOpener(true);
         return;

@@ -98,7 +98,8 @@ public:
     // the field that had the keyboard is none of the window's.
     void addField(QLineEdit *field, Offer offer);
     // Every marked line edit of the window is a field of it (lists, search),
-    // the one with the keyboard taking what comes.
+    // the one with the keyboard taking what comes. A window with none hands
+    // its numbers on, as one with no field does.
     void takeMarkedFields(Offer offer);
     // In batch mode (isOn) the numbers for `field` go to `add`, one by one.
     void setBatch(QLineEdit *field, std::function<bool()> isOn, std::function<void(const QString &)> add);
@@ -134,6 +135,7 @@ private:
 
     bool usable(const QLineEdit *edit) const;
     bool isField(const QWidget *widget) const;
+    bool hasFieldOfItsOwn() const;
     Offer offerOf(const QLineEdit *edit) const;
     QLineEdit *target() const;
     bool free() const;
