@@ -4,6 +4,7 @@
 #include "widgets/Varo_KeyGuard.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QEvent>
 #include <QKeyEvent>
@@ -155,6 +156,10 @@ bool Varo_ScanHome::busy() const
 
 void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
 {
+    // An editable combo box has the keyboard for its line edit (its focus
+    // proxy is the box): the line edit is the field aimed at.
+    if (auto *box = qobject_cast<QComboBox *>(aimed); box && box->lineEdit())
+        aimed = box->lineEdit();
     if (isField(aimed))
         m_aimed = aimed;
     m_scans.add(event);
