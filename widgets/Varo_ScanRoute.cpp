@@ -187,6 +187,14 @@ void Varo_ScanHome::keep(const Varo_TypedScans &scans)
     deliverSoon();
 }
 
+Varo_TypedScans Varo_ScanHome::takeKept()
+{
+    const Varo_TypedScans kept = m_scans;
+    m_scans = Varo_TypedScans();
+    m_aimed.clear();
+    return kept;
+}
+
 bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window)

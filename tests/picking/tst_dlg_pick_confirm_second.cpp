@@ -62,6 +62,7 @@ private slots:
     void lightsBoxesAroundTheDetail();
     void sharedAndMissingBoxes();
     void keptNumberIsAskedAgainOrReplaced();
+    void pickListScannedWhileTheOrderIsLookedUpReachesTheDetail();
     void scanWhileConfirmingGoesWhereTheOperatorIs_data();
     void scanWhileConfirmingGoesWhereTheOperatorIs();
     void silentPanelLeavesTheWindowPaintedAndCovered();
@@ -264,6 +265,33 @@ void tst_DlgPickConfirmSecond::keptNumberIsAskedAgainOrReplaced()
     QTRY_COMPARE(detailsShown, 3);
     QCOMPARE(askedFor(), (QStringList{"ZT7300000001", "ZT7300000001", "BS7300000002"}));
     QVERIFY(fx.messages().isEmpty());
+}
+
+// The operator scans the order and goes on with its pick lists while the
+// order is looked up: they are scanned in the detail once it is open, not
+// offered at the station after it.
+void tst_DlgPickConfirmSecond::pickListScannedWhileTheOrderIsLookedUpReachesTheDetail()
+{
+    StationFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1"), row("PK2", "B2")}, 2).heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+
+    QString marks;
+    whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(), [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
+        auto *tree = detail->findChild<QTreeWidget *>("treeWidget");
+        const auto shown = [&] { return tree->topLevelItem(0)->text(3) + tree->topLevelItem(1)->text(3); };
+        (void)QTest::qWaitFor([&] { return shown() != QStringLiteral("否否"); });
+        marks = shown();
+        pressAsPerson(detail, Qt::Key_Escape);
+    });
+    QVERIFY(whileHeld(
+        fx.service, kFind, station.get(), [&] { typeScan(QStringLiteral("SF1")); },
+        [&] { typeAsScanner(station.get(), QStringLiteral("PK2")); }));
+
+    QCOMPARE(marks, QStringLiteral("否是"));
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF1"));
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
 }
 
 void tst_DlgPickConfirmSecond::scanWhileConfirmingGoesWhereTheOperatorIs_data()
