@@ -6,6 +6,7 @@
 #include "service/requests/PostedPickingHeadBatchRequest.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WindowMode.h"
 #include "ui_Varo_Dlg_Pick_Confirm_Detail.h"
@@ -30,6 +31,16 @@ int countIn(const QString &text)
     return text.toInt();
 }
 
+// A space or tab is no part of a barcode.
+QString withoutSpaces(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            kept += c;
+    return kept;
+}
+
 } // namespace
 
 Varo_Dlg_Pick_Confirm_Detail::Varo_Dlg_Pick_Confirm_Detail(QString number, PickingHead head, QWidget *parent)
@@ -40,6 +51,11 @@ Varo_Dlg_Pick_Confirm_Detail::Varo_Dlg_Pick_Confirm_Detail(QString number, Picki
     initPickingResources();
     ui->setupUi(this);
     Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
+    // Barcodes scanned under its own call or messages are counted once they
+    // have gone; what it still keeps when it closes goes to its opener.
+    m_home = new Varo_ScanHome(this);
+    m_home->setCollector([this](const QString &barcode) { countPiece(withoutSpaces(barcode)); },
+                         [this](const QString &typed) { m_scanBuffer = withoutSpaces(typed); });
 
     m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
@@ -117,9 +133,15 @@ void Varo_Dlg_Pick_Confirm_Detail::keyPressEvent(QKeyEvent *event)
         done(-1);
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        scan();
+    case Qt::Key_Enter: {
+        // A scan is its own characters: keys brushed before it are no part
+        // of the barcode.
+        const QString scanned = scanEndedBy(*event, m_home);
+        const QString barcode = scanned.isNull() ? m_scanBuffer : withoutSpaces(scanned);
+        m_scanBuffer.clear();
+        countPiece(barcode);
         return;
+    }
     default:
         if (!event->text().isEmpty())
             m_scanBuffer += event->text().trimmed();
@@ -127,14 +149,12 @@ void Varo_Dlg_Pick_Confirm_Detail::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void Varo_Dlg_Pick_Confirm_Detail::scan()
+void Varo_Dlg_Pick_Confirm_Detail::countPiece(const QString &scanned)
 {
     // A Return with nothing scanned is no piece: without this it would count
     // on the first line that has no barcode.
-    if (m_scanBuffer.isEmpty())
+    if (scanned.isEmpty())
         return;
-    const QString scanned = m_scanBuffer;
-    m_scanBuffer.clear();
 
     QTreeWidget *tree = ui->treeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {

@@ -19,6 +19,7 @@ namespace Ui {
 class Varo_Dlg_Pick_Confirm_Detail_Class;
 }
 
+class Varo_ScanHome;
 class Varo_Wg_Header;
 
 class Varo_Dlg_Pick_Confirm_Detail : public QDialog
@@ -43,11 +44,13 @@ private slots:
 
 private:
     void fillLines();
-    void scan();
+    // One scanned barcode: a piece of the first line that has it.
+    void countPiece(const QString &scanned);
     void setCurrentCount(int count);
 
     Ui::Varo_Dlg_Pick_Confirm_Detail_Class *ui; // owned
     Varo_Wg_Header *m_header = nullptr;         // child
+    Varo_ScanHome *m_home = nullptr;            // child
     QString m_scanBuffer;                       // key texts since the last Return
     PickingHead m_head;
 };

@@ -9,6 +9,7 @@
 #include "service/records/PickingOutboundRow.h"
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QKeyEvent>
@@ -95,6 +96,10 @@ void Varo_Dlg_Pick_Confirm_Second::confirmPicking(const QString &freightOrderNum
     {
         const LitBoxes lit(rows);
         Varo_Dlg_Pick_Confirm_Second_Detail detail(rows, nullptr);
+        // Pick lists scanned while the order was looked up and the wall lit
+        // are the detail's, scanned there once it is up.
+        if (Varo_ScanHome *home = Varo_ScanHome::of(&detail))
+            home->keep(m_frame->home()->takeKept());
         result = detail.exec();
     }
     if (!self)

@@ -41,8 +41,12 @@ Varo_Dlg_Pick_Confirm_Second_Detail::Varo_Dlg_Pick_Confirm_Second_Detail(QVector
     initPickingResources();
     ui->setupUi(this);
     Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
-    // A number scanned while the confirmation waits is the station's next.
-    new Varo_ScanHome(this);
+    // What is scanned under its own call or messages is scanned here once
+    // they have gone; what it still keeps when it closes (confirmed) is the
+    // station's next.
+    m_home = new Varo_ScanHome(this);
+    m_home->setCollector([this](const QString &number) { scan(number); },
+                         [this](const QString &typed) { resumeInput(typed); });
 
     m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
@@ -102,9 +106,16 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::keyPressEvent(QKeyEvent *event)
         done(-1);
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        scan();
+    case Qt::Key_Enter: {
+        // A scan is its own characters: a key brushed before it is not part
+        // of the number.
+        const QString scanned = scanEndedBy(*event, m_home);
+        if (!scanned.isNull())
+            scan(scanned);
+        else // a shown unmatched scan is not collected text: Enter on it scans nothing
+            scan(m_showingUnmatched ? QString() : ui->label_input->text());
         return;
+    }
     case Qt::Key_Backspace:
         removeLastInput();
         return;
@@ -140,10 +151,15 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::removeLastInput()
     ui->label_input->setText(text);
 }
 
-void Varo_Dlg_Pick_Confirm_Second_Detail::scan()
+void Varo_Dlg_Pick_Confirm_Second_Detail::resumeInput(const QString &typed)
 {
-    // A shown unmatched scan is not collected text: Enter on it scans nothing.
-    const QString typed = m_showingUnmatched ? QString() : ui->label_input->text();
+    m_showingUnmatched = false;
+    ui->label_input->setText(typed);
+    ui->label_input->setVisible(!typed.isEmpty());
+}
+
+void Varo_Dlg_Pick_Confirm_Second_Detail::scan(const QString &typed)
+{
     const QString scanned = typed.toUpper();
     m_showingUnmatched = false;
     ui->label_input->clear();

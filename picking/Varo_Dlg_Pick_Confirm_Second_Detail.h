@@ -20,6 +20,7 @@ class Varo_Dlg_Pick_Confirm_Second_Detail_Class;
 }
 
 class QTreeWidgetItem;
+class Varo_ScanHome;
 class Varo_Wg_Header;
 
 class Varo_Dlg_Pick_Confirm_Second_Detail : public QDialog
@@ -46,13 +47,17 @@ private slots:
 
 private:
     void fillRows();
-    void scan();
+    // Matches a scanned number against the open pick lists.
+    void scan(const QString &typed);
+    // A scan begun under a cover goes on in the bottom bar.
+    void resumeInput(const QString &typed);
     void appendInput(const QString &text);
     void removeLastInput();
     static void paintRow(QTreeWidgetItem *item, bool done);
 
     Ui::Varo_Dlg_Pick_Confirm_Second_Detail_Class *ui; // owned
     Varo_Wg_Header *m_header = nullptr;                // child
+    Varo_ScanHome *m_home = nullptr;                   // child
     QVector<PickingOutboundRow> m_rows;
     // The bottom bar still shows a scan that matched no open row; the next
     // key starts a new scan.

@@ -72,10 +72,15 @@ Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *pa
 {
     initPutawayResources();
     ui->setupUi(this);
-    Varo_KeyGuard::markScanField(ui->ledt_scan);
-    // What is scanned while its calls and messages are up is offered at the
-    // station once the dialog has closed (a submission's wait: the next order).
-    new Varo_ScanHome(this);
+    // What is scanned while its calls and messages are up comes back to the
+    // scan field that had the keyboard (the barcode entry or a locator box),
+    // offered as the stations offer theirs; a count typed meanwhile goes to
+    // the barcode entry the same way, seen and never taken for a count. Until
+    // every line has its row nothing is handed out. What it still keeps when
+    // it closes (a submission's wait: the next order) is the station's.
+    m_home = new Varo_ScanHome(this);
+    m_home->addField(ui->ledt_scan, Varo_ScanHome::Offer::Message);
+    m_home->setWorking([this] { return !m_rowsBuilt; });
     ui->treeWidget->installEventFilter(this);
     // The columns follow the captions: the captions may be laid out after
     // the tree when the window changes size.
@@ -168,6 +173,7 @@ void Varo_Dlg_Putaway_Detail::slot_timer()
         return;
     cover.close();
     activateWindow();
+    m_home->deliverSoon();
 }
 
 void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)
@@ -200,6 +206,7 @@ void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)
 
     form->combx_locate->installEventFilter(this);
     Varo_KeyGuard::markScanField(form->combx_locate);
+    m_home->addField(form->combx_locate->lineEdit(), Varo_ScanHome::Offer::Message);
     // Digits with their sign: a negative count shows as typed and is refused,
     // never turned positive by a dropped "-".
     form->ledt_count->setValidator(

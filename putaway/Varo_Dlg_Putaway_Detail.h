@@ -29,6 +29,7 @@ class Wg_Putaway_List_Class;
 class JsonRecord;
 class QComboBox;
 class QTreeWidgetItem;
+class Varo_ScanHome;
 class Varo_Wg_Header;
 struct PutawayLineEntry;
 
@@ -92,6 +93,7 @@ private:
 
     Ui::Varo_Dlg_Putaway_Detail_Class *ui;
     Varo_Wg_Header *m_header = nullptr;
+    Varo_ScanHome *m_home = nullptr; // child
     PutawayOrder putawayOrder;
     QList<Locator> locatorList;
     bool locatorsLoaded = false;

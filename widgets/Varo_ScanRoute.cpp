@@ -4,6 +4,7 @@
 #include "widgets/Varo_KeyGuard.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QEvent>
 #include <QKeyEvent>
@@ -162,6 +163,10 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
         opening->keyTyped(event, nullptr);
         return;
     }
+    // An editable combo box has the keyboard for its line edit (its focus
+    // proxy is the box): the line edit is the field aimed at.
+    if (auto *box = qobject_cast<QComboBox *>(aimed); box && box->lineEdit())
+        aimed = box->lineEdit();
     if (isField(aimed))
         m_aimed = aimed;
     m_scans.add(event);
@@ -187,6 +192,14 @@ void Varo_ScanHome::keep(const Varo_TypedScans &scans)
 {
     m_scans.add(scans);
     deliverSoon();
+}
+
+Varo_TypedScans Varo_ScanHome::takeKept()
+{
+    const Varo_TypedScans kept = m_scans;
+    m_scans = Varo_TypedScans();
+    m_aimed.clear();
+    return kept;
 }
 
 bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)

@@ -116,6 +116,9 @@ public:
     static void deliverAllSoon();
     // Numbers from a window opened over this one.
     void keep(const Varo_TypedScans &scans);
+    // All that is kept, no longer kept here: for the window opened for them
+    // (scanned while it was still being opened from this one).
+    Varo_TypedScans takeKept();
     bool hasKept() const { return !m_scans.isEmpty(); }
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;

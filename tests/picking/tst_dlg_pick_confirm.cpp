@@ -85,6 +85,10 @@ private slots:
     void refusedConfirmation();
     void batchIsOneRequestKeptWholeOnFailure();
     void emptyCommitSendsNothing();
+    void strayKeyThenScanConfirmsTheScanAlone_data();
+    void strayKeyThenScanConfirmsTheScanAlone();
+    void batchScanReplacesANumberLeftAfterAMessage_data();
+    void batchScanReplacesANumberLeftAfterAMessage();
 };
 
 void tst_DlgPickConfirm::opensInStoredMode_data()
@@ -231,6 +235,82 @@ void tst_DlgPickConfirm::emptyCommitSendsNothing()
     QTest::mouseClick(station->findChild<BatchCommitWidget *>()->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(fx.messages(), QStringList{"请先添加要拣货的物流单!"});
     QVERIFY(fx.service.journal().isEmpty());
+}
+
+void tst_DlgPickConfirm::strayKeyThenScanConfirmsTheScanAlone_data()
+{
+    addStrayThenScanRows<QString>("sent", "PK20261213001", "xPK20261213001");
+}
+
+// A key brushed before the scan is not part of the number confirmed.
+void tst_DlgPickConfirm::strayKeyThenScanConfirmsTheScanAlone()
+{
+    QFETCH(int, pace);
+    QFETCH(QString, sent);
+    StationFixture fx;
+    writeMode(false);
+    fx.service.setReply(kConfirm, kAccepted);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "2"}}));
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("3"));
+
+    typeAsPerson(station.get(), QStringLiteral("x"), false);
+    QCOMPARE(field(*station)->text(), QStringLiteral("x"));
+    typeAtPace(station.get(), QStringLiteral("PK20261213001"), pace);
+    QTRY_COMPARE(fx.messages(), QStringList{kDone});
+    QCOMPARE(sentBatches(fx.service), QList<QStringList>{{sent}});
+    QTRY_VERIFY(field(*station)->text().isEmpty());
+}
+
+void tst_DlgPickConfirm::batchScanReplacesANumberLeftAfterAMessage_data()
+{
+    QTest::addColumn<int>("pace"); // of the scan after the failed commit, as typeAtPace takes it
+    QTest::newRow("0.5 ms a key") << -1;
+    QTest::newRow("scanner") << 0;
+    QTest::newRow("61 ms a key") << 61;
+}
+
+// The number a refusal and a failed commit leave in the field is selected:
+// the next scan is listed alone, and the commit sends every number apart.
+void tst_DlgPickConfirm::batchScanReplacesANumberLeftAfterAMessage()
+{
+    QFETCH(int, pace);
+    StationFixture fx;
+    writeMode(true);
+    fx.service.script(kConfirm, RouterReply::error("1", "拣货单[PK404]不存在"));
+    fx.service.script(kConfirm, kAccepted);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "0"}}));
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("3"));
+    auto *list = station->findChild<BatchCommitWidget *>();
+    QLineEdit *entry = field(*station);
+    const auto waitForTheField = [&](const QString &selected) {
+        QTRY_VERIFY(!coveredInside(station.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), entry);
+        QCOMPARE(entry->text(), selected);
+        QCOMPARE(entry->selectedText(), selected);
+    };
+
+    typeAtPace(station.get(), QStringLiteral("PK404"), pace);
+    typeAtPace(station.get(), QStringLiteral("PK20261213002"), pace);
+    typeAtPace(station.get(), QStringLiteral("PK20261213002"), pace);
+    QTRY_COMPARE(fx.messages(), QStringList{"添加失败, 单号已存在, 请检查后重新添加!"});
+    waitForTheField(QStringLiteral("PK20261213002"));
+
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages().size(), 2);
+    QCOMPARE(fx.messages().last(), QStringLiteral("拣货单确认失败!\n拣货单[PK404]不存在"));
+    QCOMPARE(list->numberList(), (QStringList{"PK404", "PK20261213002"}));
+    waitForTheField(QStringLiteral("PK20261213002"));
+
+    typeAtPace(station.get(), QStringLiteral("PK20261213001"), pace);
+    QTRY_COMPARE(list->numberList(), (QStringList{"PK404", "PK20261213002", "PK20261213001"}));
+    QTRY_VERIFY(entry->text().isEmpty());
+
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages().size(), 3);
+    QCOMPARE(fx.messages().last(), kDone);
+    QCOMPARE(sentBatches(fx.service), (QList<QStringList>{{"PK404", "PK20261213002"},
+                                                         {"PK404", "PK20261213002", "PK20261213001"}}));
+    QVERIFY(list->numberList().isEmpty());
 }
 
 QTEST_MAIN(tst_DlgPickConfirm)

@@ -62,9 +62,13 @@ private slots:
     void showsLinesAndTotal_data();
     void showsLinesAndTotal();
     void scansCountPiecesAndWarnPastTheTotal();
-    void overScanMessageClosesOnReturnAndCountsNothingBehindIt();
+    void overScanMessageClosesOnReturnThenCountsThePieceScannedBehindIt();
     void scanMatching_data();
     void scanMatching();
+    void strayKeysThenScanCountTheScanAlone_data();
+    void strayKeysThenScanCountTheScanAlone();
+    void scanUnderItsOwnCoversIsCountedThere_data();
+    void scanUnderItsOwnCoversIsCountedThere();
     void confirmPostsThePickListAndReturnsOne();
     void refusedConfirmationKeepsTheCounts_data();
     void refusedConfirmationKeepsTheCounts();
@@ -180,7 +184,7 @@ void tst_DlgPickConfirmDetail::scansCountPiecesAndWarnPastTheTotal()
     QVERIFY(fx->service.journal().isEmpty());
 }
 
-void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnAndCountsNothingBehindIt()
+void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnThenCountsThePieceScannedBehindIt()
 {
     varo::test::FakeGuardClock clock;
     auto dialog = open(twoLines());
@@ -188,28 +192,24 @@ void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnAndCountsNothingBehi
         scanInto(dialog.get(), barcode);
     fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, kTooMany, DialogAnswerer::LeaveOpen);
 
-    // While the message is up, the scanner goes on: its digits go to the
-    // message, not to the counts, and its Return leaves the message open
-    // for the operator, whose Return closes it.
+    // While the message is up, the scanner goes on: its Return leaves the
+    // message open for the operator, whose Return closes it; the piece it
+    // scanned is counted only then, as if scanned after it.
     bool scannedBehind = false;
     bool openAfterScan = false;
-    QString shownText;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-        auto *message = dialog->findChild<Varo_Dlg_Message *>();
-        if (!message || !message->isVisible())
-            return;
-        poll.stop();
-        shownText = message->text();
-        clock.advance(Varo_KeyGuard::kGraceMs);
-        varo::test::typeAsScanner(dialog.get(), QStringLiteral("6901"));
-        openAfterScan = message->isVisible();
-        scannedBehind = true;
-        clock.advance(Varo_KeyGuard::kGraceMs);
-        varo::test::pressAsPerson(dialog.get(), Qt::Key_Return);
-    });
-    poll.start();
+    QString countsBehind;
+    // Once the answerer has left it open: the one after it is its to answer.
+    WhenMessageShown atMessage(
+        dialog.get(), kTooMany, [&] { return !fx->answerer.shown().isEmpty(); },
+        [&](Varo_Dlg_Message *message) {
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            varo::test::typeAsScanner(dialog.get(), QStringLiteral("6901"));
+            openAfterScan = message->isVisible();
+            countsBehind = counts(*dialog);
+            scannedBehind = true;
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            varo::test::pressAsPerson(dialog.get(), Qt::Key_Return);
+        });
     bool returned = false;
     QTimer::singleShot(0, dialog.get(), [&] {
         scanInto(dialog.get(), "6902");
@@ -218,9 +218,12 @@ void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnAndCountsNothingBehi
     QVERIFY(QTest::qWaitFor([&] { return returned; }));
     QVERIFY(scannedBehind);
     QVERIFY(openAfterScan);
-    QCOMPARE(shownText, kTooMany);
-    QCOMPARE(counts(*dialog), QStringLiteral("3,3|6"));
-    QVERIFY(!dialog->findChild<Varo_Dlg_Message *>() || !dialog->findChild<Varo_Dlg_Message *>()->isVisible());
+    QCOMPARE(fx->answerer.shown().first().text, kTooMany);
+    QCOMPARE(countsBehind, QStringLiteral("3,3|6"));
+    // Past the total again: counted, and said again.
+    QTRY_COMPARE(counts(*dialog), QStringLiteral("4,3|7"));
+    QTRY_COMPARE(fx->answerer.shown().size(), 2);
+    QCOMPARE(fx->answerer.shown().last().text, kTooMany);
 }
 
 void tst_DlgPickConfirmDetail::scanMatching_data()
@@ -264,6 +267,65 @@ void tst_DlgPickConfirmDetail::scanMatching()
     QCOMPARE(::counts(*dialog), counts);
     QVERIFY(fx->answerer.shown().isEmpty());
     QVERIFY(fx->service.journal().isEmpty());
+}
+
+void tst_DlgPickConfirmDetail::strayKeysThenScanCountTheScanAlone_data()
+{
+    // A person's keys go on from the stray ones: "696902" is on no line.
+    addStrayThenScanRows<QString>("counts", "0,1|1", "0,0|0");
+}
+
+// Keys brushed before a scan are no part of the barcode.
+void tst_DlgPickConfirmDetail::strayKeysThenScanCountTheScanAlone()
+{
+    QFETCH(int, pace);
+    QFETCH(QString, counts);
+    auto dialog = open(twoLines());
+    typeAsPerson(dialog.get(), QStringLiteral("69"), false);
+    typeAtPace(dialog.get(), QStringLiteral("6902"), pace);
+    QCOMPARE(::counts(*dialog), counts);
+    QVERIFY(fx->answerer.shown().isEmpty());
+}
+
+void tst_DlgPickConfirmDetail::scanUnderItsOwnCoversIsCountedThere_data()
+{
+    QTest::addColumn<QString>("underCall"); // scanned while the post waits
+    QTest::addColumn<bool>("enterUnderCall");
+    QTest::addColumn<QString>("underMessage"); // scanned with its Return while the refusal is up
+    QTest::addColumn<QString>("counts");
+
+    QTest::newRow("under the call") << "6902" << true << QString() << "0,1|1";
+    QTest::newRow("under the refusal") << QString() << false << "6901"
+                                       << "1,0|1";
+    QTest::newRow("one under each") << "6901" << true << "6902"
+                                    << "1,1|2";
+    QTest::newRow("begun under the call, ended under the refusal") << "69" << false << "02"
+                                                                   << "0,1|1";
+}
+
+// Pieces scanned while the post waits or its refusal is up are counted once
+// the refusal has gone, as if scanned then.
+void tst_DlgPickConfirmDetail::scanUnderItsOwnCoversIsCountedThere()
+{
+    QFETCH(QString, underCall);
+    QFETCH(bool, enterUnderCall);
+    QFETCH(QString, underMessage);
+    QFETCH(QString, counts);
+    const QString refused = QStringLiteral("拣货单确认失败!\n拣货单已过账");
+    fx->service.script(kPost, RouterReply::error("1", "拣货单已过账").heldUntilReleased());
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, refused, DialogAnswerer::LeaveOpen);
+    auto dialog = open(twoLines());
+
+    QVERIFY(scanUnderRefusedConfirmation(fx->service, fx->answerer, dialog.get(), kPost, refused, underCall,
+                                         enterUnderCall, underMessage));
+    QTRY_COMPARE(::counts(*dialog), counts);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(fx->answerer.messageTexts(), QStringList{refused});
+    QCOMPARE(fx->service.calls(kPost).size(), 1);
+
+    // Nothing of those scans is left to lead the next one.
+    typeAsScanner(dialog.get(), QStringLiteral("6901"));
+    QTRY_COMPARE(tree(*dialog)->topLevelItem(0)->text(6), QString::number(counts.at(0).digitValue() + 1));
 }
 
 void tst_DlgPickConfirmDetail::confirmPostsThePickListAndReturnsOne()

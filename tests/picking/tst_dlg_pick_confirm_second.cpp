@@ -62,8 +62,9 @@ private slots:
     void lightsBoxesAroundTheDetail();
     void sharedAndMissingBoxes();
     void keptNumberIsAskedAgainOrReplaced();
-    void scanWhileConfirmingIsOfferedAtTheStation_data();
-    void scanWhileConfirmingIsOfferedAtTheStation();
+    void pickListScannedWhileTheOrderIsLookedUpReachesTheDetail();
+    void scanWhileConfirmingGoesWhereTheOperatorIs_data();
+    void scanWhileConfirmingGoesWhereTheOperatorIs();
     void silentPanelLeavesTheWindowPaintedAndCovered();
     void unknownFreightOrder();
     void failedQuery_data();
@@ -266,45 +267,101 @@ void tst_DlgPickConfirmSecond::keptNumberIsAskedAgainOrReplaced()
     QVERIFY(fx.messages().isEmpty());
 }
 
-void tst_DlgPickConfirmSecond::scanWhileConfirmingIsOfferedAtTheStation_data()
+// The operator scans the order and goes on with its pick lists while the
+// order is looked up: they are scanned in the detail once it is open, not
+// offered at the station after it.
+void tst_DlgPickConfirmSecond::pickListScannedWhileTheOrderIsLookedUpReachesTheDetail()
 {
-    QTest::addColumn<RouterReply>("reply");
-    QTest::addColumn<QString>("told"); // by the detail, after its call
-    QTest::newRow("confirmed: the detail closes")
-        << RouterReply::json({{"errors", QJsonArray()}}) << "二次分拣确认完成";
-    QTest::newRow("refused: the detail is left afterwards")
-        << RouterReply::error("1", "拣货未完成") << "二次分拣确认失败\n拣货未完成";
+    StationFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1"), row("PK2", "B2")}, 2).heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+
+    QString marks;
+    whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(), [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
+        auto *tree = detail->findChild<QTreeWidget *>("treeWidget");
+        const auto shown = [&] { return tree->topLevelItem(0)->text(3) + tree->topLevelItem(1)->text(3); };
+        (void)QTest::qWaitFor([&] { return shown() != QStringLiteral("否否"); });
+        marks = shown();
+        pressAsPerson(detail, Qt::Key_Escape);
+    });
+    QVERIFY(whileHeld(
+        fx.service, kFind, station.get(), [&] { typeScan(QStringLiteral("SF1")); },
+        [&] { typeAsScanner(station.get(), QStringLiteral("PK2")); }));
+
+    QCOMPARE(marks, QStringLiteral("否是"));
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF1"));
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
 }
 
-// The next parcel's number scanned while the detail's confirmation waits is
-// the station's: offered there once the detail has gone, never looked up
-// unasked.
-void tst_DlgPickConfirmSecond::scanWhileConfirmingIsOfferedAtTheStation()
+void tst_DlgPickConfirmSecond::scanWhileConfirmingGoesWhereTheOperatorIs_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("scanned");      // while the detail's confirmation waits
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("detailMarks");  // once the refusal has gone; none when the detail closed
+    QTest::addColumn<QString>("detailBar");
+    QTest::addColumn<QString>("stationField"); // at the end, selected
+
+    const RouterReply refused = RouterReply::error("1", "拣货未完成");
+    const QString refusal = QStringLiteral("二次分拣确认失败\n拣货未完成");
+    QTest::newRow("confirmed: the next order is offered at the station")
+        << RouterReply::json({{"errors", QJsonArray()}}) << "SF7300000002"
+        << QStringList{"二次分拣确认完成", kUnhandled + "SF7300000002"} << QString() << QString() << "SF7300000002";
+    QTest::newRow("refused: a pick list scanned meanwhile is marked in the detail")
+        << refused << "PK1" << QStringList{refusal} << "是"
+        << ""
+        << "SF1";
+    QTest::newRow("refused: the next order scanned meanwhile is shown in the detail")
+        << refused << "SF7300000002" << QStringList{refusal} << "否"
+        << "SF7300000002  （未匹配）"
+        << "SF1";
+}
+
+// What is scanned while the detail's confirmation waits belongs where the
+// operator is once it has been answered: the detail that stays open after a
+// refusal scans it there; after a confirmation the detail has gone and the
+// station offers it, never looking it up unasked.
+void tst_DlgPickConfirmSecond::scanWhileConfirmingGoesWhereTheOperatorIs()
 {
     QFETCH(RouterReply, reply);
-    QFETCH(QString, told);
+    QFETCH(QString, scanned);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, detailMarks);
+    QFETCH(QString, detailBar);
+    QFETCH(QString, stationField);
     StationFixture fx;
     fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1")}, 1));
     fx.service.setReply(kSecondConfirm, reply.heldUntilReleased());
     auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
 
-    const QString next = QStringLiteral("SF7300000002");
     bool typedWhileHeld = false;
+    QString marks;
+    QString bar;
     whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(), [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
         QPointer<Varo_Dlg_Pick_Confirm_Second_Detail> open(detail);
         typedWhileHeld = whileHeld(
             fx.service, kSecondConfirm, detail,
             [&] { QTest::mouseClick(detail->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton); },
-            [&] { typeAsScanner(detail, next); });
-        if (open && open->isVisible())
-            pressAsPerson(open, Qt::Key_Escape);
+            [&] { typeAsScanner(detail, scanned); });
+        if (!open || !open->isVisible())
+            return;
+        // The operator reads what the detail made of the scan, then leaves.
+        auto *item = detail->findChild<QTreeWidget *>("treeWidget")->topLevelItem(0);
+        auto *input = detail->findChild<QLabel *>("label_input");
+        (void)QTest::qWaitFor([&] { return item->text(3) == QStringLiteral("是") || !input->text().isEmpty(); });
+        marks = item->text(3);
+        bar = input->text();
+        pressAsPerson(detail, Qt::Key_Escape);
     });
     typeScan(QStringLiteral("SF1"));
 
     QVERIFY(typedWhileHeld);
-    QTRY_COMPARE(fx.messages(), (QStringList{told, kUnhandled + next}));
-    QTRY_COMPARE(field(*station)->text(), next);
-    QCOMPARE(field(*station)->selectedText(), next);
+    QTRY_COMPARE(fx.messages(), messages);
+    QCOMPARE(marks, detailMarks);
+    QCOMPARE(bar, detailBar);
+    QTRY_COMPARE(field(*station)->text(), stationField);
+    QTRY_COMPARE(field(*station)->selectedText(), stationField);
     QCOMPARE(fx.service.calls(kFind).size(), 1);
     QCOMPARE(fx.service.calls(kSecondConfirm).size(), 1);
 }

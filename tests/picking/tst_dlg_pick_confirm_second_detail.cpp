@@ -64,6 +64,10 @@ private slots:
     void scansMarkOpenLists_data();
     void scansMarkOpenLists();
     void backspaceEditsTheCollectedText();
+    void strayKeyThenScanMarksTheScannedList_data();
+    void strayKeyThenScanMarksTheScannedList();
+    void scanUnderItsOwnCoversIsScannedThere_data();
+    void scanUnderItsOwnCoversIsScannedThere();
     void confirmSendsTheFreightOrderAndReturnsOne();
     void refusedConfirmationKeepsTheDialog_data();
     void refusedConfirmationKeepsTheDialog();
@@ -223,6 +227,70 @@ void tst_DlgPickConfirmSecondDetail::backspaceEditsTheCollectedText()
     QCOMPARE(input->text(), QString());
     QVERIFY(dialog->isVisible());
     QVERIFY(fx->service.journal().isEmpty());
+}
+
+void tst_DlgPickConfirmSecondDetail::strayKeyThenScanMarksTheScannedList_data()
+{
+    // The marks, and the bottom bar after the scan.
+    addStrayThenScanRows<QStringList>("seen", {"是是否", ""}, {"是否否", "xpk-b  （未匹配）"});
+}
+
+// A key brushed before a scan is not part of the pick-list number.
+void tst_DlgPickConfirmSecondDetail::strayKeyThenScanMarksTheScannedList()
+{
+    QFETCH(int, pace);
+    QFETCH(QStringList, seen);
+    auto dialog = open(threeRows());
+    typeAsPerson(dialog.get(), QStringLiteral("x"), false);
+    QCOMPARE(labelText(*dialog, "label_input"), QStringLiteral("x"));
+    typeAtPace(dialog.get(), QStringLiteral("pk-b"), pace);
+    QCOMPARE(marks(*dialog), seen.at(0));
+    QCOMPARE(labelText(*dialog, "label_input"), seen.at(1));
+}
+
+void tst_DlgPickConfirmSecondDetail::scanUnderItsOwnCoversIsScannedThere_data()
+{
+    QTest::addColumn<QString>("underCall");    // typed while the confirmation waits
+    QTest::addColumn<bool>("enterUnderCall");
+    QTest::addColumn<QString>("underMessage"); // typed with its Return while the refusal is up
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QString>("scanned");
+
+    QTest::newRow("under the call") << "pk-b" << true << QString() << "是是否"
+                                    << "1";
+    QTest::newRow("under the refusal") << QString() << false << "pk-c"
+                                       << "是否是"
+                                       << "1";
+    QTest::newRow("one under each, in order") << "pk-c" << true << "pk-b"
+                                              << "是是是"
+                                              << "2";
+    QTest::newRow("begun under the call, ended under the refusal") << "pk-" << false << "b"
+                                                                   << "是是否"
+                                                                   << "1";
+}
+
+// Pick lists scanned while its confirmation waits or its refusal is up are
+// the dialog's own: marked once the refusal has gone, as if scanned then.
+void tst_DlgPickConfirmSecondDetail::scanUnderItsOwnCoversIsScannedThere()
+{
+    QFETCH(QString, underCall);
+    QFETCH(bool, enterUnderCall);
+    QFETCH(QString, underMessage);
+    QFETCH(QString, marks);
+    QFETCH(QString, scanned);
+    const QString refused = QStringLiteral("二次分拣确认失败\n物流单已二次分拣");
+    fx->service.script(kConfirm, RouterReply::error("1", "物流单已二次分拣").heldUntilReleased());
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, refused, DialogAnswerer::LeaveOpen);
+    auto dialog = open(threeRows());
+
+    QVERIFY(scanUnderRefusedConfirmation(fx->service, fx->answerer, dialog.get(), kConfirm, refused, underCall,
+                                         enterUnderCall, underMessage));
+    QTRY_COMPARE(::marks(*dialog), marks);
+    QTRY_COMPARE(labelText(*dialog, "lbl_scan_current_count"), scanned);
+    QCOMPARE(labelText(*dialog, "label_input"), QString());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(fx->messages(), QStringList{refused});
+    QCOMPARE(fx->service.calls(kConfirm).size(), 1);
 }
 
 void tst_DlgPickConfirmSecondDetail::confirmSendsTheFreightOrderAndReturnsOne()

@@ -64,6 +64,11 @@ QJsonObject order(const QString &number, bool posted = false)
     return putawayOrder(number, {putawayLine("8300001", "6901", 4, "A-01", "保温杯")}, posted).toJson();
 }
 
+QString unknown(const QString &number)
+{
+    return QStringLiteral("上架单号是错误的, 请检查后重试...\n上架单号：") + number;
+}
+
 QStringList askedNumbers(const TestRouterService &service)
 {
     QStringList numbers;
@@ -108,8 +113,12 @@ private slots:
     void blankEntrySendsNothing();
     void openOrder_data();
     void openOrder();
-    void scanWhileTheDialogWaitsIsOfferedAtTheStation_data();
-    void scanWhileTheDialogWaitsIsOfferedAtTheStation();
+    void scanWhileTheDialogWaitsGoesWhereTheOperatorIs_data();
+    void scanWhileTheDialogWaitsGoesWhereTheOperatorIs();
+    void strayKeyThenScanLooksUpTheScanAlone_data();
+    void strayKeyThenScanLooksUpTheScanAlone();
+    void scanWhileTheLookUpWaitsIsOffered_data();
+    void scanWhileTheLookUpWaitsIsOffered();
 };
 
 void TestDlgPutaway::opensWithItsBadge()
@@ -285,28 +294,35 @@ void TestDlgPutaway::openOrder()
     QCOMPARE(field(*station)->selectedText(), entry);
 }
 
-void TestDlgPutaway::scanWhileTheDialogWaitsIsOfferedAtTheStation_data()
+void TestDlgPutaway::scanWhileTheDialogWaitsGoesWhereTheOperatorIs_data()
 {
     QTest::addColumn<QString>("held"); // the dialog's call that waits
-    QTest::addColumn<bool>("submit");  // F5 once the rows stand, else Escape
+    QTest::addColumn<bool>("submit");  // F5 once the rows stand, else Escape once the scan was offered
     QTest::addColumn<QString>("scanned");
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("inDialog");     // its barcode entry before it was left
+    QTest::addColumn<QString>("stationField"); // at the end, selected
 
-    QTest::newRow("an item while the locators load, the dialog left")
-        << kLocators << false << "6901" << QStringList{kUnhandled + "6901"};
-    QTest::newRow("the next order while the submission waits")
-        << kSubmit << true << "PA-8" << QStringList{"上架成功！", kUnhandled + "PA-8"};
+    // Scanned while the dialog was still opening: its own once its rows stand.
+    QTest::newRow("an item while the locators load reaches the dialog")
+        << kLocators << false << "6901" << QStringList{kUnhandled + "6901"} << "6901"
+        << "PA-7";
+    QTest::newRow("the next order while the submission waits is the station's")
+        << kSubmit << true << "PA-8" << QStringList{"上架成功！", kUnhandled + "PA-8"} << QString() << "PA-8";
 }
 
 // What is scanned while the distribution dialog's call waits behind its
-// cover is not lost: the station offers it once the dialog has closed, and
-// never looks it up unasked.
-void TestDlgPutaway::scanWhileTheDialogWaitsIsOfferedAtTheStation()
+// cover is not lost: the dialog offers it when it stays, the station once
+// the dialog has closed; nothing is looked up unasked, and an item's
+// barcode never reaches the station's number field.
+void TestDlgPutaway::scanWhileTheDialogWaitsGoesWhereTheOperatorIs()
 {
     QFETCH(QString, held);
     QFETCH(bool, submit);
     QFETCH(QString, scanned);
     QFETCH(QStringList, messages);
+    QFETCH(QString, inDialog);
+    QFETCH(QString, stationField);
     PutawayDetailFixture fx;
     fx.service.setReply(kFind, RouterReply::result({order("PA-7")}));
     fx.service.script(held,
@@ -327,12 +343,18 @@ void TestDlgPutaway::scanWhileTheDialogWaitsIsOfferedAtTheStation()
         fx.service.releaseHeld();
     });
     poll.start();
+    QString entry;
+    QString selected;
     whenShown<Varo_Dlg_Putaway_Detail>(
         station.get(),
         [&](Varo_Dlg_Putaway_Detail *detail) {
             if (!rowsBuilt(detail))
                 return;
             if (!submit) {
+                auto *scanEntry = detail->findChild<QLineEdit *>(QStringLiteral("ledt_scan"));
+                (void)QTest::qWaitFor([&] { return !scanEntry->text().isEmpty() && !coveredInside(detail); });
+                entry = scanEntry->text();
+                selected = scanEntry->selectedText();
                 pressAsPerson(detail, Qt::Key_Escape);
                 return;
             }
@@ -345,12 +367,66 @@ void TestDlgPutaway::scanWhileTheDialogWaitsIsOfferedAtTheStation()
     typeScan(QStringLiteral("PA-7"));
 
     QVERIFY(typedWhileHeld);
+    QTRY_COMPARE(badge(*station), QStringLiteral("6"));
     QTRY_COMPARE(fx.messages(), messages);
-    QTRY_COMPARE(field(*station)->text(), scanned);
-    QCOMPARE(field(*station)->selectedText(), scanned); // the next scan replaces it
+    QCOMPARE(entry, inDialog);
+    QCOMPARE(selected, inDialog);
+    QTRY_COMPARE(field(*station)->text(), stationField);
+    QTRY_COMPARE(field(*station)->selectedText(), stationField); // the next scan replaces it
     QCOMPARE(askedNumbers(fx.service), QStringList{"PA-7"});
     QCOMPARE(fx.service.calls(kSubmit).size(), submit ? 1 : 0);
-    QTRY_COMPARE(badge(*station), QStringLiteral("6"));
+}
+
+void TestDlgPutaway::strayKeyThenScanLooksUpTheScanAlone_data()
+{
+    addStrayThenScanRows<QString>("asked", "PA-7", "xPA-7");
+}
+
+// A key brushed before the scan is no part of the number looked up.
+void TestDlgPutaway::strayKeyThenScanLooksUpTheScanAlone()
+{
+    QFETCH(int, pace);
+    QFETCH(QString, asked);
+    PutawayDetailFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({}));
+    auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("7"));
+    typeAsPerson(station.get(), QStringLiteral("x"), false);
+    typeAtPace(station.get(), QStringLiteral("PA-7"), pace);
+    QTRY_COMPARE(fx.messages(), QStringList{unknown(asked)});
+    QCOMPARE(askedNumbers(fx.service), QStringList{asked});
+}
+
+void TestDlgPutaway::scanWhileTheLookUpWaitsIsOffered_data()
+{
+    QTest::addColumn<QString>("stray"); // typed by a person under the cover before the scan
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("a scan") << QString() << "PA-8";
+    QTest::newRow("a stray key, then a scan") << "x"
+                                              << "PA-8\nx";
+}
+
+// The next number scanned while a lookup waits is offered once the refusal
+// has been read: put back selected, never looked up unasked; a key brushed
+// before it is told apart, never glued to it.
+void TestDlgPutaway::scanWhileTheLookUpWaitsIsOffered()
+{
+    QFETCH(QString, stray);
+    QFETCH(QString, offered);
+    PutawayDetailFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({}).heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("7"));
+
+    QVERIFY(whileHeld(
+        fx.service, kFind, station.get(), [&] { typeScan(QStringLiteral("PA-7")); },
+        [&] {
+            if (!stray.isEmpty())
+                typeAsPerson(station.get(), stray, false);
+            typeAsScanner(station.get(), QStringLiteral("PA-8"));
+        }));
+    QTRY_COMPARE(fx.messages(), (QStringList{unknown("PA-7"), kUnhandled + offered}));
+    QTRY_COMPARE(field(*station)->text(), QStringLiteral("PA-8"));
+    QCOMPARE(field(*station)->selectedText(), QStringLiteral("PA-8"));
+    QCOMPARE(askedNumbers(fx.service), QStringList{"PA-7"});
 }
 
 QTEST_MAIN(TestDlgPutaway)

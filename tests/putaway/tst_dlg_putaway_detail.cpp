@@ -7,6 +7,7 @@
 #include "service/requests/LocatorByTypeFindRequest.h"
 #include "service/requests/UpdatePutAwayDistBatchRequest.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/PutawayFixtures.h"
 
 #include <QHeaderView>
@@ -22,6 +23,12 @@ namespace {
 
 const QString kWrongScan = QStringLiteral("您扫描的内容有误，请确认");
 const QString kAllPlaced = QStringLiteral("您扫描的物料已全部上架，无需再次上架，请确认！");
+const QString kNoCount = QStringLiteral("上架数量不能为空, 请检查后重试...");
+const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+
+// The fields of the dialog a test aims at: the barcode entry, and line 0's
+// locator box and count field.
+enum Field { ScanEntry, LocatorBox, CountEntry };
 const QUrl kErrorSound(QStringLiteral("qrc:/music/Resources/Music/error.wav"));
 
 // Three lines: a cup of 10 planned on A-01, a box of 4 planned on a locator
@@ -54,6 +61,8 @@ private slots:
     void countEntryKeepsItsSignAndEnterMovesOnOnlyWithACount();
     void addingAndRemovingResizeTheLineAndMoveTheLinesBelow();
     void keysEscapeF1AndF5();
+    void keysUnderAMessageComeBackToTheFieldAimedAt_data();
+    void keysUnderAMessageComeBackToTheFieldAimedAt();
 };
 
 void PutawayDetailTest::opensWithTheStoreroomLocatorsAndOneRowPerLine()
@@ -412,6 +421,84 @@ void PutawayDetailTest::keysEscapeF1AndF5()
             f.key(Qt::Key_Escape);
         });
     QCOMPARE(escaped, -1);
+    QVERIFY(f.submissions().isEmpty());
+}
+
+void PutawayDetailTest::keysUnderAMessageComeBackToTheFieldAimedAt_data()
+{
+    QTest::addColumn<int>("aimed"); // the Field that had the keyboard when the message came up
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("pace"); // as typeAtPace takes it: 0 a scanner, -1 0.5 ms, else ms a key
+    QTest::addColumn<int>("into"); // the Field it is put back into, selected
+    QTest::addColumn<QString>("enterThen"); // what Return on it does: the widget focused afterwards
+
+    QTest::newRow("a barcode, into the barcode entry") << int(ScanEntry) << "6902" << 0 << int(ScanEntry) << "box 1";
+    QTest::newRow("a barcode at 0.5 ms a key") << int(ScanEntry) << "6902" << -1 << int(ScanEntry) << "box 1";
+    QTest::newRow("a locator, into the locator box") << int(LocatorBox) << "B-01" << 0 << int(LocatorBox)
+                                                     << "count 0";
+    QTest::newRow("a locator at 61 ms a key") << int(LocatorBox) << "B-01" << 61 << int(LocatorBox) << "count 0";
+    // As a barcode scanned into a locator box: it moves to its line.
+    QTest::newRow("a barcode, into the locator box") << int(LocatorBox) << "6903" << 0 << int(LocatorBox) << "box 2";
+    // A count field takes no scan: what a person typed there is shown in the
+    // barcode entry, never taken for a count.
+    QTest::newRow("a count, into the barcode entry") << int(CountEntry) << "5" << 200 << int(ScanEntry) << "scan";
+}
+
+// What is typed while one of the dialog's messages is up stays in the
+// dialog: offered there once the message has gone, in the field it was
+// aimed at, as the stations offer theirs, and acted on only by a Return.
+void PutawayDetailTest::keysUnderAMessageComeBackToTheFieldAimedAt()
+{
+    QFETCH(int, aimed);
+    QFETCH(QString, typed);
+    QFETCH(int, pace);
+    QFETCH(int, into);
+    QFETCH(QString, enterThen);
+    PutawayDetailFixture f;
+    QVERIFY(f.open(threeLines()));
+    const QString refusal = aimed == CountEntry ? kNoCount : kWrongScan;
+    f.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refusal, DialogAnswerer::LeaveOpen);
+    bool openThroughKeys = false;
+    WhenMessageShown atMessage(
+        f.dialog.get(), refusal, [&] { return f.messages().contains(refusal); },
+        [&](Varo_Dlg_Message *message) {
+            typeAtPace(f.dialog.get(), typed, pace);
+            openThroughKeys = message->isVisible();
+            QTest::mouseClick(message->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        });
+
+    f.key(Qt::Key_F1);
+    if (aimed == ScanEntry) {
+        f.scan("690");
+    } else {
+        f.scan("6901");
+        if (aimed == LocatorBox) {
+            f.scan("Q-1"); // neither a locator nor a barcode
+        } else {
+            f.scan("A-02");
+            QCOMPARE(f.focused(), f.countEntry(0));
+            f.addButton(0)->click(); // without a count
+        }
+    }
+    QVERIFY(openThroughKeys);
+
+    QLineEdit *field = into == ScanEntry ? f.scanEntry() : f.locatorBox(0)->lineEdit();
+    QTRY_COMPARE(f.messages(), (QStringList{refusal, kUnhandled + typed}));
+    QTRY_COMPARE(field->text(), typed);
+    QTRY_COMPARE(field->selectedText(), typed);
+    QCOMPARE(f.countEntry(0)->text(), QString());
+    QVERIFY(f.rows(0).isEmpty());
+
+    f.key(Qt::Key_Return);
+    const QMap<QString, QWidget *> focused{{"box 1", f.locatorBox(1)},
+                                           {"box 2", f.locatorBox(2)},
+                                           {"count 0", f.countEntry(0)},
+                                           {"scan", f.scanEntry()}};
+    QTRY_COMPARE(f.focused(), focused.value(enterThen));
+    if (enterThen == "count 0")
+        QCOMPARE(f.locatorBox(0)->currentIndex(), 3);
+    if (enterThen == "scan")
+        QTRY_COMPARE(f.messages().last(), kWrongScan);
     QVERIFY(f.submissions().isEmpty());
 }
 

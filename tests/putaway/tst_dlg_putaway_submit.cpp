@@ -5,6 +5,7 @@
 #include "service/requests/UpdatePutAwayDistBatchRequest.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PutawayFixtures.h"
+#include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
@@ -31,6 +32,18 @@ QJsonObject assignment(const QString &locatorId, double quantity)
     return QJsonObject{{"locatorId", locatorId}, {"quantity", quantity}};
 }
 
+// The two lines opened and distributed: line 1 with a row of 6 on A-01 and
+// 4 pending on A-02, line 2 with a locator and no count.
+bool openReadyToSubmit(PutawayDetailFixture &f)
+{
+    if (!f.open(twoLines()))
+        return false;
+    f.addRow(0, "A-01", "6");
+    f.setPending(0, "A-02", "4");
+    f.setPending(1, "A-03", "");
+    return true;
+}
+
 } // namespace
 
 class PutawaySubmitTest : public QObject
@@ -45,6 +58,8 @@ private slots:
     void orderWithoutItsHeadSendsNothing();
     void failedCallKeepsEverythingForARetry_data();
     void failedCallKeepsEverythingForARetry();
+    void scanWhileARefusedSubmissionWaitsComesBackToItsField_data();
+    void scanWhileARefusedSubmissionWaitsComesBackToItsField();
     void sampleOrderOfScriptsRunCanBePutAway();
 };
 
@@ -214,10 +229,7 @@ void PutawaySubmitTest::failedCallKeepsEverythingForARetry()
     QFETCH(RouterReply, reply);
     QFETCH(QString, message);
     PutawayDetailFixture f;
-    QVERIFY(f.open(twoLines()));
-    f.addRow(0, "A-01", "6");
-    f.setPending(0, "A-02", "4");
-    f.setPending(1, "A-03", "");
+    QVERIFY(openReadyToSubmit(f));
 
     f.service.script(UpdatePutAwayDistBatchRequest::methodName(), reply);
     QSignalSpy done(f.dialog.get(), &Varo_Dlg_Putaway_Detail::putawayDone);
@@ -238,6 +250,41 @@ void PutawaySubmitTest::failedCallKeepsEverythingForARetry()
     QCOMPARE(f.submissions().at(1).params.value("putawayDistUpdateRequestList"),
              f.submissions().at(0).params.value("putawayDistUpdateRequestList"));
     QCOMPARE(f.dialog->result(), 1);
+}
+
+void PutawaySubmitTest::scanWhileARefusedSubmissionWaitsComesBackToItsField_data()
+{
+    QTest::addColumn<bool>("inLocatorBox"); // line 1's locator box has the keyboard, else the barcode entry
+    QTest::addColumn<QString>("scanned");
+    QTest::newRow("a barcode, into the barcode entry") << false << "6902";
+    QTest::newRow("a locator, into the locator box") << true << "B-01";
+}
+
+// A scan while the submission waits belongs to the dialog when the service
+// refuses it and the dialog stays: offered in the field that had the
+// keyboard, as the stations offer theirs.
+void PutawaySubmitTest::scanWhileARefusedSubmissionWaitsComesBackToItsField()
+{
+    QFETCH(bool, inLocatorBox);
+    QFETCH(QString, scanned);
+    PutawayDetailFixture f;
+    QVERIFY(openReadyToSubmit(f));
+    f.service.script(UpdatePutAwayDistBatchRequest::methodName(),
+                     RouterReply::error("40", "单据已被修改, 请刷新后重试").heldUntilReleased());
+    QLineEdit *field = inLocatorBox ? f.locatorBox(1)->lineEdit() : f.scanEntry();
+    field->setFocus();
+
+    QVERIFY(whileHeld(
+        f.service, UpdatePutAwayDistBatchRequest::methodName(), f.dialog.get(), [&] { f.key(Qt::Key_F5); },
+        [&] { typeAsScanner(f.dialog.get(), scanned); }));
+    QTRY_COMPARE(f.messages(), (QStringList{"上架失败！\n单据已被修改, 请刷新后重试",
+                                            "上一单处理中扫描的单号未处理, 请重新扫描:\n" + scanned}));
+    QTRY_COMPARE(field->text(), scanned);
+    QCOMPARE(field->selectedText(), scanned);
+    QVERIFY(f.dialog->isVisible());
+    QCOMPARE(f.rows(0), QStringList{"A-01 | 6"});
+    QCOMPARE(f.countEntry(0)->text(), QStringLiteral("4"));
+    QCOMPARE(f.submissions().size(), 1);
 }
 
 void PutawaySubmitTest::sampleOrderOfScriptsRunCanBePutAway()

@@ -8,12 +8,15 @@
 #include "service/records/PickingOutboundRow.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/KeyTyping.h"
+#include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Wg_Header.h"
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -110,6 +113,35 @@ inline void addRefusalRows(const QString &step, const QString &serviceText)
 inline RouterReply refusal(bool notJson, const QString &serviceText)
 {
     return notJson ? RouterReply::raw("<html>bad gateway</html>") : RouterReply::error("1", serviceText);
+}
+
+// The impatient operator at a pick-list dialog whose confirmation the
+// service refuses (`method` scripted held, the refusal expected LeaveOpen):
+// 确定 is clicked; while the call waits `underCall` is scanned (ended by its
+// Return when enterUnderCall); once `refusal` is up, `underMessage` goes on
+// as the same scan, and the refusal is answered. True when all happened and
+// the refusal stood open through the keys.
+inline bool scanUnderRefusedConfirmation(TestRouterService &service, const DialogAnswerer &answerer,
+                                         QDialog *dialog, const QString &method, const QString &refusal,
+                                         const QString &underCall, bool enterUnderCall, const QString &underMessage)
+{
+    bool openThroughKeys = false;
+    WhenMessageShown atMessage(
+        dialog, refusal, [&] { return answerer.messageTexts().contains(refusal); },
+        [&](Varo_Dlg_Message *message) {
+            if (!underMessage.isEmpty())
+                typeOnAsScanner(dialog, underMessage);
+            openThroughKeys = message->isVisible();
+            QTest::mouseClick(message->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        });
+    const bool typedWhileHeld = whileHeld(
+        service, method, dialog,
+        [&] { QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_confirm")), Qt::LeftButton); },
+        [&] {
+            if (!underCall.isEmpty())
+                typeAsScanner(dialog, underCall, enterUnderCall);
+        });
+    return typedWhileHeld && openThroughKeys;
 }
 
 // Leaving a dialog by Escape or by the title bar's back button; column "backButton".

@@ -310,4 +310,19 @@ inline QStringList textsOf(const QJsonValue &array)
     return texts;
 }
 
+// A key brushed before a scan, at the paces scanners were seen at (a
+// scanner, 0.5, 23 and 61 ms a key), and a person's typing at 200 ms a key
+// after it: column "pace" as typeAtPace takes it, and `column` with what
+// each leaves (the scan alone, or the person's keys going on from the stray).
+template <class T> void addStrayThenScanRows(const char *column, const T &scanAlone, const T &personGoesOn)
+{
+    QTest::addColumn<int>("pace");
+    QTest::addColumn<T>(column);
+    QTest::newRow("scanner") << 0 << scanAlone;
+    QTest::newRow("0.5 ms a key") << -1 << scanAlone;
+    QTest::newRow("23 ms a key") << 23 << scanAlone;
+    QTest::newRow("61 ms a key") << 61 << scanAlone;
+    QTest::newRow("typed by a person") << 200 << personGoesOn;
+}
+
 } // namespace varo::test
