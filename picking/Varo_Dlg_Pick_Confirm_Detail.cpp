@@ -136,7 +136,7 @@ void Varo_Dlg_Pick_Confirm_Detail::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter: {
         // A scan is its own characters: keys brushed before it are no part
         // of the barcode.
-        const QString scanned = scanEndedBy(*event, m_home);
+        const QString scanned = Varo_KeyGuard::scannedText(*event);
         const QString barcode = scanned.isNull() ? m_scanBuffer : withoutSpaces(scanned);
         m_scanBuffer.clear();
         countPiece(barcode);

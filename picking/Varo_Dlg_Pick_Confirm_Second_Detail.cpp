@@ -109,7 +109,7 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter: {
         // A scan is its own characters: a key brushed before it is not part
         // of the number.
-        const QString scanned = scanEndedBy(*event, m_home);
+        const QString scanned = Varo_KeyGuard::scannedText(*event);
         if (!scanned.isNull())
             scan(scanned);
         else // a shown unmatched scan is not collected text: Enter on it scans nothing

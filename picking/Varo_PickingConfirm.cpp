@@ -2,8 +2,6 @@
 
 #include "service/ApiRequest.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_KeyGuard.h"
-#include "widgets/Varo_ScanRoute.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,19 +18,4 @@ bool runPickingConfirmation(QWidget *window, const ApiRequest &request, const QS
         return false;
     guard->activateWindow();
     return call.ok();
-}
-
-QString scanEndedBy(const QKeyEvent &event, Varo_ScanHome *home)
-{
-    const QString scanned = Varo_KeyGuard::scannedText(event);
-    if (scanned.isNull() || !home)
-        return scanned;
-    const QString kept = home->takeGoingOn().trimmed();
-    if (!scanned.startsWith(kept)) {
-        // Not this scan's start: keys that paused under the cover, kept apart.
-        Varo_TypedScans stray;
-        stray.strays.append(kept);
-        home->keep(stray);
-    }
-    return scanned;
 }

@@ -695,13 +695,14 @@ private:
         if (!isLastReturn(*event))
             return false;
         const Run &run = m_ret.ended;
+        if (run.isScan() && run.kept > 0 && !run.keptTaken) {
+            // All of it but its end came under a cover: it ends here.
+            m_ret.ended.keptTaken = true;
+            letGoOfKeptStart(widget, run.text.left(run.kept));
+        }
         const bool alone = line && run.isScan() && !run.mixed && (!run.field || run.field.data() == fieldOf(widget));
         if (!alone)
             return run.refused ? putBack(widget, event) : false;
-        if (run.kept > 0 && !run.keptTaken) {
-            m_ret.ended.keptTaken = true;
-            takeKeptStart(widget);
-        }
         if (refuses(line, run.text, true)) {
             if (!run.field)
                 m_ret.ended.before = FieldState::of(fieldOf(widget));
@@ -714,26 +715,25 @@ private:
     }
 
     // The start of a run that a cover kept goes on in the field the run
-    // goes on in: the window's keeper lets go of it, so it is not offered
-    // again, and the field shows it before the next key.
+    // goes on in: the field shows it before the next key, and the window's
+    // keeper lets go of it, so it is not offered again.
     void rejoinKeptStart(QLineEdit *line)
     {
         if (m_run.kept == 0 || m_run.keptTaken)
             return;
         m_run.keptTaken = true;
-        const QString start = takeKeptStart(line);
-        if (!start.isEmpty()) {
-            line->setText(start);
-            line->end(false);
-        }
+        const QString start = m_run.text.left(m_run.kept);
+        line->setText(start);
+        line->end(false);
+        letGoOfKeptStart(line, start);
     }
 
-    // The caller marks the run whose start it takes: at a Return the run has
+    // The caller marks the run whose start it is: at a Return the run has
     // ended already, and a mark on the new one would hold for the next scan.
-    QString takeKeptStart(QWidget *widget)
+    void letGoOfKeptStart(QWidget *widget, const QString &start)
     {
-        Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
-        return keys ? keys->takeGoingOn() : QString();
+        if (Varo_CoverKeys *keys = Varo_CoverKeys::of(widget))
+            keys->scanGoesOn(start);
     }
 
     // A field a person types into takes no scan: a burst that ends with a

@@ -51,9 +51,10 @@ public:
     // True while the window works without a cover over it: every key aimed
     // at it goes to keyTyped and clicks on it are refused.
     virtual bool busy() const { return false; }
-    // The start of a scan kept here and not yet ended: the scan goes on in
-    // a field of the window, which takes it; it is no longer kept here.
-    virtual QString takeGoingOn() { return QString(); }
+    // The start of a scan kept here goes on in a field of the window (or in
+    // the window itself) and ends there: it is no longer kept here. What
+    // was kept before it stays kept, apart from it.
+    virtual void scanGoesOn(const QString &start) { Q_UNUSED(start); }
 };
 
 // The widget that had the keyboard of the covered window when `overlay`

@@ -181,11 +181,16 @@ void Varo_ScanHome::coverGone()
     deliverSoon();
 }
 
-QString Varo_ScanHome::takeGoingOn()
+void Varo_ScanHome::scanGoesOn(const QString &start)
 {
-    const QString start = m_scans.typed;
+    if (start.isEmpty() || !m_scans.typed.endsWith(start))
+        return; // handed out already
+    const QString before = m_scans.typed.left(m_scans.typed.size() - start.size()).trimmed();
     m_scans.typed.clear();
-    return start;
+    if (!before.isEmpty()) {
+        m_scans.strays.append(before);
+        deliverSoon();
+    }
 }
 
 void Varo_ScanHome::keep(const Varo_TypedScans &scans)

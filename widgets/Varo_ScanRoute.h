@@ -124,7 +124,7 @@ public:
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
     void coverGone() override;
     bool busy() const override;
-    QString takeGoingOn() override;
+    void scanGoesOn(const QString &start) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
