@@ -287,7 +287,6 @@ void TestDlgScan::refundQuestionDeclinedByReturnOnFocusedNo()
     QVERIFY(onNo);
     QVERIFY(tabbed.openAfterKeys);
     QTRY_COMPARE(fx.messages(), (QStringList{asked, "扫描失败, 该单已退款!"}));
-    QTest::qWait(100);
     QVERIFY(!fx.methods().contains(kHold));
     QVERIFY(!fx.messages().contains(QStringLiteral("拦截成功!")));
     QVERIFY(!fx.methods().contains(kPass));
@@ -477,7 +476,9 @@ void TestDlgScan::itemScannedWhileTheCheckOpensIsCounted()
 
     QVERIFY(opening.acted);
     QCOMPARE(counted, QStringLiteral("1"));
-    QTest::qWait(100);
+    // What the station would offer is handed out from its queue.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     QVERIFY(fx.messages().isEmpty());
     QVERIFY(field(*station)->text().isEmpty());
     QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});

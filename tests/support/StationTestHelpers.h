@@ -318,10 +318,8 @@ template <class T> void addStrayThenScanRows(const char *column, const T &scanAl
 {
     QTest::addColumn<int>("pace");
     QTest::addColumn<T>(column);
-    QTest::newRow("scanner") << 0 << scanAlone;
-    QTest::newRow("0.5 ms a key") << -1 << scanAlone;
-    QTest::newRow("23 ms a key") << 23 << scanAlone;
-    QTest::newRow("61 ms a key") << 61 << scanAlone;
+    for (const int pace : {0, -1, 23, 61})
+        QTest::newRow(qPrintable(paceName(pace))) << pace << scanAlone;
     QTest::newRow("typed by a person") << 200 << personGoesOn;
 }
 
