@@ -21,13 +21,17 @@
 // | accessories, 上架's distribution)| batch mode)                           | back selected (in batch mode the number field's go into the list); strays  |
 // |                                 |                                       | are listed apart in the message; a scan going on goes on in the field;     |
 // |                                 |                                       | keys that paused are put back selected                                     |
-// | list, 查询, 填充单号: their     | as above                              | the same, but one number is put into the field selected and not searched,  |
-// | number fields                   |                                       | with no message; only more numbers, or strays, are told in the message     |
-// | item check, 二次分拣确认's detail| its own collector takes the scan      | numbers go to its collector in order, as if scanned now; text goes on there|
-// | (the window takes the keys)     |                                       |                                                                            |
+// | list, 查询: their number fields  | as above                              | the same, but one number is put into the field selected and not searched,  |
+// |                                 |                                       | with no message; more numbers, strays, or no number field with the        |
+// |                                 |                                       | keyboard: told in the message                                              |
+// | 填充单号: its number field        | added to its numbers                  | added in the order scanned (its n-th number is the n-th order's); one it   |
+// |                                 |                                       | refuses stands selected in the field                                       |
+// | item check, 二次分拣确认's and    | its own collector takes the scan      | numbers go to its collector in order, as if scanned now; text goes on there|
+// | 确认拣货's details (the window   |                                       | (the item check's confirmation is complete: what comes while it runs is   |
+// | takes the keys)                 |                                       | the station's next parcel)                                                 |
 // | a window with no scan field     | nothing (the error tone)              | handed to the window it was opened from, which offers them as its own      |
 // | (print centre, pending lists,   |                                       |                                                                            |
-// | 拦截, 更改物流公司, details)     |                                       |                                                                            |
+// | 拦截, 更改物流公司, 出库's detail) |                                       |                                                                            |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
 //
 // A window still opening (made, not yet on screen: the full-screen edition
