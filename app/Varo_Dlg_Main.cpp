@@ -35,6 +35,7 @@
 #include "stations/Varo_Dlg_Send.h"
 #include "stations/Varo_Dlg_Weigh.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WindowMode.h"
 
@@ -114,6 +115,10 @@ Varo_Dlg_Main::Varo_Dlg_Main(QWidget *parent)
     ui->setupUi(this);
 
     Varo_WindowMode::showWindowByEdition(this, isFullScreenEdition());
+    // No number field here. In the full-screen edition a station runs its
+    // first calls before it is shown, under a cover over this window: what
+    // is scanned meanwhile is the station's, and goes to it once it shows.
+    new Varo_ScanHome(this);
 
     m_header = new Varo_Wg_Header(this);
     m_header->setMainButtonVisible(false);

@@ -469,4 +469,8 @@ void Varo_ScanHome::handToOpener(bool unfinishedToo)
     }
     qWarning().noquote() << "numbers typed while a window worked, with no window to take them:"
                          << handed.takeAll().join(QLatin1Char(' '));
+    // A scan that no field could take (the main window's question): told by
+    // the error tone, as where no text is taken.
+    if (m_window)
+        Varo_KeyGuard::refuseTyping(m_window);
 }

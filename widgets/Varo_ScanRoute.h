@@ -29,9 +29,10 @@
 // | item check, 二次分拣确认's and    | its own collector takes the scan      | numbers go to its collector in order, as if scanned now; text goes on there|
 // | 确认拣货's details (the window   |                                       | (the item check's confirmation is complete: what comes while it runs is   |
 // | takes the keys)                 |                                       | the station's next parcel)                                                 |
-// | a window with no scan field     | nothing (the error tone)              | handed to the window it was opened from, which offers them as its own      |
-// | (print centre, pending lists,   |                                       |                                                                            |
-// | 拦截, 更改物流公司, 出库's detail) |                                       |                                                                            |
+// | a window with no scan field     | nothing (the error tone)              | handed to the window it was opened from, which offers them as its own;     |
+// | (print centre, pending lists,   |                                       | the main window, opened from none: the error tone                          |
+// | 拦截, 更改物流公司, 出库's detail, |                                       |                                                                            |
+// | the main window)                |                                       |                                                                            |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
 //
 // A window still opening (made, not yet on screen: the full-screen edition

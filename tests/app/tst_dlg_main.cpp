@@ -11,6 +11,7 @@
 #include "service/requests/AuthorByUserIdFindRequest.h"
 #include "service/requests/BatchFindRequest.h"
 #include "service/requests/CustomerSetFindRequest.h"
+#include "service/requests/FreightOrderFindRequest.h"
 #include "service/requests/NotApproveCountPickingRequest.h"
 #include "service/requests/NotPackCountOutboundRequest.h"
 #include "service/requests/NotPickDoneCountOutboundRequest.h"
@@ -29,6 +30,7 @@
 #include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/TestRouterService.h"
+#include "stations/Varo_Dlg_Weigh.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_SoundPlayer.h"
@@ -40,6 +42,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -234,6 +237,7 @@ private slots:
     void heldReturnOpensSettingsOnce();
     void keysAtTheExitQuestion_data();
     void keysAtTheExitQuestion();
+    void scanWhileAFullScreenStationOpensIsItsOwn();
 
 private:
     // Builds the window after the permission reply; its tick timer is stopped.
@@ -776,6 +780,54 @@ void tst_DlgMain::keysAtTheExitQuestion()
     QCOMPARE(loop, answer == "是" ? 0 : kStayed);
     QVERIFY(window->isVisible());
     QCOMPARE(window->result(), 0);
+}
+
+// In the full-screen edition a station runs its first call before it is
+// shown, under a cover over this window: a waybill scanned meanwhile is the
+// station's, offered in it once it shows, not lost behind the main window.
+void tst_DlgMain::scanWhileAFullScreenStationOpensIsItsOwn()
+{
+    EditionScope scope(4);
+    auto window = makeWindow(allPermissions());
+    QVERIFY(showAsTheLoginDoes(*window));
+    const QString tolerance = CustomerSetFindRequest::methodName();
+    service->setReply(tolerance, RouterReply::result({}).heldUntilReleased());
+    const QString offered = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\nSF7300000004");
+    DialogAnswerer answerer;
+    answerer.expect(Varo_Dlg_Message::TYPE_INFO, offered, DialogAnswerer::Right);
+
+    bool typedWhileHeld = false;
+    QString field;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, window.get(), [&] {
+        if (!typedWhileHeld && !service->calls(tolerance).isEmpty() && busyOverlayOpen()) {
+            typedWhileHeld = true;
+            varo::test::typeAsFastScanner(QApplication::activeWindow(), QStringLiteral("SF7300000004"));
+            service->releaseHeld();
+            return;
+        }
+        // Once the offer has been answered, the number stands in the field.
+        auto *weigh = qobject_cast<Varo_Dlg_Weigh *>(openedOver(*window));
+        auto *number = weigh ? weigh->findChild<QLineEdit *>(QStringLiteral("ledt_freight_number")) : nullptr;
+        if (!number || answerer.shown().isEmpty() || number->text().isEmpty())
+            return;
+        poll.stop();
+        field = number->selectedText();
+        QTest::keyClick(weigh, Qt::Key_Escape);
+    });
+    poll.start();
+    QTimer::singleShot(8000, window.get(), [] {
+        if (auto *open = QApplication::activeModalWidget())
+            open->close();
+    });
+    QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("btn_weight")), Qt::LeftButton);
+
+    QVERIFY(typedWhileHeld);
+    QCOMPARE(field, QStringLiteral("SF7300000004"));
+    QCOMPARE(answerer.shown().size(), 1);
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY(service->calls(FreightOrderFindRequest::methodName()).isEmpty());
 }
 
 QTEST_MAIN(tst_DlgMain)
