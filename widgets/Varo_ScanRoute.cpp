@@ -107,7 +107,7 @@ Varo_ScanHome::~Varo_ScanHome()
     // The window is going: what it kept goes to the one it was opened from.
     // Its widgets are half gone by now and are not touched.
     m_window.clear();
-    handToOpener(true);
+    handToOpener();
     homes().removeAll(this);
 }
 
@@ -316,7 +316,7 @@ void Varo_ScanHome::deliver()
     if (!m_window || m_scans.isEmpty())
         return;
     if (m_shown && !m_window->isVisible()) {
-        handToOpener(true);
+        handToOpener();
         return;
     }
     if (!free())
@@ -340,7 +340,7 @@ void Varo_ScanHome::deliver()
     QLineEdit *field = target();
     if (!field && !hasFieldOfItsOwn()) {
         // No field of its own: the window it was opened from offers them.
-        handToOpener(true);
+        handToOpener();
         return;
     }
     m_aimed.clear();
@@ -450,17 +450,10 @@ Varo_ScanHome *Varo_ScanHome::openingOver() const
     return nullptr;
 }
 
-void Varo_ScanHome::handToOpener(bool unfinishedToo)
+void Varo_ScanHome::handToOpener()
 {
-    Varo_TypedScans handed;
-    handed.numbers = m_scans.numbers;
-    handed.strays = m_scans.strays;
-    if (unfinishedToo)
-        handed.typed = m_scans.typed;
-    m_scans.numbers.clear();
-    m_scans.strays.clear();
-    if (unfinishedToo)
-        m_scans.typed.clear();
+    Varo_TypedScans handed = m_scans;
+    m_scans = Varo_TypedScans();
     if (handed.isEmpty())
         return;
     if (Varo_ScanHome *home = opener()) {

@@ -124,7 +124,6 @@ public:
     // All that is kept, no longer kept here: for the window opened for them
     // (scanned while it was still being opened from this one).
     Varo_TypedScans takeKept();
-    bool hasKept() const { return !m_scans.isEmpty(); }
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
     void coverGone() override;
@@ -148,7 +147,7 @@ private:
     QLineEdit *target() const;
     bool free() const;
     void deliver();
-    void handToOpener(bool unfinishedToo);
+    void handToOpener();
     Varo_ScanHome *opener() const;
     Varo_ScanHome *openingOver() const; // the newest window made after this one and not yet shown
     void offerIn(QLineEdit *field, Varo_TypedScans scans);
