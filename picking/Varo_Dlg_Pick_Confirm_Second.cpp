@@ -9,7 +9,6 @@
 #include "service/records/PickingOutboundRow.h"
 #include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QKeyEvent>
@@ -95,11 +94,9 @@ void Varo_Dlg_Pick_Confirm_Second::confirmPicking(const QString &freightOrderNum
     int result = 0;
     {
         const LitBoxes lit(rows);
-        Varo_Dlg_Pick_Confirm_Second_Detail detail(rows, nullptr);
         // Pick lists scanned while the order was looked up and the wall lit
-        // are the detail's, scanned there once it is up.
-        if (Varo_ScanHome *home = Varo_ScanHome::of(&detail))
-            home->keep(m_frame->home()->takeKept());
+        // are the detail's, scanned there once it is up (its home takes them).
+        Varo_Dlg_Pick_Confirm_Second_Detail detail(rows, nullptr);
         result = detail.exec();
     }
     if (!self)

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
@@ -192,6 +193,45 @@ struct FieldState
     }
 };
 
+// Where a run's latest characters went: a window's home kept them, a
+// field shows them, or a window that collects its keys does.
+struct Place
+{
+    enum Kind { None, Keeper, Field, Window } kind = None;
+    QPointer<QObject> where;
+    int chars = 0;   // how many of the run's latest characters are there
+    QString carried; // what a person typed before the run, brought along with it
+};
+
+// The run of printable keys going on.
+struct Run
+{
+    int length = 0;
+    ulong lastStamp = 0;
+    qint64 lastAt = 0; // the guard's clock at its latest character
+    bool fast = true;  // every gap a scanner's
+    QString text;      // its characters, in order, wherever they landed
+    Place place;
+    int untaken = 0;         // characters no field took (kept under a cover, or where no text is taken)
+    QPointer<QWidget> field; // the field it typed into, if any
+    bool mixed = false;      // some of it went where it could not be brought back from
+    FieldState before;       // what that field held before it
+    bool refused = false;    // the field refused one of its keys
+    bool isBurst() const { return isScan() && fast; }
+    // Ended by Return, a scan, at whatever pace.
+    bool isScan() const { return length >= kBurstMinChars; }
+};
+
+// The latest Return or Enter, and the run it ended (empty if none).
+struct Ret
+{
+    int key = 0;
+    ulong stamp = 0;
+    Run ended;
+    bool dropped = false; // the run's keys were held, and dropped
+    bool endsTyping = false;
+};
+
 struct HeldKey
 {
     QPointer<QWidget> receiver;
@@ -260,12 +300,77 @@ public:
 
     QString scannedText(const QKeyEvent &event) const
     {
-        if (event.type() == QEvent::KeyRelease || !isLastReturn(event) || !m_ret.ended.isScan())
+        if (event.type() == QEvent::KeyRelease || !isLastReturn(event) || !m_ret.ended.isBurst())
             return QString();
         return m_ret.ended.text;
     }
 
     bool runGoingOn() const { return m_run.length > 0 && now() - m_run.lastAt <= kRunGapMs; }
+
+    // ---- Where a run's characters are ----
+
+    QString keptHere(const QKeyEvent &event, QObject *home)
+    {
+        if (isRunCharacter(event)) {
+            Place &place = m_run.place;
+            if (place.kind == Place::Keeper && place.where == home) {
+                ++place.chars;
+                return QString();
+            }
+            // The character itself counts in the run already: the start is
+            // what came before it.
+            const QString start = take(m_run, event.text().size());
+            m_run.place = {Place::Keeper, home, qMin(start.size(), m_run.length - 1) + 1, QString()};
+            return start;
+        }
+        if (event.type() == QEvent::KeyPress && isLastReturn(event) && m_ret.ended.length > 0) {
+            Place &place = m_ret.ended.place;
+            if (place.kind == Place::Keeper && place.where == home)
+                return QString();
+            const QString start = take(m_ret.ended, 0);
+            m_ret.ended.place = {Place::Keeper, home, qMin(start.size(), m_ret.ended.length), QString()};
+            return start;
+        }
+        return QString();
+    }
+
+    QString runKeptBy(const QObject *home, bool *fast) const
+    {
+        const Place &place = m_run.place;
+        if (!runGoingOn() || place.kind != Place::Keeper || place.where != home || place.chars <= 0)
+            return QString();
+        if (fast)
+            *fast = m_run.fast;
+        return m_run.text.right(place.chars);
+    }
+
+    void runPutInto(const QObject *home, QWidget *where, const QString &carried)
+    {
+        Place &place = m_run.place;
+        if (place.kind != Place::Keeper || place.where != home || !where)
+            return;
+        if (qobject_cast<QLineEdit *>(where)) {
+            m_run.field = fieldOf(where);
+            m_run.before = FieldState::of(m_run.field);
+            m_run.refused = false;
+            m_run.mixed = false;
+            place = {Place::Field, where, place.chars, carried};
+        } else {
+            place = {Place::Window, where, place.chars, carried};
+        }
+    }
+
+    void runMoved(const QObject *from, QObject *to)
+    {
+        if (m_run.place.kind == Place::Keeper && m_run.place.where == from)
+            m_run.place.where = to;
+    }
+
+    void runLeft(const QObject *home)
+    {
+        if (m_run.place.kind == Place::Keeper && m_run.place.where == home)
+            m_run.place = {};
+    }
 
     void errorTone(QWidget *widget)
     {
@@ -322,7 +427,6 @@ protected:
             // ends no scan.
             if (event->type() == QEvent::MouseButtonPress)
                 endRun(false);
-            m_untaken = 0;
             if (watched->isWidgetType() && clicksRefused(static_cast<QWidget *>(watched))) {
                 event->accept();
                 return true;
@@ -352,6 +456,11 @@ private:
         // loop has not handed over yet.
         m_holdTimer.setInterval(kRunGapMs + 20);
         connect(&m_holdTimer, &QTimer::timeout, this, [this] { endRun(false); });
+        // A run kept by a window's home that pauses is a person's typing:
+        // the home hands it out once the window is free.
+        m_pauseTimer.setSingleShot(true);
+        m_pauseTimer.setInterval(kRunGapMs + 20);
+        connect(&m_pauseTimer, &QTimer::timeout, this, [] { Varo_ScanHome::deliverAllSoon(); });
     }
 
     bool clicksRefused(const QWidget *widget) const
@@ -435,12 +544,6 @@ private:
             !repeat && isPrintable(event) && !(key == Qt::Key_Space && isButton(widget) && !inBurst);
         m_press = {key, stamp, repeat, character};
 
-        // Characters count where they were typed: another window's Return
-        // ends none of them.
-        if (m_untakenWindow != widget->window())
-            m_untaken = 0;
-        m_untakenWindow = widget->window();
-
         if (repeat) {
             // A key held down: a person.
             endRun(false);
@@ -455,6 +558,12 @@ private:
             } else if (stamp - m_run.lastStamp > ulong(kBurstGapMs)) {
                 m_run.fast = false;
             }
+            // Before the character lands, the run's earlier characters come
+            // along to where it lands (a window opened, the keyboard moved).
+            if (where == Landing::ScanField || where == Landing::PersonField)
+                arriveAt(widget);
+            else if (where == Landing::TypeAhead || where == Landing::NoText)
+                leavePlace();
             ++m_run.length;
             m_run.lastStamp = stamp;
             m_run.lastAt = now();
@@ -462,14 +571,15 @@ private:
             if (where == Landing::ScanField || where == Landing::PersonField)
                 noteFieldKey(widget, event);
             if (where == Landing::NoText || where == Landing::Overlay || where == Landing::Rerouted)
-                ++m_untaken;
+                ++m_run.untaken;
             if (where == Landing::Overlay || where == Landing::Rerouted)
-                ++m_run.kept;
+                m_pauseTimer.start();
             return;
         }
 
         // Return, Enter or another key: the run ends. A Return within the
-        // run's gap ends it as a scan; any other key ends it as a person's.
+        // run's gap ends it; after a longer pause it is a person's Return
+        // and ends nothing. Any other key ends it as a person's.
         const bool endsRun = isEnter(key) && m_run.length > 0 && stamp - m_run.lastStamp <= ulong(kRunGapMs);
         m_ret = {};
         if (isEnter(key)) {
@@ -477,29 +587,112 @@ private:
             m_ret.stamp = stamp;
             if (endsRun) {
                 m_ret.ended = m_run;
-                m_ret.dropped = !m_held.isEmpty();
+                // A scanner sends its Return at the pace of its characters.
+                if (stamp - m_run.lastStamp > ulong(kBurstGapMs))
+                    m_ret.ended.fast = false;
+                m_ret.dropped = !m_held.isEmpty() && m_run.isScan();
             }
-            m_ret.endsTyping = m_untaken > 0 || m_ret.dropped
-                               || (m_ret.ended.isBurst() && where != Landing::ScanField);
+            m_ret.endsTyping =
+                endsRun && m_run.isScan()
+                && (m_run.untaken > 0 || m_ret.dropped || (m_ret.ended.isBurst() && where != Landing::ScanField));
         }
-        m_untaken = 0;
-        endRun(endsRun);
+        // One or two keys held for a list go on to it before the Return.
+        endRun(endsRun && m_run.isScan());
     }
 
-    // What a field held before the run that reached it, and whether it
+    // What a field held before a run that reached it, and whether it
     // refused any key of it.
     void noteFieldKey(QWidget *widget, const QKeyEvent &event)
     {
-        QWidget *field = fieldOf(widget);
-        if (m_run.field != field || m_run.length == 1) {
-            if (m_run.field && m_run.length > 1)
-                m_run.mixed = true;
-            m_run.before = FieldState::of(field);
-            m_run.field = field;
-            m_run.refused = false;
-        }
         if (auto *line = qobject_cast<QLineEdit *>(widget))
             m_run.refused = m_run.refused || refuses(line, event.text());
+    }
+
+    // The run's latest characters leave the place they went to (the field
+    // gets back what it held before the run, a home lets go of them, a
+    // window no longer shows them), all but the last `tail` characters of
+    // its text; returns them.
+    QString take(Run &run, int tail)
+    {
+        const Place place = run.place;
+        run.place = {};
+        if (place.kind == Place::None || place.chars <= 0)
+            return QString();
+        const QString start = place.carried + run.text.left(run.text.size() - tail).right(place.chars);
+        switch (place.kind) {
+        case Place::Keeper:
+            if (auto *keys = qobject_cast<Varo_CoverKeys *>(place.where.data()))
+                return keys->runGoesOn(start, run.fast);
+            break;
+        case Place::Field:
+            if (place.where && run.field.data() == place.where.data())
+                run.before.restore();
+            break;
+        case Place::Window:
+            if (auto *window = qobject_cast<QWidget *>(place.where.data()))
+                if (Varo_CoverKeys *keys = Varo_CoverKeys::of(window))
+                    keys->runLeaves();
+            break;
+        case Place::None:
+            break;
+        }
+        return start;
+    }
+
+    // The run goes on in `widget` (a field, or a window that collects its
+    // keys): what came before comes along, typed in place of a selection.
+    void arriveAt(QWidget *widget) { arrive(m_run, widget); }
+
+    void arrive(Run &run, QWidget *widget)
+    {
+        QWidget *field = fieldOf(widget);
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        const bool window = !line && widget->isWindow();
+        QObject *where = line ? static_cast<QObject *>(line) : static_cast<QObject *>(field);
+        if (run.place.kind != Place::None && run.place.where == where)
+            return;
+        const bool before = run.length > 0;
+        const QString start = take(run, 0);
+        // Of what comes along, the run's own characters and what a person
+        // typed before them.
+        const int chars = qMin(start.size(), run.length);
+        const QString carried = start.left(start.size() - chars);
+        if (window) {
+            run.place = {Place::Window, widget, 0, QString()};
+            Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
+            if (!start.isEmpty() && keys && keys->runArrives(start))
+                run.place = {Place::Window, widget, chars, carried};
+            else if (!start.isEmpty())
+                run.mixed = true;
+            return;
+        }
+        run.place = {Place::Field, where, 0, QString()};
+        run.mixed = run.mixed || (before && start.isEmpty());
+        run.field = field;
+        run.before = FieldState::of(field);
+        run.refused = false;
+        if (start.isEmpty())
+            return;
+        if (!line) {
+            run.mixed = true;
+            return;
+        }
+        if (refuses(line, start)) {
+            run.refused = true;
+            return;
+        }
+        line->insert(start);
+        run.place.chars = chars;
+        run.place.carried = carried;
+    }
+
+    // Characters that no field keeps (held for a list, dropped where no text
+    // is taken): the run is no longer whole anywhere.
+    void leavePlace()
+    {
+        if (m_run.place.kind != Place::None)
+            m_run.mixed = true;
+        m_run.place = {};
     }
 
     // The run is over: by a pause (or another key, a click) its held keys go
@@ -594,8 +787,11 @@ private:
                 errorTone(widget);
             return true;
         }
-        if (isRunCharacter(*event) && m_run.isBurst()) {
-            // A scanner's characters do nothing here: not even a shortcut.
+        if (isRunCharacter(*event) && (event->key() != Qt::Key_Space || m_run.isBurst())
+            && !qobject_cast<QMenu *>(widget)) {
+            // Characters do nothing where no text is taken, not even a
+            // shortcut: dropped, with the error tone. Space keeps acting
+            // (a row's tick, a read-only cell).
             event->accept();
             if (event->type() == QEvent::KeyPress)
                 errorTone(widget);
@@ -678,62 +874,34 @@ private:
         return false;
     }
 
-    // A scan field takes a run whole, and a scan alone: a scan's Return
+    // A scan field takes a run whole, and a burst alone: a burst's Return
     // leaves the field holding the scan and nothing else (a stray key, a
-    // number left after a refusal, the start of a scan a cover kept and
-    // handed back). One that the field refuses (a waybill number scanned
-    // into the weight field) gives the field back what it held before the
-    // run, and its Return does nothing. A person's slower typing, a key at
-    // a time, goes on from what the field holds.
+    // number left after a refusal). A slower run goes on from what the field
+    // holds, as a person types. One that the field refuses (a waybill number
+    // scanned into the weight field) gives the field back what it held
+    // before the run, and its Return does nothing.
     bool scanFieldKey(QWidget *widget, QKeyEvent *event)
     {
-        if (event->type() == QEvent::KeyRelease)
+        if (event->type() == QEvent::KeyRelease || !isLastReturn(*event))
             return false;
         auto *line = qobject_cast<QLineEdit *>(widget);
-        if (line && isRunCharacter(*event))
-            rejoinKeptStart(line);
-        if (!isLastReturn(*event))
-            return false;
-        const Run &run = m_ret.ended;
-        if (run.isScan() && run.kept > 0 && !run.keptTaken) {
-            // All of it but its end came under a cover: it ends here.
-            m_ret.ended.keptTaken = true;
-            letGoOfKeptStart(widget, run.text.left(run.kept));
-        }
-        const bool alone = line && run.isScan() && !run.mixed && (!run.field || run.field.data() == fieldOf(widget));
+        Run &run = m_ret.ended;
+        // All of it, or all but its end, went elsewhere (a cover kept it):
+        // it ends here, whole.
+        if (run.length > 0)
+            arrive(run, widget);
+        const bool alone = line && run.isBurst() && !run.mixed && (!run.field || run.field.data() == fieldOf(widget));
         if (!alone)
             return run.refused ? putBack(widget, event) : false;
         if (refuses(line, run.text, true)) {
             if (!run.field)
-                m_ret.ended.before = FieldState::of(fieldOf(widget));
-            m_ret.ended.field = fieldOf(widget);
+                run.before = FieldState::of(fieldOf(widget));
+            run.field = fieldOf(widget);
             return putBack(widget, event);
         }
         if (line->text() != run.text)
             line->setText(run.text);
         return false;
-    }
-
-    // The start of a run that a cover kept goes on in the field the run
-    // goes on in: the field shows it before the next key, and the window's
-    // keeper lets go of it, so it is not offered again.
-    void rejoinKeptStart(QLineEdit *line)
-    {
-        if (m_run.kept == 0 || m_run.keptTaken)
-            return;
-        m_run.keptTaken = true;
-        const QString start = m_run.text.left(m_run.kept);
-        line->setText(start);
-        line->end(false);
-        letGoOfKeptStart(line, start);
-    }
-
-    // The caller marks the run whose start it is: at a Return the run has
-    // ended already, and a mark on the new one would hold for the next scan.
-    void letGoOfKeptStart(QWidget *widget, const QString &start)
-    {
-        if (Varo_CoverKeys *keys = Varo_CoverKeys::of(widget))
-            keys->scanGoesOn(start);
     }
 
     // A field a person types into takes no scan: a burst that ends with a
@@ -791,41 +959,14 @@ private:
         bool pending = false;
     } m_override; // a press judged at its shortcut override, its key press to come
 
-    // The run of printable keys going on.
-    struct Run
-    {
-        int length = 0;
-        ulong lastStamp = 0;
-        qint64 lastAt = 0; // the guard's clock at its latest character
-        bool fast = true;
-        QString text;            // its characters, in order, wherever they landed
-        int kept = 0;            // how many of them a cover (or a working window) kept
-        bool keptTaken = false;  // the kept start has rejoined it in its field
-        QPointer<QWidget> field; // the field it typed into, if any
-        bool mixed = false;      // some of it went into another field
-        FieldState before;       // what that field held before it
-        bool refused = false;    // the field refused one of its keys
-        bool isBurst() const { return length >= kBurstMinChars && fast; }
-        // Ended by Return, a scan: a scanner's pace, whatever scanner.
-        bool isScan() const { return length >= kBurstMinChars; }
-    } m_run;
-
-    // The latest Return or Enter, and the run it ended (empty if none).
-    struct Ret
-    {
-        int key = 0;
-        ulong stamp = 0;
-        Run ended;
-        bool dropped = false; // the run's keys were held, and dropped
-        bool endsTyping = false;
-    } m_ret;
+    Run m_run;   // the run of printable keys going on
+    Ret m_ret;   // the latest Return or Enter, and the run it ended
 
     bool m_toned = false; // the error tone of this run played
-    int m_untaken = 0;    // characters typed since the last other key where no field took them
-    QPointer<QWidget> m_untakenWindow; // the window they were typed in
 
     QList<HeldKey> m_held;
     QTimer m_holdTimer;
+    QTimer m_pauseTimer;
 
     struct Passed
     {
@@ -890,9 +1031,29 @@ QString scannedText(const QKeyEvent &event)
     return Guard::instance().scannedText(event);
 }
 
-bool runGoingOn()
+QString keptHere(const QKeyEvent &event, QObject *home)
 {
-    return Guard::instance().runGoingOn();
+    return Guard::instance().keptHere(event, home);
+}
+
+QString runKeptBy(const QObject *home, bool *fast)
+{
+    return Guard::instance().runKeptBy(home, fast);
+}
+
+void runPutInto(const QObject *home, QWidget *where, const QString &carried)
+{
+    Guard::instance().runPutInto(home, where, carried);
+}
+
+void runMoved(const QObject *from, QObject *to)
+{
+    Guard::instance().runMoved(from, to);
+}
+
+void runLeft(const QObject *home)
+{
+    Guard::instance().runLeft(home);
 }
 
 void refuseTyping(QWidget *widget)

@@ -5,28 +5,42 @@
 // run landed, how fast it came and how it ended.
 //
 // A run is a row of printable keys; it ends with Return or Enter, or with a
-// pause longer than the slowest scanner's gap (kRunGapMs). A burst is a run
-// of at least kBurstMinChars keys no more than kBurstGapMs apart: a scanner.
-// A scanner must end its scans with Return or Enter.
+// pause longer than the slowest scanner's gap (kRunGapMs). A scan is a run of
+// at least kBurstMinChars keys ended by Return or Enter within that gap. A
+// burst is a scan at a scanner's pace: every key, its Return included, no
+// more than kBurstGapMs after the one before. A scanner must end its scans
+// with Return or Enter. Only a burst starts a number afresh; a person types
+// at 60 to 250 ms a key, unevenly, and what they type is kept whole, however
+// their pauses cut it into runs. One or two keys are never a number.
 //
-// | where the run landed            | ended by a pause (a person)     | ended by Return or Enter (a scan)         |
+// A run goes whole to one place: when a window opens or the keyboard moves
+// while it goes on, its earlier keys are taken from where they went (a
+// window's home, a field, a window that collects its keys) and go on where
+// its next key lands.
+//
+// | where the run landed            | ended by a pause (a person)     | ended by Return or Enter                  |
 // |---------------------------------|---------------------------------|-------------------------------------------|
-// | a scan field (marked)           | typed                           | taken; its Return acts. A scan (three or  |
-// |                                 |                                 | more characters) is the field's whole     |
-// |                                 |                                 | text: what stood there before its pause   |
-// |                                 |                                 | is replaced. One the field refuses (a     |
-// |                                 |                                 | scale's weight field) is put back as it   |
-// |                                 |                                 | was, its Return does nothing, at any pace |
-// | a list's or combo box's         | held until the run ends, then   | picks nothing: the held keys are dropped, |
-// | type-ahead, an open combo list  | handed on in order; a later     | the error tone plays, the Return does     |
-// |                                 | Return is a person's            | nothing                                   |
+// | a scan field (marked)           | typed                           | taken; its Return acts. A burst is the    |
+// |                                 |                                 | field's whole text: what stood there      |
+// |                                 |                                 | before its pause is replaced; a slower    |
+// |                                 |                                 | run goes on from it. A run the field      |
+// |                                 |                                 | refuses (a scale's weight field) is put   |
+// |                                 |                                 | back as it was, its Return does nothing   |
+// | a list's or combo box's         | held until the run ends, then   | one or two keys: handed on, then the      |
+// | type-ahead, an open combo list  | handed on in order; a later     | Return acts; a scan picks nothing: the    |
+// |                                 | Return is a person's            | held keys are dropped, the error tone     |
+// |                                 |                                 | plays, the Return does nothing            |
 // | a field a person types into     | typed                           | a burst: the field is put back (text and  |
 // | (not marked, also inside a      |                                 | value), the error tone plays, the Return  |
 // | marked window)                  |                                 | does nothing; slower: typing, as always   |
-// | where no text is taken (a       | nothing                         | the Return answers and presses nothing,   |
-// | question, a button, a window)   |                                 | however slowly the characters came        |
+// | where no text is taken (a       | dropped with the error tone     | a scan's Return answers and presses       |
+// | question, a button, a window)   |                                 | nothing, however slowly its keys came;    |
+// |                                 |                                 | after one or two keys it acts             |
 // | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts        |
 // | long step, just after one)      |                                                                           |
+//
+// A Return or Enter pressed after a pause longer than kRunGapMs ends no run:
+// it is a person's, and acts as in any program.
 //
 // Held keys: a press is a held key's repeat only when the same key went down
 // at least kRepeatDelayMs earlier and was "released" since only at the very
@@ -37,8 +51,8 @@
 // presses it once. Other held keys (arrows, digits, BackSpace) repeat.
 // Space on a button or check box acts at once. A message is answered only by
 // a Return (or Space on its focused button) pressed after it was on screen
-// for the grace, never by a scan's Return. A person's lone Return on a
-// focused 是 or 否 presses that button; with no button focused it answers 是.
+// for the grace, never by a scan's Return. A person's Return on a focused
+// 是 or 否 presses that button; with no button focused it answers 是.
 //
 // Where a judged number goes from there (a window at work, a question up):
 // Varo_ScanRoute.h.
@@ -71,21 +85,38 @@ bool answers(const QKeyEvent &event, const QWidget *message);
 // (sent by the program itself) is judged by Qt's flag.
 bool isRepeat(const QKeyEvent &event);
 
-// True when this Return ends characters that were not typed into a text
-// field (a scan, however slowly it came): a scan, not an answer.
+// True when this Return ends a scan that was not typed into a text field
+// (three or more characters, however slowly they came, with no pause before
+// the Return): a scan, not an answer.
 bool endsTyping(const QKeyEvent &event);
 // The error tone of a scan that missed its field, once per scan.
 void refuseTyping(QWidget *widget);
 
-// For a Return that ends a scan (a run of at least kBurstMinChars
-// characters, each within kRunGapMs of the one before), the scan's
-// characters, wherever they landed; a null string for any other key. What
-// was typed before the run's pause is not part of it.
+// For a Return that ends a burst, the burst's characters, wherever they
+// landed; a null string for any other key, a slower run's Return included
+// (what a person typed goes on from what came before it). What was typed
+// before the burst's pause is not part of it.
 QString scannedText(const QKeyEvent &event);
 
-// True while a run goes on: its latest character came no longer than
-// kRunGapMs ago (on the guard's clock) and nothing ended it since.
-bool runGoingOn();
+// A window's home (Varo_ScanRoute.h) keeps `event` (under a cover, or while
+// the window works or opens). For a character of a run, or the Return that
+// ends one, whose earlier characters went elsewhere (another home, a field,
+// a window that collects its keys), those are taken from there and returned,
+// to be kept before it: a run goes whole to one place.
+QString keptHere(const QKeyEvent &event, QObject *home);
+// The characters of the run going on that `home` keeps (its last key came no
+// longer than kRunGapMs ago on the guard's clock); a null string when none.
+// `fast`: at a scanner's pace so far.
+QString runKeptBy(const QObject *home, bool *fast = nullptr);
+// `home` puts the run it keeps, with `carried` (what a person typed before
+// it), into `where`: a field, or a window that collects its keys. Call
+// before the field changes: the run goes on there.
+void runPutInto(const QObject *home, QWidget *where, const QString &carried);
+// The run `from` kept now lies with `to` (handed on with a closing window).
+void runMoved(const QObject *from, QObject *to);
+// `home` handed out the run's characters it kept (it paused): a later key is
+// a run of its own.
+void runLeft(const QObject *home);
 
 // A long synchronous step (printing, PDF rendering, a nested wait). While one
 // lives, no key, shortcut or click acts on any window outside an overlay
@@ -110,7 +141,7 @@ bool stepRunning();
 void setClockForTests(std::function<qint64()> clock);
 
 constexpr int kGraceMs = 300;       // a person cannot read and answer a new question faster
-constexpr int kBurstGapMs = 40;     // keys closer than this come from a scanner
+constexpr int kBurstGapMs = 65;     // a scanner's slowest key (60 ms) and a little: a quick person types at 80 ms or slower
 constexpr int kBurstMinChars = 3;   // a run of at least this many fast characters is a burst
 constexpr int kRunGapMs = 150;      // the slowest scanner's gap between keys: a longer pause ends a run
 constexpr int kRepeatDelayMs = 200; // shorter than any auto-repeat delay, far longer than a scanner's key

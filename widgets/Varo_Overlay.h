@@ -51,10 +51,26 @@ public:
     // True while the window works without a cover over it: every key aimed
     // at it goes to keyTyped and clicks on it are refused.
     virtual bool busy() const { return false; }
-    // The start of a scan kept here goes on in a field of the window (or in
-    // the window itself) and ends there: it is no longer kept here. What
-    // was kept before it stays kept, apart from it.
-    virtual void scanGoesOn(const QString &start) { Q_UNUSED(start); }
+    // The run whose latest characters (`start`) are kept here goes on
+    // elsewhere (a field, another window): they are no longer kept here.
+    // Returns what goes on with it: the start, and for a person's run (not
+    // `fast`) what they typed before it too.
+    virtual QString runGoesOn(const QString &start, bool fast)
+    {
+        Q_UNUSED(fast);
+        return start;
+    }
+    // A run whose earlier characters went elsewhere goes on in the window
+    // itself (one that collects its keys): it takes `start` as typed so far.
+    // False when the window collects nothing.
+    virtual bool runArrives(const QString &start)
+    {
+        Q_UNUSED(start);
+        return false;
+    }
+    // The run typed into the window itself goes on elsewhere: what it shows
+    // of it goes.
+    virtual void runLeaves() {}
 };
 
 // The widget that had the keyboard of the covered window when `overlay`

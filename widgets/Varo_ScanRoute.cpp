@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
 #include <QWidget>
 
 namespace {
@@ -27,6 +28,25 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// One or two characters are a key touched by mistake, never a number.
+bool isNumber(const QString &text)
+{
+    return text.size() >= Varo_KeyGuard::kBurstMinChars;
+}
+
+// Would `field` refuse `text` as its whole text (its validator, its length)?
+bool refuses(const QLineEdit *field, const QString &text)
+{
+    if (text.size() > field->maxLength())
+        return true;
+    const QValidator *validator = field->validator();
+    if (!validator)
+        return false;
+    QString copy = text;
+    int cursor = copy.size();
+    return validator->validate(copy, cursor) == QValidator::Invalid;
+}
+
 } // namespace
 
 // ---- Keys kept, split by runs ----
@@ -34,21 +54,26 @@ bool isEnter(int key)
 void Varo_TypedScans::add(const QKeyEvent &event)
 {
     if (isEnter(event.key())) {
-        // A scan is its run alone: what came before the run's pause is not
-        // part of it, and is kept apart.
-        const QString scan = Varo_KeyGuard::scannedText(event);
+        // A burst is a scan alone: what came before its pause is not part of
+        // it, and is kept apart. A person's slower typing is one number with
+        // what they typed before it.
+        const QString burst = Varo_KeyGuard::scannedText(event);
         QString number;
-        if (!scan.isNull() && typed.endsWith(scan)) {
-            const QString before = typed.left(typed.size() - scan.size()).trimmed();
-            if (!before.isEmpty())
+        if (!burst.isNull() && typed.endsWith(burst)) {
+            const QString before = typed.left(typed.size() - burst.size()).trimmed();
+            if (isNumber(before))
                 strays.append(before);
-            number = scan.trimmed();
+            else if (!before.isEmpty())
+                ++dropped;
+            number = burst.trimmed();
         } else {
             number = typed.trimmed();
         }
         typed.clear();
-        if (!number.isEmpty())
+        if (isNumber(number))
             numbers.append(number);
+        else if (!number.isEmpty())
+            ++dropped;
         return;
     }
     const QString text = event.text();
@@ -60,10 +85,21 @@ void Varo_TypedScans::add(const Varo_TypedScans &other)
 {
     numbers.append(other.numbers);
     strays.append(other.strays);
+    dropped += other.dropped;
     // Not going on here: the window it was typed into has gone.
     const QString unfinished = other.typed.trimmed();
-    if (!unfinished.isEmpty())
+    if (isNumber(unfinished))
         strays.append(unfinished);
+    else if (!unfinished.isEmpty())
+        ++dropped;
+}
+
+void Varo_TypedScans::join(const Varo_TypedScans &later)
+{
+    numbers.append(later.numbers);
+    strays.append(later.strays);
+    dropped += later.dropped;
+    typed += later.typed;
 }
 
 QStringList Varo_TypedScans::takeAll()
@@ -116,18 +152,23 @@ Varo_ScanHome *Varo_ScanHome::of(const QWidget *widget)
     return qobject_cast<Varo_ScanHome *>(Varo_CoverKeys::of(widget));
 }
 
-void Varo_ScanHome::addField(QLineEdit *field, Offer offer)
+void Varo_ScanHome::addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act)
 {
     if (!field)
         return;
     Varo_KeyGuard::markScanField(field);
-    m_fields.append({field, offer});
+    m_fields.append({field, offer, std::move(act)});
 }
 
 void Varo_ScanHome::takeMarkedFields(Offer offer)
 {
     m_anyMarked = true;
     m_markedOffer = offer;
+}
+
+void Varo_ScanHome::setMainField(QLineEdit *field)
+{
+    m_main = field;
 }
 
 void Varo_ScanHome::setBatch(QLineEdit *field, std::function<bool()> isOn, std::function<void(const QString &)> add)
@@ -138,10 +179,23 @@ void Varo_ScanHome::setBatch(QLineEdit *field, std::function<bool()> isOn, std::
 }
 
 void Varo_ScanHome::setCollector(std::function<void(const QString &)> number,
-                                 std::function<void(const QString &)> typed)
+                                 std::function<void(const QString &)> typed,
+                                 std::function<bool(const QString &)> takes)
 {
     m_collectNumber = std::move(number);
     m_collectTyped = std::move(typed);
+    m_collectTakes = std::move(takes);
+}
+
+void Varo_ScanHome::handOn(const QString &number)
+{
+    const QString trimmed = number.trimmed();
+    if (!isNumber(trimmed))
+        return;
+    Varo_TypedScans scans;
+    scans.numbers.append(trimmed);
+    if (Varo_ScanHome *home = opener())
+        home->keep(scans);
 }
 
 void Varo_ScanHome::setWorking(std::function<bool()> working)
@@ -169,7 +223,18 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
         aimed = box->lineEdit();
     if (isField(aimed))
         m_aimed = aimed;
+    // A run whose start went elsewhere (a field, another window) is kept
+    // whole here.
+    m_scans.typed += Varo_KeyGuard::keptHere(event, this);
+    const int dropped = m_scans.dropped;
     m_scans.add(event);
+    if (m_scans.dropped > dropped && m_window) {
+        // A key touched by mistake while the window worked: it never becomes
+        // a number, and the tone says it was not taken.
+        qInfo() << "one or two keys typed while the window worked, dropped";
+        m_scans.dropped = 0;
+        Varo_KeyGuard::refuseTyping(m_window);
+    }
     // Held off without a cover (a long step, its grace, a window at work):
     // handed out as soon as nothing holds the window any more.
     if (m_window && !isUnderOverlay(m_window))
@@ -181,30 +246,52 @@ void Varo_ScanHome::coverGone()
     deliverSoon();
 }
 
-void Varo_ScanHome::scanGoesOn(const QString &start)
+QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
 {
     if (start.isEmpty() || !m_scans.typed.endsWith(start))
-        return; // handed out already
+        return start; // handed out already
+    if (!fast) {
+        // A person's typing goes on whole, with what they typed before it.
+        const QString whole = m_scans.typed;
+        m_scans.typed.clear();
+        return whole;
+    }
     const QString before = m_scans.typed.left(m_scans.typed.size() - start.size()).trimmed();
     m_scans.typed.clear();
-    if (!before.isEmpty()) {
+    if (isNumber(before)) {
         m_scans.strays.append(before);
         deliverSoon();
     }
+    return start;
+}
+
+bool Varo_ScanHome::runArrives(const QString &start)
+{
+    if (!m_collectTyped)
+        return false;
+    m_collectTyped(start);
+    return true;
+}
+
+void Varo_ScanHome::runLeaves()
+{
+    if (m_collectTyped)
+        m_collectTyped(QString());
 }
 
 void Varo_ScanHome::keep(const Varo_TypedScans &scans)
 {
-    m_scans.add(scans);
+    // A run that goes on, handed on with the window that kept it, goes on
+    // here (the key guard was told); any other unfinished text is a stray.
+    Varo_TypedScans kept = scans;
+    const QString going = Varo_KeyGuard::runKeptBy(this);
+    if (!going.isEmpty() && kept.typed.endsWith(going)) {
+        m_scans.typed += kept.typed;
+        kept.typed.clear();
+    }
+    m_scans.add(kept);
+    m_scans.dropped = 0;
     deliverSoon();
-}
-
-Varo_TypedScans Varo_ScanHome::takeKept()
-{
-    const Varo_TypedScans kept = m_scans;
-    m_scans = Varo_TypedScans();
-    m_aimed.clear();
-    return kept;
 }
 
 bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)
@@ -213,6 +300,8 @@ bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Show:
+        if (!m_shown)
+            takeFromOpener();
         m_shown = true;
         deliverSoon();
         break;
@@ -233,7 +322,7 @@ void Varo_ScanHome::deliverSoon()
 {
     // After whatever set it off has finished (the handler's last steps, the
     // rows filled, a field cleared).
-    if (m_deliverQueued || m_scans.isEmpty())
+    if (m_deliverQueued || (m_scans.isEmpty() && m_led.isEmpty()))
         return;
     m_deliverQueued = true;
     QMetaObject::invokeMethod(this, &Varo_ScanHome::deliver, Qt::QueuedConnection);
@@ -256,16 +345,15 @@ bool Varo_ScanHome::isField(const QWidget *widget) const
     auto *edit = qobject_cast<const QLineEdit *>(widget);
     if (!edit)
         return false;
-    for (const Field &field : m_fields)
-        if (field.edit == edit)
-            return true;
+    if (fieldOf(edit))
+        return true;
     return m_anyMarked && m_window && edit->window() == m_window && Varo_KeyGuard::isScanField(edit);
 }
 
 // A list without a number field (the pending lists) has none to offer in.
 bool Varo_ScanHome::hasFieldOfItsOwn() const
 {
-    if (!m_fields.isEmpty())
+    if (!m_fields.isEmpty() || m_main)
         return true;
     if (!m_anyMarked || !m_window)
         return false;
@@ -276,27 +364,53 @@ bool Varo_ScanHome::hasFieldOfItsOwn() const
     return false;
 }
 
-Varo_ScanHome::Offer Varo_ScanHome::offerOf(const QLineEdit *edit) const
+const Varo_ScanHome::Field *Varo_ScanHome::fieldOf(const QLineEdit *edit) const
 {
     for (const Field &field : m_fields)
         if (field.edit == edit)
-            return field.offer;
-    return m_markedOffer;
+            return &field;
+    return nullptr;
 }
 
-QLineEdit *Varo_ScanHome::target() const
+Varo_ScanHome::Offer Varo_ScanHome::offerOf(const QLineEdit *edit) const
 {
+    const Field *field = fieldOf(edit);
+    return field ? field->offer : m_markedOffer;
+}
+
+QLineEdit *Varo_ScanHome::focusedField() const
+{
+    QWidget *focus = m_window ? m_window->focusWidget() : nullptr;
+    if (auto *box = qobject_cast<QComboBox *>(focus); box && box->lineEdit())
+        focus = box->lineEdit();
+    auto *edit = qobject_cast<QLineEdit *>(focus);
+    return isField(edit) && usable(edit) ? edit : nullptr;
+}
+
+// The field what was kept goes to: a list's main field, else the one with
+// the keyboard now (`led` when the work moved the keyboard there from the
+// field the keys were aimed at), else the one aimed at, else the first. A
+// field aimed at and hidden since (`gone`) takes nothing, nor does another.
+QLineEdit *Varo_ScanHome::target(bool *led, bool *gone) const
+{
+    *led = false;
+    *gone = false;
+    if (usable(m_main))
+        return m_main;
     auto *aimed = qobject_cast<QLineEdit *>(m_aimed.data());
+    if (aimed && m_window && aimed->window() == m_window && !aimed->isVisible()) {
+        *gone = true;
+        return nullptr;
+    }
+    if (QLineEdit *focused = focusedField()) {
+        *led = aimed && focused != aimed;
+        return focused;
+    }
     if (isField(aimed) && usable(aimed))
         return aimed;
     for (const Field &field : m_fields)
         if (usable(field.edit))
             return field.edit;
-    if (m_anyMarked && m_window) {
-        auto *focused = qobject_cast<QLineEdit *>(m_window->focusWidget());
-        if (isField(focused) && usable(focused))
-            return focused;
-    }
     return nullptr;
 }
 
@@ -310,10 +424,47 @@ bool Varo_ScanHome::free() const
     return !modal || modal == m_window->window();
 }
 
+// What is kept, less a run still going on here (it ends where its next key
+// lands, or is handed out once it pauses). Text left by a pause that is one
+// or two characters is dropped with the error tone.
+Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
+{
+    Varo_TypedScans scans = m_scans;
+    m_scans = Varo_TypedScans();
+    bool fast = false;
+    *going = Varo_KeyGuard::runKeptBy(this, &fast);
+    if (!going->isEmpty() && scans.typed.endsWith(*going)) {
+        // A scan going on is its run alone; a person's typing goes on whole.
+        if (fast) {
+            const QString before = scans.typed.left(scans.typed.size() - going->size()).trimmed();
+            if (isNumber(before))
+                scans.strays.append(before);
+            else if (!before.isEmpty())
+                ++scans.dropped;
+            scans.typed = *going;
+        }
+    } else if (!scans.typed.isEmpty()) {
+        going->clear();
+        Varo_KeyGuard::runLeft(this);
+        const QString unfinished = scans.typed.trimmed();
+        if (!isNumber(unfinished)) {
+            if (!unfinished.isEmpty())
+                ++scans.dropped;
+            scans.typed.clear();
+        }
+    }
+    if (scans.dropped > 0 && m_window) {
+        qInfo() << "one or two keys typed while the window worked, dropped";
+        Varo_KeyGuard::refuseTyping(m_window);
+    }
+    scans.dropped = 0;
+    return scans;
+}
+
 void Varo_ScanHome::deliver()
 {
     m_deliverQueued = false;
-    if (!m_window || m_scans.isEmpty())
+    if (!m_window || (m_scans.isEmpty() && m_led.isEmpty()))
         return;
     if (m_shown && !m_window->isVisible()) {
         handToOpener();
@@ -321,109 +472,206 @@ void Varo_ScanHome::deliver()
     }
     if (!free())
         return;
-    const QPointer<Varo_ScanHome> self(this);
+    Varo_TypedScans led = m_led;
+    m_led = Varo_TypedScans();
+    QString going;
+    Varo_TypedScans scans = takeScans(&going);
+    m_going = going;
     if (m_collectNumber) {
-        Varo_TypedScans scans = m_scans;
-        m_scans = Varo_TypedScans();
-        for (const QString &number : qAsConst(scans.numbers)) {
-            m_collectNumber(number);
-            if (!self)
-                return;
-        }
-        QString rest = scans.strays.isEmpty() ? QString() : scans.strays.last();
-        if (!scans.typed.isEmpty())
-            rest = scans.typed;
-        if (!rest.isEmpty() && m_collectTyped)
-            m_collectTyped(rest);
+        collect(led, scans);
         return;
     }
-    QLineEdit *field = target();
-    if (!field && !hasFieldOfItsOwn()) {
+    // Kept by the window this one was opened from: before its own.
+    led.join(scans);
+    scans = led;
+    if (scans.isEmpty())
+        return;
+    bool toLed = false;
+    bool gone = false;
+    QLineEdit *field = target(&toLed, &gone);
+    if (!field && !gone && !hasFieldOfItsOwn()) {
         // No field of its own: the window it was opened from offers them.
+        m_scans.add(scans);
         handToOpener();
         return;
     }
     m_aimed.clear();
-    Varo_TypedScans scans = m_scans;
-    m_scans = Varo_TypedScans();
     if (!field) {
-        // No number field has the keyboard: said, never dropped.
+        // Kept for a field that is gone, or none has the keyboard: said,
+        // never dropped, and put into no other field. A run going on goes
+        // on where its next key lands.
+        if (!m_going.isEmpty()) {
+            m_scans.typed = scans.typed;
+            scans.typed.clear();
+        }
         const QStringList all = scans.takeAll();
         qWarning().noquote() << "numbers typed while the window worked, with no field to take them:"
                              << all.join(QLatin1Char(' '));
-        Varo_Call::showInfo(unofferedScansText(all), m_window);
+        tell(all);
         return;
     }
+    deliverTo(field, toLed, scans);
+}
+
+// The window collects its keys itself: numbers in order, as if scanned now;
+// those kept by its opener only when they are its own, the rest back there.
+void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
+{
+    const QPointer<Varo_ScanHome> self(this);
+    Varo_TypedScans back;
+    back.strays = led.strays;
+    for (const QString &number : qAsConst(led.numbers)) {
+        if (m_collectTakes && !m_collectTakes(number)) {
+            back.numbers.append(number);
+            continue;
+        }
+        m_collectNumber(number);
+        if (!self)
+            return;
+    }
+    if (!back.isEmpty()) {
+        if (Varo_ScanHome *home = opener())
+            home->keep(back);
+    }
+    for (const QString &number : qAsConst(scans.numbers)) {
+        m_collectNumber(number);
+        if (!self)
+            return;
+    }
+    QString rest = scans.strays.isEmpty() ? QString() : scans.strays.last();
+    if (!led.typed.isEmpty())
+        rest = led.typed;
+    if (!scans.typed.isEmpty())
+        rest = scans.typed;
+    if (rest.isEmpty() || !m_collectTyped)
+        return;
+    // A run going on goes on in the window's own echo.
+    if (!m_going.isEmpty() && rest == scans.typed)
+        Varo_KeyGuard::runPutInto(this, m_window, rest.left(rest.size() - m_going.size()));
+    m_collectTyped(rest);
+}
+
+void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans)
+{
+    const QPointer<Varo_ScanHome> self(this);
+    const QPointer<QLineEdit> edit(field);
+    // What the field does not take (a waybill number kept for the weight)
+    // is told, and put nowhere.
+    QStringList told;
+    for (int i = scans.numbers.size() - 1; i >= 0; --i) {
+        if (refuses(field, scans.numbers.at(i)))
+            told.prepend(scans.numbers.takeAt(i));
+    }
+    if (!scans.typed.isEmpty() && refuses(field, scans.typed.trimmed())) {
+        told.append(scans.typed.trimmed());
+        scans.typed.clear();
+    }
+    if (!m_going.isEmpty() && !(scans.numbers.isEmpty() && scans.strays.isEmpty() && told.isEmpty())) {
+        // The numbers come first: a run still going on goes on under what
+        // they set off, and is handed out after them.
+        m_scans.typed = scans.typed;
+        scans.typed.clear();
+        m_going.clear();
+    }
+    const Field *own = fieldOf(field);
+    if (led && own && own->act) {
+        // The work led here (the parcel shows, the accessory panel opened):
+        // each number acts as if typed now.
+        const std::function<void(const QString &)> act = own->act;
+        told += scans.strays;
+        if (!told.isEmpty()) {
+            tell(told);
+            if (!self || !edit)
+                return;
+        }
+        for (const QString &number : qAsConst(scans.numbers)) {
+            edit->setText(number);
+            act(number);
+            if (!self || !edit)
+                return;
+        }
+        if (!scans.typed.isEmpty())
+            putBackTyped(edit, scans.typed, false);
+        return;
+    }
+
     if (field == m_batchField && m_batchOn && m_batchOn()) {
-        const QPointer<QLineEdit> edit(field);
         for (const QString &number : qAsConst(scans.numbers)) {
             m_batchAdd(number);
             if (!self)
                 return;
         }
-        scans.numbers.clear();
-        if (!scans.strays.isEmpty()) {
-            Varo_Call::showInfo(unofferedScansText(scans.strays), m_window);
+        told += scans.strays;
+        if (!told.isEmpty()) {
+            tell(told);
             if (!self)
                 return;
-            scans.strays.clear();
         }
         if (edit && !scans.typed.trimmed().isEmpty())
-            putBackTyped(edit, scans.typed, Varo_KeyGuard::runGoingOn());
+            putBackTyped(edit, scans.typed, false);
         return;
     }
-    offerIn(field, scans);
+    offerIn(field, scans, told);
 }
 
-void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans)
+void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told)
 {
     const QPointer<Varo_ScanHome> self(this);
     const QPointer<QLineEdit> edit(field);
-    const bool goingOn = Varo_KeyGuard::runGoingOn();
     const QString unfinished = scans.typed.trimmed();
-    if (scans.numbers.isEmpty() && scans.strays.isEmpty()) {
-        if (!unfinished.isEmpty())
-            putBackTyped(field, goingOn ? scans.typed : unfinished, goingOn);
-        return;
-    }
-    QStringList said = scans.numbers + scans.strays;
+    QStringList all = scans.numbers + scans.strays;
     QString shown; // what the field gets: one number
+    QStringList said;
     if (offerOf(field) == Offer::Message) {
         // All of them told, the first put back.
-        shown = said.first();
-    } else {
-        // One number just stands in the field; only the others are told.
-        shown = scans.numbers.isEmpty() ? scans.strays.last() : scans.numbers.last();
-        said.removeOne(shown);
+        said = all;
+        if (!all.isEmpty())
+            shown = all.first();
+    } else if (!all.isEmpty()) {
+        // One number just stands in the field; more are all told.
+        shown = all.first();
+        if (all.size() > 1)
+            said = all;
     }
-    if (!unfinished.isEmpty()) {
-        if (goingOn && !said.isEmpty())
-            m_scans.typed = scans.typed; // it ends under the message, and comes when it goes
-        else
-            said.append(unfinished);
-    }
+    if (!unfinished.isEmpty() && !shown.isEmpty())
+        said.append(unfinished);
+    said = told + said;
     if (!said.isEmpty()) {
         qWarning().noquote() << "numbers typed while the window worked, not acted on:" << said.join(QLatin1Char(' '));
-        Varo_Call::showInfo(unofferedScansText(said), m_window);
+        tell(said);
         if (!self || !m_window)
             return;
     }
-    if (edit && !shown.isEmpty())
-        putBackTyped(edit, shown, false);
+    if (!edit)
+        return;
+    if (!shown.isEmpty())
+        putBackTyped(edit, shown, true);
+    else if (!unfinished.isEmpty())
+        putBackTyped(edit, scans.typed, false);
 }
 
-// Into the field: a scan going on continues there; anything else stands
-// there selected, not acted on, so the next scan replaces it.
-void Varo_ScanHome::putBackTyped(QLineEdit *field, const QString &typed, bool goingOn)
+void Varo_ScanHome::tell(const QStringList &told)
+{
+    Varo_Call::showInfo(unofferedScansText(told), m_window);
+}
+
+// Into the field: a number stands there selected, not acted on, so the next
+// key replaces it; what a person typed and paused on stands with the cursor
+// after it, for them to go on.
+void Varo_ScanHome::putBackTyped(QLineEdit *field, const QString &typed, bool selected)
 {
     if (m_window)
         m_window->activateWindow();
+    // A run still going on goes on in the field.
+    if (!selected && !m_going.isEmpty() && typed.endsWith(m_going))
+        Varo_KeyGuard::runPutInto(this, field, typed.left(typed.size() - m_going.size()));
+    m_going.clear();
     field->setText(typed);
     field->setFocus(Qt::OtherFocusReason);
-    if (goingOn)
-        field->end(false);
-    else
+    if (selected)
         field->selectAll();
+    else
+        field->end(false);
 }
 
 Varo_ScanHome *Varo_ScanHome::opener() const
@@ -450,16 +698,46 @@ Varo_ScanHome *Varo_ScanHome::openingOver() const
     return nullptr;
 }
 
+// What the window it was opened from kept during the work that opened this
+// one is this window's to judge: the lookup led here.
+void Varo_ScanHome::takeFromOpener()
+{
+    Varo_ScanHome *from = opener();
+    if (!from || (from->m_scans.isEmpty() && from->m_led.isEmpty()))
+        return;
+    Varo_TypedScans kept = from->m_led;
+    from->m_led = Varo_TypedScans();
+    kept.join(from->m_scans);
+    from->m_scans = Varo_TypedScans();
+    from->m_aimed.clear();
+    // A run going on there goes on here.
+    if (!Varo_KeyGuard::runKeptBy(from).isEmpty())
+        Varo_KeyGuard::runMoved(from, this);
+    if (m_collectNumber) {
+        m_led.join(kept);
+    } else {
+        kept.join(m_scans);
+        m_scans = kept;
+    }
+}
+
 void Varo_ScanHome::handToOpener()
 {
-    Varo_TypedScans handed = m_scans;
+    Varo_TypedScans handed = m_led;
+    m_led = Varo_TypedScans();
+    handed.join(m_scans);
     m_scans = Varo_TypedScans();
     if (handed.isEmpty())
         return;
-    if (Varo_ScanHome *home = opener()) {
+    Varo_ScanHome *home = opener();
+    if (home) {
+        // A run going on goes on there.
+        if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
+            Varo_KeyGuard::runMoved(this, home);
         home->keep(handed);
         return;
     }
+    Varo_KeyGuard::runLeft(this);
     qWarning().noquote() << "numbers typed while a window worked, with no window to take them:"
                          << handed.takeAll().join(QLatin1Char(' '));
     // A scan that no field could take (the main window's question): told by

@@ -7,32 +7,43 @@
 //
 // A scan is a run of three or more characters ended by Return or Enter, each
 // key within the slowest scanner's gap (Varo_KeyGuard::kRunGapMs) of the one
-// before. Keys kept under a cover are split by runs: a number ends with its
-// Return; characters followed by a pause are never the start of the scan
-// that comes after the pause (they are strays); the text not yet ended is
-// either a scan still going on (its last key within the gap) or keys that
-// paused.
+// before; a burst is a scan at a scanner's pace. Keys kept under a cover are
+// split by runs: a number ends with its Return; only a burst is split from
+// what was typed before its pause (strays, told apart); a person's slower
+// typing is one number with what came before it, whatever their pauses. One
+// or two characters are never a number: they are dropped with the error
+// tone. A run still going on is kept until it ends, or goes on (whole) where
+// its next key lands.
+//
+// What is kept is judged once the window is free, by the field that has the
+// keyboard then, provided that field takes it (its validator): the work may
+// have led there (a lookup moves the keyboard to the weight, opens the
+// accessory panel). A field the work led to that acts on its own Return
+// (the weight, the accessories) acts on each number as if typed then. A
+// number the field does not take, or one kept for a field that is hidden
+// since, is told in words and put nowhere. A window opened by the work
+// (the item check, a detail) takes what was kept for the window it was
+// opened from when it first shows; what it does not take goes back there.
 //
 // | window                          | free: a scan's Return in its field    | covered (a call, a question, a long step), working or still opening:       |
 // |                                 |                                       | kept, then when the window is free again and on top                        |
 // |---------------------------------|---------------------------------------|----------------------------------------------------------------------------|
-// | station: its number field and   | the field holds the scan alone; the   | into the scan field that had the keyboard when the cover went up (else the |
-// | its other scan fields (打包's    | station acts on it (the batch list in | number field): numbers are offered in the stations' message, the first put |
-// | accessories, 上架's distribution)| batch mode)                           | back selected (in batch mode the number field's go into the list); strays  |
-// |                                 |                                       | are listed apart in the message; a scan going on goes on in the field;     |
-// |                                 |                                       | keys that paused are put back selected                                     |
-// | list, 查询: their number fields  | as above                              | the same, but one number is put into the field selected and not searched,  |
-// |                                 |                                       | with no message; more numbers, strays, or no number field with the        |
-// |                                 |                                       | keyboard: told in the message                                              |
+// | station: its number field and   | the field holds the scan (a burst     | into the field with the keyboard (else the one aimed at, else the number   |
+// | its other scan fields (打包's    | alone); the station acts on it (the   | field): numbers are offered in the stations' message, the first put back   |
+// | accessories, 上架's distribution,| batch list in batch mode)             | selected (in batch mode the number field's go into the list); strays are   |
+// | 称重's weight)                   |                                       | listed apart; led to the weight or the accessories, each acts; a run going |
+// |                                 |                                       | on goes on where its next key lands; keys that paused are put back         |
+// | list, 查询: their number fields  | as above                              | one number stands in the main number field, selected and not searched,     |
+// |                                 |                                       | whatever had the keyboard; more: the first stands there, all are told      |
 // | 填充单号: its number field        | added to its numbers                  | added in the order scanned (its n-th number is the n-th order's); one it   |
 // |                                 |                                       | refuses stands selected in the field                                       |
 // | item check, 二次分拣确认's and    | its own collector takes the scan      | numbers go to its collector in order, as if scanned now; text goes on there|
-// | 确认拣货's details (the window   |                                       | (the item check's confirmation is complete: what comes while it runs is   |
-// | takes the keys)                 |                                       | the station's next parcel)                                                 |
+// | 确认拣货's details, 出库's detail |                                       | (the item check's confirmation is complete: what comes while it runs is   |
+// | (the window takes the keys)     |                                       | the station's next parcel); what it does not take goes to its opener       |
 // | a window with no scan field     | nothing (the error tone)              | handed to the window it was opened from, which offers them as its own;     |
 // | (print centre, pending lists,   |                                       | the main window, opened from none: the error tone                          |
-// | 拦截, 更改物流公司, 出库's detail, |                                       |                                                                            |
-// | the main window)                |                                       |                                                                            |
+// | 拦截, 更改物流公司, the main      |                                       |                                                                            |
+// | window)                         |                                       |                                                                            |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
 //
 // A window still opening (made, not yet on screen: the full-screen edition
@@ -40,8 +51,9 @@
 // window it is opened from) owns what is typed meanwhile, as if typed into
 // its own covers.
 //
-// A number left in a scan field after a message is selected there, so the
-// next key replaces it (Varo_Overlay).
+// A number left in a scan field after a message is selected there, so a
+// person's next key replaces it (Varo_Overlay); a scanner's burst replaces
+// it anyway.
 
 #include "widgets/Varo_Overlay.h"
 
@@ -57,14 +69,18 @@ class QLineEdit;
 // The keys typed into covers, split by runs (see above).
 struct Varo_TypedScans
 {
-    QStringList numbers; // each ended by Return: a scan alone, or what a person typed
-    QStringList strays;  // characters a scan's pause left before it
+    QStringList numbers; // each ended by Return: a burst alone, or what a person typed
+    QStringList strays;  // what a person typed before a burst's pause
     QString typed;       // since the last Return
+    int dropped = 0;     // one or two characters, never a number
 
     // A printable character joins the text; Return or Enter ends a number
     // (a lone one ends none); other keys carry nothing.
     void add(const QKeyEvent &event);
-    void add(const Varo_TypedScans &other); // the other's unfinished text as a stray
+    // The other's, after these; its unfinished text as a stray.
+    void add(const Varo_TypedScans &other);
+    // The other's, typed after these: its unfinished text goes on from these.
+    void join(const Varo_TypedScans &later);
     bool isEmpty() const { return numbers.isEmpty() && strays.isEmpty() && typed.trimmed().isEmpty(); }
     // The numbers, the strays and the unfinished text, in that order; emptied.
     QStringList takeAll();
@@ -75,7 +91,7 @@ struct Varo_TypedScans
 QString unofferedScansText(const QStringList &numbers);
 
 // Selects the whole text of the window's number field that has the
-// keyboard (a marked line edit), so the next scan replaces it.
+// keyboard (a marked line edit), so the next key replaces it.
 void selectNumberField(const QWidget *window);
 
 // What a window does with numbers typed while it cannot take them: one per
@@ -90,7 +106,7 @@ public:
     // How the window offers a kept number as its own.
     enum class Offer {
         Message, // the stations' message, the first number put back selected
-        InField, // one number into the field, selected, not acted on
+        InField, // one number into the field, selected, not acted on; more told
     };
 
     explicit Varo_ScanHome(QWidget *window);
@@ -100,35 +116,46 @@ public:
     static Varo_ScanHome *of(const QWidget *widget);
 
     // A scan field of the window. The first added is where numbers go when
-    // the field that had the keyboard is none of the window's.
-    void addField(QLineEdit *field, Offer offer);
+    // no field has the keyboard. `act`, when given, is the field's own
+    // Return: numbers kept while the window's work led to the field act
+    // there, each in the field as if typed then.
+    void addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act = {});
     // Every marked line edit of the window is a field of it (lists, search),
     // the one with the keyboard taking what comes. A window with none hands
     // its numbers on, as one with no field does.
     void takeMarkedFields(Offer offer);
+    // What the window keeps or is handed stands in this field, whatever
+    // had the keyboard (a list's number field).
+    void setMainField(QLineEdit *field);
     // In batch mode (isOn) the numbers for `field` go to `add`, one by one.
     void setBatch(QLineEdit *field, std::function<bool()> isOn, std::function<void(const QString &)> add);
     // The window collects its keys itself: numbers go to `number` in order,
-    // text not ended to `typed` (it goes on there).
-    void setCollector(std::function<void(const QString &)> number, std::function<void(const QString &)> typed);
+    // text not ended to `typed` (it goes on there). Numbers kept by the
+    // window it was opened from, during the work that opened it, go to
+    // `number` only when `takes` says so (always, without it); the rest go
+    // back to that window.
+    void setCollector(std::function<void(const QString &)> number, std::function<void(const QString &)> typed,
+                      std::function<bool(const QString &)> takes = {});
+    // A number the window collected itself but does not use (a detail that
+    // only shows what is scanned): for the window it was opened from.
+    void handOn(const QString &number);
     // While `working` says so, keys aimed at the window are kept and nothing
     // is handed out; call deliverSoon() when the work has ended.
     void setWorking(std::function<bool()> working);
 
     // Hands out what is kept as soon as the window is free and on top.
     void deliverSoon();
-    // Every home looks again (a long step has ended).
+    // Every home looks again (a long step has ended, a run paused).
     static void deliverAllSoon();
     // Numbers from a window opened over this one.
     void keep(const Varo_TypedScans &scans);
-    // All that is kept, no longer kept here: for the window opened for them
-    // (scanned while it was still being opened from this one).
-    Varo_TypedScans takeKept();
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
     void coverGone() override;
     bool busy() const override;
-    void scanGoesOn(const QString &start) override;
+    QString runGoesOn(const QString &start, bool fast) override;
+    bool runArrives(const QString &start) override;
+    void runLeaves() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -138,34 +165,46 @@ private:
     {
         QPointer<QLineEdit> edit;
         Offer offer;
+        std::function<void(const QString &)> act;
     };
 
     bool usable(const QLineEdit *edit) const;
     bool isField(const QWidget *widget) const;
     bool hasFieldOfItsOwn() const;
+    const Field *fieldOf(const QLineEdit *edit) const;
     Offer offerOf(const QLineEdit *edit) const;
-    QLineEdit *target() const;
+    QLineEdit *focusedField() const;
+    QLineEdit *target(bool *led, bool *gone) const;
     bool free() const;
+    Varo_TypedScans takeScans(QString *going);
     void deliver();
+    void collect(Varo_TypedScans led, Varo_TypedScans scans);
+    void deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans);
     void handToOpener();
+    void takeFromOpener();
     Varo_ScanHome *opener() const;
     Varo_ScanHome *openingOver() const; // the newest window made after this one and not yet shown
-    void offerIn(QLineEdit *field, Varo_TypedScans scans);
-    void putBackTyped(QLineEdit *field, const QString &typed, bool goingOn);
+    void offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told);
+    void tell(const QStringList &told);
+    void putBackTyped(QLineEdit *field, const QString &typed, bool selected);
 
     QPointer<QWidget> m_window;
     QList<Field> m_fields;
     bool m_anyMarked = false;
     Offer m_markedOffer = Offer::InField;
+    QPointer<QLineEdit> m_main;
     QPointer<QLineEdit> m_batchField;
     std::function<bool()> m_batchOn;
     std::function<void(const QString &)> m_batchAdd;
     std::function<void(const QString &)> m_collectNumber;
     std::function<void(const QString &)> m_collectTyped;
+    std::function<bool(const QString &)> m_collectTakes;
     std::function<bool()> m_working;
 
     Varo_TypedScans m_scans;
+    Varo_TypedScans m_led;     // kept by the window this one was opened from, for its collector
     QPointer<QWidget> m_aimed; // the field the kept keys were aimed at
+    QString m_going;           // a run still going on, being handed out
     bool m_shown = false;      // the window has been on screen
     bool m_deliverQueued = false;
 };

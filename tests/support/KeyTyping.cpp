@@ -144,6 +144,42 @@ void typeWithGap(QWidget *window, const QString &text, ulong gapMs, bool withRet
     type(window, text, withReturn, gapMs, delivery);
 }
 
+void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, int returnGap, Delivery delivery)
+{
+    s_stamp += kPersonGapMs;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const int gap = gaps.isEmpty() ? int(kPersonGapMs) : gaps.at(qMin(i, gaps.size() - 1));
+        const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        click(window, keyOf(c), modifiers, QString(c), i == 0 ? ulong(qMax(gap, 0)) : ulong(gap), delivery);
+    }
+    if (returnGap >= 0)
+        click(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), ulong(returnGap), delivery);
+}
+
+void typeInChunks(QWidget *window, const QString &head, const QString &tail, bool withReturn, Delivery delivery)
+{
+    QList<int> gaps;
+    for (int i = 0; i < head.size(); ++i)
+        gaps.append(200);
+    if (!tail.isEmpty())
+        gaps.append(600);
+    for (int i = 1; i < tail.size(); ++i)
+        gaps.append(100);
+    typeWithGaps(window, head + tail, gaps, withReturn ? 100 : -1, delivery);
+}
+
+void typeUnevenly(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
+{
+    // A person's rhythm, the same every time: mostly 80 to 250 ms, with a
+    // quick pair now and then.
+    static const int pattern[] = {0, 180, 45, 140, 250, 90, 30, 160, 120, 60, 210, 80, 35, 230, 100, 55};
+    QList<int> gaps;
+    for (int i = 0; i < text.size(); ++i)
+        gaps.append(pattern[i % int(sizeof(pattern) / sizeof(pattern[0]))]);
+    typeWithGaps(window, text, gaps, withReturn ? 120 : -1, delivery);
+}
+
 void holdKey(QWidget *window, Qt::Key key, int repeats, Delivery delivery)
 {
     pressAndHold(window, key, delivery);

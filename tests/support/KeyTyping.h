@@ -4,6 +4,7 @@
 // key guard tells a scanner from a person by those timestamps, which
 // QTest::keyClick leaves at 0.
 
+#include <QList>
 #include <QString>
 #include <Qt>
 #include <QtGlobal>
@@ -38,6 +39,20 @@ void typeAsPerson(QWidget *window, const QString &text, bool withReturn = true, 
 // than the burst gap (a wireless one), or a person at a given pace.
 void typeWithGap(QWidget *window, const QString &text, ulong gapMs, bool withReturn = true,
                  Delivery delivery = Delivery::Now);
+// Keys at uneven gaps (by timestamp): `gaps[i]` ms before `text[i]` (the
+// first after a person's pause when 0), then Return `returnGap` ms after the
+// last key, or none when it is negative. Gaps missing at the end repeat the
+// last one.
+void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, int returnGap,
+                  Delivery delivery = Delivery::Now);
+// A person reading a label: `head` at 200 ms a key, a 0.6 s pause, then
+// `tail` at 100 ms a key and Return 100 ms after the last (none when
+// withReturn is false).
+void typeInChunks(QWidget *window, const QString &head, const QString &tail, bool withReturn = true,
+                  Delivery delivery = Delivery::Now);
+// A person at a natural uneven pace: 80 to 250 ms a key with some quick
+// pairs 30 to 60 ms apart, then Return 120 ms after the last.
+void typeUnevenly(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
 // A key held down: its press, `repeats` auto-repeats 33 ms apart (each a
 // release and a press at one instant, only some of them marked as repeated,
 // as X delivers them), then its release.
