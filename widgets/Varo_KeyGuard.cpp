@@ -568,8 +568,11 @@ private:
             m_run.lastStamp = stamp;
             m_run.lastAt = now();
             m_run.text += event.text();
-            if (where == Landing::ScanField || where == Landing::PersonField)
+            if (where == Landing::ScanField || where == Landing::PersonField) {
                 noteFieldKey(widget, event);
+                if (m_run.place.kind != Place::None)
+                    ++m_run.place.chars;
+            }
             if (where == Landing::NoText || where == Landing::Overlay || where == Landing::Rerouted)
                 ++m_run.untaken;
             if (where == Landing::Overlay || where == Landing::Rerouted)

@@ -146,12 +146,13 @@ void typeWithGap(QWidget *window, const QString &text, ulong gapMs, bool withRet
 
 void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, int returnGap, Delivery delivery)
 {
-    s_stamp += kPersonGapMs;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        const int gap = gaps.isEmpty() ? int(kPersonGapMs) : gaps.at(qMin(i, gaps.size() - 1));
+        int gap = gaps.isEmpty() ? int(kPersonGapMs) : gaps.at(qMin(i, gaps.size() - 1));
+        if (i == 0 && gap <= 0)
+            gap = int(kPersonGapMs);
         const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        click(window, keyOf(c), modifiers, QString(c), i == 0 ? ulong(qMax(gap, 0)) : ulong(gap), delivery);
+        click(window, keyOf(c), modifiers, QString(c), ulong(gap), delivery);
     }
     if (returnGap >= 0)
         click(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), ulong(returnGap), delivery);

@@ -41,8 +41,8 @@ void typeWithGap(QWidget *window, const QString &text, ulong gapMs, bool withRet
                  Delivery delivery = Delivery::Now);
 // Keys at uneven gaps (by timestamp): `gaps[i]` ms before `text[i]` (the
 // first after a person's pause when 0), then Return `returnGap` ms after the
-// last key, or none when it is negative. Gaps missing at the end repeat the
-// last one.
+// last key (after the last key typed by any helper when `text` is empty), or
+// none when it is negative. Gaps missing at the end repeat the last one.
 void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, int returnGap,
                   Delivery delivery = Delivery::Now);
 // A person reading a label: `head` at 200 ms a key, a 0.6 s pause, then

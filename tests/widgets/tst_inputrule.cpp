@@ -258,7 +258,7 @@ void tst_InputRule::grabbedKeyboardGoesToTheMessage()
         message, [&] { return message.exec(); },
         [&] {
             clock.advance(Varo_KeyGuard::kGraceMs);
-            varo::test::typeAsPerson(&window, QStringLiteral("6901"));
+            varo::test::typeAsScanner(&window, QStringLiteral("6901"));
             openAfterNumber = message.isVisible();
             varo::test::pressAsPerson(&window, Qt::Key_Return);
         });

@@ -34,6 +34,11 @@ using namespace varo::test;
 
 namespace {
 
+// In a table of paces: a person reading the label (a pause, then a quicker
+// tail), and a person's uneven rhythm.
+constexpr int kChunked = -100;
+constexpr int kUneven = -101;
+
 // What a window's scan buffer was handed.
 class RecordedKeys : public Varo_CoverKeys
 {
@@ -168,6 +173,11 @@ private slots:
     void doubledCharactersAreNewPresses_data();
     void doubledCharactersAreNewPresses();
     void openComboListTakesAPersonsReturn();
+    void personsReturnAfterAPauseActs_data();
+    void personsReturnAfterAPauseActs();
+    void oneOrTwoKeysThenReturnPick_data();
+    void oneOrTwoKeysThenReturnPick();
+    void runGoesWholeWhereItsNextKeyLands();
     void burstIntoAPersonsFieldIsPutBack_data();
     void burstIntoAPersonsFieldIsPutBack();
     void scanFieldHoldsOneScan_data();
@@ -211,9 +221,10 @@ void tst_KeyGuard::burstActsOnlyInScanFields_data()
                                                    << "12" << 1 << 1 << 0;
     QTest::newRow("scan field: a scan acts as always") << "scan" << true << "SF7300000008"
                                                        << "SF7300000008" << 1 << 1 << 0;
-    // Two characters and a Return at once are a scan however short.
-    QTest::newRow("list: two fast characters and Return pick nothing") << "list" << true << "A4"
-                                                                       << "2联" << 0 << 0 << 1;
+    // One or two keys are a person's however fast: they pick, and the
+    // Return after them acts as usual.
+    QTest::newRow("list: two fast characters and Return pick, the Return acts") << "list" << true << "A4"
+                                                                                << "A4" << 0 << 1 << 0;
 }
 
 void tst_KeyGuard::burstActsOnlyInScanFields()
@@ -298,12 +309,12 @@ void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("gap"); // ms between the characters
 
-    // A wireless scanner is slower than the burst gap, a person slower still.
+    // A scan however slowly its keys came, as long as none paused before
+    // the next: a slow scanner, a quick person.
     for (const QString focus : {"button", "list", "combo"}) {
-        for (const int gap : {46, 61})
+        for (const int gap : {46, 61, 100})
             QTest::addRow("%s, %d ms a key", qPrintable(focus), gap) << focus << gap;
     }
-    QTest::newRow("button, a person") << "button" << 200;
 }
 
 void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing()
@@ -408,6 +419,125 @@ void tst_KeyGuard::openComboListTakesAPersonsReturn()
     QCOMPARE(sounds.errorTones(), 0);
 }
 
+void tst_KeyGuard::personsReturnAfterAPauseActs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("pause"); // ms before the Return
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("tones");
+
+    // Keys where no text is taken are dropped with the error tone; the
+    // Return after a pause is the operator's own, and presses.
+    QTest::newRow("button: one key, Return 2 s later") << "button" << "3" << 2000 << "" << 1;
+    QTest::newRow("button: a person's keys, Return 200 ms later") << "button" << "3100" << 200 << "" << 4;
+    // A list picks by a person's key, then the Return presses the default.
+    QTest::newRow("list: one key, Return 2 s later") << "list" << "3" << 2000 << "3联" << 0;
+}
+
+// A Return pressed after a pause longer than a scanner's gap ends no scan:
+// it acts as in any program, whatever was typed before it.
+void tst_KeyGuard::personsReturnAfterAPauseActs()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, typed);
+    QFETCH(int, pause);
+    QFETCH(QString, shown);
+    QFETCH(int, tones);
+
+    RecordingSoundPlayer sounds;
+    Host host;
+    QVERIFY(showHost(host, host.child(focus)));
+    QSignalSpy clicks(host.button, &QPushButton::clicked);
+
+    typeAsPerson(&host, typed, false);
+    pauseTyping(ulong(pause));
+    pressAsPerson(&host, Qt::Key_Return);
+
+    QTRY_COMPARE(clicks.size(), 1);
+    QCOMPARE(host.shown(focus), shown);
+    QCOMPARE(sounds.errorTones(), tones);
+    QVERIFY(host.keys->typed.isEmpty());
+}
+
+void tst_KeyGuard::oneOrTwoKeysThenReturnPick_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("open"); // the combo box's list is open
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("gap"); // ms a key, and before the Return
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("clicks"); // the default button
+    QTest::addColumn<int>("tones");
+
+    // As in the print settings: "3" for 3联, then Return at once.
+    for (const int gap : {60, 100}) {
+        QTest::addRow("combo box: one key, Return %d ms later", gap)
+            << "combo" << false << "3" << gap << "3联" << 1 << 0;
+        QTest::addRow("list: one key, Return %d ms later", gap) << "list" << false << "3" << gap << "3联" << 1 << 0;
+    }
+    QTest::newRow("open combo list: one key, Return 100 ms later") << "printer" << true << "A" << 100 << "A4打印机" << 0
+                                                                   << 0;
+    // Three or more ended by Return are a scan, however slowly they came.
+    QTest::newRow("combo box: three keys at 100 ms, Return") << "combo" << false << "312" << 100 << "2联" << 0 << 1;
+    QTest::newRow("open combo list: three keys at 100 ms, Return")
+        << "printer" << true << "A4A" << 100 << "标签打印机" << 0 << 1;
+}
+
+void tst_KeyGuard::oneOrTwoKeysThenReturnPick()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, open);
+    QFETCH(QString, typed);
+    QFETCH(int, gap);
+    QFETCH(QString, shown);
+    QFETCH(int, clicks);
+    QFETCH(int, tones);
+
+    RecordingSoundPlayer sounds;
+    Host host;
+    QWidget *target = focus == "printer" ? static_cast<QWidget *>(host.printer) : host.child(focus);
+    QVERIFY(showHost(host, target));
+    QSignalSpy pressed(host.button, &QPushButton::clicked);
+    if (open) {
+        host.printer->showPopup();
+        QAbstractItemView *list = host.printer->view();
+        QVERIFY(QTest::qWaitFor([list] { return list->isVisible() && QApplication::activePopupWidget(); }));
+    }
+
+    typeWithGap(&host, typed, ulong(gap));
+
+    if (open)
+        QTRY_VERIFY(!host.printer->view()->isVisible() || tones > 0);
+    QTRY_COMPARE(focus == "printer" ? host.printer->currentText() : host.shown(focus), shown);
+    QCOMPARE(pressed.size(), clicks);
+    QCOMPARE(sounds.errorTones(), tones);
+}
+
+// The keyboard moves to another field while a scan goes on: the scan goes
+// on there whole, and the field it began in is left as it was.
+void tst_KeyGuard::runGoesWholeWhereItsNextKeyLands()
+{
+    Host host;
+    auto *second = new QLineEdit(&host);
+    Varo_KeyGuard::markScanField(second);
+    host.layout()->addWidget(second);
+    QVERIFY(showHost(host, host.scan));
+    host.scan->setText(QStringLiteral("SF7300000004"));
+    host.scan->selectAll();
+    QStringList read;
+    connect(second, &QLineEdit::returnPressed, &host, [&] { read.append(second->text()); });
+
+    typeAsScanner(&host, QStringLiteral("ZT73"), false);
+    QCOMPARE(host.scan->text(), QStringLiteral("ZT73"));
+    second->setFocus();
+    QVERIFY(QTest::qWaitFor([second] { return second->hasFocus(); }));
+    typeOnAsScanner(&host, QStringLiteral("00000005"));
+
+    QCOMPARE(read, QStringList{"ZT7300000005"});
+    QCOMPARE(host.scan->text(), QStringLiteral("SF7300000004"));
+}
+
 void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack_data()
 {
     QTest::addColumn<QString>("focus");
@@ -477,6 +607,17 @@ void tst_KeyGuard::scanFieldHoldsOneScan_data()
             << "SF7300000004" << true << false << gaps.at(i) << "ZT7300000005" << QStringList{"ZT7300000005"}
             << "ZT7300000005" << 0;
     }
+    // Slower than a scanner, a run goes on from what stands there: a
+    // person's number is theirs, whatever their rhythm. A slow scanner right
+    // after a stray key is joined to it (the service refuses the number).
+    QTest::newRow("a stray key, then 100 ms a key: joined")
+        << "5" << false << false << 100 << "SF7300000008" << QStringList{"5SF7300000008"} << "5SF7300000008" << 0;
+    QTest::newRow("a person in two goes")
+        << "" << false << false << kChunked << "ZT7300000001" << QStringList{"ZT7300000001"} << "ZT7300000001" << 0;
+    QTest::newRow("a person at an uneven pace")
+        << "" << false << false << kUneven << "ZT7300000005" << QStringList{"ZT7300000005"} << "ZT7300000005" << 0;
+    QTest::newRow("weight: 1, a pause, then 580 at 100 ms a key")
+        << "1" << false << true << 100 << "580" << QStringList{"1580"} << "1580" << 0;
     // A key at a time goes on from what stands there, as in any field.
     QTest::newRow("a person goes on from a stray key")
         << "SF73" << false << false << 200 << "0008" << QStringList{"SF730008"} << "SF730008" << 0;
@@ -525,7 +666,12 @@ void tst_KeyGuard::scanFieldHoldsOneScan()
     }
     QCOMPARE(host.scan->text(), before);
 
-    typeAtPace(&host, typed, gap);
+    if (gap == kChunked)
+        typeInChunks(&host, typed.left(6), typed.mid(6));
+    else if (gap == kUneven)
+        typeUnevenly(&host, typed);
+    else
+        typeAtPace(&host, typed, gap);
 
     QCOMPARE(returned, read);
     QCOMPARE(host.scan->text(), after);

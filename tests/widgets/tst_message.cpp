@@ -49,6 +49,8 @@ private slots:
     void result();
     void returnsThatAnswerNothing_data();
     void returnsThatAnswerNothing();
+    void personsReturnAfterTheirKeysAnswers_data();
+    void personsReturnAfterTheirKeysAnswers();
     void buttonsByType_data();
     void buttonsByType();
     void noteIgnoresKeysAndGoesWithItsOwner();
@@ -122,14 +124,14 @@ void tst_Message::result()
 void tst_Message::returnsThatAnswerNothing_data()
 {
     QTest::addColumn<QString>("typed"); // empty: Return held down instead
-    QTest::addColumn<int>("gap");       // ms between the typed characters
+    QTest::addColumn<int>("gap");       // ms between the typed characters, and before their Return
     QTest::addColumn<int>("tones");
 
     QTest::newRow("a held Return's repeats") << "" << 0 << 0;
     // A scan into no field, however slowly it came: the error tone.
     QTest::newRow("a slow scanner, 46 ms a key") << "ZT7300000005" << 46 << 1;
     QTest::newRow("a slow scanner, 60 ms a key") << "ZT7300000005" << 60 << 1;
-    QTest::newRow("a person typing a number") << "691004502" << 200 << 1;
+    QTest::newRow("a person typing a number at 100 ms a key") << "691004502" << 100 << 1;
 }
 
 void tst_Message::returnsThatAnswerNothing()
@@ -164,6 +166,38 @@ void tst_Message::returnsThatAnswerNothing()
     QCOMPARE(result, 1);
     QCOMPARE(sounds.errorTones(), tones);
     QCOMPARE(station.entry->text(), QString());
+}
+
+void tst_Message::personsReturnAfterTheirKeysAnswers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("pause"); // ms from the last key to the Return
+
+    QTest::newRow("one key, Return 2 s later") << "3" << 2000;
+    QTest::newRow("one key, Return 100 ms later") << "3" << 100;
+    QTest::newRow("a person's number, Return 200 ms later") << "691004502" << 200;
+}
+
+// A Return after a pause, or after one or two keys, is the operator's:
+// it answers, whatever was typed before it.
+void tst_Message::personsReturnAfterTheirKeysAnswers()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, pause);
+
+    FakeGuardClock clock;
+    StationWindow station;
+    QWidget *window = &station.window;
+    Varo_Dlg_Message question(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("该单为退款单,是否拦截?"), window);
+    bool openAfterKeys = false;
+    const int result = execWhile(question, [&] {
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        varo::test::typeAsPerson(window, typed, false);
+        openAfterKeys = question.isVisible();
+        varo::test::typeWithGaps(window, QString(), {}, pause);
+    });
+    QVERIFY(openAfterKeys);
+    QCOMPARE(result, 1);
 }
 
 void tst_Message::buttonsByType_data()

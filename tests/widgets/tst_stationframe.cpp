@@ -48,6 +48,8 @@ const QString kPass = ScanPassBatchRequest::methodName();
 const QString kCount = NotScanCountOutboundRequest::methodName();
 const QString kEmptyCommit = QStringLiteral("请先添加要提交的单号!");
 const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+// In a table of paces: a person reading the label, a pause and a quicker tail.
+constexpr int kChunked = -100;
 const QString kDuplicate = QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!");
 
 struct HostSetup
@@ -641,20 +643,38 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
     QTest::newRow("batch mode: scanned at 0.5 ms a key, listed")
         << true << none << "SF7300000008" << -1 << none << "" << QStringList{"SF7300000008"} << ""
         << "field";
-    QTest::newRow("single mode: typed by a person, told and put back")
-        << false << none << "691004502" << 200 << QStringList{kUnhandled + "691004502"} << "691004502" << none << ""
+    // A person reading the label as they type (a pause, then a quicker
+    // tail, kChunked): one number, whole.
+    QTest::newRow("single mode: typed by a person in two goes, told and put back")
+        << false << none << "691004502" << kChunked << QStringList{kUnhandled + "691004502"} << "691004502" << none
+        << ""
         << "field";
-    // A stray key and a scan after its pause: the scan whole, the stray
-    // told apart, never glued to it.
-    for (const int gap : {0, -1, 61}) {
+    QTest::newRow("batch mode: typed by a person in two goes, listed")
+        << true << none << "ZT7300000001" << kChunked << none << "" << QStringList{"ZT7300000001"} << ""
+        << "field";
+    // A stray key and a scan after its pause: the scan whole, and the
+    // stray, one key, is never a number: neither told nor listed.
+    for (const int gap : {0, -1, 5, 23, 61}) {
         QTest::addRow("single mode: a stray key, then a scan at pace %d", gap)
-            << false << none << "ZT7300000005" << gap << QStringList{kUnhandled + "ZT7300000005\n5"} << "ZT7300000005"
+            << false << none << "ZT7300000005" << gap << QStringList{kUnhandled + "ZT7300000005"} << "ZT7300000005"
             << none << "5"
             << "field";
     }
-    QTest::newRow("batch mode: a stray key, then a scan: the scan listed, the stray told")
-        << true << none << "SF7300000008" << 0 << QStringList{kUnhandled + "5"} << "" << QStringList{"SF7300000008"}
-        << "5"
+    QTest::newRow("batch mode: a stray key, then a scan: the scan listed, the stray dropped")
+        << true << none << "SF7300000008" << 0 << none << "" << QStringList{"SF7300000008"} << "5"
+        << "field";
+    // A person's typing before a scan's pause is told apart from it.
+    QTest::newRow("single mode: a person's keys, then a scan: told apart")
+        << false << none << "SF7300000008" << 0 << QStringList{kUnhandled + "SF7300000008\n691"} << "SF7300000008"
+        << none << "691"
+        << "field";
+    // One key on the question, then the operator's Return after a pause:
+    // the question is answered, the key is nothing.
+    QTest::newRow("single mode: one key, then a person's Return")
+        << false << none << "" << 0 << none << "" << none << "3"
+        << "field";
+    QTest::newRow("batch mode: one key, then a person's Return")
+        << true << none << "" << 0 << none << "" << none << "3"
         << "field";
     // Asked while the other scan field had the keyboard: back to that one.
     QTest::newRow("single mode: aimed at the second field, told and put back there")
@@ -704,7 +724,9 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
                 clock.advance(Varo_KeyGuard::kGraceMs);
                 if (!stray.isEmpty())
                     typeAsPerson(host.get(), stray, false);
-                if (!typed.isEmpty())
+                if (!typed.isEmpty() && gap == kChunked)
+                    typeInChunks(host.get(), typed.left(4), typed.mid(4));
+                else if (!typed.isEmpty())
                     typeAtPace(host.get(), typed, gap);
                 openThroughKeys = question.isVisible();
                 sentWhileOpen = fx.methods();
@@ -797,9 +819,10 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes_data()
     QTest::newRow("batch mode, a long step: the rest before the start is put back")
         << true << false << 4 << false << false;
     QTest::newRow("batch mode, a long step: only the Return after it") << true << false << 12 << false << false;
-    // Keys that paused stand in the field selected: the next scan replaces them.
-    QTest::newRow("single mode, a call: a key that paused") << false << true << 1 << true << true;
-    QTest::newRow("single mode, a long step: a key that paused") << false << false << 1 << true << true;
+    // A person's keys that paused stand in the field, to go on from; the
+    // next scan replaces them.
+    QTest::newRow("single mode, a call: keys that paused") << false << true << 3 << true << true;
+    QTest::newRow("single mode, a long step: keys that paused") << false << false << 3 << true << true;
 }
 
 void tst_StationFrame::keysLeftWhenTheCoverGoes()
@@ -815,7 +838,7 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
     const QStringList scans{"SF7300000008", "ZT7300000005"};
     QStringList firsts; // what the station worked on when each cover went up
     for (const QString &scan : scans) {
-        const QString start = paused ? QStringLiteral("5") : scan.left(kept);
+        const QString start = paused ? QStringLiteral("573").left(kept) : scan.left(kept);
         const auto typeStart = [&] {
             if (paused) {
                 typeAsPerson(host.get(), start, false);
@@ -847,7 +870,8 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
         }
         if (putBackFirst) {
             QTRY_COMPARE(host->field->text(), start);
-            QCOMPARE(host->field->selectedText(), paused ? start : QString());
+            QCOMPARE(host->field->selectedText(), QString());
+            QCOMPARE(host->field->cursorPosition(), start.size());
             QCOMPARE(QApplication::focusWidget(), host->field);
             typeRest();
         }
@@ -874,10 +898,18 @@ void tst_StationFrame::detailHandsScansToTheStation_data()
     QTest::addColumn<QString>("underMessage"); // typed with its Enter; none: no message follows the call
     QTest::addColumn<QString>("offered");
 
-    QTest::newRow("a whole number under the call") << "SF7300000002" << true << QString() << "SF7300000002";
-    QTest::newRow("begun under the call, ended under its message") << "SF730" << false << "0000002"
-                                                                   << "SF7300000002";
-    QTest::newRow("begun under the call, the window closed") << "SF73" << false << QString() << "SF73";
+    QTest::addColumn<QString>("afterClose"); // the rest of the scan, typed once the detail has closed
+
+    QTest::newRow("a whole number under the call") << "SF7300000002" << true << QString() << "SF7300000002"
+                                                   << QString();
+    QTest::newRow("begun under the call, ended under its message")
+        << "SF730" << false << "0000002" << "SF7300000002" << QString();
+    // A scan going on when the detail closed goes on in the station's field
+    // and is looked up whole there.
+    QTest::newRow("begun under the call, ended in the station after it closed")
+        << "SF7300" << false << QString() << "SF7300000002" << "000002";
+    // Nothing came after: the keys stand in the field to go on from.
+    QTest::newRow("begun under the call, the window closed") << "SF73" << false << QString() << "SF73" << QString();
 }
 
 // A detail opened over the working station (no scan field of its own for
@@ -890,7 +922,10 @@ void tst_StationFrame::detailHandsScansToTheStation()
     QFETCH(bool, enterUnderCall);
     QFETCH(QString, underMessage);
     QFETCH(QString, offered);
+    QFETCH(QString, afterClose);
     StationFixture fx;
+    // Frozen: a scan typed on is one run whatever the test's own pace.
+    FakeGuardClock clock;
     auto host = openHost(fx, HostSetup::inMode(false));
     fx.service.script(kPass, acceptedReply().heldUntilReleased());
     const QString done = QStringLiteral("已提交");
@@ -919,12 +954,23 @@ void tst_StationFrame::detailHandsScansToTheStation()
         QCOMPARE(atMessage.openAfterKeys, !underMessage.isEmpty());
     }
     QVERIFY(typedWhileHeld);
-    QStringList told{kUnhandled + offered};
+    if (!afterClose.isEmpty()) {
+        typeOnAsScanner(host.get(), afterClose);
+        QTRY_COMPARE(lookedUp(fx.service), QStringList{offered});
+        QCOMPARE(fx.messages(), QStringList{});
+        QCOMPARE(passed(fx.service), QList<QStringList>{{"FIRST-1"}});
+        return;
+    }
+    QStringList told;
     if (!underMessage.isEmpty())
-        told.prepend(done);
-    QTRY_COMPARE(fx.messages(), told);
+        told.append(done);
+    if (enterUnderCall || !underMessage.isEmpty())
+        told.append(kUnhandled + offered);
     QTRY_COMPARE(host->field->text(), offered);
-    QCOMPARE(host->field->selectedText(), offered);
+    QTRY_COMPARE(fx.messages(), told);
+    // A number is put back selected, for the next scan to replace; keys
+    // still going on stand there to go on from.
+    QCOMPARE(host->field->selectedText(), told.isEmpty() ? QString() : offered);
     QCOMPARE(lookedUp(fx.service), QStringList{});
     QCOMPARE(passed(fx.service), QList<QStringList>{{"FIRST-1"}});
 }
