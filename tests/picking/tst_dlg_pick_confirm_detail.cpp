@@ -67,6 +67,8 @@ private slots:
     void scanMatching();
     void strayKeysThenScanCountTheScanAlone_data();
     void strayKeysThenScanCountTheScanAlone();
+    void personsPaceCountsTheWholeBarcode_data();
+    void personsPaceCountsTheWholeBarcode();
     void scanUnderItsOwnCoversIsCountedThere_data();
     void scanUnderItsOwnCoversIsCountedThere();
     void confirmPostsThePickListAndReturnsOne();
@@ -284,6 +286,22 @@ void tst_DlgPickConfirmDetail::strayKeysThenScanCountTheScanAlone()
     typeAsPerson(dialog.get(), QStringLiteral("69"), false);
     typeAtPace(dialog.get(), QStringLiteral("6902"), pace);
     QCOMPARE(::counts(*dialog), counts);
+    QVERIFY(fx->answerer.shown().isEmpty());
+}
+
+void tst_DlgPickConfirmDetail::personsPaceCountsTheWholeBarcode_data()
+{
+    addPersonsPaceRows(QStringLiteral("6902"));
+}
+
+// A person types a barcode off the label at their own pace, pausing to read
+// it: the whole barcode is counted, the start before the pause included.
+void tst_DlgPickConfirmDetail::personsPaceCountsTheWholeBarcode()
+{
+    QFETCH(QString, head);
+    auto dialog = open(twoLines());
+    typeAtPersonsPace(dialog.get(), QStringLiteral("6902"), head);
+    QCOMPARE(::counts(*dialog), QStringLiteral("0,1|1"));
     QVERIFY(fx->answerer.shown().isEmpty());
 }
 
