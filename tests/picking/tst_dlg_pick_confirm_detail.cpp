@@ -7,6 +7,7 @@
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PickingFixtures.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/Varo_KeyGuard.h"
 
 #include <QLabel>
@@ -71,6 +72,8 @@ private slots:
     void personsPaceCountsTheWholeBarcode();
     void scanUnderItsOwnCoversIsCountedThere_data();
     void scanUnderItsOwnCoversIsCountedThere();
+    void oneKeyUnderItsCoversIsNoNumber_data();
+    void oneKeyUnderItsCoversIsNoNumber();
     void confirmPostsThePickListAndReturnsOne();
     void refusedConfirmationKeepsTheCounts_data();
     void refusedConfirmationKeepsTheCounts();
@@ -344,6 +347,41 @@ void tst_DlgPickConfirmDetail::scanUnderItsOwnCoversIsCountedThere()
     // Nothing of those scans is left to lead the next one.
     typeAsScanner(dialog.get(), QStringLiteral("6901"));
     QTRY_COMPARE(tree(*dialog)->topLevelItem(0)->text(6), QString::number(counts.at(0).digitValue() + 1));
+}
+
+void tst_DlgPickConfirmDetail::oneKeyUnderItsCoversIsNoNumber_data()
+{
+    QTest::addColumn<bool>("underCall"); // else under the refusal
+    QTest::newRow("under the call") << true;
+    QTest::newRow("under the refusal") << false;
+}
+
+// A key touched while the post waits or its refusal is up, and a person's
+// Return two seconds later: the Return answers the refusal, and the key is
+// dropped with the error tone, no part of the next barcode.
+void tst_DlgPickConfirmDetail::oneKeyUnderItsCoversIsNoNumber()
+{
+    QFETCH(bool, underCall);
+    FakeGuardClock clock;
+    RecordingSoundPlayer sounds;
+    const QString refused = QStringLiteral("拣货单确认失败!\n拣货单已过账");
+    fx->service.script(kPost, RouterReply::error("1", "拣货单已过账").heldUntilReleased());
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, refused, DialogAnswerer::LeaveOpen);
+    auto dialog = open(twoLines());
+
+    QVERIFY(oneKeyThenPersonsReturn(fx->service, fx->answerer, dialog.get(), kPost, refused, QStringLiteral("6"),
+                                    underCall, [&] {
+                                        QTest::mouseClick(dialog->findChild<QPushButton *>("btn_confirm"),
+                                                          Qt::LeftButton);
+                                    }));
+    QTRY_VERIFY(!coveredInside(dialog.get()));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(fx->answerer.messageTexts(), QStringList{refused});
+    QCOMPARE(sounds.errorTones(), 1);
+    QTRY_VERIFY(dialog->isActiveWindow());
+    typeAsScanner(dialog.get(), QStringLiteral("6901"));
+    QCOMPARE(::counts(*dialog), QStringLiteral("1,0|1"));
+    QCOMPARE(fx->service.calls(kPost).size(), 1);
 }
 
 void tst_DlgPickConfirmDetail::confirmPostsThePickListAndReturnsOne()
