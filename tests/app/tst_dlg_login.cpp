@@ -485,11 +485,15 @@ void TestDlgLogin::fieldTypedAtAnyPaceLogsInWithAllOfIt_data()
     QTest::addColumn<QString>("head");  // a person's start before a pause to read on; "device": a badge
                                         // reader's or password manager's burst; empty: a person's uneven pace
 
-    QTest::newRow("password by a device") << "ledt_pwd" << "device";
-    QTest::newRow("account by a device") << "m_Edit" << "device";
-    QTest::newRow("password in chunks") << "ledt_pwd" << "varo-";
+    QTest::newRow("password by a device") << "ledt_pwd"
+                                          << "device";
+    QTest::newRow("account by a device") << "m_Edit"
+                                         << "device";
+    QTest::newRow("password in chunks") << "ledt_pwd"
+                                        << "varo-";
     QTest::newRow("password unevenly") << "ledt_pwd" << QString();
-    QTest::newRow("account in chunks") << "m_Edit" << "demo@";
+    QTest::newRow("account in chunks") << "m_Edit"
+                                       << "demo@";
     QTest::newRow("account unevenly") << "m_Edit" << QString();
 }
 

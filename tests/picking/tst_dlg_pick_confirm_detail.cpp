@@ -351,9 +351,7 @@ void tst_DlgPickConfirmDetail::scanUnderItsOwnCoversIsCountedThere()
 
 void tst_DlgPickConfirmDetail::oneKeyUnderItsCoversIsNoNumber_data()
 {
-    QTest::addColumn<bool>("underCall"); // else under the refusal
-    QTest::newRow("under the call") << true;
-    QTest::newRow("under the refusal") << false;
+    addOneKeyRows();
 }
 
 // A key touched while the post waits or its refusal is up, and a person's
@@ -369,11 +367,8 @@ void tst_DlgPickConfirmDetail::oneKeyUnderItsCoversIsNoNumber()
     fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, refused, DialogAnswerer::LeaveOpen);
     auto dialog = open(twoLines());
 
-    QVERIFY(oneKeyThenPersonsReturn(fx->service, fx->answerer, dialog.get(), kPost, refused, QStringLiteral("6"),
-                                    underCall, [&] {
-                                        QTest::mouseClick(dialog->findChild<QPushButton *>("btn_confirm"),
-                                                          Qt::LeftButton);
-                                    }));
+    QVERIFY(oneKeyUnderRefusedConfirmation(fx->service, fx->answerer, dialog.get(), kPost, refused, QStringLiteral("6"),
+                                           underCall));
     QTRY_VERIFY(!coveredInside(dialog.get()));
     QVERIFY(dialog->isVisible());
     QCOMPARE(fx->answerer.messageTexts(), QStringList{refused});

@@ -317,9 +317,7 @@ void tst_DlgPickConfirmSecondDetail::scanUnderItsOwnCoversIsScannedThere()
 
 void tst_DlgPickConfirmSecondDetail::oneKeyUnderItsCoversIsNoNumber_data()
 {
-    QTest::addColumn<bool>("underCall"); // else under the refusal
-    QTest::newRow("under the call") << true;
-    QTest::newRow("under the refusal") << false;
+    addOneKeyRows();
 }
 
 // A key touched while the confirmation waits or its refusal is up, and a
@@ -335,11 +333,8 @@ void tst_DlgPickConfirmSecondDetail::oneKeyUnderItsCoversIsNoNumber()
     fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, refused, DialogAnswerer::LeaveOpen);
     auto dialog = open(threeRows());
 
-    QVERIFY(oneKeyThenPersonsReturn(fx->service, fx->answerer, dialog.get(), kConfirm, refused, QStringLiteral("3"),
-                                    underCall, [&] {
-                                        QTest::mouseClick(dialog->findChild<QPushButton *>("btn_confirm"),
-                                                          Qt::LeftButton);
-                                    }));
+    QVERIFY(oneKeyUnderRefusedConfirmation(fx->service, fx->answerer, dialog.get(), kConfirm, refused,
+                                           QStringLiteral("3"), underCall));
     QTRY_VERIFY(!coveredInside(dialog.get()));
     QVERIFY(dialog->isVisible());
     QCOMPARE(fx->messages(), QStringList{refused});

@@ -549,16 +549,20 @@ void tst_Dlg_Setting::scanIntoTheChoicesChangesNothing()
 
 void tst_Dlg_Setting::keysPickByTheirStart_data()
 {
-    QTest::addColumn<bool>("open");    // the list opened first, else the closed box has the keyboard
+    QTest::addColumn<bool>("open");     // the list opened first, else the closed box has the keyboard
     QTest::addColumn<QString>("typed"); // 100 ms a key, then Return 100 ms after the last
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("tones");
 
-    QTest::newRow("closed: one key picks") << false << "3" << "3联" << 0;
-    QTest::newRow("open: one key picks") << true << "3" << "3联" << 0;
+    QTest::newRow("closed: one key picks") << false << "3"
+                                           << "3联" << 0;
+    QTest::newRow("open: one key picks") << true << "3"
+                                         << "3联" << 0;
     // Three or more keys ended by Return are a scan: nothing is picked.
-    QTest::newRow("closed: three keys pick nothing") << false << "321" << "2联" << 1;
-    QTest::newRow("open: three keys pick nothing") << true << "321" << "2联" << 1;
+    QTest::newRow("closed: three keys pick nothing") << false << "321"
+                                                     << "2联" << 1;
+    QTest::newRow("open: three keys pick nothing") << true << "321"
+                                                   << "2联" << 1;
 }
 
 // An operator picks 顺丰面单 by the first character of its item and Return,

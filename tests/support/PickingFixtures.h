@@ -163,6 +163,25 @@ inline bool scanUnderRefusedConfirmation(TestRouterService &service, const Dialo
     return typedWhileHeld && openThroughKeys;
 }
 
+// The same operator touching one key instead, while the call waits or once
+// the refusal is up (column "underCall", addOneKeyRows), and answering the
+// refusal with a person's Return two seconds later. True when all happened.
+inline void addOneKeyRows()
+{
+    QTest::addColumn<bool>("underCall");
+    QTest::newRow("under the call") << true;
+    QTest::newRow("under the refusal") << false;
+}
+
+inline bool oneKeyUnderRefusedConfirmation(TestRouterService &service, const DialogAnswerer &answerer, QDialog *dialog,
+                                           const QString &method, const QString &refusal, const QString &key,
+                                           bool underCall)
+{
+    return oneKeyThenPersonsReturn(service, answerer, dialog, method, refusal, key, underCall, [&] {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_confirm")), Qt::LeftButton);
+    });
+}
+
 // Leaving a dialog by Escape or by the title bar's back button; column "backButton".
 inline void addLeavingRows()
 {
