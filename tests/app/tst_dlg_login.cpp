@@ -123,8 +123,8 @@ private slots:
     void flagsSavedAndRestored_data();
     void flagsSavedAndRestored();
     void loginBeforeTheAutoLoginTimerLogsInOnce();
-    void deviceTypedFieldLogsInWithItsReturn_data();
-    void deviceTypedFieldLogsInWithItsReturn();
+    void fieldTypedAtAnyPaceLogsInWithAllOfIt_data();
+    void fieldTypedAtAnyPaceLogsInWithAllOfIt();
     void spaceOnRememberTicksAtOnce();
     void rememberedHashUntilThePasswordIsTyped();
     void anotherAccountLetsGoOfTheRememberedHash();
@@ -479,41 +479,68 @@ void TestDlgLogin::loginBeforeTheAutoLoginTimerLogsInOnce()
     QCOMPARE(mainWindows, 1);
 }
 
-void TestDlgLogin::deviceTypedFieldLogsInWithItsReturn_data()
+void TestDlgLogin::fieldTypedAtAnyPaceLogsInWithAllOfIt_data()
 {
-    QTest::addColumn<QString>("scanned"); // the field a badge reader or password manager types into
+    QTest::addColumn<QString>("typed"); // the field typed into last, ending with Return
+    QTest::addColumn<QString>("head");  // a person's start before a pause to read on; "device": a badge
+                                        // reader's or password manager's burst; empty: a person's uneven pace
 
-    QTest::newRow("password") << "ledt_pwd";
-    QTest::newRow("account") << "m_Edit";
+    QTest::newRow("password by a device") << "ledt_pwd"
+                                          << "device";
+    QTest::newRow("account by a device") << "m_Edit"
+                                         << "device";
+    QTest::newRow("password in chunks") << "ledt_pwd"
+                                        << "varo-";
+    QTest::newRow("password unevenly") << "ledt_pwd" << QString();
+    QTest::newRow("account in chunks") << "m_Edit"
+                                       << "demo@";
+    QTest::newRow("account unevenly") << "m_Edit" << QString();
 }
 
-// A badge reader or a password manager types at a scanner's pace and ends
-// with Return: that Return logs in with what it typed.
-void TestDlgLogin::deviceTypedFieldLogsInWithItsReturn()
+// A badge reader or a password manager types at a scanner's pace, a person
+// at their own uneven one, pausing to read; either ends with Return, and that
+// Return logs in with all that was typed, the start before a pause included:
+// the service lets them in.
+void TestDlgLogin::fieldTypedAtAnyPaceLogsInWithAllOfIt()
 {
-    QFETCH(QString, scanned);
-    const QString account = QStringLiteral("badge@1001");
-    const QString password = QStringLiteral("Badge-7731");
+    QFETCH(QString, typed);
+    QFETCH(QString, head);
+    const QString account = QStringLiteral("demo@1001");
+    const QString password = QStringLiteral("varo-demo");
+    // The service knows this account with this password only.
+    m_service->setHandler("api.system.pos.login", [password](const RouterCall &call) {
+        if (call.params.value("username").toString() == "demo" && call.params.value("tenantid").toString() == "1001"
+            && call.params.value("password").toString() == md5Utf8(password))
+            return RouterReply::json(passportReply(QString::fromLatin1(kSession)));
+        return RouterReply::error("40", "用户名或密码错误");
+    });
 
     Varo_Dlg_Login dialog(nullptr);
     QVERIFY(varo::test::showActive(dialog));
     // The other field is filled in by hand first.
-    if (scanned == "ledt_pwd")
+    if (typed == "ledt_pwd")
         typeAccount(dialog, account);
     else
         typePassword(dialog, password);
-    auto *field = child<QLineEdit>(dialog, qPrintable(scanned));
+    auto *field = child<QLineEdit>(dialog, qPrintable(typed));
     field->setFocus();
     field->selectAll();
-    varo::test::typeAsScanner(&dialog, scanned == "ledt_pwd" ? password : account);
+    const QString text = typed == "ledt_pwd" ? password : account;
+    if (head == "device")
+        varo::test::typeAsScanner(&dialog, text);
+    else if (head.isEmpty())
+        varo::test::typeUnevenly(&dialog, text);
+    else
+        varo::test::typeInChunks(&dialog, head, text.mid(head.size()));
 
     QTRY_COMPARE_WITH_TIMEOUT(m_service->calls("api.system.pos.login").size(), 1, 5000);
     const RouterCall call = m_service->calls("api.system.pos.login").first();
-    QCOMPARE(call.params.value("username").toString(), QStringLiteral("badge"));
+    QCOMPARE(call.params.value("username").toString(), QStringLiteral("demo"));
     QCOMPARE(call.params.value("tenantid").toString(), QStringLiteral("1001"));
     QCOMPARE(call.params.value("password").toString(), md5Utf8(password));
     QCOMPARE(child<QLineEdit>(dialog, "m_Edit")->text(), account);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+    QVERIFY(m_answerer->messageTexts().isEmpty());
     QCOMPARE(loginAccount, account);
 }
 

@@ -660,10 +660,13 @@ void tst_DlgMain::scanOpensNothingAndReturnOpensSettings_data()
     QTest::addColumn<ulong>("gapMs"); // between the characters of a scan
 
     QTest::newRow("scanner burst") << ulong(4);
-    // A wireless scanner slower than a burst, or a person typing: still
-    // characters the window takes nowhere, so their Return is no press.
+    // Slow scanners, still at a scanner's pace.
     QTest::newRow("46 ms a key") << ulong(46);
     QTest::newRow("60 ms a key") << ulong(60);
+    // Slower than a scanner's burst (a wireless scanner, a quick person) yet
+    // one run: still characters the window takes nowhere, so their Return is
+    // no press.
+    QTest::newRow("100 ms a key") << ulong(100);
 }
 
 void tst_DlgMain::scanOpensNothingAndReturnOpensSettings()
@@ -717,7 +720,7 @@ void tst_DlgMain::keysAtTheExitQuestion_data()
                  {"否 focused by Shift+Tab", "Shift+Tab", "btn_right"},
                  {"否 focused by Tab", "Tab Tab Tab", "btn_right"}};
     for (const auto &f : focus) {
-        for (const int gap : {0, -1, 46, 61}) {
+        for (const int gap : {0, -1, 46, 61, 100}) {
             const QString pace = gap == 0 ? QStringLiteral("a scanner")
                                  : gap < 0 ? QStringLiteral("0.5 ms a key")
                                            : QStringLiteral("%1 ms a key").arg(gap);

@@ -89,6 +89,8 @@ private slots:
     void strayKeyThenScanConfirmsTheScanAlone();
     void batchScanReplacesANumberLeftAfterAMessage_data();
     void batchScanReplacesANumberLeftAfterAMessage();
+    void oneKeyUnderTheCallOrTheRefusalIsNoNumber_data();
+    void oneKeyUnderTheCallOrTheRefusalIsNoNumber();
 };
 
 void tst_DlgPickConfirm::opensInStoredMode_data()
@@ -310,6 +312,62 @@ void tst_DlgPickConfirm::batchScanReplacesANumberLeftAfterAMessage()
     QCOMPARE(fx.messages().last(), kDone);
     QCOMPARE(sentBatches(fx.service), (QList<QStringList>{{"PK404", "PK20261213002"},
                                                          {"PK404", "PK20261213002", "PK20261213001"}}));
+    QVERIFY(list->numberList().isEmpty());
+}
+
+void tst_DlgPickConfirm::oneKeyUnderTheCallOrTheRefusalIsNoNumber_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<bool>("underCall"); // else under the refusal
+    QTest::newRow("single mode, under the call") << false << true;
+    QTest::newRow("single mode, under the refusal") << false << false;
+    QTest::newRow("batch mode, under 提交's call") << true << true;
+    QTest::newRow("batch mode, under the refusal") << true << false;
+}
+
+// A key touched by mistake while the confirmation waits or its refusal is
+// up, and a person's Return two seconds later: the Return answers the
+// refusal, and the key is dropped with the error tone, never offered as a
+// number nor listed and confirmed.
+void tst_DlgPickConfirm::oneKeyUnderTheCallOrTheRefusalIsNoNumber()
+{
+    QFETCH(bool, batch);
+    QFETCH(bool, underCall);
+    StationFixture fx;
+    FakeGuardClock clock;
+    writeMode(batch);
+    const QString refused = QStringLiteral("拣货单确认失败!\n拣货单PK1未完成拣货");
+    fx.service.script(kConfirm, RouterReply::error("30", "拣货单PK1未完成拣货").heldUntilReleased());
+    fx.service.script(kConfirm, kAccepted);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "2"}}));
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refused, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("3"));
+    auto *list = station->findChild<BatchCommitWidget *>();
+    if (batch) {
+        typeAsScanner(station.get(), QStringLiteral("PK1"));
+        QTRY_COMPARE(list->numberList(), QStringList{"PK1"});
+    }
+
+    QVERIFY(oneKeyThenPersonsReturn(fx.service, fx.answerer, station.get(), kConfirm, refused, QStringLiteral("3"),
+                                    underCall, [&] {
+                                        if (batch)
+                                            QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+                                        else
+                                            typeAsScanner(station.get(), QStringLiteral("PK1"));
+                                    }));
+    QTRY_VERIFY(!coveredInside(station.get()));
+    QCOMPARE(fx.messages(), QStringList{refused});
+    QCOMPARE(fx.errorTones(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+    if (!batch) {
+        QCOMPARE(field(*station)->text(), QString());
+        QCOMPARE(sentBatches(fx.service), QList<QStringList>{{"PK1"}});
+        return;
+    }
+    QCOMPARE(list->numberList(), QStringList{"PK1"});
+    QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages(), (QStringList{refused, kDone}));
+    QCOMPARE(sentBatches(fx.service), (QList<QStringList>{{"PK1"}, {"PK1"}}));
     QVERIFY(list->numberList().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PickingFixtures.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/Varo_KeyGuard.h"
 
 #include <QLabel>
@@ -67,8 +68,12 @@ private slots:
     void scanMatching();
     void strayKeysThenScanCountTheScanAlone_data();
     void strayKeysThenScanCountTheScanAlone();
+    void personsPaceCountsTheWholeBarcode_data();
+    void personsPaceCountsTheWholeBarcode();
     void scanUnderItsOwnCoversIsCountedThere_data();
     void scanUnderItsOwnCoversIsCountedThere();
+    void oneKeyUnderItsCoversIsNoNumber_data();
+    void oneKeyUnderItsCoversIsNoNumber();
     void confirmPostsThePickListAndReturnsOne();
     void refusedConfirmationKeepsTheCounts_data();
     void refusedConfirmationKeepsTheCounts();
@@ -287,6 +292,22 @@ void tst_DlgPickConfirmDetail::strayKeysThenScanCountTheScanAlone()
     QVERIFY(fx->answerer.shown().isEmpty());
 }
 
+void tst_DlgPickConfirmDetail::personsPaceCountsTheWholeBarcode_data()
+{
+    addPersonsPaceRows(QStringLiteral("6902"));
+}
+
+// A person types a barcode off the label at their own pace, pausing to read
+// it: the whole barcode is counted, the start before the pause included.
+void tst_DlgPickConfirmDetail::personsPaceCountsTheWholeBarcode()
+{
+    QFETCH(QString, head);
+    auto dialog = open(twoLines());
+    typeAtPersonsPace(dialog.get(), QStringLiteral("6902"), head);
+    QCOMPARE(::counts(*dialog), QStringLiteral("0,1|1"));
+    QVERIFY(fx->answerer.shown().isEmpty());
+}
+
 void tst_DlgPickConfirmDetail::scanUnderItsOwnCoversIsCountedThere_data()
 {
     QTest::addColumn<QString>("underCall"); // scanned while the post waits
@@ -326,6 +347,36 @@ void tst_DlgPickConfirmDetail::scanUnderItsOwnCoversIsCountedThere()
     // Nothing of those scans is left to lead the next one.
     typeAsScanner(dialog.get(), QStringLiteral("6901"));
     QTRY_COMPARE(tree(*dialog)->topLevelItem(0)->text(6), QString::number(counts.at(0).digitValue() + 1));
+}
+
+void tst_DlgPickConfirmDetail::oneKeyUnderItsCoversIsNoNumber_data()
+{
+    addOneKeyRows();
+}
+
+// A key touched while the post waits or its refusal is up, and a person's
+// Return two seconds later: the Return answers the refusal, and the key is
+// dropped with the error tone, no part of the next barcode.
+void tst_DlgPickConfirmDetail::oneKeyUnderItsCoversIsNoNumber()
+{
+    QFETCH(bool, underCall);
+    FakeGuardClock clock;
+    RecordingSoundPlayer sounds;
+    const QString refused = QStringLiteral("拣货单确认失败!\n拣货单已过账");
+    fx->service.script(kPost, RouterReply::error("1", "拣货单已过账").heldUntilReleased());
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, refused, DialogAnswerer::LeaveOpen);
+    auto dialog = open(twoLines());
+
+    QVERIFY(oneKeyUnderRefusedConfirmation(fx->service, fx->answerer, dialog.get(), kPost, refused, QStringLiteral("6"),
+                                           underCall));
+    QTRY_VERIFY(!coveredInside(dialog.get()));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(fx->answerer.messageTexts(), QStringList{refused});
+    QCOMPARE(sounds.errorTones(), 1);
+    QTRY_VERIFY(dialog->isActiveWindow());
+    typeAsScanner(dialog.get(), QStringLiteral("6901"));
+    QCOMPARE(::counts(*dialog), QStringLiteral("1,0|1"));
+    QCOMPARE(fx->service.calls(kPost).size(), 1);
 }
 
 void tst_DlgPickConfirmDetail::confirmPostsThePickListAndReturnsOne()

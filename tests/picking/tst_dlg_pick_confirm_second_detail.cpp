@@ -7,6 +7,7 @@
 #include "service/requests/OrderSecondConfirmFreightRequest.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/PickingFixtures.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/LabelClicked.h"
 
 #include <QLabel>
@@ -66,8 +67,12 @@ private slots:
     void backspaceEditsTheCollectedText();
     void strayKeyThenScanMarksTheScannedList_data();
     void strayKeyThenScanMarksTheScannedList();
+    void personsPaceMarksTheWholeNumber_data();
+    void personsPaceMarksTheWholeNumber();
     void scanUnderItsOwnCoversIsScannedThere_data();
     void scanUnderItsOwnCoversIsScannedThere();
+    void oneKeyUnderItsCoversIsNoNumber_data();
+    void oneKeyUnderItsCoversIsNoNumber();
     void confirmSendsTheFreightOrderAndReturnsOne();
     void refusedConfirmationKeepsTheDialog_data();
     void refusedConfirmationKeepsTheDialog();
@@ -248,6 +253,23 @@ void tst_DlgPickConfirmSecondDetail::strayKeyThenScanMarksTheScannedList()
     QCOMPARE(labelText(*dialog, "label_input"), seen.at(1));
 }
 
+void tst_DlgPickConfirmSecondDetail::personsPaceMarksTheWholeNumber_data()
+{
+    addPersonsPaceRows(QStringLiteral("pk-b"));
+}
+
+// A person types a pick-list number at their own pace, pausing to read it:
+// the whole number is scanned, the start before the pause included.
+void tst_DlgPickConfirmSecondDetail::personsPaceMarksTheWholeNumber()
+{
+    QFETCH(QString, head);
+    auto dialog = open(threeRows());
+    typeAtPersonsPace(dialog.get(), QStringLiteral("pk-b"), head);
+    QCOMPARE(::marks(*dialog), QStringLiteral("是是否"));
+    QCOMPARE(labelText(*dialog, "lbl_scan_current_count"), QStringLiteral("1"));
+    QCOMPARE(labelText(*dialog, "label_input"), QString());
+}
+
 void tst_DlgPickConfirmSecondDetail::scanUnderItsOwnCoversIsScannedThere_data()
 {
     QTest::addColumn<QString>("underCall");    // typed while the confirmation waits
@@ -290,6 +312,40 @@ void tst_DlgPickConfirmSecondDetail::scanUnderItsOwnCoversIsScannedThere()
     QCOMPARE(labelText(*dialog, "label_input"), QString());
     QVERIFY(dialog->isVisible());
     QCOMPARE(fx->messages(), QStringList{refused});
+    QCOMPARE(fx->service.calls(kConfirm).size(), 1);
+}
+
+void tst_DlgPickConfirmSecondDetail::oneKeyUnderItsCoversIsNoNumber_data()
+{
+    addOneKeyRows();
+}
+
+// A key touched while the confirmation waits or its refusal is up, and a
+// person's Return two seconds later: the Return answers the refusal, and the
+// key is dropped with the error tone, never scanned as a pick-list number.
+void tst_DlgPickConfirmSecondDetail::oneKeyUnderItsCoversIsNoNumber()
+{
+    QFETCH(bool, underCall);
+    FakeGuardClock clock;
+    RecordingSoundPlayer sounds;
+    const QString refused = QStringLiteral("二次分拣确认失败\n物流单已二次分拣");
+    fx->service.script(kConfirm, RouterReply::error("1", "物流单已二次分拣").heldUntilReleased());
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, refused, DialogAnswerer::LeaveOpen);
+    auto dialog = open(threeRows());
+
+    QVERIFY(oneKeyUnderRefusedConfirmation(fx->service, fx->answerer, dialog.get(), kConfirm, refused,
+                                           QStringLiteral("3"), underCall));
+    QTRY_VERIFY(!coveredInside(dialog.get()));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(fx->messages(), QStringList{refused});
+    QCOMPARE(sounds.errorTones(), 1);
+    QCOMPARE(::marks(*dialog), QStringLiteral("是否否"));
+    QCOMPARE(labelText(*dialog, "lbl_scan_current_count"), QStringLiteral("0"));
+    QCOMPARE(labelText(*dialog, "label_input"), QString());
+    // The dialog is the operator's again: the next scan marks.
+    QTRY_VERIFY(dialog->isActiveWindow());
+    typeAsScanner(dialog.get(), QStringLiteral("pk-c"));
+    QCOMPARE(::marks(*dialog), QStringLiteral("是否是"));
     QCOMPARE(fx->service.calls(kConfirm).size(), 1);
 }
 

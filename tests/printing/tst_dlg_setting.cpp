@@ -193,6 +193,8 @@ private slots:
     void windowByEdition();
     void unsavableFileStillCloses();
     void scanIntoTheChoicesChangesNothing();
+    void keysPickByTheirStart_data();
+    void keysPickByTheirStart();
 
 private:
     QString m_startDir;
@@ -543,6 +545,63 @@ void tst_Dlg_Setting::scanIntoTheChoicesChangesNothing()
     QCOMPARE(saved.value("sf_config").toString(), QStringLiteral("2联"));
     QCOMPARE(saved.value("freightOrder_config").toObject().value("c-sf").toString(), kLaser);
     QCOMPARE(saved.value("pickOrder_config").toString(), kNone);
+}
+
+void tst_Dlg_Setting::keysPickByTheirStart_data()
+{
+    QTest::addColumn<bool>("open");     // the list opened first, else the closed box has the keyboard
+    QTest::addColumn<QString>("typed"); // 100 ms a key, then Return 100 ms after the last
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("tones");
+
+    QTest::newRow("closed: one key picks") << false << "3"
+                                           << "3联" << 0;
+    QTest::newRow("open: one key picks") << true << "3"
+                                         << "3联" << 0;
+    // Three or more keys ended by Return are a scan: nothing is picked.
+    QTest::newRow("closed: three keys pick nothing") << false << "321"
+                                                     << "2联" << 1;
+    QTest::newRow("open: three keys pick nothing") << true << "321"
+                                                   << "2联" << 1;
+}
+
+// An operator picks 顺丰面单 by the first character of its item and Return,
+// in the closed box or in its open list: the item starting with it is
+// picked and the Return takes it, with no error tone.
+void tst_Dlg_Setting::keysPickByTheirStart()
+{
+    QFETCH(bool, open);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, tones);
+    startWith(QJsonObject{{"sf_config", "2联"}});
+    varo::test::RecordingSoundPlayer sounds;
+    Varo_Dlg_Setting dialog(nullptr);
+    QString picked;
+    bool listOpenAfter = false;
+    const int result = runDialog(dialog, [&](Varo_Dlg_Setting &d) {
+        QComboBox *box = combo(d, "combx_SF");
+        box->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        if (open) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTRY_VERIFY(box->view()->isVisible());
+        }
+        varo::test::typeWithGap(&d, typed, 100);
+        listOpenAfter = box->view()->isVisible();
+        if (listOpenAfter)
+            varo::test::pressAsPerson(&d, Qt::Key_Escape);
+        QTRY_VERIFY(!box->view()->isVisible());
+        picked = box->currentText();
+        QVERIFY(d.isVisible()); // the Return ended nothing but the choice
+        pressEscape(d);
+    });
+    QCOMPARE(result, 0);
+    QCOMPARE(picked, shown);
+    // A list the Return picked from closes with it; after a scan it stays open.
+    QCOMPARE(listOpenAfter, open && tones > 0);
+    QCOMPARE(sounds.errorTones(), tones);
+    QCOMPARE(QJsonDocument::fromJson(fileBytes()).object().value("sf_config").toString(), shown);
 }
 
 QTEST_MAIN(tst_Dlg_Setting)

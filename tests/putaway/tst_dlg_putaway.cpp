@@ -303,7 +303,11 @@ void TestDlgPutaway::scanWhileTheDialogWaitsGoesWhereTheOperatorIs_data()
     QTest::addColumn<QString>("inDialog");     // its barcode entry before it was left
     QTest::addColumn<QString>("stationField"); // at the end, selected
 
-    // Scanned while the dialog was still opening: its own once its rows stand.
+    // Scanned while the station looked the order up, or while the dialog was
+    // still opening: its own once its rows stand.
+    QTest::newRow("an item while the order is looked up reaches the dialog")
+        << kFind << false << "6901" << QStringList{kUnhandled + "6901"} << "6901"
+        << "PA-7";
     QTest::newRow("an item while the locators load reaches the dialog")
         << kLocators << false << "6901" << QStringList{kUnhandled + "6901"} << "6901"
         << "PA-7";
@@ -324,9 +328,10 @@ void TestDlgPutaway::scanWhileTheDialogWaitsGoesWhereTheOperatorIs()
     QFETCH(QString, inDialog);
     QFETCH(QString, stationField);
     PutawayDetailFixture fx;
-    fx.service.setReply(kFind, RouterReply::result({order("PA-7")}));
-    fx.service.script(held,
-                      RouterReply::result(held == kLocators ? standardLocators() : QJsonArray()).heldUntilReleased());
+    const QMap<QString, QJsonArray> replies{
+        {kFind, {order("PA-7")}}, {kLocators, standardLocators()}, {kSubmit, QJsonArray()}};
+    fx.service.setReply(kFind, RouterReply::result(replies.value(kFind)));
+    fx.service.script(held, RouterReply::result(replies.value(held)).heldUntilReleased());
     fx.service.setReply(kCount, RouterReply::json({{"count", "6"}}));
     auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("9"));
 
@@ -334,11 +339,13 @@ void TestDlgPutaway::scanWhileTheDialogWaitsGoesWhereTheOperatorIs()
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, station.get(), [&] {
-        auto *detail = qobject_cast<Varo_Dlg_Putaway_Detail *>(QApplication::activeModalWidget());
-        if (fx.service.calls(held).isEmpty() || !detail || !coveredInside(detail))
+        // The station's own lookup covers the station; the dialog's calls, the dialog.
+        QWidget *covered = held == kFind ? static_cast<QWidget *>(station.get())
+                                         : qobject_cast<Varo_Dlg_Putaway_Detail *>(QApplication::activeModalWidget());
+        if (fx.service.calls(held).isEmpty() || !covered || !coveredInside(covered))
             return;
         poll.stop();
-        typeAsScanner(detail, scanned);
+        typeAsScanner(covered, scanned);
         typedWhileHeld = true;
         fx.service.releaseHeld();
     });
@@ -401,13 +408,14 @@ void TestDlgPutaway::scanWhileTheLookUpWaitsIsOffered_data()
     QTest::addColumn<QString>("stray"); // typed by a person under the cover before the scan
     QTest::addColumn<QString>("offered");
     QTest::newRow("a scan") << QString() << "PA-8";
+    // One key is never a number: dropped, neither glued to the scan nor told.
     QTest::newRow("a stray key, then a scan") << "x"
-                                              << "PA-8\nx";
+                                              << "PA-8";
 }
 
 // The next number scanned while a lookup waits is offered once the refusal
 // has been read: put back selected, never looked up unasked; a key brushed
-// before it is told apart, never glued to it.
+// before it is no part of it.
 void TestDlgPutaway::scanWhileTheLookUpWaitsIsOffered()
 {
     QFETCH(QString, stray);
@@ -427,6 +435,7 @@ void TestDlgPutaway::scanWhileTheLookUpWaitsIsOffered()
     QTRY_COMPARE(field(*station)->text(), QStringLiteral("PA-8"));
     QCOMPARE(field(*station)->selectedText(), QStringLiteral("PA-8"));
     QCOMPARE(askedNumbers(fx.service), QStringList{"PA-7"});
+    QCOMPARE(fx.sounds.errorTones(), stray.isEmpty() ? 0 : 1); // the stray key's
 }
 
 QTEST_MAIN(TestDlgPutaway)

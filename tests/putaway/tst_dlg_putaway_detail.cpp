@@ -9,6 +9,7 @@
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PutawayFixtures.h"
+#include "tests/support/StationTestHelpers.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -63,6 +64,8 @@ private slots:
     void keysEscapeF1AndF5();
     void keysUnderAMessageComeBackToTheFieldAimedAt_data();
     void keysUnderAMessageComeBackToTheFieldAimedAt();
+    void oneKeyUnderItsCoversIsNoNumber_data();
+    void oneKeyUnderItsCoversIsNoNumber();
 };
 
 void PutawayDetailTest::opensWithTheStoreroomLocatorsAndOneRowPerLine()
@@ -429,8 +432,8 @@ void PutawayDetailTest::keysUnderAMessageComeBackToTheFieldAimedAt_data()
     QTest::addColumn<int>("aimed"); // the Field that had the keyboard when the message came up
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("pace"); // as typeAtPace takes it: 0 a scanner, -1 0.5 ms, else ms a key
-    QTest::addColumn<int>("into"); // the Field it is put back into, selected
-    QTest::addColumn<QString>("enterThen"); // what Return on it does: the widget focused afterwards
+    QTest::addColumn<int>("into"); // the Field it is put back into, selected; -1: none, dropped with the error tone
+    QTest::addColumn<QString>("enterThen"); // what Return then does: the widget focused afterwards
 
     QTest::newRow("a barcode, into the barcode entry") << int(ScanEntry) << "6902" << 0 << int(ScanEntry) << "box 1";
     QTest::newRow("a barcode at 0.5 ms a key") << int(ScanEntry) << "6902" << -1 << int(ScanEntry) << "box 1";
@@ -439,9 +442,10 @@ void PutawayDetailTest::keysUnderAMessageComeBackToTheFieldAimedAt_data()
     QTest::newRow("a locator at 61 ms a key") << int(LocatorBox) << "B-01" << 61 << int(LocatorBox) << "count 0";
     // As a barcode scanned into a locator box: it moves to its line.
     QTest::newRow("a barcode, into the locator box") << int(LocatorBox) << "6903" << 0 << int(LocatorBox) << "box 2";
-    // A count field takes no scan: what a person typed there is shown in the
-    // barcode entry, never taken for a count.
-    QTest::newRow("a count, into the barcode entry") << int(CountEntry) << "5" << 200 << int(ScanEntry) << "scan";
+    // A count field takes no scan; one key is never a number: it is
+    // neither taken for a count nor offered, and the count field keeps the
+    // keyboard.
+    QTest::newRow("a one-key count, dropped") << int(CountEntry) << "5" << 200 << -1 << "count 0 stays";
 }
 
 // What is typed while one of the dialog's messages is up stays in the
@@ -482,10 +486,17 @@ void PutawayDetailTest::keysUnderAMessageComeBackToTheFieldAimedAt()
     }
     QVERIFY(openThroughKeys);
 
-    QLineEdit *field = into == ScanEntry ? f.scanEntry() : f.locatorBox(0)->lineEdit();
-    QTRY_COMPARE(f.messages(), (QStringList{refusal, kUnhandled + typed}));
-    QTRY_COMPARE(field->text(), typed);
-    QTRY_COMPARE(field->selectedText(), typed);
+    if (into < 0) {
+        QTRY_COMPARE(f.sounds.errorTones(), 1);
+        QCOMPARE(f.messages(), QStringList{refusal});
+        QTRY_COMPARE(f.focused(), f.countEntry(0));
+        QCOMPARE(f.scanEntry()->text(), QStringLiteral("6901"));
+    } else {
+        QLineEdit *field = into == ScanEntry ? f.scanEntry() : f.locatorBox(0)->lineEdit();
+        QTRY_COMPARE(f.messages(), (QStringList{refusal, kUnhandled + typed}));
+        QTRY_COMPARE(field->text(), typed);
+        QTRY_COMPARE(field->selectedText(), typed);
+    }
     QCOMPARE(f.countEntry(0)->text(), QString());
     QVERIFY(f.rows(0).isEmpty());
 
@@ -493,13 +504,70 @@ void PutawayDetailTest::keysUnderAMessageComeBackToTheFieldAimedAt()
     const QMap<QString, QWidget *> focused{{"box 1", f.locatorBox(1)},
                                            {"box 2", f.locatorBox(2)},
                                            {"count 0", f.countEntry(0)},
-                                           {"scan", f.scanEntry()}};
+                                           {"count 0 stays", f.countEntry(0)}};
     QTRY_COMPARE(f.focused(), focused.value(enterThen));
     if (enterThen == "count 0")
         QCOMPARE(f.locatorBox(0)->currentIndex(), 3);
-    if (enterThen == "scan")
-        QTRY_COMPARE(f.messages().last(), kWrongScan);
+    QCOMPARE(f.messages().size(), into < 0 ? 1 : 2);
     QVERIFY(f.submissions().isEmpty());
+}
+
+void PutawayDetailTest::oneKeyUnderItsCoversIsNoNumber_data()
+{
+    QTest::addColumn<bool>("submit");    // F5 with the count field focused, refused; else a message of a scan
+    QTest::addColumn<bool>("underCall"); // the submission's, else its message
+    QTest::addColumn<int>("aimed");      // the Field that had the keyboard
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("tones"); // error tones in all: the message's own, and the dropped key's
+
+    const QString refused = QStringLiteral("上架失败！\n上架单已变更");
+    QTest::newRow("under the submission") << true << true << int(CountEntry) << refused << 1;
+    QTest::newRow("under the submission's refusal") << true << false << int(CountEntry) << refused << 1;
+    QTest::newRow("under a wrong scan") << false << false << int(ScanEntry) << kWrongScan << 2;
+    QTest::newRow("under a count missing") << false << false << int(CountEntry) << kNoCount << 1;
+}
+
+// A key touched while the submission waits or a message is up, and a
+// person's Return two seconds later: the Return answers the message, and the
+// key is dropped with the error tone, never offered nor put into a field.
+void PutawayDetailTest::oneKeyUnderItsCoversIsNoNumber()
+{
+    QFETCH(bool, submit);
+    QFETCH(bool, underCall);
+    QFETCH(int, aimed);
+    QFETCH(QString, message);
+    QFETCH(int, tones);
+    PutawayDetailFixture f;
+    FakeGuardClock clock;
+    const QString method = UpdatePutAwayDistBatchRequest::methodName();
+    f.service.script(method, RouterReply::error("1", "上架单已变更").heldUntilReleased());
+    QVERIFY(f.open(threeLines()));
+    f.answerer.expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::LeaveOpen);
+    f.key(Qt::Key_F1);
+    f.scan("6901");
+    f.scan("A-02");
+    QCOMPARE(f.focused(), f.countEntry(0));
+
+    QVERIFY(oneKeyThenPersonsReturn(f.service, f.answerer, f.dialog.get(), submit ? method : QString(), message,
+                                    QStringLiteral("3"), underCall, [&] {
+                                        if (submit) {
+                                            f.key(Qt::Key_F5);
+                                        } else if (aimed == ScanEntry) {
+                                            f.key(Qt::Key_F1);
+                                            f.scan("690");
+                                        } else {
+                                            f.addButton(0)->click();
+                                        }
+                                    }));
+    QTRY_COMPARE(f.sounds.errorTones(), tones);
+    QCOMPARE(f.messages(), QStringList{message});
+    QWidget *field = aimed == ScanEntry ? static_cast<QWidget *>(f.scanEntry()) : f.countEntry(0);
+    QTRY_COMPARE(f.focused(), field);
+    QCOMPARE(f.scanEntry()->text(), aimed == ScanEntry ? QStringLiteral("690") : QStringLiteral("6901"));
+    QCOMPARE(f.countEntry(0)->text(), QString());
+    QCOMPARE(f.locatorBox(0)->currentText(), QStringLiteral("A-02"));
+    QVERIFY(f.rows(0).isEmpty());
+    QCOMPARE(f.submissions().size(), submit ? 1 : 0);
 }
 
 QTEST_MAIN(PutawayDetailTest)

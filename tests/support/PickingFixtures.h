@@ -74,6 +74,25 @@ inline void scanInto(QWidget *widget, const QString &text, bool withReturn = tru
         QTest::keyClick(window, Qt::Key_Return);
 }
 
+// A person typing a number off its label at their own pace, then Return:
+// column "head" holds what they type before pausing to read on (the rest
+// follows a little faster), or nothing for their uneven pace throughout.
+inline void addPersonsPaceRows(const QString &number)
+{
+    QTest::addColumn<QString>("head");
+    QTest::newRow("one key, a pause, the rest") << number.left(1);
+    QTest::newRow("two keys, a pause, the rest") << number.left(2);
+    QTest::newRow("unevenly") << QString();
+}
+
+inline void typeAtPersonsPace(QWidget *window, const QString &number, const QString &head)
+{
+    if (head.isEmpty())
+        typeUnevenly(window, number);
+    else
+        typeInChunks(window, head, number.mid(head.size()));
+}
+
 // The local service with the sample replies of scripts/run, the client
 // pointed at it, and the message dialogs answered and recorded.
 struct PickingServiceFixture
@@ -142,6 +161,25 @@ inline bool scanUnderRefusedConfirmation(TestRouterService &service, const Dialo
                 typeAsScanner(dialog, underCall, enterUnderCall);
         });
     return typedWhileHeld && openThroughKeys;
+}
+
+// The same operator touching one key instead, while the call waits or once
+// the refusal is up (column "underCall", addOneKeyRows), and answering the
+// refusal with a person's Return two seconds later. True when all happened.
+inline void addOneKeyRows()
+{
+    QTest::addColumn<bool>("underCall");
+    QTest::newRow("under the call") << true;
+    QTest::newRow("under the refusal") << false;
+}
+
+inline bool oneKeyUnderRefusedConfirmation(TestRouterService &service, const DialogAnswerer &answerer, QDialog *dialog,
+                                           const QString &method, const QString &refusal, const QString &key,
+                                           bool underCall)
+{
+    return oneKeyThenPersonsReturn(service, answerer, dialog, method, refusal, key, underCall, [&] {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_confirm")), Qt::LeftButton);
+    });
 }
 
 // Leaving a dialog by Escape or by the title bar's back button; column "backButton".

@@ -301,6 +301,42 @@ inline bool whileHeld(TestRouterService &service, const QString &method, QWidget
         service, method, [window] { return window; }, start, meanwhile);
 }
 
+// The operator touches one key by mistake, while `method` (scripted held)
+// waits behind the window's cover (underCall) or once `message` (expected
+// LeaveOpen) is up, and two seconds later answers the message with a
+// person's Return. `start` sets off the call, or the message alone when
+// `method` is empty. True when all happened and that Return answered the
+// message; a message still open is then answered with 确定, so the test
+// goes on. Needs a FakeGuardClock, which is moved past the message's grace.
+inline bool oneKeyThenPersonsReturn(TestRouterService &service, const DialogAnswerer &answerer, QWidget *window,
+                                    const QString &method, const QString &message, const QString &key, bool underCall,
+                                    const std::function<void()> &start)
+{
+    bool answered = false;
+    WhenMessageShown atMessage(
+        window, message, [&] { return answerer.messageTexts().contains(message); },
+        [&](Varo_Dlg_Message *shown) {
+            if (FakeGuardClock *clock = FakeGuardClock::current())
+                clock->advance(Varo_KeyGuard::kGraceMs);
+            if (!underCall)
+                typeAsPerson(window, key, false);
+            pauseTyping(2000);
+            pressAsPerson(window, Qt::Key_Return);
+            answered = !shown->isVisible();
+            if (!answered)
+                QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        });
+    if (method.isEmpty()) {
+        start();
+        return !underCall && answered;
+    }
+    const bool typedWhileHeld = whileHeld(service, method, window, start, [&] {
+        if (underCall)
+            typeAsPerson(window, key, false);
+    });
+    return typedWhileHeld && answered;
+}
+
 // The text values of a JSON array parameter as the service received it.
 inline QStringList textsOf(const QJsonValue &array)
 {
