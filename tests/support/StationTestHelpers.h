@@ -301,6 +301,16 @@ inline bool whileHeld(TestRouterService &service, const QString &method, QWidget
         service, method, [window] { return window; }, start, meanwhile);
 }
 
+// What a window's home hands out is handed by a call posted when its work or
+// its cover ended: once a call posted now has run, it has been.
+inline bool handedOutByNow()
+{
+    bool run = false;
+    QMetaObject::invokeMethod(
+        qApp, [&run] { run = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&run] { return run; });
+}
+
 // The text values of a JSON array parameter as the service received it.
 inline QStringList textsOf(const QJsonValue &array)
 {
