@@ -155,6 +155,9 @@ private slots:
     void accessoryScanAtAnyPace();
     void accessoryScannedDuringALookupStaysAnAccessory();
     void accessoryScannedUnderTheDeleteQuestionStaysAnAccessory();
+    void accessoryScannedAtOnceBehindTheWaybillIsAdded_data();
+    void accessoryScannedAtOnceBehindTheWaybillIsAdded();
+    void accessoryScannedWhileF5PacksIsTold();
     void batchCommitGoesOnWhereItStopped();
     void switchesExcludeEachOther();
 };
@@ -588,6 +591,66 @@ void TestDlgPack::accessoryScannedUnderTheDeleteQuestionStaysAnAccessory()
     QTRY_COMPARE(packedNumbers(fx.service), QStringList{"ZT7300000005"});
     QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
              (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 2}}}));
+}
+
+void TestDlgPack::accessoryScannedAtOnceBehindTheWaybillIsAdded_data()
+{
+    addPaceRows({0, -1});
+}
+
+// In accessory mode the waybill's Return opens the panel, and a carton
+// scanned right behind it, with no pause, is looked up there and added.
+void TestDlgPack::accessoryScannedAtOnceBehindTheWaybillIsAdded()
+{
+    QFETCH(int, gap);
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerWaybills(fx.service);
+    answerItems(fx.service);
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    auto *entry = station->findChild<QLineEdit *>(QStringLiteral("ledt_accesory"));
+
+    typeAtPace(station.get(), QStringLiteral("FO1"), gap, true, Delivery::Queued);
+    typeOnAtPace(station.get(), kCarton, gap, true, Delivery::Queued);
+    QTRY_COMPARE(quantities(*station), QStringList{"1"});
+    QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{kCarton});
+    QTRY_VERIFY(entry->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), entry);
+    QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+    QCOMPARE(fx.methods(), QStringList{kItem});
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.errorTones(), 0);
+}
+
+// A carton scanned while F5 packs was aimed at the accessory field, which the
+// pack hides: it is told in words, and never put into the waybill field.
+void TestDlgPack::accessoryScannedWhileF5PacksIsTold()
+{
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerWaybills(fx.service);
+    answerItems(fx.service);
+    fx.service.script(kPack, kOk.heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    typeScan(QStringLiteral("FO1"));
+    typeAsScanner(station.get(), kCarton);
+    QTRY_COMPARE(quantities(*station), QStringList{"1"});
+
+    QVERIFY(whileHeld(
+        fx.service, kPack, station.get(), [&] { pressAsPerson(station.get(), Qt::Key_F5); },
+        [&] { typeAsScanner(station.get(), kCarton); }));
+    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + kCarton});
+    QVERIFY(handedOutByNow());
+    QCOMPARE(fx.messages(), QStringList{kUnhandled + kCarton});
+    QCOMPARE(packedNumbers(fx.service), QStringList{"FO1"});
+    QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
+             (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 1}}}));
+    QVERIFY(!accessoryPanel(*station)->isVisible());
+    QCOMPARE(field(*station)->text(), QString());
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+    QCOMPARE(fx.service.calls(kItem).size(), 1);
 }
 
 void TestDlgPack::batchCommitGoesOnWhereItStopped()
