@@ -155,8 +155,6 @@ private slots:
     void accessoryScanAtAnyPace();
     void accessoryScannedDuringALookupStaysAnAccessory();
     void accessoryScannedUnderTheDeleteQuestionStaysAnAccessory();
-    void accessoryScannedAtOnceBehindTheWaybillIsAdded_data();
-    void accessoryScannedAtOnceBehindTheWaybillIsAdded();
     void accessoryScannedWhileF5PacksIsTold();
     void batchCommitGoesOnWhereItStopped();
     void switchesExcludeEachOther();
@@ -480,35 +478,48 @@ void TestDlgPack::accessoryRowsEditedAndDeleted()
 
 void TestDlgPack::accessoryScanAtAnyPace_data()
 {
-    QTest::addColumn<ulong>("gapMs"); // between the barcode's characters
-    QTest::newRow("1 ms a key") << 1ul;
-    QTest::newRow("30 ms a key") << 30ul;
+    QTest::addColumn<bool>("behindTheWaybill"); // the first right behind the waybill's Return, with no pause
+    QTest::addColumn<int>("gap");               // between the keys, as typeAtPace takes it
+    QTest::newRow("1 ms a key") << false << 1;
+    QTest::newRow("30 ms a key") << false << 30;
+    QTest::newRow("behind the waybill, a scanner") << true << 0;
+    QTest::newRow("behind the waybill, 0.5 ms a key") << true << -1;
 }
 
 // The accessory field is a scanner's: a barcode with its Return is looked up
-// at any pace, and the field is empty for the next one.
+// at any pace, also one scanned right behind the waybill whose Return opens
+// the panel, and the field is empty for the next one.
 void TestDlgPack::accessoryScanAtAnyPace()
 {
-    QFETCH(ulong, gapMs);
+    QFETCH(bool, behindTheWaybill);
+    QFETCH(int, gap);
     StationFixture fx;
     setPackBatchCommit(false);
     answerWaybills(fx.service);
     answerItems(fx.service);
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
     QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
-    typeScan(QStringLiteral("FO1"));
     auto *entry = station->findChild<QLineEdit *>(QStringLiteral("ledt_accesory"));
-    QCOMPARE(QApplication::focusWidget(), entry);
+    if (behindTheWaybill) {
+        typeAtPace(station.get(), QStringLiteral("FO1"), gap, true, Delivery::Queued);
+        typeOnAtPace(station.get(), kCarton, gap, true, Delivery::Queued);
+    } else {
+        typeScan(QStringLiteral("FO1"));
+        QCOMPARE(QApplication::focusWidget(), entry);
+        typeAtPace(station.get(), kCarton, gap);
+    }
 
     for (int scans = 1; scans <= 2; ++scans) {
-        typeWithGap(station.get(), kCarton, gapMs);
         QTRY_COMPARE(fx.service.calls(kItem).size(), scans);
         QTRY_VERIFY(entry->text().isEmpty());
         QTRY_COMPARE(QApplication::focusWidget(), entry);
+        if (scans == 1)
+            typeAtPace(station.get(), kCarton, gap); // the next carton
     }
     QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{kCarton});
     QCOMPARE(quantities(*station), QStringList{"2"});
     QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+    QCOMPARE(fx.methods(), (QStringList{kItem, kItem}));
     QVERIFY(fx.messages().isEmpty());
     QCOMPARE(fx.errorTones(), 0);
 }
@@ -591,36 +602,6 @@ void TestDlgPack::accessoryScannedUnderTheDeleteQuestionStaysAnAccessory()
     QTRY_COMPARE(packedNumbers(fx.service), QStringList{"ZT7300000005"});
     QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
              (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 2}}}));
-}
-
-void TestDlgPack::accessoryScannedAtOnceBehindTheWaybillIsAdded_data()
-{
-    addPaceRows({0, -1});
-}
-
-// In accessory mode the waybill's Return opens the panel, and a carton
-// scanned right behind it, with no pause, is looked up there and added.
-void TestDlgPack::accessoryScannedAtOnceBehindTheWaybillIsAdded()
-{
-    QFETCH(int, gap);
-    StationFixture fx;
-    setPackBatchCommit(false);
-    answerWaybills(fx.service);
-    answerItems(fx.service);
-    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
-    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
-    auto *entry = station->findChild<QLineEdit *>(QStringLiteral("ledt_accesory"));
-
-    typeAtPace(station.get(), QStringLiteral("FO1"), gap, true, Delivery::Queued);
-    typeOnAtPace(station.get(), kCarton, gap, true, Delivery::Queued);
-    QTRY_COMPARE(quantities(*station), QStringList{"1"});
-    QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{kCarton});
-    QTRY_VERIFY(entry->text().isEmpty());
-    QCOMPARE(QApplication::focusWidget(), entry);
-    QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
-    QCOMPARE(fx.methods(), QStringList{kItem});
-    QVERIFY(fx.messages().isEmpty());
-    QCOMPARE(fx.errorTones(), 0);
 }
 
 // A carton scanned while F5 packs was aimed at the accessory field, which the

@@ -70,6 +70,16 @@ QStringList scannedNumbers(const TestRouterService &service)
     return numbers;
 }
 
+// Single mode with skip-scan on: every number found and passed.
+std::unique_ptr<Varo_Dlg_Scan> openPassingStation(StationFixture &fx)
+{
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    answerScans(fx.service);
+    fx.service.setReply(kPass, acceptedReply());
+    return openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+}
+
 // Single mode with the item check: the waybill's outbound orders, no
 // invoice, auto print off.
 void serveItemCheck(TestRouterService &service, const RouterReply &scanReply)
@@ -398,11 +408,7 @@ void TestDlgScan::strayInTheFieldIsNoPartOfTheScan()
 {
     QFETCH(int, gap);
     StationFixture fx;
-    setSkipScan(true);
-    setScanBatchCommit(false);
-    answerScans(fx.service);
-    fx.service.setReply(kPass, acceptedReply());
-    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+    auto station = openPassingStation(fx);
 
     strayThenScan(station.get(), QStringLiteral("7"), QStringLiteral("ZT7300000005"), gap);
     QTRY_COMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000005"});
@@ -412,9 +418,7 @@ void TestDlgScan::strayInTheFieldIsNoPartOfTheScan()
 
 void TestDlgScan::numberTypedByAPerson_data()
 {
-    QTest::addColumn<bool>("inChunks"); // else at a person's uneven pace
-    QTest::newRow("in chunks") << true;
-    QTest::newRow("unevenly") << false;
+    addReaderRows();
 }
 
 // A person reading the label types the number as they read it: what they
@@ -424,16 +428,9 @@ void TestDlgScan::numberTypedByAPerson()
 {
     QFETCH(bool, inChunks);
     StationFixture fx;
-    setSkipScan(true);
-    setScanBatchCommit(false);
-    answerScans(fx.service);
-    fx.service.setReply(kPass, acceptedReply());
-    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+    auto station = openPassingStation(fx);
 
-    if (inChunks)
-        typeInChunks(station.get(), QStringLiteral("ZT7300"), QStringLiteral("000001"));
-    else
-        typeUnevenly(station.get(), QStringLiteral("ZT7300000001"));
+    typeAsReader(station.get(), QStringLiteral("ZT7300000001"), inChunks); // "ZT7300", a pause, "000001"
     QTRY_COMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
     QTRY_COMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-ZT7300000001"});
     QVERIFY(fx.messages().isEmpty());

@@ -314,9 +314,7 @@ void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks()
 
 void TestDlgScanDetail::itemTypedByAPersonIsCounted_data()
 {
-    QTest::addColumn<bool>("inChunks"); // else at a person's uneven pace
-    QTest::newRow("in chunks") << true;
-    QTest::newRow("unevenly") << false;
+    addReaderRows();
 }
 
 // A person types the barcode as they read it, with pauses: the whole code
@@ -327,10 +325,7 @@ void TestDlgScanDetail::itemTypedByAPersonIsCounted()
     StationFixture fx;
     quietLookups(fx.service, false);
     auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-901"), twoItemOrder());
-    if (inChunks)
-        typeInChunks(detail.get(), kItemA.left(6), kItemA.mid(6));
-    else
-        typeUnevenly(detail.get(), kItemA);
+    typeAsReader(detail.get(), kItemA, inChunks);
     QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
     QCOMPARE(fx.errorTones(), 0);
     QVERIFY(!detail->findChild<QLabel *>("label_input")->isVisible());

@@ -1,6 +1,6 @@
 // The shipping station against the local test service: single mode and its
-// checks, the refund hold, its batch commit, the actual-quantity mode and the
-// mode switches. The frame's own part (scanner field, batch list, busy
+// checks, the refund hold, its batch commit, the actual-quantity mode (and
+// what is scanned into its confirmation) and the mode switches. The frame's own part (scanner field, batch list, busy
 // window, badge replies) has its own test.
 
 #include "service/requests/FreightOrderFindRequest.h"

@@ -1,8 +1,9 @@
 // The weighing station against the local test service: the tolerance asked
 // at opening, the lookup and what it shows, the tolerance question, the
 // refusals and the refund hold, a number changed after its lookup, the
-// weight a scale types and a waybill scanned into its field, and the count
-// badge.
+// weight a scale or a person types, one that comes while the lookup waits or
+// under the weighing's questions, a waybill scanned into its field, and the
+// count badge.
 
 #include "service/requests/CustomerSetFindRequest.h"
 #include "service/requests/FreightOrderFindRequest.h"
@@ -120,6 +121,15 @@ QPair<QString, double> lastWeighed(const StationFixture &fx)
     const RouterCall weighed = fx.service.lastCall(kWeigh);
     return {weighed.params.value("feightOrderNumber").toString(),
             weighed.params.value("actualWeight").toString().toDouble()};
+}
+
+// Scans SF7300000004 (standard weight 580 g) and, while its lookup waits,
+// runs `meanwhile`: the impatient operator. True when all happened.
+bool whileTheLookupWaits(StationFixture &fx, Varo_Dlg_Weigh *station, const std::function<void()> &meanwhile)
+{
+    fx.service.script(kFind, RouterReply::result({freightOrderRecord("SF7300000004", 580)}).heldUntilReleased());
+    return whileHeld(
+        fx.service, kFind, station, [station] { typeAsScanner(station, QStringLiteral("SF7300000004")); }, meanwhile);
 }
 
 // Scans the number and waits until its lookup has been shown.
@@ -513,17 +523,14 @@ void TestDlgWeigh::keptDuringTheLookup()
     QFETCH(bool, weighed);
     StationFixture fx;
     serve580(fx);
-    fx.service.script(kFind, RouterReply::result({freightOrderRecord("SF7300000004", 580)}).heldUntilReleased());
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
     QLineEdit *number = edit(*station, "ledt_freight_number");
     QLineEdit *weight = edit(*station, "ledt_package_weight");
 
-    QVERIFY(whileHeld(
-        fx.service, kFind, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("SF7300000004")); },
-        [&] {
-            pauseTyping(200); // and the fast scanner's own pause before its keys
-            typeAsFastScanner(station.get(), kept);
-        }));
+    QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
+        pauseTyping(200); // and the fast scanner's own pause before its keys
+        typeAsFastScanner(station.get(), kept);
+    }));
     if (weighed) {
         QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
         QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
@@ -775,17 +782,14 @@ void TestDlgWeigh::strayDuringTheLookupIsNoPartOfTheNextScan()
     StationFixture fx;
     FakeGuardClock clock;
     serve580(fx);
-    fx.service.script(kFind, RouterReply::result({freightOrderRecord("SF7300000004", 580)}).heldUntilReleased());
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
     QLineEdit *number = edit(*station, "ledt_freight_number");
     QLineEdit *weight = edit(*station, "ledt_package_weight");
 
-    QVERIFY(whileHeld(
-        fx.service, kFind, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("SF7300000004")); },
-        [&] {
-            typeAsPerson(station.get(), QStringLiteral("7"), false);
-            clock.advance(1500);
-        }));
+    QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
+        typeAsPerson(station.get(), QStringLiteral("7"), false);
+        clock.advance(1500);
+    }));
     QTRY_COMPARE(fx.errorTones(), 1);
     QTRY_COMPARE(QApplication::focusWidget(), weight);
     QCOMPARE(number->text(), QStringLiteral("SF7300000004"));
