@@ -67,5 +67,5 @@ private:
     QString m_collected;
     bool m_collectingKept = false;
     bool m_handingOut = false;    // a kept code is being counted
-    bool m_confirmFailed = false; // kept since: a code of none of the rows is the station's
+    bool m_confirmFailed = false; // refused, the check stays: a kept code of none of its rows is the station's
 };
