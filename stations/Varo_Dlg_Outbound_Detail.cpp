@@ -7,6 +7,7 @@
 #include "stations/Varo_OutboundLineRows.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QJsonValue>
@@ -38,6 +39,17 @@ Varo_Dlg_Outbound_Detail::Varo_Dlg_Outbound_Detail(const QString &freightNumber,
     ui->setupUi(this);
     Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
     m_frame = new Varo_StationFrame(this, ui->vl_main);
+    // Nothing scanned here is read: a number is the station's next parcel,
+    // kept for it, and what is typed shows in the echo.
+    m_frame->home()->setCollector(
+        [this](const QString &number) { m_frame->home()->handOn(number); },
+        [this](const QString &typed) { OutboundLineRows::setEcho(ui->label_input, m_typed, typed); },
+        [](const QString &) { return false; });
+    // What it shows when it closes is offered at the station.
+    connect(this, &QDialog::finished, this, [this] {
+        m_frame->home()->handOn(m_typed);
+        OutboundLineRows::setEcho(ui->label_input, m_typed, QString());
+    });
     OutboundLineRows::setUpColumns(ui->treeWidget, kQuantityColumn);
     ui->lbl_freight_number->setText(freightNumber);
     const int total = OutboundLineRows::addRows(ui->treeWidget, this->heads);
@@ -80,8 +92,17 @@ void Varo_Dlg_Outbound_Detail::keyPressEvent(QKeyEvent *event)
         ui->btn_confirm->click();
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+        // A number ended here is kept for the station; one or two keys are
+        // none and stay in the echo.
+        const QString scanned = Varo_KeyGuard::scannedText(*event);
+        const QString number = (scanned.isNull() ? m_typed : scanned).trimmed();
+        if (number.size() >= Varo_KeyGuard::kBurstMinChars) {
+            m_frame->home()->handOn(number);
+            OutboundLineRows::setEcho(ui->label_input, m_typed, QString());
+        }
         return;
+    }
     default:
         OutboundLineRows::echoKey(event, ui->label_input, m_typed);
         return;

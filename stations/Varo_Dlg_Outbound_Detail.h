@@ -2,7 +2,9 @@
 // Ship confirmation by outbound lines: the goods lines of a waybill's
 // outbound orders with their quantities, the total and the invoice number;
 // the operator checks the parcel against them and confirms the shipment of
-// the waybill (F5 or the button, then "是"). Only the waybill number is sent.
+// the waybill (F5 or the button, then "是"). Only the waybill number is sent;
+// a number scanned into it is the station's next parcel, offered there once
+// it closes.
 
 #include "service/records/OutboundHead.h"
 

@@ -71,8 +71,9 @@ Varo_Dlg_Pack::Varo_Dlg_Pack(const QString &count, QWidget *parent)
     ui->widget_accesory->hide();
     ui->btn_cancel->hide();
     // Accessories are scanned, like the waybill: a scan at any pace is looked
-    // up, and one scanned while a cover lay over the panel comes back to it.
-    m_frame->addScanField(ui->ledt_accesory);
+    // up, one scanned while a cover lay over the panel comes back to it, and
+    // one kept while the work led to the panel is looked up there.
+    m_frame->addScanField(ui->ledt_accesory, [this](const QString &) { on_ledt_accesory_returnPressed(); });
     ui->ledt_freight_number->setFocus();
 }
 

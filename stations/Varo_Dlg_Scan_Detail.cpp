@@ -155,8 +155,11 @@ void Varo_Dlg_Scan_Detail::setCollected(const QString &text)
 
 // What is scanned while the check opens or asks is counted here once it is
 // free, as if scanned then; text not ended shows in the echo, and the next
-// scan replaces it. While a confirmation runs the check is complete, so what
-// is scanned then is the next parcel's: it goes to the station.
+// scan replaces it. Of what the station kept while it looked the waybill up,
+// the check takes its own codes; the rest is the station's. While a
+// confirmation runs the check is complete, so what is scanned then is the
+// next parcel's: it goes to the station, unless the confirmation failed and
+// the check stays, which then counts its own codes.
 void Varo_Dlg_Scan_Detail::collectKept(bool on)
 {
     if (on == m_collectingKept)
@@ -168,12 +171,36 @@ void Varo_Dlg_Scan_Detail::collectKept(bool on)
     }
     m_frame->home()->setCollector(
         [this](const QString &code) {
+            if (m_confirmFailed && !isOwnCode(code)) {
+                m_frame->home()->handOn(code);
+                return;
+            }
             m_handingOut = true;
             scanCollected(code);
             m_handingOut = false;
             setCollected(QString());
         },
-        [this](const QString &typed) { setCollected(typed); });
+        [this](const QString &typed) { setCollected(typed); }, [this](const QString &code) { return isOwnCode(code); });
+}
+
+// A barcode of one of the rows, or the confirmation code.
+bool Varo_Dlg_Scan_Detail::isOwnCode(const QString &code) const
+{
+    const QString text = code.trimmed().toUpper();
+    if (text == kConfirmCode)
+        return true;
+    for (int row = 0; row < ui->treeWidget->topLevelItemCount(); ++row) {
+        if (rowHasCode(row, text))
+            return true;
+    }
+    return false;
+}
+
+// `code` is in upper case; a line without a barcode has none.
+bool Varo_Dlg_Scan_Detail::rowHasCode(int row, const QString &code) const
+{
+    const QString barcode = lineOf(ui->treeWidget->topLevelItem(row)).itemBarcode().toUpper();
+    return !barcode.isEmpty() && barcode == code;
 }
 
 void Varo_Dlg_Scan_Detail::updateRowColor(int row)
@@ -204,6 +231,7 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
     if (m_frame->isWorking())
         return;
     // The operator goes on with the check: what is kept from now on is its own.
+    m_confirmFailed = false;
     collectKept(true);
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -244,10 +272,7 @@ void Varo_Dlg_Scan_Detail::scanCollected(const QString &code)
             ui->btn_confirm->click();
         return;
     }
-    const auto matches = [&](int row) {
-        const QString barcode = lineOf(ui->treeWidget->topLevelItem(row)).itemBarcode().toUpper();
-        return !barcode.isEmpty() && barcode == text;
-    };
+    const auto matches = [&](int row) { return rowHasCode(row, text); };
     const auto expectedOf = [&](int row) {
         return ui->treeWidget->topLevelItem(row)->data(0, QuantityRole).toDouble();
     };
@@ -344,8 +369,13 @@ void Varo_Dlg_Scan_Detail::on_btn_confirm_clicked()
             printOrders();
     }
     activateWindow();
-    if (passed)
+    if (passed) {
         done(1);
+        return;
+    }
+    // The check stays: what was scanned under the refusal is counted here.
+    m_confirmFailed = true;
+    collectKept(true);
 }
 
 void Varo_Dlg_Scan_Detail::printOrders()

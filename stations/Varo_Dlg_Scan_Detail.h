@@ -58,11 +58,14 @@ private:
     void showCurrent(int current);
     void setCollected(const QString &text);
     void collectKept(bool on);
+    bool isOwnCode(const QString &code) const;
+    bool rowHasCode(int row, const QString &code) const;
 
     Ui::Varo_Dlg_Scan_Detail_Class *ui;
     Varo_StationFrame *m_frame;
     QVector<OutboundHead> orders;
     QString m_collected;
     bool m_collectingKept = false;
-    bool m_handingOut = false; // a kept code is being counted
+    bool m_handingOut = false;    // a kept code is being counted
+    bool m_confirmFailed = false; // refused, the check stays: a kept code of none of its rows is the station's
 };

@@ -12,7 +12,7 @@
 #include "stations/Varo_ScanPass.h"
 #include "stations/Varo_WeightCheck.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QDebug>
@@ -45,13 +45,18 @@ Varo_Dlg_Weigh::Varo_Dlg_Weigh(const QString &notWeighedCount, QWidget *parent)
     // never weighed as its positive.
     ui->ledt_package_weight->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^-?[0-9]+(\\.\\d{0,3})?$")), ui->ledt_package_weight));
-    // A scale types the weight and Enter as fast as a scanner; a waybill
-    // number scanned here by mistake is refused whole by the pattern.
-    Varo_KeyGuard::markScanField(ui->ledt_package_weight);
     m_frame->setCountDisplay(ui->btn_count, notWeighedCount, NotWeightCountOutboundRequest());
     m_frame->setScanField(ui->ledt_freight_number, [this](const QString &number) {
         if (queryFreightOrder(number))
             ui->ledt_package_weight->setFocus();
+    });
+    // A scale types the weight and Enter as fast as a scanner; a waybill
+    // number scanned here by mistake is refused whole by the pattern. A
+    // reading that came while the lookup waited is weighed once the parcel
+    // shows; one typed under the weighing's own questions stands here again.
+    m_frame->home()->addField(ui->ledt_package_weight, Varo_ScanHome::Offer::InField, [this](const QString &) {
+        if (ui->ledt_package_weight->hasAcceptableInput())
+            on_ledt_package_weight_returnPressed();
     });
     ui->ledt_freight_number->installEventFilter(this);
     ui->ledt_freight_number->setFocus();

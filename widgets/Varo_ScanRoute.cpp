@@ -300,8 +300,10 @@ bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Show:
+        // Taken once the window has been made: it shows as its frame is
+        // made, before it says whether it collects its keys.
         if (!m_shown)
-            takeFromOpener();
+            m_takePending = true;
         m_shown = true;
         deliverSoon();
         break;
@@ -322,7 +324,7 @@ void Varo_ScanHome::deliverSoon()
 {
     // After whatever set it off has finished (the handler's last steps, the
     // rows filled, a field cleared).
-    if (m_deliverQueued || (m_scans.isEmpty() && m_led.isEmpty()))
+    if (m_deliverQueued || (m_scans.isEmpty() && m_led.isEmpty() && !m_takePending))
         return;
     m_deliverQueued = true;
     QMetaObject::invokeMethod(this, &Varo_ScanHome::deliver, Qt::QueuedConnection);
@@ -464,6 +466,10 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
 void Varo_ScanHome::deliver()
 {
     m_deliverQueued = false;
+    if (m_takePending && m_window && m_window->isVisible()) {
+        m_takePending = false;
+        takeFromOpener();
+    }
     if (!m_window || (m_scans.isEmpty() && m_led.isEmpty()))
         return;
     if (m_shown && !m_window->isVisible()) {

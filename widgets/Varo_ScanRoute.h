@@ -39,7 +39,8 @@
 // |                                 |                                       | refuses stands selected in the field                                       |
 // | item check, 二次分拣确认's and    | its own collector takes the scan      | numbers go to its collector in order, as if scanned now; text goes on there|
 // | 确认拣货's details, 出库's detail |                                       | (the item check's confirmation is complete: what comes while it runs is   |
-// | (the window takes the keys)     |                                       | the station's next parcel); what it does not take goes to its opener       |
+// | (the window takes the keys)     |                                       | the station's next parcel, unless it is refused and the check stays: its   |
+// |                                 |                                       | own codes are counted then); what it does not take goes to its opener      |
 // | a window with no scan field     | nothing (the error tone)              | handed to the window it was opened from, which offers them as its own;     |
 // | (print centre, pending lists,   |                                       | the main window, opened from none: the error tone                          |
 // | 拦截, 更改物流公司, the main      |                                       |                                                                            |
@@ -206,5 +207,6 @@ private:
     QPointer<QWidget> m_aimed; // the field the kept keys were aimed at
     QString m_going;           // a run still going on, being handed out
     bool m_shown = false;      // the window has been on screen
+    bool m_takePending = false; // shown, what its opener kept not taken yet
     bool m_deliverQueued = false;
 };

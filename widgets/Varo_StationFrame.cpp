@@ -71,9 +71,9 @@ void Varo_StationFrame::linkBatch()
             m_field, [this] { return isBatchMode(); }, [this](const QString &number) { addToBatch(number); });
 }
 
-void Varo_StationFrame::addScanField(QLineEdit *field)
+void Varo_StationFrame::addScanField(QLineEdit *field, std::function<void(const QString &)> act)
 {
-    m_home->addField(field, Varo_ScanHome::Offer::Message);
+    m_home->addField(field, Varo_ScanHome::Offer::Message, std::move(act));
 }
 
 bool Varo_StationFrame::handleKey(QKeyEvent *event)

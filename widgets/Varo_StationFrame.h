@@ -62,8 +62,9 @@ public:
     void setScanField(QLineEdit *field, std::function<void(const QString &)> handler);
     QLineEdit *scanField() const { return m_field; }
     // Another field a scanner types into (packing accessories): a number
-    // scanned while a cover lay over it comes back to it.
-    void addScanField(QLineEdit *field);
+    // scanned while a cover lay over it comes back to it. `act`, the field's
+    // own Return, acts on a number kept while the work led the keyboard there.
+    void addScanField(QLineEdit *field, std::function<void(const QString &)> act = {});
     // Where the station keeps what is typed while it works or asks.
     Varo_ScanHome *home() const { return m_home; }
     // Call first in the dialog's keyPressEvent. Escape: done(-1). Return or

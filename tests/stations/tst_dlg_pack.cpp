@@ -155,6 +155,7 @@ private slots:
     void accessoryScanAtAnyPace();
     void accessoryScannedDuringALookupStaysAnAccessory();
     void accessoryScannedUnderTheDeleteQuestionStaysAnAccessory();
+    void accessoryScannedWhileF5PacksIsTold();
     void batchCommitGoesOnWhereItStopped();
     void switchesExcludeEachOther();
 };
@@ -477,35 +478,48 @@ void TestDlgPack::accessoryRowsEditedAndDeleted()
 
 void TestDlgPack::accessoryScanAtAnyPace_data()
 {
-    QTest::addColumn<ulong>("gapMs"); // between the barcode's characters
-    QTest::newRow("1 ms a key") << 1ul;
-    QTest::newRow("30 ms a key") << 30ul;
+    QTest::addColumn<bool>("behindTheWaybill"); // the first right behind the waybill's Return, with no pause
+    QTest::addColumn<int>("gap");               // between the keys, as typeAtPace takes it
+    QTest::newRow("1 ms a key") << false << 1;
+    QTest::newRow("30 ms a key") << false << 30;
+    QTest::newRow("behind the waybill, a scanner") << true << 0;
+    QTest::newRow("behind the waybill, 0.5 ms a key") << true << -1;
 }
 
 // The accessory field is a scanner's: a barcode with its Return is looked up
-// at any pace, and the field is empty for the next one.
+// at any pace, also one scanned right behind the waybill whose Return opens
+// the panel, and the field is empty for the next one.
 void TestDlgPack::accessoryScanAtAnyPace()
 {
-    QFETCH(ulong, gapMs);
+    QFETCH(bool, behindTheWaybill);
+    QFETCH(int, gap);
     StationFixture fx;
     setPackBatchCommit(false);
     answerWaybills(fx.service);
     answerItems(fx.service);
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
     QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
-    typeScan(QStringLiteral("FO1"));
     auto *entry = station->findChild<QLineEdit *>(QStringLiteral("ledt_accesory"));
-    QCOMPARE(QApplication::focusWidget(), entry);
+    if (behindTheWaybill) {
+        typeAtPace(station.get(), QStringLiteral("FO1"), gap, true, Delivery::Queued);
+        typeOnAtPace(station.get(), kCarton, gap, true, Delivery::Queued);
+    } else {
+        typeScan(QStringLiteral("FO1"));
+        QCOMPARE(QApplication::focusWidget(), entry);
+        typeAtPace(station.get(), kCarton, gap);
+    }
 
     for (int scans = 1; scans <= 2; ++scans) {
-        typeWithGap(station.get(), kCarton, gapMs);
         QTRY_COMPARE(fx.service.calls(kItem).size(), scans);
         QTRY_VERIFY(entry->text().isEmpty());
         QTRY_COMPARE(QApplication::focusWidget(), entry);
+        if (scans == 1)
+            typeAtPace(station.get(), kCarton, gap); // the next carton
     }
     QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{kCarton});
     QCOMPARE(quantities(*station), QStringList{"2"});
     QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+    QCOMPARE(fx.methods(), (QStringList{kItem, kItem}));
     QVERIFY(fx.messages().isEmpty());
     QCOMPARE(fx.errorTones(), 0);
 }
@@ -588,6 +602,36 @@ void TestDlgPack::accessoryScannedUnderTheDeleteQuestionStaysAnAccessory()
     QTRY_COMPARE(packedNumbers(fx.service), QStringList{"ZT7300000005"});
     QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
              (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 2}}}));
+}
+
+// A carton scanned while F5 packs was aimed at the accessory field, which the
+// pack hides: it is told in words, and never put into the waybill field.
+void TestDlgPack::accessoryScannedWhileF5PacksIsTold()
+{
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerWaybills(fx.service);
+    answerItems(fx.service);
+    fx.service.script(kPack, kOk.heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    typeScan(QStringLiteral("FO1"));
+    typeAsScanner(station.get(), kCarton);
+    QTRY_COMPARE(quantities(*station), QStringList{"1"});
+
+    QVERIFY(whileHeld(
+        fx.service, kPack, station.get(), [&] { pressAsPerson(station.get(), Qt::Key_F5); },
+        [&] { typeAsScanner(station.get(), kCarton); }));
+    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + kCarton});
+    QVERIFY(handedOutByNow());
+    QCOMPARE(fx.messages(), QStringList{kUnhandled + kCarton});
+    QCOMPARE(packedNumbers(fx.service), QStringList{"FO1"});
+    QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
+             (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 1}}}));
+    QVERIFY(!accessoryPanel(*station)->isVisible());
+    QCOMPARE(field(*station)->text(), QString());
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+    QCOMPARE(fx.service.calls(kItem).size(), 1);
 }
 
 void TestDlgPack::batchCommitGoesOnWhereItStopped()

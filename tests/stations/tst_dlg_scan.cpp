@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace varo::test;
@@ -36,6 +37,9 @@ const QString kGetScan = GetScanRequest::methodName();
 const QString kPass = ScanPassBatchRequest::methodName();
 const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
 const QString kCount = NotScanCountOutboundRequest::methodName();
+const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kItemA = QStringLiteral("6901234567892");
+const QString kItemB = QStringLiteral("6921734900018");
 
 QLineEdit *field(const Varo_Dlg_Scan &station)
 {
@@ -64,6 +68,16 @@ QStringList scannedNumbers(const TestRouterService &service)
     for (const RouterCall &call : service.calls(kGetScan))
         numbers.append(call.params.value("feightOrderNumber").toString());
     return numbers;
+}
+
+// Single mode with skip-scan on: every number found and passed.
+std::unique_ptr<Varo_Dlg_Scan> openPassingStation(StationFixture &fx)
+{
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    answerScans(fx.service);
+    fx.service.setReply(kPass, acceptedReply());
+    return openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
 }
 
 // Single mode with the item check: the waybill's outbound orders, no
@@ -99,13 +113,18 @@ private slots:
     void refundQuestionKeepsTheNextScan();
     void refundQuestionDeclinedByReturnOnFocusedNo_data();
     void refundQuestionDeclinedByReturnOnFocusedNo();
-    void strayUnderAMessageStandsApartFromTheScan_data();
-    void strayUnderAMessageStandsApartFromTheScan();
+    void strayUnderACoverIsNoNumber_data();
+    void strayUnderACoverIsNoNumber();
     void strayInTheFieldIsNoPartOfTheScan_data();
     void strayInTheFieldIsNoPartOfTheScan();
+    void numberTypedByAPerson_data();
+    void numberTypedByAPerson();
     void itemCheckRefundQuestionKeepsTheNextScan();
     void itemCheckConfirmKeepsTheNextScan();
     void itemScannedWhileTheCheckOpensIsCounted();
+    void itemScannedAtOnceBehindTheWaybillIsCounted_data();
+    void itemScannedAtOnceBehindTheWaybillIsCounted();
+    void itemsScannedDuringASlowLookupAreCounted();
     void failedQueryTellsNumberAndClears();
     void replyWithoutUsableIdPassesNothing_data();
     void replyWithoutUsableIdPassesNothing();
@@ -292,27 +311,42 @@ void TestDlgScan::refundQuestionDeclinedByReturnOnFocusedNo()
     QVERIFY(!fx.methods().contains(kPass));
 }
 
-void TestDlgScan::strayUnderAMessageStandsApartFromTheScan_data()
+enum class StrayUnder { Message, Call };
+Q_DECLARE_METATYPE(StrayUnder)
+
+void TestDlgScan::strayUnderACoverIsNoNumber_data()
 {
     QTest::addColumn<bool>("batch");
-    QTest::addColumn<int>("gap"); // ms a key of the scan, as typeAtPace takes it
+    QTest::addColumn<StrayUnder>("under");
+    QTest::addColumn<bool>("scan"); // a scan follows, else a person's Return 2 s later
+    QTest::addColumn<int>("gap");   // ms a key of the scan, as typeAtPace takes it
     for (const bool batch : {false, true}) {
-        for (const int gap : {-1, 61})
-            QTest::addRow("%s, %s", batch ? "batch" : "single", qPrintable(paceName(gap))) << batch << gap;
+        const char *mode = batch ? "batch" : "single";
+        for (const int gap : {-1, 5, 23, 61})
+            QTest::addRow("%s, %s", mode, qPrintable(paceName(gap))) << batch << StrayUnder::Message << true << gap;
+        QTest::addRow("%s, a person's Return 2 s later", mode) << batch << StrayUnder::Message << false << 0;
     }
+    QTest::newRow("single, under the call, a person's Return 2 s later") << false << StrayUnder::Call << false << 0;
 }
 
-// Under a message the operator touches a key, then a second later scans the
-// next parcel: the scan is offered as scanned, the key apart from it.
-void TestDlgScan::strayUnderAMessageStandsApartFromTheScan()
+// Under a message (or the call before it) the operator touches a key: one
+// character, never a number. A scan a second later is offered (or listed)
+// alone; a person's Return two seconds later answers the message. The key is
+// dropped with the error tone, neither offered nor listed.
+void TestDlgScan::strayUnderACoverIsNoNumber()
 {
     QFETCH(bool, batch);
+    QFETCH(StrayUnder, under);
+    QFETCH(bool, scan);
     QFETCH(int, gap);
     StationFixture fx;
     FakeGuardClock clock;
     setSkipScan(true);
     setScanBatchCommit(batch);
-    fx.service.setReply(kGetScan, RouterReply::error("404", "运单不存在"));
+    const RouterReply refused = RouterReply::error("404", "运单不存在");
+    fx.service.setReply(kGetScan, refused);
+    if (under == StrayUnder::Call)
+        fx.service.script(kGetScan, refused.heldUntilReleased());
     // Single: the query's failure; batch: the list's refusal of a number it has.
     const QString refusal = batch ? QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!")
                                   : QStringLiteral("查询[SF404]失败!\n运单不存在");
@@ -321,29 +355,51 @@ void TestDlgScan::strayUnderAMessageStandsApartFromTheScan()
 
     KeysAtMessage keys(
         fx, station.get(), refusal,
-        [&] { strayThenScan(station.get(), QStringLiteral("7"), QStringLiteral("ZT7300000005"), gap); },
-        KeysAtMessage::ClickRight);
-    typeAsScanner(station.get(), QStringLiteral("SF404"));
-    if (batch)
-        typeAsScanner(station.get(), QStringLiteral("SF404"));
-    QTRY_VERIFY(keys.openAfterKeys);
-
-    const QString unhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
-    if (batch) {
-        QTRY_COMPARE(station->frame()->batchList()->numberList(), (QStringList{"SF404", "ZT7300000005"}));
-        QTRY_COMPARE(fx.messages(), (QStringList{refusal, unhandled + "7"}));
-        QVERIFY(fx.service.journal().isEmpty());
+        [&] {
+            if (scan) {
+                strayThenScan(station.get(), QStringLiteral("7"), QStringLiteral("ZT7300000005"), gap);
+                return;
+            }
+            if (under == StrayUnder::Message)
+                typeAsPerson(station.get(), QStringLiteral("7"), false);
+            pauseTyping(1800); // and the Return's own 200 ms
+        },
+        scan ? KeysAtMessage::ClickRight : KeysAtMessage::LoneReturn);
+    if (under == StrayUnder::Call) {
+        QVERIFY(whileHeld(
+            fx.service, kGetScan, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("SF404")); },
+            [&] { typeAsPerson(station.get(), QStringLiteral("7"), false); }));
     } else {
-        QTRY_COMPARE(fx.messages(), (QStringList{refusal, unhandled + "ZT7300000005\n7"}));
+        typeAsScanner(station.get(), QStringLiteral("SF404"));
+        if (batch)
+            typeAsScanner(station.get(), QStringLiteral("SF404"));
+    }
+    QTRY_VERIFY(keys.openAfterKeys);
+    QTRY_VERIFY(!shownMessage(station.get()));
+    QTRY_COMPARE(fx.errorTones(), 1);
+
+    const QStringList listed = scan ? QStringList{"SF404", "ZT7300000005"} : QStringList{"SF404"};
+    if (batch) {
+        QTRY_COMPARE(station->frame()->batchList()->numberList(), listed);
+        QVERIFY(fx.service.journal().isEmpty());
+    } else if (scan) {
+        QTRY_COMPARE(fx.messages(), (QStringList{refusal, kUnhandled + "ZT7300000005"}));
         QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
         QCOMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
-        QCOMPARE(scannedNumbers(fx.service), QStringList{"SF404"});
     }
+    // What is on screen once all is handed out.
+    QVERIFY(handedOutByNow());
+    QCOMPARE(fx.messages(),
+             (!batch && scan ? QStringList{refusal, kUnhandled + "ZT7300000005"} : QStringList{refusal}));
+    if (!batch && !scan)
+        QCOMPARE(field(*station)->text(), QString());
+    QCOMPARE(scannedNumbers(fx.service), batch ? QStringList{} : QStringList{"SF404"});
+    QCOMPARE(fx.errorTones(), 1);
 }
 
 void TestDlgScan::strayInTheFieldIsNoPartOfTheScan_data()
 {
-    addPaceRows({-1, 5, 61}); // the scan's
+    addPaceRows({-1, 5, 23, 61}); // the scan's
 }
 
 // A key touched in the number field, and a second later a scan: the scan
@@ -352,16 +408,33 @@ void TestDlgScan::strayInTheFieldIsNoPartOfTheScan()
 {
     QFETCH(int, gap);
     StationFixture fx;
-    setSkipScan(true);
-    setScanBatchCommit(false);
-    answerScans(fx.service);
-    fx.service.setReply(kPass, acceptedReply());
-    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+    auto station = openPassingStation(fx);
 
     strayThenScan(station.get(), QStringLiteral("7"), QStringLiteral("ZT7300000005"), gap);
     QTRY_COMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000005"});
     QTRY_COMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-ZT7300000005"});
     QVERIFY(fx.messages().isEmpty());
+}
+
+void TestDlgScan::numberTypedByAPerson_data()
+{
+    addReaderRows();
+}
+
+// A person reading the label types the number as they read it: what they
+// typed before a pause goes on with what follows, and the whole number is
+// looked up.
+void TestDlgScan::numberTypedByAPerson()
+{
+    QFETCH(bool, inChunks);
+    StationFixture fx;
+    auto station = openPassingStation(fx);
+
+    typeAsReader(station.get(), QStringLiteral("ZT7300000001"), inChunks); // "ZT7300", a pause, "000001"
+    QTRY_COMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
+    QTRY_COMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-ZT7300000001"});
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.errorTones(), 0);
 }
 
 // The item check asks the refund question over its own window; the next
@@ -483,6 +556,76 @@ void TestDlgScan::itemScannedWhileTheCheckOpensIsCounted()
     QVERIFY(field(*station)->text().isEmpty());
     QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});
     QVERIFY(!fx.methods().contains(kPass));
+}
+
+void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted_data()
+{
+    addPaceRows({0, -1});
+}
+
+// The item's barcode follows the waybill's Return with no pause: kept while
+// the waybill is looked up, and counted by the check that opens.
+void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted()
+{
+    QFETCH(int, gap);
+    StationFixture fx;
+    serveItemCheck(fx.service, scanReplyFor("ZT7300000001"));
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    QString counted = QStringLiteral("<not opened>");
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        auto *current = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"));
+        (void)QTest::qWaitFor([&] { return current->text() == QLatin1String("1"); }, 2000);
+        counted = current->text();
+        pressAsPerson(detail, Qt::Key_Escape);
+    });
+    typeAtPace(station.get(), QStringLiteral("ZT7300000001"), gap, true, Delivery::Queued);
+    typeOnAtPace(station.get(), kItemA, gap, true, Delivery::Queued);
+    QTRY_COMPARE_WITH_TIMEOUT(counted, QStringLiteral("1"), 10000);
+    QTRY_VERIFY(!shownItemCheck());
+    QVERIFY(handedOutByNow());
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.errorTones(), 0);
+    QCOMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
+}
+
+// The waybill's lookup is slow: its items, scanned meanwhile, are counted in
+// order by the check that opens, which F5 then passes; the next waybill,
+// scanned after them, is no item of it and is offered at the station once
+// the check has closed.
+void TestDlgScan::itemsScannedDuringASlowLookupAreCounted()
+{
+    StationFixture fx;
+    const RouterReply order = RouterReply::result({outboundOrder(
+        "OB-1", "CK-1", "ZT7300000001", {outboundLine("L1", kItemA, 2), outboundLine("L2", kItemB, 1)})});
+    serveItemCheck(fx.service, order);
+    fx.service.script(kGetScan, order.heldUntilReleased());
+    fx.service.setReply(kPass, acceptedReply());
+    fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    QStringList counts{QStringLiteral("<not opened>")};
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        auto *current = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"));
+        (void)QTest::qWaitFor([&] { return current->text() == QLatin1String("3"); }, 2000);
+        auto *tree = detail->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+        counts.clear();
+        for (int row = 0; row < tree->topLevelItemCount(); ++row)
+            counts.append(qobject_cast<QLineEdit *>(tree->itemWidget(tree->topLevelItem(row), 6))->text());
+        pressAsPerson(detail, Qt::Key_F5);
+    });
+    QVERIFY(whileHeld(
+        fx.service, kGetScan, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("ZT7300000001")); },
+        [&] {
+            for (const QString &code : {kItemA, kItemB, kItemA, QStringLiteral("ZT7300000005")})
+                typeAsScanner(station.get(), code);
+        }));
+    QCOMPARE(counts, (QStringList{"2", "1"}));
+    QCOMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-ZT7300000001"});
+    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + "ZT7300000005"});
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
+    QCOMPARE(fx.errorTones(), 0);
 }
 
 void TestDlgScan::failedQueryTellsNumberAndClears()

@@ -87,6 +87,10 @@ private slots:
     void strayKeyIsNoPartOfTheBarcode_data();
     void strayKeyIsNoPartOfTheBarcode();
     void itemScannedUnderItsMessageIsCounted();
+    void scannedUnderTheRefusalIsTheChecks_data();
+    void scannedUnderTheRefusalIsTheChecks();
+    void itemTypedByAPersonIsCounted_data();
+    void itemTypedByAPersonIsCounted();
     void itemsScannedWhileItOpensAreCounted();
     void confirmRefusesIncompleteCounts();
     void confirmPrintsAndReports();
@@ -225,8 +229,8 @@ void TestDlgScanDetail::strayKeyIsNoPartOfTheBarcode()
 }
 
 // An item scanned while the check says "扫描数量超限！" is counted in the
-// check once the message is closed; a key touched after it shows in the
-// echo, and the next scan replaces it.
+// check once the message is closed; a key touched after it is one
+// character, never a code: dropped with the error tone, not echoed.
 void TestDlgScanDetail::itemScannedUnderItsMessageIsCounted()
 {
     StationFixture fx;
@@ -249,17 +253,82 @@ void TestDlgScanDetail::itemScannedUnderItsMessageIsCounted()
     QTRY_VERIFY(next.openAfterKeys);
     QTRY_COMPARE(counts(*detail), (QStringList{"1", "1"}));
     auto *echo = detail->findChild<QLabel *>("label_input");
-    QTRY_COMPARE(echo->text(), QStringLiteral("7"));
+    QTRY_COMPARE(fx.errorTones(), 2); // the over-scan's, the key's
+    QCOMPARE(echo->text(), QString());
     QCOMPARE(fx.messages(), QStringList{tooMany});
-    QCOMPARE(fx.errorTones(), 1); // the over-scan's
 
     pauseTyping(1500);
     typeAsScanner(detail.get(), kItemA);
     QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
-    QCOMPARE(fx.errorTones(), 1);
+    QCOMPARE(fx.errorTones(), 2);
     QVERIFY(!echo->isVisible());
     QVERIFY(detail->isVisible());
     QVERIFY(fx.service.calls(kPass).isEmpty());
+}
+
+void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("after"); // what the check says after the refusal
+    QTest::addColumn<int>("errorTones");
+    // The check is complete: one more piece is one too many.
+    QTest::newRow("an item") << kItemB << QStringList{"扫描数量超限！"} << 1;
+    QTest::newRow("the confirmation code") << "KOLVEX" << QStringList{"扫描失败, 该单已扫描!"} << 0;
+}
+
+// F5 is refused ("扫描失败, 该单已扫描!") and the check stays open: a code
+// scanned under the refusal is the check's, judged there once the refusal
+// is closed, as if scanned then.
+void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, after);
+    QFETCH(int, errorTones);
+    StationFixture fx;
+    FakeGuardClock clock;
+    quietLookups(fx.service, false);
+    const QString refused = QStringLiteral("扫描失败, 该单已扫描!");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refused, DialogAnswerer::LeaveOpen);
+    OrderFlags scanned;
+    scanned.scanned = true;
+    const QJsonArray lines{outboundLine("L1", kItemA, 2), outboundLine("L2", kItemB, 1)};
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(
+        QStringLiteral("SF-902"),
+        QVector<OutboundHead>{OutboundHead(outboundOrder("OB-3", "CK20261213003", "SF-902", lines, scanned))});
+    for (const QString &item : {kItemA, kItemB, kItemA})
+        typeAsScanner(detail.get(), item);
+    QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
+
+    KeysAtMessage keys(
+        fx, detail.get(), refused, [&] { typeAsScanner(detail.get(), code); }, KeysAtMessage::ClickRight);
+    pressAsPerson(detail.get(), Qt::Key_F5);
+    QTRY_VERIFY(keys.openAfterKeys);
+    QTRY_COMPARE(fx.messages(), QStringList{refused} + after);
+    QVERIFY(handedOutByNow());
+    QCOMPARE(fx.messages(), QStringList{refused} + after);
+    QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
+    QCOMPARE(fx.errorTones(), errorTones);
+    QVERIFY(detail->isVisible());
+    QVERIFY(fx.service.calls(kPass).isEmpty());
+}
+
+void TestDlgScanDetail::itemTypedByAPersonIsCounted_data()
+{
+    addReaderRows();
+}
+
+// A person types the barcode as they read it, with pauses: the whole code
+// is counted.
+void TestDlgScanDetail::itemTypedByAPersonIsCounted()
+{
+    QFETCH(bool, inChunks);
+    StationFixture fx;
+    quietLookups(fx.service, false);
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-901"), twoItemOrder());
+    typeAsReader(detail.get(), kItemA, inChunks);
+    QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
+    QCOMPARE(fx.errorTones(), 0);
+    QVERIFY(!detail->findChild<QLabel *>("label_input")->isVisible());
 }
 
 // The whole parcel and the confirmation code scanned while the check still

@@ -1,6 +1,6 @@
 // The shipping station against the local test service: single mode and its
-// checks, the refund hold, its batch commit, the actual-quantity mode and the
-// mode switches. The frame's own part (scanner field, batch list, busy
+// checks, the refund hold, its batch commit, the actual-quantity mode (and
+// what is scanned into its confirmation) and the mode switches. The frame's own part (scanner field, batch list, busy
 // window, badge replies) has its own test.
 
 #include "service/requests/FreightOrderFindRequest.h"
@@ -40,6 +40,7 @@ const QString kCount = NotShipCountOutboundRequest::methodName();
 const QString kOutbound = OutboundHeadFindRequest::methodName();
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
 const QString kShippedRefusal = QStringLiteral("发货失败, 物流单[SF7300000008]已发货!");
+const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
 
 // Every number is found weighed and not shipped, unless listed otherwise.
 void serveShift(StationFixture &fx, const QStringList &notWeighed = {}, const QStringList &shipped = {})
@@ -104,6 +105,8 @@ private slots:
     void actualQuantityOpensConfirmation();
     void scanUnderTheConfirmationGoesToTheStation_data();
     void scanUnderTheConfirmationGoesToTheStation();
+    void scanInTheDetailIsOfferedAtTheStation_data();
+    void scanInTheDetailIsOfferedAtTheStation();
     void modesExcludeEachOther();
     void countButtonOpensPendingList();
     void refusalStaysOpenThroughAScan_data();
@@ -367,6 +370,62 @@ void TestDlgSend::scanUnderTheConfirmationGoesToTheStation()
     QCOMPARE(QApplication::focusWidget(), field(*station));
 }
 
+void TestDlgSend::scanInTheDetailIsOfferedAtTheStation_data()
+{
+    QTest::addColumn<bool>("asItOpens"); // begun at once after DPK300000007, while the detail opens
+    QTest::addColumn<int>("gap");        // ms a key, as typeAtPace takes it
+    QTest::newRow("begun as it opens, 0.5 ms a key") << true << -1;
+    QTest::newRow("begun as it opens, 5 ms a key") << true << 5;
+    QTest::newRow("scanned in it") << false << 0;
+}
+
+// The confirmation by outbound lines reads nothing that is scanned into it:
+// the next waybill, scanned there (or begun at once after the one that
+// opened it, and ended there), shows in its echo and is offered whole at the
+// station once the confirmation is left.
+void TestDlgSend::scanInTheDetailIsOfferedAtTheStation()
+{
+    QFETCH(bool, asItOpens);
+    QFETCH(int, gap);
+    StationFixture fx;
+    FakeGuardClock clock;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    serveOutboundLines(fx);
+    fx.service.script(kOutbound,
+                      RouterReply::result({outboundOrder("OB-D", "CK-D", "DPK300000007",
+                                                         {outboundLine("L1", "6901234567892", 1)})})
+                          .heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
+    QTest::mouseClick(button(*station, "btn_is_actualOutbound"), Qt::LeftButton);
+
+    QString echoed = QStringLiteral("<not opened>");
+    whenShown<Varo_Dlg_Outbound_Detail>(station.get(), [&](Varo_Dlg_Outbound_Detail *detail) {
+        if (asItOpens)
+            typeOnAtPace(detail, QStringLiteral("00009"), gap, false);
+        else
+            typeAtPace(detail, QStringLiteral("ZT7300000009"), gap);
+        echoed = detail->findChild<QLabel *>(QStringLiteral("label_input"))->text();
+        pressAsPerson(detail, Qt::Key_Escape);
+    });
+    QVERIFY(whileHeld(
+        fx.service, kOutbound, station.get(),
+        [&] { typeAtPace(station.get(), QStringLiteral("DPK300000007"), gap); },
+        [&] {
+            if (asItOpens)
+                typeOnAtPace(station.get(), QStringLiteral("ZT73000"), gap, false);
+        }));
+
+    QCOMPARE(echoed, asItOpens ? QStringLiteral("ZT7300000009") : QString());
+    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + "ZT7300000009"});
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000009"));
+    QCOMPARE(field(*station)->text(), QStringLiteral("ZT7300000009"));
+    QCOMPARE(QApplication::focusWidget(), field(*station));
+    QCOMPARE(fx.service.calls(kOutbound).size(), 1);
+    QVERIFY(shippedNumbers(fx.service).isEmpty());
+    QCOMPARE(fx.errorTones(), 0);
+}
+
 void TestDlgSend::modesExcludeEachOther()
 {
     StationFixture fx;
@@ -428,7 +487,7 @@ void TestDlgSend::refusalStaysOpenThroughAScan_data()
 
 // The next parcel is scanned while a refusal is open: the refusal stays for
 // the operator to read, and the scan reaches the station and is shipped next.
-// A key touched before the scan is told apart from it, never glued to it.
+// A key touched before the scan is no part of it: one character, dropped.
 void TestDlgSend::refusalStaysOpenThroughAScan()
 {
     QFETCH(bool, batch);
@@ -455,25 +514,24 @@ void TestDlgSend::refusalStaysOpenThroughAScan()
     QTRY_VERIFY(scanned.openAfterKeys);
     QVERIFY(shippedNumbers(fx.service).isEmpty());
 
-    const QString unhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
     if (batch) {
         BatchCommitWidget *list = station->frame()->batchList();
         QTRY_COMPARE(list->numberList(), (QStringList{"SF7300000008", "SF7300000004"}));
-        if (stray)
-            QTRY_COMPARE(fx.messages().value(fx.messages().size() - 1), unhandled + "7");
+        QVERIFY(handedOutByNow());
+        QCOMPARE(fx.messages(), QStringList{kShippedRefusal});
         // The refused number leaves the list by its own 删除; the rest is shipped.
         QTreeWidget *tree = list->treeWidget();
         QTest::mouseClick(tree->itemWidget(tree->topLevelItem(0), 2)->findChild<QPushButton *>(), Qt::LeftButton);
         QCOMPARE(list->numberList(), QStringList{"SF7300000004"});
         QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     } else {
-        QTRY_COMPARE(fx.messages().value(fx.messages().size() - 1),
-                     unhandled + (stray ? "SF7300000004\n7" : "SF7300000004"));
+        QTRY_COMPARE(fx.messages(), (QStringList{kShippedRefusal, kUnhandled + "SF7300000004"}));
         QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000004"));
         // Confirmed by the operator's Enter.
         pressAsPerson(station.get(), Qt::Key_Return);
     }
     QTRY_COMPARE(shippedNumbers(fx.service), QStringList{"SF7300000004"});
+    QCOMPARE(fx.errorTones(), stray ? 1 : 0);
 }
 
 void TestDlgSend::strayInTheFieldIsNoPartOfTheScan_data()

@@ -1,8 +1,9 @@
 // The weighing station against the local test service: the tolerance asked
 // at opening, the lookup and what it shows, the tolerance question, the
 // refusals and the refund hold, a number changed after its lookup, the
-// weight a scale types and a waybill scanned into its field, and the count
-// badge.
+// weight a scale or a person types, one that comes while the lookup waits or
+// under the weighing's questions, a waybill scanned into its field, and the
+// count badge.
 
 #include "service/requests/CustomerSetFindRequest.h"
 #include "service/requests/FreightOrderFindRequest.h"
@@ -41,6 +42,7 @@ const QString kWeigh = PassOutboundWeightRequest::methodName();
 const QString kCount = NotWeightCountOutboundRequest::methodName();
 const QString kTooFar = QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?");
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
+const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
 
 RouterReply toleranceReply(const QString &value)
 {
@@ -121,6 +123,15 @@ QPair<QString, double> lastWeighed(const StationFixture &fx)
             weighed.params.value("actualWeight").toString().toDouble()};
 }
 
+// Scans SF7300000004 (standard weight 580 g) and, while its lookup waits,
+// runs `meanwhile`: the impatient operator. True when all happened.
+bool whileTheLookupWaits(StationFixture &fx, Varo_Dlg_Weigh *station, const std::function<void()> &meanwhile)
+{
+    fx.service.script(kFind, RouterReply::result({freightOrderRecord("SF7300000004", 580)}).heldUntilReleased());
+    return whileHeld(
+        fx.service, kFind, station, [station] { typeAsScanner(station, QStringLiteral("SF7300000004")); }, meanwhile);
+}
+
 // Scans the number and waits until its lookup has been shown.
 void lookUp(StationFixture &fx, const Varo_Dlg_Weigh &station, const QString &number)
 {
@@ -148,7 +159,12 @@ private slots:
     void failedLookups_data();
     void failedLookups();
     void weightField();
-    void scaleTypesTheWeight();
+    void weightIsTakenWhole_data();
+    void weightIsTakenWhole();
+    void keptDuringTheLookup_data();
+    void keptDuringTheLookup();
+    void weightTypedUnderItsQuestionStaysInTheWeight_data();
+    void weightTypedUnderItsQuestionStaysInTheWeight();
     void waybillScannedIntoTheWeightFieldIsRefused_data();
     void waybillScannedIntoTheWeightFieldIsRefused();
     void negativeWeightIsRefused();
@@ -452,23 +468,146 @@ void TestDlgWeigh::weightField()
     QVERIFY(fx.methods().isEmpty());
 }
 
-// A scale types the weight and its Enter as fast as a scanner.
-void TestDlgWeigh::scaleTypesTheWeight()
+void TestDlgWeigh::weightIsTakenWhole_data()
 {
+    QTest::addColumn<bool>("inChunks");
+    QTest::addColumn<double>("weight");
+    // A scale types the weight and its Enter as fast as a scanner.
+    QTest::newRow("a scale") << false << 580.0;
+    // A person reading the scale: "1", a pause, then "580" and Return.
+    QTest::newRow("a person in chunks") << true << 1580.0;
+}
+
+void TestDlgWeigh::weightIsTakenWhole()
+{
+    QFETCH(bool, inChunks);
+    QFETCH(double, weight);
     StationFixture fx;
-    serve580(fx);
+    serveShift(fx);
+    // The standard weight is the one typed: no tolerance question.
+    fx.service.setHandler(kFind, [weight](const RouterCall &call) {
+        return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), weight)});
+    });
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
     lookUp(fx, *station, QStringLiteral("SF7300000004"));
     fx.service.clearJournal();
 
-    typeAsScanner(station.get(), QStringLiteral("580"));
+    if (inChunks)
+        typeInChunks(station.get(), QStringLiteral("1"), QStringLiteral("580"));
+    else
+        typeAsScanner(station.get(), QStringLiteral("580"));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(fx.methods(), (QStringList{kWeigh, kCount}));
-    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), weight));
     QVERIFY(fx.messages().isEmpty());
     QCOMPARE(fx.successTones(), 1);
     QCOMPARE(fx.errorTones(), 0);
     QTRY_COMPARE(QApplication::focusWidget(), edit(*station, "ledt_freight_number"));
+}
+
+void TestDlgWeigh::keptDuringTheLookup_data()
+{
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("weighed");
+    QTest::newRow("the scale's weight") << "580" << true;
+    QTest::newRow("a waybill number") << "ZT7300000013" << false;
+}
+
+// The scale's reading comes 0.4 s after the waybill, while its lookup waits:
+// once the parcel shows it goes into the weight field and is weighed, once,
+// as if typed then. What the weight field does not take is told in words;
+// the parcel stays shown and weighable.
+void TestDlgWeigh::keptDuringTheLookup()
+{
+    QFETCH(QString, kept);
+    QFETCH(bool, weighed);
+    StationFixture fx;
+    serve580(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *number = edit(*station, "ledt_freight_number");
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
+
+    QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
+        pauseTyping(200); // and the fast scanner's own pause before its keys
+        typeAsFastScanner(station.get(), kept);
+    }));
+    if (weighed) {
+        QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+        QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
+        QVERIFY(fx.messages().isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), number);
+        QVERIFY(number->text().isEmpty());
+        QCOMPARE(fx.service.calls(kWeigh).size(), 1);
+        QCOMPARE(fx.service.calls(kFind).size(), 1);
+        return;
+    }
+    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + kept});
+    QTRY_COMPARE(QApplication::focusWidget(), weight);
+    QCOMPARE(weight->text(), QString());
+    QCOMPARE(number->text(), QStringLiteral("SF7300000004"));
+    QCOMPARE(label(*station, "lbl_freight_number"), QStringLiteral("SF7300000004"));
+
+    typeAsScanner(station.get(), QStringLiteral("580"));
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QCOMPARE(fx.service.calls(kWeigh).size(), 1);
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
+}
+
+void TestDlgWeigh::weightTypedUnderItsQuestionStaysInTheWeight_data()
+{
+    QTest::addColumn<bool>("refunded");
+    QTest::addColumn<QString>("first"); // the weight confirmed, and asked about
+    QTest::addColumn<QString>("next");  // typed at once after it
+    QTest::addColumn<QStringList>("messages");
+
+    // The standard weight is 680 g, the tolerance 50 g.
+    QTest::newRow("the tolerance question, 否") << false << "900" << "680" << QStringList{kTooFar};
+    QTest::newRow("the refund question, the hold refused")
+        << true << "680" << "690" << QStringList{kRefund, "拦截失败! \n已发货, 不能拦截"};
+}
+
+// The scale's next reading comes while the weight before it is asked about:
+// once the question is answered and the parcel is left for another try, the
+// reading stands selected in the weight field, not acted on, and never in
+// the number field; the parcel stays shown and is weighed with it next.
+void TestDlgWeigh::weightTypedUnderItsQuestionStaysInTheWeight()
+{
+    QFETCH(bool, refunded);
+    QFETCH(QString, first);
+    QFETCH(QString, next);
+    QFETCH(QStringList, messages);
+    StationFixture fx;
+    FreightFlags flags;
+    flags.refunded = refunded;
+    serveShift(fx, flags);
+    fx.service.setHandler(kFind, [flags](const RouterCall &call) {
+        return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), 680, flags)});
+    });
+    fx.service.setReply(kHold, RouterReply::error("9", "已发货, 不能拦截"));
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kTooFar, DialogAnswerer::Right);
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Left);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *number = edit(*station, "ledt_freight_number");
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
+    lookUp(fx, *station, QStringLiteral("ZT7300000009"));
+
+    typeAsScanner(station.get(), first, true, Delivery::Queued);
+    typeOnAsScanner(station.get(), next, true, Delivery::Queued);
+    QTRY_COMPARE(weight->text(), next);
+    QCOMPARE(weight->selectedText(), next);
+    QCOMPARE(QApplication::focusWidget(), weight);
+    QCOMPARE(fx.messages(), messages);
+    QCOMPARE(number->text(), QStringLiteral("ZT7300000009"));
+    QCOMPARE(label(*station, "lbl_freight_number"), QStringLiteral("ZT7300000009"));
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
+    QVERIFY(fx.service.calls(kWeigh).isEmpty());
+
+    // The operator's Enter weighs it (a refund asked again, and not held).
+    pressAsPerson(station.get(), Qt::Key_Return);
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("ZT7300000009"), next.toDouble()));
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
 }
 
 void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused_data()
@@ -631,37 +770,39 @@ void TestDlgWeigh::keysDuringTheWaitAreTheNextScan()
 
 void TestDlgWeigh::strayDuringTheLookupIsNoPartOfTheNextScan_data()
 {
-    addPaceRows({-1, 5, 61}); // the scan's
+    addPaceRows({-1, 5, 61}); // the scale's
 }
 
-// A key pressed by mistake while the lookup waits stands apart, selected in
-// the number field; the waybill scanned after it is looked up whole.
+// A key pressed by mistake while the lookup waits is one character, never a
+// number: dropped with the error tone. The parcel shows with the keyboard in
+// the weight field, and the scale's reading after it is weighed alone.
 void TestDlgWeigh::strayDuringTheLookupIsNoPartOfTheNextScan()
 {
     QFETCH(int, gap);
     StationFixture fx;
     FakeGuardClock clock;
     serve580(fx);
-    fx.service.script(kFind, RouterReply::result({freightOrderRecord("SF7300000004", 580)}).heldUntilReleased());
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
     QLineEdit *number = edit(*station, "ledt_freight_number");
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
 
-    QVERIFY(whileHeld(
-        fx.service, kFind, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("SF7300000004")); },
-        [&] {
-            typeAsPerson(station.get(), QStringLiteral("7"), false);
-            clock.advance(1500);
-        }));
-    QTRY_COMPARE(number->selectedText(), QStringLiteral("7"));
-    QCOMPARE(QApplication::focusWidget(), number);
+    QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
+        typeAsPerson(station.get(), QStringLiteral("7"), false);
+        clock.advance(1500);
+    }));
+    QTRY_COMPARE(fx.errorTones(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), weight);
+    QCOMPARE(number->text(), QStringLiteral("SF7300000004"));
+    QCOMPARE(weight->text(), QString());
+    QCOMPARE(label(*station, "lbl_freight_number"), QStringLiteral("SF7300000004"));
 
     pauseTyping(1500);
-    typeAtPace(station.get(), QStringLiteral("ZT7300000013"), gap);
-    QTRY_COMPARE(fx.service.calls(kFind).size(), 2);
-    QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("ZT7300000013"));
-    QTRY_COMPARE(label(*station, "lbl_freight_number"), QStringLiteral("ZT7300000013"));
-    QCOMPARE(QApplication::focusWidget(), edit(*station, "ledt_package_weight"));
+    typeAtPace(station.get(), QStringLiteral("580"), gap);
+    QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
     QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.errorTones(), 1);
 }
 
 void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan_data()
@@ -678,8 +819,8 @@ void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan_data()
 
 // A digit pressed some 200 ms after the scale's Enter, while the station
 // waits for the scale or for the weigh call: the parcel is weighed with the
-// scale's weight, the digit stands selected in the number field, which keeps
-// the keyboard (the weight field is the scale's), and the next waybill is
+// scale's weight, the digit (one character, never a number) is dropped with
+// the error tone, the number field has the keyboard, and the next waybill is
 // looked up whole.
 void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan()
 {
@@ -720,8 +861,9 @@ void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan()
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
 
-    QTRY_COMPARE(number->selectedText(), QStringLiteral("7"));
-    QCOMPARE(QApplication::focusWidget(), number);
+    QTRY_COMPARE(fx.errorTones(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), number);
+    QCOMPARE(number->text(), QString());
     QCOMPARE(weight->text(), QString());
 
     pauseTyping(1500);
@@ -730,6 +872,7 @@ void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan()
     QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("ZT7300000013"));
     QTRY_COMPARE(QApplication::focusWidget(), weight);
     QCOMPARE(fx.service.calls(kWeigh).size(), 1);
+    QCOMPARE(fx.errorTones(), 1);
     QVERIFY(fx.messages().isEmpty());
 }
 

@@ -90,21 +90,12 @@ void type(QWidget *window, const QString &text, bool withReturn, ulong gap, Deli
         click(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), first ? 0 : gap, delivery);
 }
 
-} // namespace
-
-void typeAsScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
+// Two keys in each millisecond; going on from the keys typed last, or
+// after a person's pause.
+void typeFast(QWidget *window, const QString &text, bool withReturn, Delivery delivery, bool goOn)
 {
-    type(window, text, withReturn, kScannerGapMs, delivery);
-}
-
-void typeOnAsScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
-{
-    type(window, text, withReturn, kScannerGapMs, delivery, true);
-}
-
-void typeAsFastScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
-{
-    s_stamp += kPersonGapMs;
+    if (!goOn)
+        s_stamp += kPersonGapMs;
     const ulong start = s_stamp;
     QString keys = text;
     if (withReturn)
@@ -124,6 +115,23 @@ void typeAsFastScanner(QWidget *window, const QString &text, bool withReturn, De
     s_stamp += 1;
 }
 
+} // namespace
+
+void typeAsScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
+{
+    type(window, text, withReturn, kScannerGapMs, delivery);
+}
+
+void typeOnAsScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
+{
+    type(window, text, withReturn, kScannerGapMs, delivery, true);
+}
+
+void typeAsFastScanner(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
+{
+    typeFast(window, text, withReturn, delivery, false);
+}
+
 void typeAtPace(QWidget *window, const QString &text, int gapMs, bool withReturn, Delivery delivery)
 {
     if (gapMs == 0)
@@ -132,6 +140,16 @@ void typeAtPace(QWidget *window, const QString &text, int gapMs, bool withReturn
         typeAsFastScanner(window, text, withReturn, delivery);
     else
         typeWithGap(window, text, ulong(gapMs), withReturn, delivery);
+}
+
+void typeOnAtPace(QWidget *window, const QString &text, int gapMs, bool withReturn, Delivery delivery)
+{
+    if (gapMs == 0)
+        typeOnAsScanner(window, text, withReturn, delivery);
+    else if (gapMs < 0)
+        typeFast(window, text, withReturn, delivery, true);
+    else
+        type(window, text, withReturn, ulong(gapMs), delivery, true);
 }
 
 void typeAsPerson(QWidget *window, const QString &text, bool withReturn, Delivery delivery)

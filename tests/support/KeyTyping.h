@@ -33,6 +33,10 @@ void typeAsFastScanner(QWidget *window, const QString &text, bool withReturn = t
 // scanner (typeAsFastScanner), else typeWithGap with that many ms a key.
 void typeAtPace(QWidget *window, const QString &text, int gapMs, bool withReturn = true,
                 Delivery delivery = Delivery::Now);
+// The rest of a scan typeAtPace began (withReturn false), at the same pace
+// and with no pause between the two: one run, wherever its keys landed.
+void typeOnAtPace(QWidget *window, const QString &text, int gapMs, bool withReturn = true,
+                  Delivery delivery = Delivery::Now);
 // A person: every key 200 ms after the previous one (by timestamp), then Return.
 void typeAsPerson(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
 // Characters `gapMs` apart (by timestamp), then Return: a scanner slower

@@ -337,6 +337,35 @@ inline bool oneKeyThenPersonsReturn(TestRouterService &service, const DialogAnsw
     return typedWhileHeld && answered;
 }
 
+// A person typing a number as they read it off a label: column "inChunks",
+// in two chunks with a pause between them, else at an uneven pace.
+inline void addReaderRows()
+{
+    QTest::addColumn<bool>("inChunks");
+    QTest::newRow("in chunks") << true;
+    QTest::newRow("unevenly") << false;
+}
+
+// `text` and Return as such a person types it (typeInChunks cut in the
+// middle, or typeUnevenly).
+inline void typeAsReader(QWidget *window, const QString &text, bool inChunks)
+{
+    if (inChunks)
+        typeInChunks(window, text.left(text.size() / 2), text.mid(text.size() / 2));
+    else
+        typeUnevenly(window, text);
+}
+
+// What a window's home hands out is handed by a call posted when its work or
+// its cover ended: once a call posted now has run, it has been.
+inline bool handedOutByNow()
+{
+    bool run = false;
+    QMetaObject::invokeMethod(
+        qApp, [&run] { run = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&run] { return run; });
+}
+
 // The text values of a JSON array parameter as the service received it.
 inline QStringList textsOf(const QJsonValue &array)
 {
