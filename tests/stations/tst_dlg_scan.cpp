@@ -418,7 +418,7 @@ void TestDlgScan::strayInTheFieldIsNoPartOfTheScan()
 
 void TestDlgScan::numberTypedByAPerson_data()
 {
-    addReaderRows();
+    addPersonsPaceRows(QStringLiteral("ZT7300000001")); // "ZT7300", a pause, "000001" among them
 }
 
 // A person reading the label types the number as they read it: what they
@@ -426,11 +426,11 @@ void TestDlgScan::numberTypedByAPerson_data()
 // looked up.
 void TestDlgScan::numberTypedByAPerson()
 {
-    QFETCH(bool, inChunks);
+    QFETCH(QString, head);
     StationFixture fx;
     auto station = openPassingStation(fx);
 
-    typeAsReader(station.get(), QStringLiteral("ZT7300000001"), inChunks); // "ZT7300", a pause, "000001"
+    typeAtPersonsPace(station.get(), QStringLiteral("ZT7300000001"), head);
     QTRY_COMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
     QTRY_COMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-ZT7300000001"});
     QVERIFY(fx.messages().isEmpty());

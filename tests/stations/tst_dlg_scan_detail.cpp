@@ -314,18 +314,18 @@ void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks()
 
 void TestDlgScanDetail::itemTypedByAPersonIsCounted_data()
 {
-    addReaderRows();
+    addPersonsPaceRows(kItemA);
 }
 
 // A person types the barcode as they read it, with pauses: the whole code
 // is counted.
 void TestDlgScanDetail::itemTypedByAPersonIsCounted()
 {
-    QFETCH(bool, inChunks);
+    QFETCH(QString, head);
     StationFixture fx;
     quietLookups(fx.service, false);
     auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-901"), twoItemOrder());
-    typeAsReader(detail.get(), kItemA, inChunks);
+    typeAtPersonsPace(detail.get(), kItemA, head);
     QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
     QCOMPARE(fx.errorTones(), 0);
     QVERIFY(!detail->findChild<QLabel *>("label_input")->isVisible());

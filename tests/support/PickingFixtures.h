@@ -74,25 +74,6 @@ inline void scanInto(QWidget *widget, const QString &text, bool withReturn = tru
         QTest::keyClick(window, Qt::Key_Return);
 }
 
-// A person typing a number off its label at their own pace, then Return:
-// column "head" holds what they type before pausing to read on (the rest
-// follows a little faster), or nothing for their uneven pace throughout.
-inline void addPersonsPaceRows(const QString &number)
-{
-    QTest::addColumn<QString>("head");
-    QTest::newRow("one key, a pause, the rest") << number.left(1);
-    QTest::newRow("two keys, a pause, the rest") << number.left(2);
-    QTest::newRow("unevenly") << QString();
-}
-
-inline void typeAtPersonsPace(QWidget *window, const QString &number, const QString &head)
-{
-    if (head.isEmpty())
-        typeUnevenly(window, number);
-    else
-        typeInChunks(window, head, number.mid(head.size()));
-}
-
 // The local service with the sample replies of scripts/run, the client
 // pointed at it, and the message dialogs answered and recorded.
 struct PickingServiceFixture

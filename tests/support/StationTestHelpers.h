@@ -337,23 +337,25 @@ inline bool oneKeyThenPersonsReturn(TestRouterService &service, const DialogAnsw
     return typedWhileHeld && answered;
 }
 
-// A person typing a number as they read it off a label: column "inChunks",
-// in two chunks with a pause between them, else at an uneven pace.
-inline void addReaderRows()
+// A person typing `number` as they read it off a label, for a table's
+// column "head": the keys before their pause (one, or half of it), then the
+// rest; empty, at an uneven pace.
+inline void addPersonsPaceRows(const QString &number)
 {
-    QTest::addColumn<bool>("inChunks");
-    QTest::newRow("in chunks") << true;
-    QTest::newRow("unevenly") << false;
+    QTest::addColumn<QString>("head");
+    QTest::newRow("one key, a pause, the rest") << number.left(1);
+    QTest::newRow("half, a pause, the rest") << number.left(number.size() / 2);
+    QTest::newRow("unevenly") << QString();
 }
 
-// `text` and Return as such a person types it (typeInChunks cut in the
-// middle, or typeUnevenly).
-inline void typeAsReader(QWidget *window, const QString &text, bool inChunks)
+// `number` and Return as such a person types it (typeInChunks, or
+// typeUnevenly when `head` is empty).
+inline void typeAtPersonsPace(QWidget *window, const QString &number, const QString &head)
 {
-    if (inChunks)
-        typeInChunks(window, text.left(text.size() / 2), text.mid(text.size() / 2));
+    if (head.isEmpty())
+        typeUnevenly(window, number);
     else
-        typeUnevenly(window, text);
+        typeInChunks(window, head, number.mid(head.size()));
 }
 
 // What a window's home hands out is handed by a call posted when its work or
