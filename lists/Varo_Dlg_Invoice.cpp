@@ -26,12 +26,14 @@ Varo_Dlg_Invoice::Varo_Dlg_Invoice(QWidget *parent)
 {
     initDocumentListResources();
     ui->setupUi(this);
-    for (QLineEdit *field : {ui->ledt_invoice_number, ui->ledt_freight_number, ui->ledt_outbound_number})
+    for (QLineEdit *field : {ui->ledt_freight_number, ui->ledt_outbound_number})
         Varo_KeyGuard::markScanField(field);
+    // What the list keeps or is handed is a document's number: the invoice's.
     m_frame = new Varo_ListFrame(this,
-                                 documentListWidgets(ui, {ui->cb_select_all, ui->lbl_time, ui->lbl_customer,
-                                                          ui->lbl_freight_number, ui->lbl_outbound_number, ui->lbl_type,
-                                                          ui->lbl_amount, ui->lbl_invoice_title, ui->lbl_content}),
+                                 documentListWidgets(ui, ui->ledt_invoice_number,
+                                                     {ui->cb_select_all, ui->lbl_time, ui->lbl_customer,
+                                                      ui->lbl_freight_number, ui->lbl_outbound_number, ui->lbl_type,
+                                                      ui->lbl_amount, ui->lbl_invoice_title, ui->lbl_content}),
                                  SLOT(slot_btn_main_clicked()));
     connect(m_frame, &Varo_ListFrame::listReset, this, [this] { m_records.clear(); });
 

@@ -105,8 +105,8 @@ Varo_Dlg_Print_Freight::Varo_Dlg_Print_Freight(QWidget *parent)
 {
     initListResources();
     ui.setupUi(this);
-    for (QLineEdit *field : {ui.ledt_outbound_number, ui.ledt_order_number, ui.ledt_freight_number,
-                             ui.ledt_source_number, ui.ledt_platOrderNumber})
+    for (QLineEdit *field :
+         {ui.ledt_outbound_number, ui.ledt_order_number, ui.ledt_source_number, ui.ledt_platOrderNumber})
         Varo_KeyGuard::markScanField(field);
 
     if (priorityNames.isEmpty()) {
@@ -245,6 +245,7 @@ void Varo_Dlg_Print_Freight::buildFrame()
     widgets.search = ui.btn_search;
     widgets.printedSwitch = ui.btn_switch;
     widgets.switchCaption = ui.lbl_search_type;
+    widgets.number = ui.ledt_freight_number;
     m_frame = new Varo_ListFrame(this, widgets, SLOT(slot_btn_main_clicked()));
     titleBar = m_frame->header();
     m_frame->pages().setPageCountText([](int pages) { return QString::number(pages); });

@@ -35,12 +35,14 @@ Varo_Dlg_Print_Outbound::Varo_Dlg_Print_Outbound(QWidget *parent)
 {
     initDocumentListResources();
     ui->setupUi(this);
-    for (QLineEdit *field : {ui->ledt_outbound_number, ui->ledt_freight_number})
-        Varo_KeyGuard::markScanField(field);
+    Varo_KeyGuard::markScanField(ui->ledt_freight_number);
+    // What the list keeps or is handed is a document's number: the
+    // outbound order's.
     m_frame = new Varo_ListFrame(
         this,
-        documentListWidgets(ui, {ui->cb_select_all, ui->lbl_customer, ui->lbl_carrier, ui->lbl_logistics_number,
-                                 ui->lbl_outboundState, ui->lbl_type, ui->lbl_outbound_number}),
+        documentListWidgets(ui, ui->ledt_outbound_number,
+                            {ui->cb_select_all, ui->lbl_customer, ui->lbl_carrier, ui->lbl_logistics_number,
+                             ui->lbl_outboundState, ui->lbl_type, ui->lbl_outbound_number}),
         SLOT(slot_btn_main_clicked()));
     m_frame->setQuery([this](int page, int pageSize) { return queryPage(page, pageSize); });
 

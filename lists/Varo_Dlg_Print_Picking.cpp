@@ -28,14 +28,14 @@ Varo_Dlg_Print_Picking::Varo_Dlg_Print_Picking(QWidget *parent)
 {
     initPrintListResources();
     ui->setupUi(this);
-    for (QLineEdit *field : {ui->ledt_outbound_number, ui->ledt_picking_number})
-        Varo_KeyGuard::markScanField(field);
-    m_frame = new Varo_ListFrame(
-        this,
-        documentListWidgets(ui, {ui->cb_select_all, ui->lbl_number, ui->lbl_owner_user, ui->lbl_outboundState,
-                                 ui->lbl_carrier_name, ui->lbl_logistics_number, ui->lbl_outbound_type,
-                                 ui->lbl_outbound_number}),
-        SLOT(slot_btn_main_clicked()));
+    Varo_KeyGuard::markScanField(ui->ledt_outbound_number);
+    m_frame =
+        new Varo_ListFrame(this,
+                           documentListWidgets(ui, ui->ledt_picking_number,
+                                               {ui->cb_select_all, ui->lbl_number, ui->lbl_owner_user,
+                                                ui->lbl_outboundState, ui->lbl_carrier_name, ui->lbl_logistics_number,
+                                                ui->lbl_outbound_type, ui->lbl_outbound_number}),
+                           SLOT(slot_btn_main_clicked()));
     m_frame->setQuery([this](int page, int pageSize) { return queryPage(page, pageSize); });
     ui->btn_preview->hide();
 

@@ -12,7 +12,6 @@
 #include "service/requests/PutawayHeadFindRequest.h"
 #include "service/requests/StoreUserFindRequest.h"
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
 #include "ui_Varo_Dlg_Print_Putaway.h"
 
@@ -38,12 +37,11 @@ Varo_Dlg_Print_Putaway::Varo_Dlg_Print_Putaway(QWidget *parent)
 {
     initPrintListResources();
     ui->setupUi(this);
-    Varo_KeyGuard::markScanField(ui->ledt_putaway_number);
-    m_frame =
-        new Varo_ListFrame(this,
-                           documentListWidgets(ui, {ui->cb_select_all, ui->lbl_shelves_number, ui->lbl_shelves_staff,
-                                                    ui->lbl_state, ui->lbl_inbound_number, ui->lbl_inbound_type}),
-                           SLOT(slot_btn_main_clicked()));
+    m_frame = new Varo_ListFrame(this,
+                                 documentListWidgets(ui, ui->ledt_putaway_number,
+                                                     {ui->cb_select_all, ui->lbl_shelves_number, ui->lbl_shelves_staff,
+                                                      ui->lbl_state, ui->lbl_inbound_number, ui->lbl_inbound_type}),
+                                 SLOT(slot_btn_main_clicked()));
     m_frame->setQuery([this](int page, int pageSize) { return queryPage(page, pageSize); });
     m_frame->setFilterCheck([this] { return filtersAccepted(); });
     m_frame->pages().installValidators();

@@ -13,12 +13,15 @@ void initDocumentListResources();
 // The shared list pictures and those of the picking and putaway lists.
 void initPrintListResources();
 
-// The list frame's widgets of a document list's form; `columnHeads` are the
-// header bar's widgets over columns 0.. .
-template <class Form> Varo_ListFrame::Widgets documentListWidgets(Form *ui, const QList<QWidget *> &columnHeads)
+// The list frame's widgets of a document list's form; `number` is the
+// field the list's scans are for, `columnHeads` the header bar's widgets
+// over columns 0.. .
+template <class Form>
+Varo_ListFrame::Widgets documentListWidgets(Form *ui, QLineEdit *number, const QList<QWidget *> &columnHeads)
 {
     return {ui->vl_main,         ui->treeWidget,     columnHeads,          ui->cb_select_all,
             ui->lbl_check_count, ui->ledt_page_size, ui->ledt_page_number, ui->lbl_totalCount,
             ui->lbl_total_page,  ui->btn_first,      ui->btn_pre,          ui->btn_next,
-            ui->btn_last,        ui->btn_search,     ui->btn_switch,       ui->lbl_search_type};
+            ui->btn_last,        ui->btn_search,     ui->btn_switch,       ui->lbl_search_type,
+            number};
 }

@@ -206,28 +206,39 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
     connect(pickingUi->treeWidget, &QTreeWidget::itemSelectionChanged, this,
             &Varo_Dlg_Search::slot_treeWidget_picking_itemSelectionChanged);
 
-    // Return in a tab's fields runs that tab's search: its 查询 is the
-    // dialog's default button while the tab is shown.
-    const QList<QPair<QWidget *, QPushButton *>> searches = {
-        {ui->tab_outbound, ui->btn_search},      {ui->tab_freight, freightUi->btn_search},
-        {ui->tab_picking, pickingUi->btn_search}, {ui->tab_inbound, inboundUi->btn_search},
-        {ui->tab_putaway, putawayUi->btn_search},
+    // Each tab: its 查询 and the number of the documents it finds.
+    struct TabSearch
+    {
+        QWidget *tab;
+        QPushButton *search;
+        QLineEdit *number;
     };
-    const auto defaultForCurrentTab = [this, searches] {
-        for (const auto &search : searches) {
-            if (search.first == ui->tabWidget->currentWidget())
-                search.second->setDefault(true);
-        }
+    const QList<TabSearch> searches = {
+        {ui->tab_outbound, ui->btn_search, ui->ledt_outbound_number},
+        {ui->tab_freight, freightUi->btn_search, freightUi->ledt_freight_number},
+        {ui->tab_picking, pickingUi->btn_search, pickingUi->ledt_picking_number},
+        {ui->tab_inbound, inboundUi->btn_search, inboundUi->ledt_inbound_number},
+        {ui->tab_putaway, putawayUi->btn_search, putawayUi->ledt_number},
     };
-    connect(ui->tabWidget, &QTabWidget::currentChanged, this, defaultForCurrentTab);
-    defaultForCurrentTab();
-
-    // A number scanned while a search runs waits for its field; once a
+    // A number scanned while a search runs or the window opens stands in
+    // the shown tab's number field, whichever field had the keyboard; once a
     // search has run (connected after it), the next scan replaces the number.
     auto *home = new Varo_ScanHome(this);
     home->takeMarkedFields(Varo_ScanHome::Offer::InField);
-    for (const auto &search : searches)
-        connect(search.second, &QPushButton::clicked, this, [this] { selectNumberField(this); });
+    for (const TabSearch &search : searches)
+        connect(search.search, &QPushButton::clicked, this, [this] { selectNumberField(this); });
+    // Return in a tab's fields runs that tab's search: its 查询 is the
+    // dialog's default button while the tab is shown.
+    const auto followCurrentTab = [this, home, searches] {
+        for (const TabSearch &search : searches) {
+            if (search.tab != ui->tabWidget->currentWidget())
+                continue;
+            search.search->setDefault(true);
+            home->setMainField(search.number);
+        }
+    };
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, followCurrentTab);
+    followCurrentTab();
 
     // The detail captions hold their whole text in any font.
     Varo_FitText::fitLabelsToText(this);

@@ -5,6 +5,7 @@
 #include "service/records/Batch.h"
 #include "service/requests/BatchFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_SearchKey.h"
 #include "widgets/Varo_WindowMode.h"
@@ -27,10 +28,14 @@ Varo_ListFrame::Varo_ListFrame(QDialog *dialog, const Widgets &widgets, const ch
     , m_widgets(widgets)
 {
     m_header = Varo_WindowMode::openStationWindow(dialog, widgets.mainLayout, backSlot);
-    // A number scanned while the list queries, or while a window opened
-    // from it works, waits for the number field.
+    // A number scanned while the list queries or opens, or while a window
+    // opened from it works, waits for the list's number field.
     auto *home = new Varo_ScanHome(dialog);
     home->takeMarkedFields(Varo_ScanHome::Offer::InField);
+    if (widgets.number) {
+        Varo_KeyGuard::markScanField(widgets.number);
+        home->setMainField(widgets.number);
+    }
     // Return in a field never clicks a button.
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
         button->setAutoDefault(false);

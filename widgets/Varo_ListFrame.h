@@ -7,9 +7,11 @@
 //    fields, with "页/N页" as page count unless told otherwise;
 //  - the rows drawn from data (Varo_ListRows) and, where the list checks
 //    rows, the checks kept across queries (Varo_ListChecks);
-//  - a number scanned while the list queries kept for the number field,
-//    and the number searched for selected after a search, so the next scan
-//    replaces it (Varo_ScanHome);
+//  - a number scanned while the list queries, opens or a window opened
+//    from it works, or handed back by that window, stands in the list's
+//    own number field, selected and not searched; the number searched for
+//    is selected after a search, so the next scan replaces it
+//    (Varo_ScanHome);
 //  - F3 on the search button; the printed/unprinted switch, which empties
 //    the list without a query; the columns following a header bar of
 //    widgets; the batch filter loaded from the service.
@@ -68,6 +70,9 @@ public:
         QAbstractButton *search = nullptr; // also F3
         QAbstractButton *printedSwitch = nullptr;
         QLabel *switchCaption = nullptr;
+        // The number field the list's scans are for: what the list keeps or
+        // is handed stands there, whichever field had the keyboard.
+        QLineEdit *number = nullptr;
     };
 
     // Child of the dialog. The title bar's back button calls `backSlot` of

@@ -13,7 +13,9 @@
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PickingFixtures.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/StationTestHelpers.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ScanRoute.h"
 
 #include <QDate>
@@ -95,10 +97,15 @@ private slots:
     void marksCheckedInvoicesInRowOrder();
     void scansWhileInvoicesAreMarked_data();
     void scansWhileInvoicesAreMarked();
+    void strayKeyUnderTheMessageIsDropped();
     void switchEmptiesTheListWithoutAQuery();
     void escapeCloses();
 
 private:
+    // Three invoices listed, the second checked, the keyboard in the
+    // waybill number field.
+    std::unique_ptr<Dialog> openWithARowChecked();
+
     std::unique_ptr<PickingServiceFixture> fx;
 };
 
@@ -112,6 +119,16 @@ void tst_DlgInvoice::init()
 void tst_DlgInvoice::cleanup()
 {
     fx.reset();
+}
+
+std::unique_ptr<Dialog> tst_DlgInvoice::openWithARowChecked()
+{
+    fx->service.setReply(kFind, page(1, 3, 3));
+    auto dialog = openList<Dialog>();
+    click(*dialog, "btn_search");
+    clickRows(*dialog, {1});
+    dialog->findChild<QLineEdit *>("ledt_freight_number")->setFocus();
+    return dialog;
 }
 
 void tst_DlgInvoice::opensEmptyWithoutAQuery()
@@ -380,41 +397,87 @@ void tst_DlgInvoice::marksCheckedInvoicesInRowOrder()
 
 void tst_DlgInvoice::scansWhileInvoicesAreMarked_data()
 {
+    QTest::addColumn<bool>("onButton"); // 打印发票 has the keyboard, as after a click
     QTest::addColumn<QStringList>("scans");
     QTest::addColumn<QStringList>("told"); // in the stations' message
-    QTest::newRow("one number") << QStringList{"SF-7"} << QStringList{};
-    QTest::newRow("two numbers") << QStringList{"SF-7", "SF-8"} << QStringList{"SF-7"};
+    QTest::newRow("one number") << false << QStringList{"SF-7"} << QStringList{};
+    QTest::newRow("two numbers: the first stands, both told")
+        << false << QStringList{"SF-7", "SF-8"} << QStringList{"SF-7", "SF-8"};
+    QTest::newRow("one number, the button with the keyboard") << true << QStringList{"SF-7"} << QStringList{};
 }
 
 // Numbers scanned while the checked invoices are marked wait for the
-// waybill number field, the last one standing there selected, never searched.
+// waybill number field, wherever the keyboard was: the first one stands
+// there selected, never searched.
 void tst_DlgInvoice::scansWhileInvoicesAreMarked()
 {
+    QFETCH(bool, onButton);
     QFETCH(QStringList, scans);
     QFETCH(QStringList, told);
-    fx->service.setReply(kFind, page(1, 3, 3));
-    auto dialog = openList<Dialog>();
-    click(*dialog, "btn_search");
-    clickRows(*dialog, {1});
+    auto dialog = openWithARowChecked();
     auto *field = dialog->findChild<QLineEdit *>("ledt_freight_number");
-    field->setFocus();
     fx->service.script(kMark, RouterReply::result({}).heldUntilReleased());
     fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, "发票已打印完成", DialogAnswerer::Right);
     if (!told.isEmpty())
         fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, unofferedScansText(told), DialogAnswerer::Right);
 
+    auto *print = dialog->findChild<QPushButton *>("btn_print");
+    if (onButton)
+        print->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), onButton ? static_cast<QWidget *>(print) : field);
+
     QVERIFY(whileHeld(
-        fx->service, kMark, dialog.get(),
-        [&] { dialog->findChild<QPushButton *>("btn_print")->click(); }, // the keyboard stays in the field
+        fx->service, kMark, dialog.get(), [&] { print->click(); },
         [&] {
             for (const QString &scan : scans)
                 typeAsScanner(dialog.get(), scan);
         }));
-    QTRY_COMPARE(field->text(), scans.last());
-    QCOMPARE(field->selectedText(), scans.last());
+    QTRY_COMPARE(field->text(), scans.first());
+    QCOMPARE(field->selectedText(), scans.first());
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(fx->answerer.messageTexts(),
              QStringList{"发票已打印完成"} + (told.isEmpty() ? QStringList{} : QStringList{unofferedScansText(told)}));
+    QCOMPARE(fx->service.calls(kFind).size(), 1);
+    QCOMPARE(fx->service.calls(kMark).size(), 1);
+}
+
+// A key touched by mistake while 发票已打印完成 is up, and the operator's
+// Return two seconds later: the Return answers the message; one character
+// is never a number, so it is dropped with the error tone, offered nowhere
+// and put in no field.
+void tst_DlgInvoice::strayKeyUnderTheMessageIsDropped()
+{
+    FakeGuardClock clock;
+    RecordingSoundPlayer sounds;
+    auto dialog = openWithARowChecked();
+    auto *field = dialog->findChild<QLineEdit *>("ledt_freight_number");
+    typeAsScanner(dialog.get(), "SF-1"); // Return in a filter field asks nothing
+    const QString done = QStringLiteral("发票已打印完成");
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, done, DialogAnswerer::LeaveOpen);
+    bool openAfterKey = false;
+    bool answered = false;
+    const WhenMessageShown operatorTypes(
+        dialog.get(), done, [&] { return fx->answerer.messageTexts().contains(done); },
+        [&](Varo_Dlg_Message *message) {
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            typeAsPerson(dialog.get(), "7", false);
+            openAfterKey = message->isVisible();
+            clock.advance(2000);
+            pauseTyping(2000);
+            pressAsPerson(dialog.get(), Qt::Key_Return);
+            answered = !message->isVisible();
+            if (!answered) // closed all the same, so that the test goes on
+                QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+        });
+    dialog->findChild<QPushButton *>("btn_print")->click(); // the keyboard stays in the field
+
+    QVERIFY(openAfterKey);
+    QVERIFY(answered);
+    QTRY_COMPARE(sounds.errorTones(), 1);
+    QCOMPARE(fx->answerer.messageTexts(), QStringList{done});
+    QCOMPARE(field->text(), QStringLiteral("SF-1"));
+    for (const char *other : {"ledt_invoice_number", "ledt_outbound_number"})
+        QCOMPARE(textOf(*dialog, other), QString());
     QCOMPARE(fx->service.calls(kFind).size(), 1);
     QCOMPARE(fx->service.calls(kMark).size(), 1);
 }

@@ -14,6 +14,7 @@
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
 #include "tests/support/PointerGestures.h"
@@ -151,6 +152,8 @@ private slots:
     void printChecksOrdersThenRequeries();
     void scansWhileWaybillsPrintComeBackToTheList_data();
     void scansWhileWaybillsPrintComeBackToTheList();
+    void scansWhileTheListOpensStandInItsNumberField_data();
+    void scansWhileTheListOpensStandInItsNumberField();
 
 private:
     std::unique_ptr<Varo_Dlg_Print_Freight> open();
@@ -923,22 +926,41 @@ void tst_DlgPrintFreight::printChecksOrdersThenRequeries()
 
 void tst_DlgPrintFreight::scansWhileWaybillsPrintComeBackToTheList_data()
 {
+    QTest::addColumn<bool>("clicked");       // 物流单打印 clicked: the button has the keyboard
     QTest::addColumn<QString>("atReport");   // scanned while a waybill's report waits
     QTest::addColumn<QString>("atQuestion"); // scanned at the offer of the pick lists
     QTest::addColumn<QString>("fieldAfter"); // the waybill number field, selected
     QTest::addColumn<QString>("told");       // in the stations' message
 
-    QTest::newRow("while the report waits") << "ZT7300000081" << "" << "ZT7300000081" << "";
-    QTest::newRow("at the question") << "" << "ZT7300000082" << "ZT7300000082" << "";
-    QTest::newRow("one at each") << "ZT7300000081" << "ZT7300000082" << "ZT7300000082" << "ZT7300000081";
+    QTest::newRow("while the report waits") << false << "ZT7300000081"
+                                            << ""
+                                            << "ZT7300000081"
+                                            << "";
+    QTest::newRow("at the question") << false << ""
+                                     << "ZT7300000082"
+                                     << "ZT7300000082"
+                                     << "";
+    QTest::newRow("one at each: the first stands, both told") << false << "ZT7300000081"
+                                                              << "ZT7300000082"
+                                                              << "ZT7300000081"
+                                                              << "ZT7300000081\nZT7300000082";
+    QTest::newRow("while the report waits, printed by a click") << true << "ZT7300000081"
+                                                                << ""
+                                                                << "ZT7300000081"
+                                                                << "";
+    QTest::newRow("one at each, printed by a click") << true << "ZT7300000081"
+                                                     << "ZT7300000082"
+                                                     << "ZT7300000081"
+                                                     << "ZT7300000081\nZT7300000082";
 }
 
 // Scanned at the print centre while it prints the waybills or asks about
 // the pick lists: the list gets the number in its waybill number field once
 // the print centre has closed and the list has asked again, without
-// searching for it.
+// searching for it, wherever the keyboard was; F3 then searches it.
 void tst_DlgPrintFreight::scansWhileWaybillsPrintComeBackToTheList()
 {
+    QFETCH(bool, clicked);
     QFETCH(QString, atReport);
     QFETCH(QString, atQuestion);
     QFETCH(QString, fieldAfter);
@@ -960,7 +982,9 @@ void tst_DlgPrintFreight::scansWhileWaybillsPrintComeBackToTheList()
     field->setFocus();
 
     bool printed = false;
+    QWidget *hadKeyboard = nullptr; // in the list, as the print centre showed
     varo::test::whenShown<Varo_Dlg_Print>(dialog.get(), [&](Varo_Dlg_Print *centre) {
+        hadKeyboard = dialog->focusWidget();
         const varo::test::WhenMessageShown question(
             centre, kPickListOffer, [&] { return m_answerer->messageTexts().contains(kPickListOffer); },
             [&](Varo_Dlg_Message *message) {
@@ -977,8 +1001,13 @@ void tst_DlgPrintFreight::scansWhileWaybillsPrintComeBackToTheList()
             });
         QTest::mouseClick(centre->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
     });
-    child<QPushButton>(*dialog, "btn_print")->click(); // the keyboard stays in the field
+    auto *print = child<QPushButton>(*dialog, "btn_print");
+    if (clicked)
+        QTest::mouseClick(print, Qt::LeftButton);
+    else
+        print->click(); // the keyboard stays in the field
     QVERIFY(printed);
+    QCOMPARE(hadKeyboard, clicked ? static_cast<QWidget *>(print) : field);
 
     QTRY_COMPARE(field->text(), fieldAfter);
     QCOMPARE(field->selectedText(), fieldAfter);
@@ -990,6 +1019,50 @@ void tst_DlgPrintFreight::scansWhileWaybillsPrintComeBackToTheList()
     QCOMPARE(m_service.calls(kFind).size(), 2);
     for (const RouterCall &call : m_service.calls(kFind))
         QCOMPARE(ownParams(call).value("number").toString(), QString());
+
+    varo::test::pressAsPerson(dialog.get(), Qt::Key_F3);
+    QTRY_COMPARE(m_service.calls(kFind).size(), 3);
+    QCOMPARE(ownParams(m_service.lastCall(kFind)).value("number").toString(), fieldAfter);
+}
+
+void tst_DlgPrintFreight::scansWhileTheListOpensStandInItsNumberField_data()
+{
+    QTest::addColumn<QStringList>("scans"); // while the list asks for its batches
+    QTest::addColumn<QString>("told");      // in the stations' message
+    QTest::newRow("one number") << QStringList{"ZT7300000081"} << "";
+    QTest::newRow("two numbers: the first stands, both told")
+        << QStringList{"ZT7300000081", "ZT7300000082"} << "ZT7300000081\nZT7300000082";
+}
+
+// The operator scans as the list opens, while it asks for its batches: the
+// first number stands in its waybill number field once it is open,
+// selected and not searched; F3 then searches it.
+void tst_DlgPrintFreight::scansWhileTheListOpensStandInItsNumberField()
+{
+    QFETCH(QStringList, scans);
+    QFETCH(QString, told);
+    m_service.script(kBatch, RouterReply::result({QJsonObject{{"batchNumber", "B01"}}}).heldUntilReleased());
+    if (!told.isEmpty())
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, unofferedScansText({told}), DialogAnswerer::Right);
+    std::unique_ptr<Varo_Dlg_Print_Freight> dialog;
+    const auto opening = [] { return varo::test::visibleTopLevel<Varo_Dlg_Print_Freight>(); };
+    QVERIFY(varo::test::whileHeld(
+        m_service, kBatch, opening, [&] { dialog = std::make_unique<Varo_Dlg_Print_Freight>(); },
+        [&] {
+            for (const QString &scan : scans)
+                varo::test::typeAsScanner(opening(), scan);
+        }));
+
+    auto *field = child<QLineEdit>(*dialog, "ledt_freight_number");
+    QTRY_COMPARE(field->text(), scans.first());
+    QCOMPARE(field->selectedText(), scans.first());
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTRY_COMPARE(m_answerer->messageTexts(), told.isEmpty() ? QStringList{} : QStringList{unofferedScansText({told})});
+    QVERIFY(m_service.calls(kFind).isEmpty());
+
+    varo::test::pressAsPerson(dialog.get(), Qt::Key_F3);
+    QTRY_COMPARE(m_service.calls(kFind).size(), 1);
+    QCOMPARE(ownParams(m_service.lastCall(kFind)).value("number").toString(), scans.first());
 }
 
 QTEST_MAIN(tst_DlgPrintFreight)

@@ -542,17 +542,19 @@ void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList_data()
 {
     QTest::addColumn<QStringList>("scans");     // at the print centre while its report waits
     QTest::addColumn<bool>("fieldHasKeyboard"); // the list's number field, as 出库单打印 is pressed
-    QTest::addColumn<QString>("fieldAfter");    // the freight number field, selected when it took a scan
+    QTest::addColumn<QString>("fieldAfter");    // the freight number field, selected
     QTest::addColumn<QStringList>("told");      // in the stations' message
 
     QTest::newRow("one number") << QStringList{"SF-7"} << true << "SF-7" << QStringList{};
-    QTest::newRow("two numbers") << QStringList{"SF-7", "SF-8"} << true << "SF-8" << QStringList{"SF-7"};
-    QTest::newRow("no number field has the keyboard") << QStringList{"SF-7"} << false << "SF-1" << QStringList{"SF-7"};
+    QTest::newRow("two numbers: the first stands, both told")
+        << QStringList{"SF-7", "SF-8"} << true << "SF-7" << QStringList{"SF-7", "SF-8"};
+    QTest::newRow("the number field without the keyboard") << QStringList{"SF-7"} << false << "SF-7" << QStringList{};
 }
 
 // The print centre has no number field: what is scanned at it while
 // 确认打印 works is kept and, once it closes, handed to the list it was
-// opened from, never searched there and never lost.
+// opened from: it stands in the waybill number field, wherever the
+// keyboard was, never searched there and never lost.
 void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList()
 {
     QFETCH(QStringList, scans);
@@ -594,10 +596,8 @@ void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList()
 
     QTRY_COMPARE(fx->answerer.messageTexts(), told.isEmpty() ? QStringList{} : QStringList{unofferedScansText(told)});
     QTRY_COMPARE(field->text(), fieldAfter);
-    if (fieldHasKeyboard) {
-        QCOMPARE(field->selectedText(), fieldAfter);
-        QCOMPARE(QApplication::focusWidget(), field);
-    }
+    QCOMPARE(field->selectedText(), fieldAfter);
+    QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(fx->service.calls(kFind).size(), queries);
     QCOMPARE(fx->service.calls(kReport).size(), 1);
     QCOMPARE(printer.jobs().size(), 1);

@@ -5,28 +5,30 @@
 // with a reason. The service keeps its orders and row versions, so a stale
 // version is refused as the real one refuses it.
 
-#include "service/requests/BatchFindRequest.h"
-#include "service/requests/ElectronicBillPrintRequest.h"
-#include "service/requests/FreightOrderFindRequest.h"
-#include "service/requests/FreightOrderUpdateRequest.h"
-#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
 #include "lists/Varo_Dlg_ChangeCarrier.h"
 #include "lists/Varo_Dlg_Fill_FreightNumber.h"
 #include "lists/Varo_Dlg_Input.h"
 #include "lists/Varo_Dlg_Print_Freight.h"
 #include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Session.h"
+#include "service/requests/BatchFindRequest.h"
+#include "service/requests/ElectronicBillPrintRequest.h"
+#include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/FreightOrderUpdateRequest.h"
+#include "service/requests/OutboundHeadByFreightOrderHoldRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
 #include "tests/support/PointerGestures.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/RouterParams.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
+#include "widgets/Varo_KeyGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +55,7 @@ using varo::test::ownParams;
 using varo::test::RouterCall;
 using varo::test::RouterReply;
 using varo::test::TestRouterService;
+using varo::test::visibleTopLevel;
 
 namespace {
 
@@ -75,15 +78,6 @@ QJsonObject order(int i, const QString &carrierId = QStringLiteral("C1"))
         {"isScaned", false},
         {"shipToContactName", QString("收货人%1").arg(i)},
     };
-}
-
-template <typename T> T *visibleTopLevel()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
-            return d;
-    }
-    return nullptr;
 }
 
 // Notes what `probe` gives at the moment the first message shows.
@@ -156,6 +150,8 @@ private slots:
     void numbersCountOnWithTheSkip();
     void rowButtonsMoveAndDeleteNumbers();
     void scannedNumbersAreAdded();
+    void aPersonsTypedNumberIsAddedWhole_data();
+    void aPersonsTypedNumberIsAddedWhole();
     void scanAfterTheRefusalAndItsQuestionIsAdded_data();
     void scanAfterTheRefusalAndItsQuestionIsAdded();
     void scansUnderItsMessagesAreAdded_data();
@@ -173,6 +169,9 @@ private slots:
     void holdWithAReason();
     void scansUnderTheSmallDialogsReachTheList_data();
     void scansUnderTheSmallDialogsReachTheList();
+    void scansWhileTheActionsWorkStandInTheNumberField_data();
+    void scansWhileTheActionsWorkStandInTheNumberField();
+    void strayKeyUnderTheCarrierQuestionIsDropped();
 
 private:
     std::unique_ptr<Varo_Dlg_Print_Freight> openWithChecked(const QList<int> &rows);
@@ -509,6 +508,43 @@ void tst_PrintFreightActions::scannedNumbersAreAdded()
     // The skip is counted from the scans as from typed numbers.
     QCOMPARE(dialog.findChild<QLineEdit *>("lineEdit_skipNumber")->text(), QString("2"));
     QVERIFY(m_service.journal().isEmpty());
+}
+
+void tst_PrintFreightActions::aPersonsTypedNumberIsAddedWhole_data()
+{
+    QTest::addColumn<QString>("pace");
+    QTest::newRow("its last five keys at 100 ms") << "last five quicker";
+    QTest::newRow("read off in two chunks") << "chunks";
+    QTest::newRow("at a natural uneven pace") << "uneven";
+}
+
+// A person types a paper waybill number off the waybill, pausing as people
+// do, and ends it with Return: the whole number is added and stored, not
+// the part after a pause.
+void tst_PrintFreightActions::aPersonsTypedNumberIsAddedWhole()
+{
+    QFETCH(QString, pace);
+    Varo_Dlg_Fill_FreightNumber dialog;
+    dialog.setFreightOrders({FreightOrder(order(1))});
+    QVERIFY(varo::test::showActive(dialog));
+    auto *number = dialog.findChild<QLineEdit *>("lineEdit_number");
+    number->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), number);
+
+    const QString typed = QStringLiteral("1234567890");
+    if (pace == "last five quicker")
+        varo::test::typeWithGaps(&dialog, typed, {200, 200, 200, 200, 200, 100}, 100);
+    else if (pace == "chunks")
+        varo::test::typeInChunks(&dialog, typed.left(5), typed.mid(5));
+    else
+        varo::test::typeUnevenly(&dialog, typed);
+    QTRY_COMPARE(newNumbers(&dialog), QStringList{typed});
+    QCOMPARE(number->text(), QString());
+
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btn_fill"), Qt::LeftButton);
+    QCOMPARE(sent(kUpdate).size(), 1);
+    QCOMPARE(sent(kUpdate).first().value("number").toString(), typed);
+    QVERIFY(m_answerer->shown().isEmpty());
 }
 
 void tst_PrintFreightActions::scanAfterTheRefusalAndItsQuestionIsAdded_data()
@@ -1012,18 +1048,26 @@ void tst_PrintFreightActions::holdWithAReason()
 void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList_data()
 {
     QTest::addColumn<QString>("button");  // of the list, opening the dialog
+    QTest::addColumn<bool>("clicked");    // the button clicked, so it has the list's keyboard
     QTest::addColumn<QString>("confirm"); // of the dialog, bringing up the message
     QTest::addColumn<QString>("message"); // up while the number is scanned
-    QTest::newRow("更改物流公司, its question") << "btn_changeCarrier" << "btn_change" << "是否确认修改？";
-    QTest::newRow("拦截, its refusal of a blank reason") << "btn_hold" << "btn_confirm" << "请输入拦截原因";
+    QTest::newRow("更改物流公司, its question") << "btn_changeCarrier" << false << "btn_change"
+                                                << "是否确认修改？";
+    QTest::newRow("拦截, its refusal of a blank reason") << "btn_hold" << false << "btn_confirm"
+                                                         << "请输入拦截原因";
+    QTest::newRow("更改物流公司 clicked, its question") << "btn_changeCarrier" << true << "btn_change"
+                                                        << "是否确认修改？";
+    QTest::newRow("拦截 clicked, its refusal of a blank reason") << "btn_hold" << true << "btn_confirm"
+                                                                 << "请输入拦截原因";
 }
 
 // Neither dialog has a number field: a waybill scanned while it asks or
-// refuses goes to the list behind it, into the field that has the keyboard
-// there, selected and not searched.
+// refuses goes to the list behind it, into its waybill number field
+// whichever widget had the keyboard there, selected and not searched.
 void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
 {
     QFETCH(QString, button);
+    QFETCH(bool, clicked);
     QFETCH(QString, confirm);
     QFETCH(QString, message);
     auto list = openWithChecked({0});
@@ -1033,7 +1077,9 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
     m_answerer->expect(question ? Varo_Dlg_Message::TYPE_QUESTION : Varo_Dlg_Message::TYPE_INFO, message,
                        DialogAnswerer::LeaveOpen);
     bool scanned = false;
+    QWidget *hadKeyboard = nullptr; // in the list, as the dialog showed
     varo::test::whenShown<QDialog>(list.get(), [&](QDialog *dialog) {
+        hadKeyboard = list->focusWidget();
         const varo::test::WhenMessageShown operatorScans(
             dialog, message, [&] { return m_answerer->messageTexts().contains(message); },
             [&](Varo_Dlg_Message *shown) {
@@ -1044,14 +1090,134 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
         QTest::mouseClick(dialog->findChild<QPushButton *>(confirm), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
     });
-    list->findChild<QPushButton *>(button)->click(); // the keyboard stays in the field
+    auto *opens = list->findChild<QPushButton *>(button);
+    if (clicked)
+        QTest::mouseClick(opens, Qt::LeftButton);
+    else
+        opens->click(); // the keyboard stays in the field
     QVERIFY(scanned);
+    QCOMPARE(hadKeyboard, clicked ? static_cast<QWidget *>(opens) : field);
 
     QTRY_COMPARE(field->text(), QString("ZT7300000081"));
     QCOMPARE(field->selectedText(), QString("ZT7300000081"));
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(m_answerer->messageTexts(), QStringList{message});
     QVERIFY(m_service.journal().isEmpty());
+}
+
+void tst_PrintFreightActions::scansWhileTheActionsWorkStandInTheNumberField_data()
+{
+    QTest::addColumn<QString>("button");   // of the list, clicked: it has the list's keyboard
+    QTest::addColumn<QString>("method");   // held while the waybill is scanned
+    QTest::addColumn<QStringList>("told"); // the messages of the action
+    QTest::newRow("拦截 holds") << "btn_hold" << kHold << QStringList{};
+    QTest::newRow("填充单号 fills") << "btn_fillNumber" << kUpdate << QStringList{};
+    QTest::newRow("更改物流公司 changes")
+        << "btn_changeCarrier" << kUpdate << QStringList{"是否确认修改？", "物流数据更新成功!"};
+}
+
+// A waybill scanned while the hold, the paper number or the new carrier is
+// stored stands in the list's waybill number field once the action is
+// done, selected and not searched, although the button clicked had the
+// keyboard; F3 then searches it.
+void tst_PrintFreightActions::scansWhileTheActionsWorkStandInTheNumberField()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, method);
+    QFETCH(QStringList, told);
+    auto list = openWithChecked({0});
+    auto *field = list->findChild<QLineEdit *>("ledt_freight_number");
+    m_service.script(method, RouterReply::result({}).heldUntilReleased());
+    if (button == "btn_changeCarrier") {
+        m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, told.first(), DialogAnswerer::Left);
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, told.last(), DialogAnswerer::Right);
+    }
+    const QString scan = QStringLiteral("ZT7300000081");
+    bool scanned = false;
+    const auto scanWhileHeld = [&](QWidget *window, const std::function<void()> &start) {
+        scanned =
+            varo::test::whileHeld(m_service, method, window, start, [&] { varo::test::typeAsScanner(window, scan); });
+    };
+    auto *opens = list->findChild<QPushButton *>(button);
+    if (button == "btn_hold") {
+        varo::test::whenShown<Varo_Dlg_Input>(list.get(), [](Varo_Dlg_Input *d) {
+            d->findChild<QTextEdit *>("textEdit")->setPlainText(QStringLiteral("地址错误"));
+            QTest::mouseClick(d->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+        });
+        scanWhileHeld(list.get(), [&] { QTest::mouseClick(opens, Qt::LeftButton); });
+    } else if (button == "btn_fillNumber") {
+        whenShown<Varo_Dlg_Fill_FreightNumber>([&](Varo_Dlg_Fill_FreightNumber *d) {
+            d->findChild<QLineEdit *>("lineEdit_number")->setFocus();
+            varo::test::typeAsScanner(d, QStringLiteral("7300000001"));
+            scanWhileHeld(d, [d] { QTest::mouseClick(d->findChild<QPushButton *>("btn_fill"), Qt::LeftButton); });
+        });
+        QTest::mouseClick(opens, Qt::LeftButton);
+    } else {
+        whenShown<Varo_Dlg_ChangeCarrier>([&](Varo_Dlg_ChangeCarrier *d) {
+            auto *combo = d->findChild<QComboBox *>("comboBox_carrier");
+            combo->setCurrentIndex(combo->findText("中通快递"));
+            scanWhileHeld(d, [d] { QTest::mouseClick(d->findChild<QPushButton *>("btn_change"), Qt::LeftButton); });
+        });
+        QTest::mouseClick(opens, Qt::LeftButton);
+    }
+    QVERIFY(scanned);
+
+    QTRY_COMPARE(field->text(), scan);
+    QCOMPARE(field->selectedText(), scan);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(m_answerer->messageTexts(), told);
+    QCOMPARE(sent(method).size(), 1);
+    for (const QJsonObject &query : sent(kFind))
+        QVERIFY(!query.contains("number"));
+
+    varo::test::pressAsPerson(list.get(), Qt::Key_F3);
+    QTRY_VERIFY(!sent(kFind).isEmpty() && sent(kFind).last().value("number") == scan);
+}
+
+// A key touched by mistake while 更改物流公司 asks, and the operator's Return
+// two seconds later: the Return answers 是 and the carrier is changed; one
+// character is never a number, so it is dropped with the error tone and
+// put in no field.
+void tst_PrintFreightActions::strayKeyUnderTheCarrierQuestionIsDropped()
+{
+    varo::test::FakeGuardClock clock;
+    varo::test::RecordingSoundPlayer sounds;
+    auto list = openWithChecked({0});
+    auto *field = list->findChild<QLineEdit *>("ledt_freight_number");
+    field->setFocus();
+    const QString question = QStringLiteral("是否确认修改？");
+    m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, question, DialogAnswerer::LeaveOpen);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, "物流数据更新成功!", DialogAnswerer::Right);
+    bool openAfterKey = false;
+    bool answered = false;
+    whenShown<Varo_Dlg_ChangeCarrier>([&](Varo_Dlg_ChangeCarrier *d) {
+        auto *combo = d->findChild<QComboBox *>("comboBox_carrier");
+        combo->setCurrentIndex(combo->findText("中通快递"));
+        const varo::test::WhenMessageShown operatorTypes(
+            d, question, [&] { return m_answerer->messageTexts().contains(question); },
+            [&](Varo_Dlg_Message *message) {
+                clock.advance(Varo_KeyGuard::kGraceMs);
+                varo::test::typeAsPerson(d, "7", false);
+                openAfterKey = message->isVisible();
+                clock.advance(2000);
+                varo::test::pauseTyping(2000);
+                varo::test::pressAsPerson(d, Qt::Key_Return);
+                answered = !message->isVisible();
+                if (!answered) // closed all the same (否), so that the test goes on
+                    QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+            });
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_change"), Qt::LeftButton);
+    });
+    list->findChild<QPushButton *>("btn_changeCarrier")->click(); // the keyboard stays in the field
+
+    QVERIFY(openAfterKey);
+    QVERIFY(answered);
+    QCOMPARE(sent(kUpdate).size(), 1); // answered 是
+    QCOMPARE(sent(kUpdate).first().value("carrierId").toString(), QString("C2"));
+    QTRY_COMPARE(sounds.errorTones(), 1);
+    QCOMPARE(m_answerer->messageTexts(), (QStringList{question, "物流数据更新成功!"}));
+    for (QLineEdit *edit : list->findChildren<QLineEdit *>())
+        QVERIFY2(!edit->text().contains('7'), qPrintable(edit->objectName() + ": " + edit->text()));
 }
 
 QTEST_MAIN(tst_PrintFreightActions)

@@ -188,6 +188,9 @@ private slots:
     void returnInAFieldRunsItsTabsSearch();
     void nextScanReplacesTheSearchedNumber_data();
     void nextScanReplacesTheSearchedNumber();
+    void aPersonsTypingSearchesTheWholeNumber_data();
+    void aPersonsTypingSearchesTheWholeNumber();
+    void scansWhileTheWindowOpensStandInTheNumberField();
     void closing_data();
     void closing();
 
@@ -867,21 +870,26 @@ void tst_DlgSearch::returnInAFieldRunsItsTabsSearch()
 void tst_DlgSearch::nextScanReplacesTheSearchedNumber_data()
 {
     QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("clicked"); // the search started by a click on 查询, which takes the keyboard
     QTest::addColumn<QString>("scannedMeanwhile");
     for (const Tab &t : kTabs) {
-        QTest::addRow("%s, nothing scanned while it searches", qPrintable(t.page)) << t.page << QString();
+        QTest::addRow("%s, nothing scanned while it searches", qPrintable(t.page)) << t.page << false << QString();
         QTest::addRow("%s, a number scanned while it searches", qPrintable(t.page))
-            << t.page << QStringLiteral("NO7300000002");
+            << t.page << false << QStringLiteral("NO7300000002");
+        QTest::addRow("%s, a number scanned while a clicked search waits", qPrintable(t.page))
+            << t.page << true << QStringLiteral("NO7300000002");
     }
 }
 
-// A number scanned with its Return into a tab's number field searches. One
-// scanned while that search waits is in the field afterwards and searches
+// A number scanned with its Return into a tab's number field searches, and
+// so does a click on 查询. One scanned while that search waits is in the
+// field afterwards, whichever widget had the keyboard, and searches
 // nothing; either way the field's number is then selected, so the next scan
 // replaces it instead of being glued to it.
 void tst_DlgSearch::nextScanReplacesTheSearchedNumber()
 {
     QFETCH(QString, page);
+    QFETCH(bool, clicked);
     QFETCH(QString, scannedMeanwhile);
     auto search = openSearch();
     const Tab t = tab(page);
@@ -891,7 +899,14 @@ void tst_DlgSearch::nextScanReplacesTheSearchedNumber()
 
     QVERIFY(varo::test::whileHeld(
         *service, t.method, search.get(),
-        [&] { varo::test::typeAsScanner(search.get(), QStringLiteral("NO7300000001")); },
+        [&] {
+            if (!clicked) {
+                varo::test::typeAsScanner(search.get(), QStringLiteral("NO7300000001"));
+                return;
+            }
+            varo::test::typeAsPerson(search.get(), QStringLiteral("NO7300000001"), false);
+            runSearch(t);
+        },
         [&] {
             if (!scannedMeanwhile.isEmpty())
                 varo::test::typeAsScanner(search.get(), scannedMeanwhile);
@@ -907,6 +922,68 @@ void tst_DlgSearch::nextScanReplacesTheSearchedNumber()
     QTRY_COMPARE(methods(), (QStringList{t.method, t.method}));
     QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("NO7300000003"));
     QCOMPARE(field->selectedText(), QStringLiteral("NO7300000003"));
+    QVERIFY(answerer->shown().isEmpty());
+}
+
+void tst_DlgSearch::aPersonsTypingSearchesTheWholeNumber_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("key");   // the parameter the number is sent as
+    QTest::addColumn<bool>("inChunks"); // read off in two chunks, else at an uneven pace
+    const QList<QStringList> fields = {{"tab_outbound", "ledt_freight_number", "feightOrderNumber"},
+                                       {"tab_outbound", "ledt_outbound_number", "number"},
+                                       {"tab_freight", "ledt_freight_number", "number"}};
+    for (const QStringList &f : fields) {
+        QTest::addRow("%s %s, uneven", qPrintable(f[0]), qPrintable(f[1])) << f[0] << f[1] << f[2] << false;
+        QTest::addRow("%s %s, in chunks", qPrintable(f[0]), qPrintable(f[1])) << f[0] << f[1] << f[2] << true;
+    }
+}
+
+// A person types the number, however unevenly, and ends it with Return: the
+// search sends the whole number, not the part after a pause.
+void tst_DlgSearch::aPersonsTypingSearchesTheWholeNumber()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QString, key);
+    QFETCH(bool, inChunks);
+    auto search = openSearch();
+    const Tab t = tab(page);
+    QVERIFY(keyboardInNumberField(t));
+    auto *edit = in<QLineEdit>(page, field);
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+    const QString number = QStringLiteral("ZT7300000005");
+    if (inChunks)
+        varo::test::typeInChunks(search.get(), number.left(7), number.mid(7));
+    else
+        varo::test::typeUnevenly(search.get(), number);
+
+    QTRY_COMPARE(methods(), QStringList{t.method});
+    QCOMPARE(ownParams(service->lastCall()).value(key).toString(), number);
+    QCOMPARE(edit->text(), number);
+    QVERIFY(answerer->shown().isEmpty());
+}
+
+// Scanned as the window opens, while it asks for the batches: the number
+// stands in the outbound tab's number field, selected and not searched.
+void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField()
+{
+    service->script(kBatchMethod, RouterReply::result({}).heldUntilReleased());
+    std::unique_ptr<Varo_Dlg_Search> search;
+    const auto opening = [] { return varo::test::visibleTopLevel<Varo_Dlg_Search>(); };
+    QVERIFY(varo::test::whileHeld(
+        *service, kBatchMethod, opening, [&] { search = std::make_unique<Varo_Dlg_Search>(); },
+        [&] { varo::test::typeAsScanner(opening(), QStringLiteral("NO7300000001")); }));
+    dialog = search.get();
+
+    auto *field = in<QLineEdit>("tab_outbound", "ledt_outbound_number");
+    QTRY_COMPARE(field->text(), QStringLiteral("NO7300000001"));
+    QCOMPARE(field->selectedText(), QStringLiteral("NO7300000001"));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(methods(), QStringList{kBatchMethod});
     QVERIFY(answerer->shown().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for driving dialogs in GUI tests.
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -10,6 +11,17 @@
 #include <functional>
 
 namespace varo::test {
+
+// The window of that class on screen, or null: one a call opens (it shows
+// itself while it is still being made).
+template <typename T> T *visibleTopLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<T *>(w); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
 
 // Shows the window and makes it the active one, as the operator finds it;
 // false when the window system never activates it.

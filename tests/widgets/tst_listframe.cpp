@@ -3,7 +3,8 @@
 // empties the list, checks kept across a query or not, columns that follow
 // the header bar, no push button ever the default one, and what becomes of
 // a number scanned while the query waits behind its cover, or while a window
-// opened from the list works.
+// opened from the list works: it stands in the list's number field,
+// whichever widget had the keyboard.
 
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
@@ -71,7 +72,6 @@ struct FrameWindow
         heads->addWidget(headA, 1);
         heads->addWidget(headB, 2);
         main->addWidget(numberField);
-        Varo_KeyGuard::markScanField(numberField);
         main->addWidget(caption);
         main->addWidget(printedSwitch);
         main->addWidget(search);
@@ -100,7 +100,8 @@ struct FrameWindow
                                     last,
                                     search,
                                     printedSwitch,
-                                    caption},
+                                    caption,
+                                    numberField},
                                    SLOT(reject()));
         frame->setQuery([this](int page, int pageSize) {
             sent << page;
@@ -274,17 +275,19 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits_data()
     QTest::addColumn<QString>("told");
     QTest::newRow("nothing") << true << "" << "" << "OLD-1" << true << "";
     QTest::newRow("a number") << true << "SF-2\n" << "" << "SF-2" << true << "";
-    QTest::newRow("two numbers: the last, the first told") << true << "SF-2\nSF-3\n" << "" << "SF-3" << true
-                                                           << "SF-2";
+    QTest::newRow("two numbers: the first stands, both told") << true << "SF-2\nSF-3\n"
+                                                              << ""
+                                                              << "SF-2" << true << "SF-2\nSF-3";
     QTest::newRow("a lone Return") << true << "\n" << "" << "OLD-1" << true << "";
     QTest::newRow("a number going on after the cover") << true << "SF-" << "24" << "SF-24" << false << "";
-    QTest::newRow("no number field has the keyboard: told") << false << "SF-2\n" << "" << "OLD-1" << false
-                                                            << "SF-2";
+    QTest::newRow("the keyboard elsewhere: it stands in the number field") << false << "SF-2\n"
+                                                                           << ""
+                                                                           << "SF-2" << true << "";
 }
 
 // The scanner does not stop while the list queries: what it typed into the
-// cover waits for the number field the keyboard goes back to, and its
-// Return asks nothing.
+// cover waits for the list's number field, whichever widget had the
+// keyboard, and its Return asks nothing.
 void tst_ListFrame::numberScannedWhileTheQueryWaits()
 {
     QFETCH(bool, inField);
@@ -320,7 +323,7 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits()
         typeAsScanner(&w.dialog, after);
     QCOMPARE(w.numberField->text(), field);
     QCOMPARE(w.numberField->selectedText(), selected ? field : QString());
-    QTRY_COMPARE(QApplication::focusWidget(), keyboard);
+    QTRY_COMPARE(QApplication::focusWidget(), w.numberField);
     // What the field cannot show is said, never dropped.
     const QStringList expectedMessages{"上一单处理中扫描的单号未处理, 请重新扫描:\n" + told};
     QTRY_COMPARE(answerer.messageTexts(), told.isEmpty() ? QStringList() : expectedMessages);
@@ -330,31 +333,41 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits()
 
 void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks_data()
 {
-    // Each scan as "where:number": while the window prints (a long step),
-    // under its busy cover, or while it asks; what the list's number field
-    // shows after it closed, and the numbers a message tells of.
+    // Whether the list's number field had the keyboard as the window
+    // opened (else a button the operator clicked had it); each scan as
+    // "where:number": while the window prints (a long step), under its busy
+    // cover, or while it asks; what the list's number field shows after it
+    // closed, and the numbers a message tells of.
+    QTest::addColumn<bool>("inField");
     QTest::addColumn<QStringList>("scans");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("told");
-    QTest::newRow("a number while it prints") << QStringList{"step:SF-2"} << "SF-2"
+    QTest::newRow("a number while it prints") << true << QStringList{"step:SF-2"} << "SF-2"
                                               << "";
-    QTest::newRow("a number under its busy cover") << QStringList{"call:SF-2"} << "SF-2"
+    QTest::newRow("a number under its busy cover") << true << QStringList{"call:SF-2"} << "SF-2"
                                                    << "";
-    QTest::newRow("a number while it asks") << QStringList{"question:SF-2"} << "SF-2"
+    QTest::newRow("a number while it asks") << true << QStringList{"question:SF-2"} << "SF-2"
                                             << "";
-    QTest::newRow("two numbers: the last in the field, the other told")
-        << QStringList{"step:SF-2", "call:SF-3"} << "SF-3"
-        << "SF-2";
-    QTest::newRow("three numbers, one in each") << QStringList{"question:SF-2", "step:SF-3", "call:SF-4"} << "SF-4"
-                                                << "SF-2\nSF-3";
+    QTest::newRow("two numbers: the first in the field, both told")
+        << true << QStringList{"step:SF-2", "call:SF-3"} << "SF-2"
+        << "SF-2\nSF-3";
+    QTest::newRow("three numbers, one in each")
+        << true << QStringList{"question:SF-2", "step:SF-3", "call:SF-4"} << "SF-2"
+        << "SF-2\nSF-3\nSF-4";
+    QTest::newRow("a number while it prints, opened by a click") << false << QStringList{"step:SF-2"} << "SF-2"
+                                                                 << "";
+    QTest::newRow("two numbers, opened by a click") << false << QStringList{"question:SF-2", "call:SF-3"} << "SF-2"
+                                                    << "SF-2\nSF-3";
 }
 
 // A window opened from the list with no scan field of its own (the print
 // centre) keeps what is scanned while it prints or asks and hands it to the
-// list once it closes: into the number field, selected and not searched,
-// the others told, none dropped.
+// list once it closes: the first into the number field, selected and not
+// searched, whichever widget had the keyboard; more are all told, none
+// dropped.
 void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks()
 {
+    QFETCH(bool, inField);
     QFETCH(QStringList, scans);
     QFETCH(QString, field);
     QFETCH(QString, told);
@@ -366,8 +379,9 @@ void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks()
     w.dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
     w.showPage(1);
-    w.numberField->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w.numberField);
+    QWidget *keyboard = inField ? static_cast<QWidget *>(w.numberField) : w.search;
+    keyboard->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), keyboard);
 
     QDialog centre(&w.dialog);
     new Varo_ScanHome(&centre);
