@@ -400,22 +400,23 @@ void tst_DlgInvoice::scansWhileInvoicesAreMarked_data()
     QTest::addColumn<bool>("onButton"); // 打印发票 has the keyboard, as after a click
     QTest::addColumn<QStringList>("scans");
     QTest::addColumn<QStringList>("told"); // in the stations' message
-    QTest::newRow("one number") << false << QStringList{"SF-7"} << QStringList{};
+    QTest::newRow("one number") << false << QStringList{"INV-7"} << QStringList{};
     QTest::newRow("two numbers: the first stands, both told")
-        << false << QStringList{"SF-7", "SF-8"} << QStringList{"SF-7", "SF-8"};
-    QTest::newRow("one number, the button with the keyboard") << true << QStringList{"SF-7"} << QStringList{};
+        << false << QStringList{"INV-7", "INV-8"} << QStringList{"INV-7", "INV-8"};
+    QTest::newRow("one number, the button with the keyboard") << true << QStringList{"INV-7"} << QStringList{};
 }
 
 // Numbers scanned while the checked invoices are marked wait for the
-// waybill number field, wherever the keyboard was: the first one stands
-// there selected, never searched.
+// invoice number field, wherever the keyboard was (物流单号 here, or the
+// button): the first one stands there selected, never searched.
 void tst_DlgInvoice::scansWhileInvoicesAreMarked()
 {
     QFETCH(bool, onButton);
     QFETCH(QStringList, scans);
     QFETCH(QStringList, told);
     auto dialog = openWithARowChecked();
-    auto *field = dialog->findChild<QLineEdit *>("ledt_freight_number");
+    auto *freight = dialog->findChild<QLineEdit *>("ledt_freight_number");
+    auto *field = dialog->findChild<QLineEdit *>("ledt_invoice_number");
     fx->service.script(kMark, RouterReply::result({}).heldUntilReleased());
     fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, "发票已打印完成", DialogAnswerer::Right);
     if (!told.isEmpty())
@@ -424,7 +425,7 @@ void tst_DlgInvoice::scansWhileInvoicesAreMarked()
     auto *print = dialog->findChild<QPushButton *>("btn_print");
     if (onButton)
         print->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), onButton ? static_cast<QWidget *>(print) : field);
+    QTRY_COMPARE(QApplication::focusWidget(), onButton ? static_cast<QWidget *>(print) : freight);
 
     QVERIFY(whileHeld(
         fx->service, kMark, dialog.get(), [&] { print->click(); },

@@ -490,13 +490,13 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber_data()
     QTest::addColumn<QString>("scannedMeanwhile");
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<QString>("stray"); // a person's key in the field before the next scan
-    QTest::newRow("nothing scanned while the query waits") << "" << "SF-1" << "";
-    QTest::newRow("a number scanned while the query waits") << "SF-2" << "SF-2" << "";
-    QTest::newRow("a stray key before the next scan") << "" << "SF-1" << "9";
+    QTest::newRow("nothing scanned while the query waits") << "" << "OB-1" << "";
+    QTest::newRow("a number scanned while the query waits") << "OB-2" << "OB-2" << "";
+    QTest::newRow("a stray key before the next scan") << "" << "OB-1" << "9";
 }
 
-// A waybill number scanned into the freight number field, searched with F3:
-// a number scanned while the query waits ends up in the field, not sent;
+// An outbound order's number scanned into its field, searched with F3: a
+// number scanned while the query waits ends up in the field, not sent;
 // afterwards the field's number is selected and the next scan replaces it,
 // and a stray key typed before it, too.
 void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
@@ -508,10 +508,10 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
     fx->service.setReply(kFind, orders(3, 1, 1));
     auto dialog = openList<Dialog>();
     fx->service.clearJournal();
-    auto *field = dialog->findChild<QLineEdit *>("ledt_freight_number");
+    auto *field = dialog->findChild<QLineEdit *>("ledt_outbound_number");
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), field);
-    typeAsScanner(dialog.get(), "SF-1");
+    typeAsScanner(dialog.get(), "OB-1");
     QVERIFY(fx->service.journal().isEmpty()); // Return in a filter field asks nothing
 
     QVERIFY(whileHeld(
@@ -525,40 +525,41 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(listTree(*dialog)->topLevelItemCount(), 2);
     QCOMPARE(fx->service.calls(kFind).size(), 1);
-    QCOMPARE(fx->service.lastCall(kFind).params.value("feightOrderNumber").toString(), QStringLiteral("SF-1"));
+    QCOMPARE(fx->service.lastCall(kFind).params.value("number").toString(), QStringLiteral("OB-1"));
     QVERIFY(fx->answerer.shown().isEmpty());
 
     if (!stray.isEmpty())
         typeAsPerson(dialog.get(), stray, false);
-    typeAsScanner(dialog.get(), "SF-3");
-    QCOMPARE(field->text(), QStringLiteral("SF-3"));
+    typeAsScanner(dialog.get(), "OB-3");
+    QCOMPARE(field->text(), QStringLiteral("OB-3"));
     pressAsPerson(dialog.get(), Qt::Key_F3);
     QCOMPARE(fx->service.calls(kFind).size(), 2);
-    QCOMPARE(fx->service.lastCall(kFind).params.value("feightOrderNumber").toString(), QStringLiteral("SF-3"));
-    QCOMPARE(field->selectedText(), QStringLiteral("SF-3"));
+    QCOMPARE(fx->service.lastCall(kFind).params.value("number").toString(), QStringLiteral("OB-3"));
+    QCOMPARE(field->selectedText(), QStringLiteral("OB-3"));
 }
 
 void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList_data()
 {
     QTest::addColumn<QStringList>("scans");     // at the print centre while its report waits
-    QTest::addColumn<bool>("fieldHasKeyboard"); // the list's number field, as 出库单打印 is pressed
-    QTest::addColumn<QString>("fieldAfter");    // the freight number field, selected
-    QTest::addColumn<QStringList>("told");      // in the stations' message
+    QTest::addColumn<QString>("keyboard"); // what has it as 出库单打印 is pressed: the number field, 物流单号, the button
+    QTest::addColumn<QString>("fieldAfter"); // the outbound number field, selected
+    QTest::addColumn<QStringList>("told");   // in the stations' message
 
-    QTest::newRow("one number") << QStringList{"SF-7"} << true << "SF-7" << QStringList{};
+    QTest::newRow("one number") << QStringList{"OB-7"} << "number" << "OB-7" << QStringList{};
     QTest::newRow("two numbers: the first stands, both told")
-        << QStringList{"SF-7", "SF-8"} << true << "SF-7" << QStringList{"SF-7", "SF-8"};
-    QTest::newRow("the number field without the keyboard") << QStringList{"SF-7"} << false << "SF-7" << QStringList{};
+        << QStringList{"OB-7", "OB-8"} << "number" << "OB-7" << QStringList{"OB-7", "OB-8"};
+    QTest::newRow("物流单号 with the keyboard") << QStringList{"OB-7"} << "freight" << "OB-7" << QStringList{};
+    QTest::newRow("the button with the keyboard") << QStringList{"OB-7"} << "button" << "OB-7" << QStringList{};
 }
 
 // The print centre has no number field: what is scanned at it while
 // 确认打印 works is kept and, once it closes, handed to the list it was
-// opened from: it stands in the waybill number field, wherever the
+// opened from: it stands in the outbound number field, wherever the
 // keyboard was, never searched there and never lost.
 void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList()
 {
     QFETCH(QStringList, scans);
-    QFETCH(bool, fieldHasKeyboard);
+    QFETCH(QString, keyboard);
     QFETCH(QString, fieldAfter);
     QFETCH(QStringList, told);
     const FakePrinter printer(QStringLiteral("单据机"));
@@ -566,12 +567,15 @@ void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList()
         QJsonObject{{"outboundOrder_config", printer.name()}, {"outboundOrder_paperType_config", paperTypeThermal80}};
     fx->service.setReply(kFind, orders(1, 2, 2));
     auto dialog = openList<Dialog>();
-    auto *field = dialog->findChild<QLineEdit *>("ledt_freight_number");
+    auto *field = dialog->findChild<QLineEdit *>("ledt_outbound_number");
     field->setFocus();
-    typeAsScanner(dialog.get(), "SF-1"); // Return in a filter field asks nothing
+    typeAsScanner(dialog.get(), "OB-1"); // Return in a filter field asks nothing
     click(*dialog, "btn_search");
     clickRows(*dialog, {0});
-    field->setFocus();
+    if (keyboard == "freight")
+        dialog->findChild<QLineEdit *>("ledt_freight_number")->setFocus();
+    else
+        field->setFocus();
     const int queries = fx->service.calls(kFind).size();
     if (!told.isEmpty())
         fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, unofferedScansText(told), DialogAnswerer::Right);
@@ -588,10 +592,10 @@ void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList()
             });
         QTest::mouseClick(centre->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
     });
-    if (fieldHasKeyboard)
-        dialog->findChild<QPushButton *>("btn_print")->click(); // the keyboard stays in the field
-    else
+    if (keyboard == "button")
         click(*dialog, "btn_print"); // the mouse gives the button the keyboard
+    else
+        dialog->findChild<QPushButton *>("btn_print")->click(); // the keyboard stays in the field
     QVERIFY(printedWhileScanned);
 
     QTRY_COMPARE(fx->answerer.messageTexts(), told.isEmpty() ? QStringList{} : QStringList{unofferedScansText(told)});
