@@ -196,6 +196,10 @@ void typeUnevenly(QWidget *window, const QString &text, bool withReturn, Deliver
     QList<int> gaps;
     for (int i = 0; i < text.size(); ++i)
         gaps.append(pattern[i % int(sizeof(pattern) / sizeof(pattern[0]))]);
+    // They end on a quick run of four keys, after a look at the label.
+    static const int tail[] = {230, 90, 130, 45};
+    for (int i = 0; i < 4 && text.size() > 4; ++i)
+        gaps[text.size() - 4 + i] = tail[i];
     typeWithGaps(window, text, gaps, withReturn ? 120 : -1, delivery);
 }
 

@@ -55,7 +55,9 @@ void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, 
 void typeInChunks(QWidget *window, const QString &head, const QString &tail, bool withReturn = true,
                   Delivery delivery = Delivery::Now);
 // A person at a natural uneven pace: 80 to 250 ms a key with some quick
-// pairs 30 to 60 ms apart, then Return 120 ms after the last.
+// pairs 30 to 60 ms apart, ending on a quick run of four keys (90, 130 and
+// 45 ms apart, none a scanner's whole run), then Return 120 ms after the
+// last.
 void typeUnevenly(QWidget *window, const QString &text, bool withReturn = true, Delivery delivery = Delivery::Now);
 // A key held down: its press, `repeats` auto-repeats 33 ms apart (each a
 // release and a press at one instant, only some of them marked as repeated,
