@@ -41,14 +41,15 @@ Varo_Dlg_Outbound_Detail::Varo_Dlg_Outbound_Detail(const QString &freightNumber,
     m_frame = new Varo_StationFrame(this, ui->vl_main);
     // Nothing scanned here is read: a number is the station's next parcel,
     // kept for it, and what is typed shows in the echo.
-    m_frame->home()->setCollector(
-        [this](const QString &number) { m_frame->home()->handOn(number); },
-        [this](const QString &typed) { OutboundLineRows::setEcho(ui->label_input, m_typed, typed); },
-        [](const QString &) { return false; });
-    // What it shows when it closes is offered at the station.
+    m_frame->home()->setCollector([this](const QString &number) { handOn(number); },
+                                  [this](const QString &typed) { showTyped(typed); },
+                                  [](const QString &) { return false; });
+    // What it shows when it closes is offered at the station, unless it
+    // was handed on already.
     connect(this, &QDialog::finished, this, [this] {
-        m_frame->home()->handOn(m_typed);
-        OutboundLineRows::setEcho(ui->label_input, m_typed, QString());
+        if (!m_echoHandedOn)
+            m_frame->home()->handOn(m_typed);
+        showTyped(QString());
     });
     OutboundLineRows::setUpColumns(ui->treeWidget, kQuantityColumn);
     ui->lbl_freight_number->setText(freightNumber);
@@ -97,16 +98,31 @@ void Varo_Dlg_Outbound_Detail::keyPressEvent(QKeyEvent *event)
         // none and stay in the echo.
         const QString scanned = Varo_KeyGuard::scannedText(*event);
         const QString number = (scanned.isNull() ? m_typed : scanned).trimmed();
-        if (number.size() >= Varo_KeyGuard::kBurstMinChars) {
-            m_frame->home()->handOn(number);
-            OutboundLineRows::setEcho(ui->label_input, m_typed, QString());
-        }
+        if (number.size() >= Varo_KeyGuard::kBurstMinChars && !m_echoHandedOn)
+            handOn(number);
         return;
     }
     default:
+        // The next number's first key: the echo shows it alone.
+        if (m_echoHandedOn && !event->text().isEmpty())
+            showTyped(QString());
         OutboundLineRows::echoKey(event, ui->label_input, m_typed);
         return;
     }
+}
+
+// The echo keeps showing a number handed on to the station.
+void Varo_Dlg_Outbound_Detail::handOn(const QString &number)
+{
+    m_frame->home()->handOn(number);
+    OutboundLineRows::setEcho(ui->label_input, m_typed, number.trimmed());
+    m_echoHandedOn = true;
+}
+
+void Varo_Dlg_Outbound_Detail::showTyped(const QString &typed)
+{
+    OutboundLineRows::setEcho(ui->label_input, m_typed, typed);
+    m_echoHandedOn = false;
 }
 
 void Varo_Dlg_Outbound_Detail::slot_btn_main_clicked()

@@ -46,9 +46,12 @@ private slots:
 
 private:
     void findInvoice();
+    void handOn(const QString &number);
+    void showTyped(const QString &typed);
 
     Ui::Varo_Dlg_Outbound_Detail_Class *ui;
     Varo_StationFrame *m_frame;
     QVector<OutboundHead> heads;
     QString m_typed;
+    bool m_echoHandedOn = false; // the echo shows a number kept for the station already
 };

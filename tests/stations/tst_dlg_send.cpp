@@ -416,7 +416,8 @@ void TestDlgSend::scanInTheDetailIsOfferedAtTheStation()
                 typeOnAtPace(station.get(), QStringLiteral("ZT73000"), gap, false);
         }));
 
-    QCOMPARE(echoed, asItOpens ? QStringLiteral("ZT7300000009") : QString());
+    // The echo keeps showing the number, ended or not.
+    QCOMPARE(echoed, QStringLiteral("ZT7300000009"));
     QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + "ZT7300000009"});
     QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000009"));
     QCOMPARE(field(*station)->text(), QStringLiteral("ZT7300000009"));
