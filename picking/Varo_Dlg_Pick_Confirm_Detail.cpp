@@ -155,6 +155,11 @@ void Varo_Dlg_Pick_Confirm_Detail::countPiece(const QString &scanned)
     // on the first line that has no barcode.
     if (scanned.isEmpty())
         return;
+    // One or two keys are touched by mistake, never a barcode.
+    if (scanned.size() < Varo_KeyGuard::kBurstMinChars) {
+        Varo_KeyGuard::refuseTyping(this);
+        return;
+    }
 
     QTreeWidget *tree = ui->treeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {

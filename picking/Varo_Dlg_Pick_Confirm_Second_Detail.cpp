@@ -164,6 +164,11 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::scan(const QString &typed)
     m_showingUnmatched = false;
     ui->label_input->clear();
     ui->label_input->hide();
+    // One or two keys are touched by mistake, never a pick list's number.
+    if (!typed.trimmed().isEmpty() && typed.trimmed().size() < Varo_KeyGuard::kBurstMinChars) {
+        Varo_KeyGuard::refuseTyping(this);
+        return;
+    }
 
     QTreeWidget *tree = ui->treeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {

@@ -53,11 +53,15 @@ Varo_Dlg_Weigh::Varo_Dlg_Weigh(const QString &notWeighedCount, QWidget *parent)
     // A scale types the weight and Enter as fast as a scanner; a waybill
     // number scanned here by mistake is refused whole by the pattern. A
     // reading that came while the lookup waited is weighed once the parcel
-    // shows; one typed under the weighing's own questions stands here again.
-    m_frame->home()->addField(ui->ledt_package_weight, Varo_ScanHome::Offer::InField, [this](const QString &) {
-        if (ui->ledt_package_weight->hasAcceptableInput())
-            on_ledt_package_weight_returnPressed();
-    });
+    // shows; one typed under the weighing's own questions stands here again
+    // while the parcel does, and is told once it was weighed.
+    m_frame->home()->addField(
+        ui->ledt_package_weight, Varo_ScanHome::Offer::InField,
+        [this](const QString &) {
+            if (ui->ledt_package_weight->hasAcceptableInput())
+                on_ledt_package_weight_returnPressed();
+        },
+        [this] { return !m_orderNumber.isEmpty(); });
     ui->ledt_freight_number->installEventFilter(this);
     ui->ledt_freight_number->setFocus();
     queryWeightTolerance();

@@ -1,5 +1,6 @@
 #include "widgets/Varo_KeyGuard.h"
 
+#include "widgets/Varo_ModalKeys.h"
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_SoundPlayer.h"
@@ -258,6 +259,7 @@ public:
         if (m_installed || !qApp)
             return;
         qApp->installEventFilter(this);
+        Varo_ModalKeys::install();
         m_installed = true;
     }
 

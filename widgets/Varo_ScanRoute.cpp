@@ -152,12 +152,13 @@ Varo_ScanHome *Varo_ScanHome::of(const QWidget *widget)
     return qobject_cast<Varo_ScanHome *>(Varo_CoverKeys::of(widget));
 }
 
-void Varo_ScanHome::addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act)
+void Varo_ScanHome::addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act,
+                             std::function<bool()> open)
 {
     if (!field)
         return;
     Varo_KeyGuard::markScanField(field);
-    m_fields.append({field, offer, std::move(act)});
+    m_fields.append({field, offer, std::move(act), std::move(open)});
 }
 
 void Varo_ScanHome::takeMarkedFields(Offer offer)
@@ -391,27 +392,30 @@ QLineEdit *Varo_ScanHome::focusedField() const
 
 // The field what was kept goes to: a list's main field, else the one with
 // the keyboard now (`led` when the work moved the keyboard there from the
-// field the keys were aimed at), else the one aimed at, else the first. A
-// field aimed at and hidden since (`gone`) takes nothing, nor does another.
-QLineEdit *Varo_ScanHome::target(bool *led, bool *gone) const
+// field the keys were aimed at), else the one aimed at, else the first.
+// `closed`: the field aimed at no longer takes what was kept for it (hidden
+// since, or its parcel is gone); when hidden, no other field takes anything.
+QLineEdit *Varo_ScanHome::target(bool *led, QLineEdit **closed) const
 {
     *led = false;
-    *gone = false;
+    *closed = nullptr;
     if (usable(m_main))
         return m_main;
     auto *aimed = qobject_cast<QLineEdit *>(m_aimed.data());
-    if (aimed && m_window && aimed->window() == m_window && !aimed->isVisible()) {
-        *gone = true;
+    const Field *aimedField = fieldOf(aimed);
+    if (aimed && m_window && aimed->window() == m_window
+        && (!aimed->isVisible() || (aimedField && aimedField->open && !aimedField->open())))
+        *closed = aimed;
+    if (*closed && !(*closed)->isVisible())
         return nullptr;
-    }
     if (QLineEdit *focused = focusedField()) {
-        *led = aimed && focused != aimed;
+        *led = aimed && focused != aimed && !*closed;
         return focused;
     }
-    if (isField(aimed) && usable(aimed))
+    if (!*closed && isField(aimed) && usable(aimed))
         return aimed;
     for (const Field &field : m_fields)
-        if (usable(field.edit))
+        if (usable(field.edit) && field.edit != *closed)
             return field.edit;
     return nullptr;
 }
@@ -493,30 +497,40 @@ void Varo_ScanHome::deliver()
     if (scans.isEmpty())
         return;
     bool toLed = false;
-    bool gone = false;
-    QLineEdit *field = target(&toLed, &gone);
-    if (!field && !gone && !hasFieldOfItsOwn()) {
+    QLineEdit *closed = nullptr;
+    QLineEdit *field = target(&toLed, &closed);
+    if (!field && !closed && !hasFieldOfItsOwn()) {
         // No field of its own: the window it was opened from offers them.
         m_scans.add(scans);
         handToOpener();
         return;
     }
     m_aimed.clear();
+    // Kept for a field that no longer takes them: told in words, put into
+    // no other field. What that field would never have taken (a waybill
+    // number kept while the weight had the keyboard) goes where it belongs.
+    QStringList toldOnly;
+    if (closed) {
+        const bool hidden = !closed->isVisible();
+        for (int i = scans.numbers.size() - 1; i >= 0; --i) {
+            if (hidden || !refuses(closed, scans.numbers.at(i)))
+                toldOnly.prepend(scans.numbers.takeAt(i));
+        }
+    }
     if (!field) {
-        // Kept for a field that is gone, or none has the keyboard: said,
-        // never dropped, and put into no other field. A run going on goes
-        // on where its next key lands.
+        // None has the keyboard, or the one aimed at is hidden: said, never
+        // dropped. A run going on goes on where its next key lands.
         if (!m_going.isEmpty()) {
             m_scans.typed = scans.typed;
             scans.typed.clear();
         }
-        const QStringList all = scans.takeAll();
+        const QStringList all = toldOnly + scans.takeAll();
         qWarning().noquote() << "numbers typed while the window worked, with no field to take them:"
                              << all.join(QLatin1Char(' '));
         tell(all);
         return;
     }
-    deliverTo(field, toLed, scans);
+    deliverTo(field, toLed, scans, toldOnly);
 }
 
 // The window collects its keys itself: numbers in order, as if scanned now;
@@ -557,16 +571,16 @@ void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
     m_collectTyped(rest);
 }
 
-void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans)
+void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told)
 {
     const QPointer<Varo_ScanHome> self(this);
     const QPointer<QLineEdit> edit(field);
     // What the field does not take (a waybill number kept for the weight)
     // is told, and put nowhere.
-    QStringList told;
+    const int before = told.size();
     for (int i = scans.numbers.size() - 1; i >= 0; --i) {
         if (refuses(field, scans.numbers.at(i)))
-            told.prepend(scans.numbers.takeAt(i));
+            told.insert(before, scans.numbers.takeAt(i));
     }
     if (!scans.typed.isEmpty() && refuses(field, scans.typed.trimmed())) {
         told.append(scans.typed.trimmed());

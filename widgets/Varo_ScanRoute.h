@@ -119,8 +119,12 @@ public:
     // A scan field of the window. The first added is where numbers go when
     // no field has the keyboard. `act`, when given, is the field's own
     // Return: numbers kept while the window's work led to the field act
-    // there, each in the field as if typed then.
-    void addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act = {});
+    // there, each in the field as if typed then. `open`, when given, says
+    // whether the field takes kept numbers now (称重's weight, while a
+    // parcel shows): a number kept for it when it does not is told in
+    // words, as for a field hidden since.
+    void addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act = {},
+                  std::function<bool()> open = {});
     // Every marked line edit of the window is a field of it (lists, search),
     // the one with the keyboard taking what comes. A window with none hands
     // its numbers on, as one with no field does.
@@ -167,6 +171,7 @@ private:
         QPointer<QLineEdit> edit;
         Offer offer;
         std::function<void(const QString &)> act;
+        std::function<bool()> open;
     };
 
     bool usable(const QLineEdit *edit) const;
@@ -175,12 +180,12 @@ private:
     const Field *fieldOf(const QLineEdit *edit) const;
     Offer offerOf(const QLineEdit *edit) const;
     QLineEdit *focusedField() const;
-    QLineEdit *target(bool *led, bool *gone) const;
+    QLineEdit *target(bool *led, QLineEdit **closed) const;
     bool free() const;
     Varo_TypedScans takeScans(QString *going);
     void deliver();
     void collect(Varo_TypedScans led, Varo_TypedScans scans);
-    void deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans);
+    void deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told);
     void handToOpener();
     void takeFromOpener();
     Varo_ScanHome *opener() const;

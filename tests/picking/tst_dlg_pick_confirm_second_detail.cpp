@@ -219,9 +219,14 @@ void tst_DlgPickConfirmSecondDetail::backspaceEditsTheCollectedText()
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Backspace);
     QCOMPARE(input->text(), QString());
 
-    // Backspace on an unmatched scan shown in the bar removes it whole.
+    // Two keys and Return are no number: the bar shows nothing.
     scanInto(dialog.get(), "zz");
-    QCOMPARE(input->text(), QStringLiteral("zz  （未匹配）"));
+    QCOMPARE(input->text(), QString());
+    QVERIFY(!input->isVisible());
+
+    // Backspace on an unmatched scan shown in the bar removes it whole.
+    scanInto(dialog.get(), "zzz");
+    QCOMPARE(input->text(), QStringLiteral("zzz  （未匹配）"));
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Backspace);
     QCOMPARE(input->text(), QString());
     QVERIFY(!input->isVisible());

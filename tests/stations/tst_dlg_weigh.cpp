@@ -165,6 +165,7 @@ private slots:
     void keptDuringTheLookup();
     void weightTypedUnderItsQuestionStaysInTheWeight_data();
     void weightTypedUnderItsQuestionStaysInTheWeight();
+    void weightTypedUnderTheQuestionOfAParcelWeighedIsTold();
     void waybillScannedIntoTheWeightFieldIsRefused_data();
     void waybillScannedIntoTheWeightFieldIsRefused();
     void negativeWeightIsRefused();
@@ -607,6 +608,39 @@ void TestDlgWeigh::weightTypedUnderItsQuestionStaysInTheWeight()
     pressAsPerson(station.get(), Qt::Key_Return);
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("ZT7300000009"), next.toDouble()));
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
+}
+
+// The scale's next reading comes while the weight before it is asked about,
+// and the operator answers 是: the parcel is weighed with the first. The
+// reading has no parcel left: it is told in words, never put into the
+// number field, where its Enter would look it up as a waybill.
+void TestDlgWeigh::weightTypedUnderTheQuestionOfAParcelWeighedIsTold()
+{
+    StationFixture fx;
+    serveShift(fx);
+    fx.service.setHandler(kFind, [](const RouterCall &call) {
+        return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), 680)});
+    });
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kTooFar, DialogAnswerer::Left);
+    const QString told = kUnhandled + QStringLiteral("680");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, told, DialogAnswerer::Right);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *number = edit(*station, "ledt_freight_number");
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
+    lookUp(fx, *station, QStringLiteral("ZT7300000009"));
+
+    typeAsScanner(station.get(), QStringLiteral("900"), true, Delivery::Queued);
+    typeOnAsScanner(station.get(), QStringLiteral("680"), true, Delivery::Queued);
+    QTRY_COMPARE(fx.messages(), (QStringList{kTooFar, told}));
+    QCOMPARE(fx.service.calls(kWeigh).size(), 1);
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("ZT7300000009"), 900.0));
+    QCOMPARE(number->text(), QString());
+    QCOMPARE(weight->text(), QString());
+    QTRY_COMPARE(QApplication::focusWidget(), number);
+
+    // The operator's Enter looks nothing up.
+    pressAsPerson(station.get(), Qt::Key_Return);
     QCOMPARE(fx.service.calls(kFind).size(), 1);
 }
 
