@@ -239,6 +239,10 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
     };
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, followCurrentTab);
     followCurrentTab();
+    // It opens ready for a scan into the shown tab's number.
+    for (const TabSearch &search : searches)
+        if (search.tab == ui->tabWidget->currentWidget())
+            search.number->setFocus(Qt::OtherFocusReason);
 
     // The detail captions hold their whole text in any font.
     Varo_FitText::fitLabelsToText(this);

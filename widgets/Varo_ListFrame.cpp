@@ -35,6 +35,8 @@ Varo_ListFrame::Varo_ListFrame(QDialog *dialog, const Widgets &widgets, const ch
     if (widgets.number) {
         Varo_KeyGuard::markScanField(widgets.number);
         home->setMainField(widgets.number);
+        // The list opens ready for a scan.
+        widgets.number->setFocus(Qt::OtherFocusReason);
     }
     // Return in a field never clicks a button.
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {

@@ -55,6 +55,7 @@ struct FrameWindow
     QPushButton *last = new QPushButton(QStringLiteral(">|"));
     QPushButton *search = new QPushButton(QStringLiteral("查询F3"));
     QPushButton *printedSwitch = new QPushButton;
+    QLineEdit *filter = new QLineEdit; // first in the tab order, as a list's filters are
     QLineEdit *numberField = new QLineEdit(QStringLiteral("OLD-1"));
     Varo_ListFrame *frame = nullptr;
     int serviceTotal = 35;
@@ -71,6 +72,7 @@ struct FrameWindow
         heads->addWidget(selectAll);
         heads->addWidget(headA, 1);
         heads->addWidget(headB, 2);
+        main->addWidget(filter);
         main->addWidget(numberField);
         main->addWidget(caption);
         main->addWidget(printedSwitch);
@@ -153,6 +155,7 @@ private slots:
     void numberScannedWhileTheQueryWaits();
     void numberScannedWhileAWindowOpenedFromItWorks_data();
     void numberScannedWhileAWindowOpenedFromItWorks();
+    void opensWithTheKeyboardInItsNumberField();
 };
 
 void tst_ListFrame::pagingAsksForThePage_data()
@@ -432,6 +435,21 @@ void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks()
     };
     QTRY_COMPARE(toldAfter(), told.isEmpty() ? QStringList() : QStringList{unofferedScansText({told})});
     // Put there, not searched.
+    QVERIFY(w.sent.isEmpty());
+}
+
+// A list opens ready for a scan: its number field has the keyboard, so the
+// first number scanned goes there, not to a filter or a button.
+void tst_ListFrame::opensWithTheKeyboardInItsNumberField()
+{
+    FrameWindow w;
+    w.numberField->clear();
+    QVERIFY(showActive(w.dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), w.numberField);
+
+    typeAsScanner(&w.dialog, QStringLiteral("ZT7300000081"));
+    QCOMPARE(w.numberField->text(), QStringLiteral("ZT7300000081"));
+    QCOMPARE(w.filter->text(), QString());
     QVERIFY(w.sent.isEmpty());
 }
 
