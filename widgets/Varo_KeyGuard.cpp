@@ -605,8 +605,7 @@ private:
         endRun(endsRun && m_run.isScan());
     }
 
-    // What a field held before a run that reached it, and whether it
-    // refused any key of it.
+    // Whether the field refused a key of the run (its validator, its length).
     void noteFieldKey(QWidget *widget, const QKeyEvent &event)
     {
         if (auto *line = qobject_cast<QLineEdit *>(widget))
