@@ -228,7 +228,12 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
     for (const TabSearch &search : searches)
         connect(search.search, &QPushButton::clicked, this, [this] { selectNumberField(this); });
     // Return in a tab's fields runs that tab's search: its 查询 is the
-    // dialog's default button while the tab is shown.
+    // dialog's default button while the tab is shown. None of them becomes
+    // the default by taking the keyboard: a clicked 查询 that has it again
+    // when its tab comes back would hand the default, once it lets the
+    // keyboard go, to the 查询 of the tab shown in between, now hidden.
+    for (const TabSearch &search : searches)
+        search.search->setAutoDefault(false);
     const auto followCurrentTab = [this, home, searches] {
         for (const TabSearch &search : searches) {
             if (search.tab != ui->tabWidget->currentWidget())

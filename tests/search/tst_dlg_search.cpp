@@ -186,6 +186,8 @@ private slots:
     void oneClickRunsOnlyItsOwnSearch();
     void returnInAFieldRunsItsTabsSearch_data();
     void returnInAFieldRunsItsTabsSearch();
+    void returnSearchesAfterAClickOnSearchAndATabRoundTrip_data();
+    void returnSearchesAfterAClickOnSearchAndATabRoundTrip();
     void nextScanReplacesTheSearchedNumber_data();
     void nextScanReplacesTheSearchedNumber();
     void aPersonsTypingSearchesTheWholeNumber_data();
@@ -863,6 +865,42 @@ void tst_DlgSearch::returnInAFieldRunsItsTabsSearch()
     varo::test::typeAtPace(search.get(), QStringLiteral("NO7300000002"), pace);
 
     QTRY_COMPARE(methods(), QStringList{t.method});
+    QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("NO7300000002"));
+    QVERIFY(answerer->shown().isEmpty());
+}
+
+void tst_DlgSearch::returnSearchesAfterAClickOnSearchAndATabRoundTrip_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("visited"); // the tab shown in between
+    for (int i = 0; i < kTabs.size(); ++i) {
+        const Tab &t = kTabs.at(i);
+        const Tab &next = kTabs.at((i + 1) % kTabs.size());
+        QTest::addRow("%s, by %s", qPrintable(t.page), qPrintable(next.page)) << t.page << next.page;
+    }
+}
+
+// The operator searches with a click on 查询, looks at another tab, comes
+// back, clicks into the number field and scans: the scan's Return runs the
+// tab's search as before the round trip.
+void tst_DlgSearch::returnSearchesAfterAClickOnSearchAndATabRoundTrip()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, visited);
+    auto search = openSearch();
+    const Tab t = tab(page);
+    QLineEdit *field = keyboardInNumberField(t);
+    QVERIFY(field);
+    runSearch(t);
+    QTRY_COMPARE(methods(), QStringList{t.method});
+
+    showTab(tab(visited));
+    showTab(t);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    varo::test::typeAsScanner(search.get(), QStringLiteral("NO7300000002"));
+
+    QTRY_COMPARE(methods(), (QStringList{t.method, t.method}));
     QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("NO7300000002"));
     QVERIFY(answerer->shown().isEmpty());
 }

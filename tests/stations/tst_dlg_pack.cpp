@@ -13,6 +13,7 @@
 #include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
+#include "tests/support/TestPaths.h"
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_StationFrame.h"
 
@@ -150,6 +151,9 @@ private slots:
     void slowScanDuringTheRefundQuestionIsTheNextNumber_data();
     void slowScanDuringTheRefundQuestionIsTheNextNumber();
     void accessoriesAreCountedAndSent();
+    void confirmPacksWithAccessoriesAndLeavesTheCount_data();
+    void confirmPacksWithAccessoriesAndLeavesTheCount();
+    void sampleAccessoryFillsItsRow();
     void accessoryRowsEditedAndDeleted();
     void accessoryScanAtAnyPace_data();
     void accessoryScanAtAnyPace();
@@ -434,6 +438,73 @@ void TestDlgPack::accessoriesAreCountedAndSent()
     QCOMPARE(accessories(*station)->topLevelItemCount(), 0);
     QCOMPARE(fx.successTones(), 1);
     QVERIFY(!fx.methods().contains(kCount)); // F5 leaves the count alone
+}
+
+void TestDlgPack::confirmPacksWithAccessoriesAndLeavesTheCount_data()
+{
+    QTest::addColumn<bool>("byButton"); // a click on 确认F5, else the F5 key
+    QTest::newRow("F5") << false;
+    QTest::newRow("the confirm button") << true;
+}
+
+// 添加辅料 on: the confirm button, like F5, packs the waybill with its
+// accessories and leaves the count badge as it was; the next pack by Enter,
+// outside accessory mode, asks for the count again.
+void TestDlgPack::confirmPacksWithAccessoriesAndLeavesTheCount()
+{
+    QFETCH(bool, byButton);
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerWaybills(fx.service);
+    answerItems(fx.service);
+    fx.service.setReply(kPack, kOk);
+    fx.service.setReply(kCount, RouterReply::json({{"count", "1"}}));
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    typeScan(QString()); // opens the panel
+    typeScan(QStringLiteral("B1"));
+    QTRY_COMPARE(quantities(*station), QStringList{"1"});
+
+    QTest::keyClicks(field(*station), QStringLiteral("FO1"));
+    if (byButton)
+        QTest::mouseClick(button(*station, "btn_comfirm"), Qt::LeftButton);
+    else
+        pressKey(Qt::Key_F5);
+    QTRY_VERIFY(!accessoryPanel(*station)->isVisible());
+    QCOMPARE(packedNumbers(fx.service), QStringList{"FO1"});
+    QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
+             (QJsonArray{QJsonObject{{"itemId", "i1"}, {"quantity", 1}}}));
+    QCOMPARE(fx.successTones(), 1);
+    QCOMPARE(badge(*station), QStringLiteral("3"));
+
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    typeScan(QStringLiteral("FO2"));
+    QTRY_COMPARE(badge(*station), QStringLiteral("1"));
+    // Asked once, after FO2's pack: FO1's left no count call behind it.
+    QCOMPARE(fx.methods(), (QStringList{kItem, kFind, kPack, kFind, kPack, kCount}));
+    QVERIFY(fx.messages().isEmpty());
+}
+
+// The sample carton, as the service's item list gives it: 条码 holds the
+// item number followed directly by the spec code, the columns after it the
+// item's own fields.
+void TestDlgPack::sampleAccessoryFillsItsRow()
+{
+    StationFixture fx;
+    setPackBatchCommit(false);
+    fx.service.addFixtureDir(sourcePath(QStringLiteral("tools/testservice/sample")));
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    typeScan(QString()); // opens the panel
+    typeScan(QStringLiteral("6970000000031"));
+
+    QTRY_COMPARE(quantities(*station), QStringList{"1"});
+    QTreeWidgetItem *row = accessories(*station)->topLevelItem(0);
+    QStringList texts;
+    for (int column = 0; column < 6; ++column)
+        texts.append(row->text(column));
+    QCOMPARE(texts, (QStringList{"纸箱3号", "FL-003350x250x200", "FL-003", "350x250x200", "三层瓦楞", "个"}));
+    QVERIFY(fx.messages().isEmpty());
 }
 
 void TestDlgPack::accessoryRowsEditedAndDeleted()
