@@ -242,7 +242,7 @@ void TestDlgOutboundDetail::keysEchoAndNeverConfirmOnReturn()
     QTest::keyClick(detail.get(), Qt::Key_Return);
     QTest::keyClick(detail.get(), Qt::Key_Enter);
     QCOMPARE(echo->text(), QStringLiteral("a"));
-    QTest::qWait(50);
+    QVERIFY(settledByNow(detail.get()));
     QVERIFY(fx.messages().isEmpty()); // no question: Return does not confirm
     QVERIFY(fx.service.journal().isEmpty());
 

@@ -202,7 +202,7 @@ void TestDlgPack::enterPacksAndRefreshesTheCount()
     QTest::keyClick(field(*station), Qt::Key_F5);
     QTRY_COMPARE(fx.methods(), (QStringList{kFind, kPack}));
     QCOMPARE(packedNumbers(fx.service), QStringList{"FO2"});
-    QTest::qWait(100);
+    QVERIFY(settledByNow(station.get()));
     QCOMPARE(fx.methods(), (QStringList{kFind, kPack}));
     QCOMPARE(badge(*station), QStringLiteral("17"));
 }
@@ -264,7 +264,7 @@ void TestDlgPack::refusalsAndFailures()
     QVERIFY2(fx.messages().first().startsWith(message), qPrintable(fx.messages().first()));
     QCOMPARE(fx.service.calls(kPack).size(), packSent ? 1 : 0);
     QTRY_COMPARE(field(*station)->text(), fieldKept ? QStringLiteral("FO1") : QString());
-    QTest::qWait(50);
+    QVERIFY(settledByNow(station.get()));
     QVERIFY(!fx.methods().contains(kCount));
     QVERIFY(!fx.methods().contains(kHold));
     QCOMPARE(badge(*station), QStringLiteral("5"));
@@ -720,7 +720,7 @@ void TestDlgPack::batchCommitGoesOnWhereItStopped()
     // An empty batch is refused and sends nothing.
     QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     QTRY_COMPARE(fx.messages(), QStringList{"请先添加要打包的物流单!"});
-    QTest::qWait(50);
+    QVERIFY(settledByNow(station.get()));
     QVERIFY(fx.service.journal().isEmpty());
 
     for (const QString &number : QStringList{"N1", "N2", "N3"})

@@ -638,7 +638,7 @@ void TestDlgScan::failedQueryTellsNumberAndClears()
     typeScan(QStringLiteral("sf404"));
     QTRY_COMPARE(fx.messages(), QStringList{"查询[sf404]失败!\n运单不存在"});
     QTRY_VERIFY(field(*station)->text().isEmpty());
-    QTest::qWait(50);
+    QVERIFY(settledByNow(station.get()));
     QCOMPARE(fx.methods(), QStringList{kGetScan}); // no pass, no count
     QCOMPARE(badge(*station), QStringLiteral("5"));
 }
@@ -747,7 +747,7 @@ void TestDlgScan::countButtonOpensPendingList()
     fx.service.setReply(OrderByConditionFindRequest::methodName(), RouterReply::result(pendingRows(1, 2), 2));
     auto zero = openStation<Varo_Dlg_Scan>(QStringLiteral("0"));
     QTest::mouseClick(zero->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
-    QTest::qWait(50);
+    QVERIFY(settledByNow(zero.get()));
     QVERIFY(fx.service.journal().isEmpty());
     zero.reset();
 

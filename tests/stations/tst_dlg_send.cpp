@@ -201,7 +201,7 @@ void TestDlgSend::singleRefusals()
     QTRY_COMPARE(fx.messages().size(), messages.size());
     if (sent.contains(kCount))
         QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
-    QTest::qWait(100);
+    QVERIFY(settledByNow(station.get()));
     for (int i = 0; i < messages.size(); ++i)
         QVERIFY2(fx.messages().at(i).startsWith(messages.at(i)), qPrintable(fx.messages().at(i)));
     QCOMPARE(fx.methods(), sent);
@@ -459,7 +459,7 @@ void TestDlgSend::countButtonOpensPendingList()
     fx.service.setReply(OrderByConditionFindRequest::methodName(), RouterReply::result(pendingRows(1, 2), 2));
     auto zero = openStation<Varo_Dlg_Send>(QStringLiteral("0"));
     QTest::mouseClick(button(*zero, "btn_count"), Qt::LeftButton);
-    QTest::qWait(50);
+    QVERIFY(settledByNow(zero.get()));
     QVERIFY(fx.service.journal().isEmpty());
     zero.reset();
 

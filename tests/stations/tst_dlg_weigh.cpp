@@ -250,7 +250,7 @@ void TestDlgWeigh::toleranceQuestion()
         QVERIFY(edit(*station, "ledt_freight_number")->text().isEmpty());
     } else {
         QTRY_COMPARE(fx.messages().size(), 1);
-        QTest::qWait(100);
+        QVERIFY(settledByNow(station.get()));
         QVERIFY(!fx.methods().contains(kWeigh));
         // Left as it was, to weigh again.
         QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF1001"));
@@ -340,7 +340,7 @@ void TestDlgWeigh::confirmOutcomes()
     QTRY_COMPARE(fx.messages().size(), messages.size());
     if (sent.contains(kCount))
         QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
-    QTest::qWait(100);
+    QVERIFY(settledByNow(station.get()));
     for (int i = 0; i < messages.size(); ++i)
         QVERIFY2(fx.messages().at(i).startsWith(messages.at(i)), qPrintable(fx.messages().at(i)));
     QCOMPARE(fx.methods(), sent);
@@ -383,7 +383,7 @@ void TestDlgWeigh::changedNumberIsNotWeighed()
     typeScan(QStringLiteral("355"));
     QTRY_COMPARE(fx.messages().size(), 1);
     QVERIFY2(fx.messages().first().contains("SF-B"), qPrintable(fx.messages().first()));
-    QTest::qWait(100);
+    QVERIFY(settledByNow(station.get()));
     QVERIFY(!fx.methods().contains(kWeigh));
     QCOMPARE(number->text(), QStringLiteral("SF-B")); // kept to look up
     QTRY_COMPARE(QApplication::focusWidget(), number);
@@ -452,7 +452,7 @@ void TestDlgWeigh::weightField()
     weight->clear();
     QCOMPARE(edit(*station, "ledt_diff_wight")->text(), QStringLiteral("-350.000"));
     pressKey(Qt::Key_Return);
-    QTest::qWait(700); // past the wait for the scale: nothing follows
+    QVERIFY(settledByNow(station.get())); // past any wait for the scale: nothing follows
     QVERIFY(fx.messages().isEmpty());
     QVERIFY(fx.methods().isEmpty());
 
@@ -968,7 +968,7 @@ void TestDlgWeigh::countButtonOpensPendingList()
     auto zero = openStation<Varo_Dlg_Weigh>(QStringLiteral("0"));
     fx.service.clearJournal();
     QTest::mouseClick(zero->findChild<QPushButton *>("btn_count"), Qt::LeftButton);
-    QTest::qWait(50);
+    QVERIFY(settledByNow(zero.get()));
     QVERIFY(fx.service.journal().isEmpty());
     zero.reset();
 

@@ -49,6 +49,17 @@ struct StationWindow
     }
 };
 
+// Whatever was queued before now has run (a window's home handing out what
+// it kept once its work or cover ended, a reaction posted by a key or a
+// click): once a call posted now has run, so has all that came before it.
+inline bool handedOutByNow()
+{
+    bool run = false;
+    QMetaObject::invokeMethod(
+        qApp, [&run] { run = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&run] { return run; });
+}
+
 // The result of a modal run that was still open after the time-out.
 constexpr int kDialogTimedOut = -99;
 

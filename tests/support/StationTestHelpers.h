@@ -8,11 +8,13 @@
 #include "printing/Varo_PrintConfig.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_SoundPlayer.h"
+#include "widgets/Varo_StationFrame.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -358,14 +360,16 @@ inline void typeAtPersonsPace(QWidget *window, const QString &number, const QStr
         typeInChunks(window, head, number.mid(head.size()));
 }
 
-// What a window's home hands out is handed by a call posted when its work or
-// its cover ended: once a call posted now has run, it has been.
-inline bool handedOutByNow()
+// Once everything the station set off has run its course: its work is over
+// (a wait for the scale with it), what its home hands out once free has been
+// handed out, and every call it posted without waiting for the reply (the
+// count) has been answered. Each call it made is in the journal by then, so
+// one missing there was never sent.
+inline bool settledByNow(const QWidget *station)
 {
-    bool run = false;
-    QMetaObject::invokeMethod(
-        qApp, [&run] { run = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([&run] { return run; });
+    const auto *frame = station->findChild<Varo_StationFrame *>();
+    return frame && QTest::qWaitFor([frame] { return !frame->isWorking(); }) && handedOutByNow()
+           && QTest::qWaitFor([station] { return station->findChildren<Varo_Http *>().isEmpty(); });
 }
 
 // The text values of a JSON array parameter as the service received it.
