@@ -14,6 +14,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/LedPanelListener.h"
+#include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 
 #include <QAbstractEventDispatcher>
@@ -174,11 +175,12 @@ void tst_DlgLedSetting::cleanupTestCase()
 std::unique_ptr<Varo_Dlg_LedSetting> tst_DlgLedSetting::open()
 {
     auto dialog = std::make_unique<Varo_Dlg_LedSetting>();
-    // The first page comes from a short timer after construction.
-    if (!QTest::qWaitFor(
-            [&] { return textOf(*dialog, "label_totalCount") != QLatin1String("0") || !pickingBoxList.size(); }, 3000))
+    // The first page comes from a short timer after construction and writes
+    // the page number: blanked here, the number tells when it has come, an
+    // empty wall's page (which looks like the form's own) included.
+    dialog->findChild<QLineEdit *>("lineEdit_currentPage")->clear();
+    if (!QTest::qWaitFor([&] { return !textOf(*dialog, "lineEdit_currentPage").isEmpty(); }, 3000))
         qWarning("the first page did not come");
-    QTest::qWait(50);
     return dialog;
 }
 
@@ -462,34 +464,26 @@ void tst_DlgLedSetting::openedFromTheMainWindow()
     QVERIFY(button->isEnabled());
 
     QString opened;
+    bool leftOpen = false;
     QObject context;
-    QTimer::singleShot(0, &context, [&] {
-        // The busy cover of the box query comes first, inside the dialog:
-        // until it has gone the dialog takes no key.
-        QWidget *modal = nullptr;
-        const auto standsFree = [](const QWidget *dialog) {
-            for (const QDialog *cover : dialog->findChildren<QDialog *>())
-                if (!cover->isWindow() && cover->isVisible())
-                    return false;
-            return true;
-        };
-        if (!QTest::qWaitFor(
-                [&] {
-                    return (modal = QApplication::activeModalWidget()) && modal->inherits("Varo_Dlg_LedSetting")
-                           && standsFree(modal);
-                },
-                3000))
-            return;
-        opened = modal->metaObject()->className();
-        QTest::qWait(50);
-        QTest::keyClick(modal, Qt::Key_Escape);
-    });
-    QTimer::singleShot(8000, &context, [] {
-        if (auto *modal = QApplication::activeModalWidget())
+    // The busy cover of the box query comes first, inside the dialog: once it
+    // has gone and the dialog runs its own loop, Escape closes it.
+    varo::test::whenShown<Varo_Dlg_LedSetting>(
+        &context,
+        [&](Varo_Dlg_LedSetting *dialog) {
+            opened = dialog->metaObject()->className();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        },
+        5000);
+    QTimer::singleShot(8000, &context, [&] {
+        if (auto *modal = QApplication::activeModalWidget()) {
+            leftOpen = true;
             modal->close();
+        }
     });
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(opened, QStringLiteral("Varo_Dlg_LedSetting"));
+    QVERIFY(!leftOpen);
     QCOMPARE(service->calls(kBoxMethod).size(), 1);
     QVERIFY(QFile::exists(QStringLiteral("led.config")));
 }
