@@ -15,6 +15,7 @@
 #include "service/requests/PutawayHeadPrintRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/TestRouterService.h"
@@ -42,6 +43,7 @@
 
 using varo::test::DialogAnswerer;
 using varo::test::FakePrinter;
+using varo::test::handedOutByNow;
 using varo::test::RouterReply;
 using varo::test::TestRouterService;
 
@@ -681,7 +683,7 @@ void tst_DlgPrintWindow::previewDoesNothingOnFreightAndPutaway()
     PreviewCloser closer;
     // Hidden by the fill, but a click must stay harmless all the same.
     button(dialog, "btn_preview")->click();
-    QTest::qWait(100);
+    QVERIFY(handedOutByNow());
 
     QCOMPARE(messages.notes, QStringList{"预览请求处理中..."});
     QCOMPARE(messages.others, QStringList{});
@@ -917,7 +919,8 @@ void tst_DlgPrintWindow::secondClickWhileBusyStartsNothing()
     QMetaObject::invokeMethod(preview, "click", Qt::QueuedConnection);
     QMetaObject::invokeMethod(preview, "click", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(closer.previews.size(), 1, 10000);
-    QTest::qWait(300);
+    // Whatever the second click set off has run by now.
+    QVERIFY(handedOutByNow());
     QCOMPARE(closer.previews.size(), 1);
 
     // Once the run is over the button works again.
@@ -971,9 +974,13 @@ void tst_DlgPrintWindow::leaving()
     Varo_Dlg_Print dialog;
     dialog.fillPickingOrders({picking("R0", "JH-0001", "F0")});
     QTimer::singleShot(0, &dialog, [&] {
-        if (how == "escape")
+        if (how == "escape") {
+            // Pressed well after the print of a test before: a key typed
+            // just after a print presses nothing.
+            varo::test::FakeGuardClock clock;
+            clock.advance(Varo_KeyGuard::kGraceMs);
             QTest::keyClick(&dialog, Qt::Key_Escape);
-        else
+        } else
             QTest::mouseClick(button(dialog, qPrintable(how)), Qt::LeftButton);
     });
     QTimer::singleShot(5000, &dialog, [&] { dialog.done(-99); });
