@@ -8,6 +8,7 @@
 #include "printing/Varo_PrintConfig.h"
 #include "printing/Wg_CarrierPrint.h"
 #include "service/Varo_Session.h"
+#include "tests/support/ComboPopup.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 
+using varo::test::listTakesClicks;
 using varo::test::runWhileShown;
 
 Q_DECLARE_METATYPE(Carrier)
@@ -145,10 +147,10 @@ bool chooseWithMouse(QComboBox *box, const QString &text)
     QAbstractItemView *view = box->view();
     if (!QTest::qWaitFor([&] { return view->isVisible(); }, 2000))
         return false;
-    // The list ignores a release that follows its opening click too closely.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QRect rect = view->visualRect(view->model()->index(target, 0));
     QTest::mouseMove(view->viewport(), rect.center());
+    if (!listTakesClicks(box))
+        return false;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     return QTest::qWaitFor([&] { return !view->isVisible(); }, 2000) && box->currentIndex() == target;
 }
