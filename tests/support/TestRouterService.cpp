@@ -356,6 +356,8 @@ struct TestRouterService::Private
     QHash<QString, RouterReply> fixed;
     QStringList fixtureDirs;
     QList<RouterCall> journal;
+    qint64 received = 0;
+    qint64 sent = 0;
     QHash<QTcpSocket *, Connection> connections;
     struct Held
     {
@@ -399,7 +401,9 @@ void TestRouterService::Private::serve(QTcpSocket *socket)
     auto it = connections.find(socket);
     if (it == connections.end())
         return;
-    it->buffer.append(socket->readAll());
+    const QByteArray bytes = socket->readAll();
+    received += bytes.size();
+    it->buffer.append(bytes);
     // Requests on one connection are answered in order: a delayed or silent
     // reply holds back the ones behind it.
     while (!it->waiting) {
@@ -583,7 +587,9 @@ void TestRouterService::Private::write(QTcpSocket *socket, const RouterReply &re
     if (!reply.contentEncoding.isEmpty())
         head += "Content-Encoding: " + reply.contentEncoding + "\r\n";
     head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-    socket->write(head + (reply.cut == RouterReply::Cut::None ? reply.body : reply.body.left(reply.cutAt)));
+    const QByteArray bytes = head + (reply.cut == RouterReply::Cut::None ? reply.body : reply.body.left(reply.cutAt));
+    sent += bytes.size();
+    socket->write(bytes);
     if (ends)
         socket->disconnectFromHost(); // after the reply has gone out
 }
@@ -733,6 +739,16 @@ RouterCall TestRouterService::lastCall(const QString &method) const
 void TestRouterService::clearJournal()
 {
     d->journal.clear();
+}
+
+qint64 TestRouterService::receivedBytes() const
+{
+    return d->received;
+}
+
+qint64 TestRouterService::sentBytes() const
+{
+    return d->sent;
 }
 
 bool TestRouterService::waitForCalls(int n, int timeoutMs)

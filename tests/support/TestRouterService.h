@@ -119,6 +119,10 @@ public:
     int releaseHeld();
     // Runs the event loop until n calls in all have arrived or the time is up.
     bool waitForCalls(int n, int timeoutMs = 5000);
+    // The bytes read from clients so far, whole requests or not, and the
+    // bytes of replies written to them.
+    qint64 receivedBytes() const;
+    qint64 sentBytes() const;
 
 signals:
     void callReceived(const varo::test::RouterCall &call);

@@ -469,12 +469,15 @@ void TestServiceTest::connections()
     socket.connectToHost(QHostAddress::LocalHost, service->port());
     QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::ConnectedState, 3000);
     for (int i = 0; i < chunks.size(); ++i) {
+        // Each write is read by the service before the next is sent.
+        const qint64 received = service->receivedBytes() + chunks.at(i).size();
         socket.write(chunks.at(i));
-        QTest::qWait(30);
+        QVERIFY(QTest::qWaitFor([&] { return service->receivedBytes() >= received; }, 3000));
         if (i + 1 < chunks.size() && chunks.size() > statuses.size()) {
             // More writes than replies: the writes split one request, and
             // a request still missing bytes is neither journaled nor answered.
             QVERIFY(service->journal().isEmpty());
+            QCOMPARE(service->sentBytes(), 0);
             QCOMPARE(socket.bytesAvailable(), 0);
         }
     }
@@ -503,18 +506,24 @@ void TestServiceTest::survivesClientsThatLeave()
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, service->port());
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::ConnectedState, 3000);
+        const qint64 received = service->receivedBytes() + request.size();
         socket.write(request);
-        QTest::qWait(30);
-        QTRY_COMPARE_WITH_TIMEOUT(service->journal().size(), journaled, 3000);
+        QVERIFY(QTest::qWaitFor([&] { return service->receivedBytes() >= received; }, 3000));
+        QCOMPARE(service->journal().size(), journaled);
         socket.abort();
     }
-    QTest::qWait(150); // the slow reply's time passes with its client gone
-    QCOMPARE(service->journal().size(), 2);
+
+    // The slow reply's time passes with its client gone: a slow call sent
+    // now waits as long, from later, so its reply comes after it.
+    const Exchange slow = post(*service, signedCall("api.demo.slow"));
+    QCOMPARE(slow.error, QNetworkReply::NoError);
+    QCOMPARE(slow.body, QByteArray(R"({"n":0})"));
+    QCOMPARE(service->journal().size(), 3);
 
     const Exchange exchange = post(*service, signedCall("api.demo.none"));
     QCOMPARE(exchange.error, QNetworkReply::NoError);
     QCOMPARE(QJsonDocument::fromJson(exchange.body).object().value("code").toString(), QStringLiteral("22"));
-    QCOMPARE(service->journal().size(), 3);
+    QCOMPARE(service->journal().size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestServiceTest)
