@@ -107,7 +107,7 @@ void tst_Message::result()
             QTest::keyClick(focused, key, modifiers);
         } else if (action == "escape") {
             QTest::keyClick(focused, Qt::Key_Escape);
-            QTest::qWait(50);
+            QVERIFY(varo::test::handedOutByNow()); // whatever the key set off has run
             stillOpenAfterEscape = dialog.isVisible();
             QTest::mouseClick(button(dialog, "btn_right"), Qt::LeftButton);
         }
@@ -241,12 +241,12 @@ void tst_Message::noteIgnoresKeysAndGoesWithItsOwner()
 
     QTest::keyClick(note, Qt::Key_Escape);
     QTest::keyClick(note, Qt::Key_Return);
-    QTest::qWait(50);
+    QVERIFY(varo::test::handedOutByNow());
     QVERIFY(note->isVisible());
     QCOMPARE(note->result(), 0);
 
     delete note;
-    QTest::qWait(20);
+    QVERIFY(varo::test::handedOutByNow());
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<Varo_Dlg_Message *>(top));
 }
