@@ -704,6 +704,11 @@ void tst_KeyGuard::questionAnsweredByTheFocusedButton_data()
     QTest::newRow("否, 0.5 ms a key") << backTab << "btn_right" << true << -1 << 0;
     QTest::newRow("否, 61 ms a key") << backTab << "btn_right" << true << 61 << 0;
     QTest::newRow("no button focused, a scanner") << QList<int>{} << "" << true << 0 << 1;
+    // A person's number ended by a quick Return is a scan too, however its
+    // pauses cut it: it neither quits nor goes on unasked.
+    QTest::newRow("否, a person's chunked number") << backTab << "btn_right" << true << kChunked << 0;
+    QTest::newRow("no button focused, a person's chunked number") << QList<int>{} << "" << true << kChunked << 1;
+    QTest::newRow("no button focused, a person's uneven number") << QList<int>{} << "" << true << kUneven << 1;
 }
 
 void tst_KeyGuard::questionAnsweredByTheFocusedButton()
@@ -726,7 +731,11 @@ void tst_KeyGuard::questionAnsweredByTheFocusedButton()
             clock.advance(Varo_KeyGuard::kGraceMs);
             for (const int key : moves)
                 pressAsPerson(&host, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-            if (scan)
+            if (scan && gap == kChunked)
+                typeInChunks(&host, QStringLiteral("ZT7300"), QStringLiteral("000005"));
+            else if (scan && gap == kUneven)
+                typeUnevenly(&host, QStringLiteral("ZT7300000005"));
+            else if (scan)
                 typeAtPace(&host, QStringLiteral("ZT7300000005"), gap);
             openAfterScan = question.isVisible();
             if (!openAfterScan)
