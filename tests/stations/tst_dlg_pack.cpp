@@ -486,7 +486,7 @@ void TestDlgPack::confirmPacksWithAccessoriesAndLeavesTheCount()
 }
 
 // The sample carton, as the service's item list gives it: 条码 holds the
-// item number followed directly by the spec code, the columns after it the
+// item number followed directly by its 规格 code, the columns after it the
 // item's own fields.
 void TestDlgPack::sampleAccessoryFillsItsRow()
 {

@@ -24,7 +24,7 @@ inline Carrier waybillCarrier(const QString &id, const QString &codeOrder, const
 }
 
 // An order with receiver, sender, routing codes, one outbound order and the
-// given goods lines (item number, name, spec code, quantity).
+// given goods lines (item number, name, 规格 code, quantity).
 inline FreightOrder waybillOrder(const QString &number, const QString &carrierId, const QJsonArray &lines = {})
 {
     return FreightOrder(QJsonObject{
