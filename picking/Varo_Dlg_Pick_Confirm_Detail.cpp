@@ -156,7 +156,7 @@ void Varo_Dlg_Pick_Confirm_Detail::countPiece(const QString &scanned)
     if (scanned.isEmpty())
         return;
     // One or two keys are touched by mistake, never a barcode.
-    if (scanned.size() < Varo_KeyGuard::kBurstMinChars) {
+    if (!Varo_KeyGuard::isNumber(scanned)) {
         Varo_KeyGuard::refuseTyping(this);
         return;
     }

@@ -165,7 +165,7 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::scan(const QString &typed)
     ui->label_input->clear();
     ui->label_input->hide();
     // One or two keys are touched by mistake, never a pick list's number.
-    if (!typed.trimmed().isEmpty() && typed.trimmed().size() < Varo_KeyGuard::kBurstMinChars) {
+    if (!typed.trimmed().isEmpty() && !Varo_KeyGuard::isNumber(typed.trimmed())) {
         Varo_KeyGuard::refuseTyping(this);
         return;
     }

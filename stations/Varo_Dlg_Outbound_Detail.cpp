@@ -98,7 +98,7 @@ void Varo_Dlg_Outbound_Detail::keyPressEvent(QKeyEvent *event)
         // none and stay in the echo.
         const QString scanned = Varo_KeyGuard::scannedText(*event);
         const QString number = (scanned.isNull() ? m_typed : scanned).trimmed();
-        if (number.size() >= Varo_KeyGuard::kBurstMinChars && !m_echoHandedOn)
+        if (Varo_KeyGuard::isNumber(number) && !m_echoHandedOn)
             handOn(number);
         return;
     }

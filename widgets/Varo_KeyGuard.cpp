@@ -563,7 +563,7 @@ private:
             // Before the character lands, the run's earlier characters come
             // along to where it lands (a window opened, the keyboard moved).
             if (where == Landing::ScanField || where == Landing::PersonField)
-                arriveAt(widget);
+                arrive(m_run, widget);
             else if (where == Landing::TypeAhead || where == Landing::NoText)
                 leavePlace();
             ++m_run.length;
@@ -645,8 +645,6 @@ private:
 
     // The run goes on in `widget` (a field, or a window that collects its
     // keys): what came before comes along, typed in place of a selection.
-    void arriveAt(QWidget *widget) { arrive(m_run, widget); }
-
     void arrive(Run &run, QWidget *widget)
     {
         QWidget *field = fieldOf(widget);
@@ -1033,6 +1031,11 @@ bool endsTyping(const QKeyEvent &event)
 QString scannedText(const QKeyEvent &event)
 {
     return Guard::instance().scannedText(event);
+}
+
+bool isNumber(const QString &text)
+{
+    return text.size() >= kBurstMinChars;
 }
 
 QString keptHere(const QKeyEvent &event, QObject *home)

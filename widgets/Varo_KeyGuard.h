@@ -57,6 +57,7 @@
 // Where a judged number goes from there (a window at work, a question up):
 // Varo_ScanRoute.h.
 
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
@@ -91,6 +92,9 @@ bool isRepeat(const QKeyEvent &event);
 bool endsTyping(const QKeyEvent &event);
 // The error tone of a scan that missed its field, once per scan.
 void refuseTyping(QWidget *widget);
+
+// One or two characters are a key touched by mistake, never a number.
+bool isNumber(const QString &text);
 
 // For a Return that ends a burst, the burst's characters, wherever they
 // landed; a null string for any other key, a slower run's Return included

@@ -28,12 +28,6 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// One or two characters are a key touched by mistake, never a number.
-bool isNumber(const QString &text)
-{
-    return text.size() >= Varo_KeyGuard::kBurstMinChars;
-}
-
 // Would `field` refuse `text` as its whole text (its validator, its length)?
 bool refuses(const QLineEdit *field, const QString &text)
 {
@@ -60,17 +54,13 @@ void Varo_TypedScans::add(const QKeyEvent &event)
         const QString burst = Varo_KeyGuard::scannedText(event);
         QString number;
         if (!burst.isNull() && typed.endsWith(burst)) {
-            const QString before = typed.left(typed.size() - burst.size()).trimmed();
-            if (isNumber(before))
-                strays.append(before);
-            else if (!before.isEmpty())
-                ++dropped;
+            setApart(typed.left(typed.size() - burst.size()));
             number = burst.trimmed();
         } else {
             number = typed.trimmed();
         }
         typed.clear();
-        if (isNumber(number))
+        if (Varo_KeyGuard::isNumber(number))
             numbers.append(number);
         else if (!number.isEmpty())
             ++dropped;
@@ -81,6 +71,15 @@ void Varo_TypedScans::add(const QKeyEvent &event)
         typed += text;
 }
 
+void Varo_TypedScans::setApart(const QString &before)
+{
+    const QString text = before.trimmed();
+    if (Varo_KeyGuard::isNumber(text))
+        strays.append(text);
+    else if (!text.isEmpty())
+        ++dropped;
+}
+
 void Varo_TypedScans::add(const Varo_TypedScans &other)
 {
     numbers.append(other.numbers);
@@ -88,7 +87,7 @@ void Varo_TypedScans::add(const Varo_TypedScans &other)
     dropped += other.dropped;
     // Not going on here: the window it was typed into has gone.
     const QString unfinished = other.typed.trimmed();
-    if (isNumber(unfinished))
+    if (Varo_KeyGuard::isNumber(unfinished))
         strays.append(unfinished);
     else if (!unfinished.isEmpty())
         ++dropped;
@@ -191,7 +190,7 @@ void Varo_ScanHome::setCollector(std::function<void(const QString &)> number,
 void Varo_ScanHome::handOn(const QString &number)
 {
     const QString trimmed = number.trimmed();
-    if (!isNumber(trimmed))
+    if (!Varo_KeyGuard::isNumber(trimmed))
         return;
     Varo_TypedScans scans;
     scans.numbers.append(trimmed);
@@ -259,7 +258,7 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
     }
     const QString before = m_scans.typed.left(m_scans.typed.size() - start.size()).trimmed();
     m_scans.typed.clear();
-    if (isNumber(before)) {
+    if (Varo_KeyGuard::isNumber(before)) {
         m_scans.strays.append(before);
         deliverSoon();
     }
@@ -442,18 +441,14 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
     if (!going->isEmpty() && scans.typed.endsWith(*going)) {
         // A scan going on is its run alone; a person's typing goes on whole.
         if (fast) {
-            const QString before = scans.typed.left(scans.typed.size() - going->size()).trimmed();
-            if (isNumber(before))
-                scans.strays.append(before);
-            else if (!before.isEmpty())
-                ++scans.dropped;
+            scans.setApart(scans.typed.left(scans.typed.size() - going->size()));
             scans.typed = *going;
         }
     } else if (!scans.typed.isEmpty()) {
         going->clear();
         Varo_KeyGuard::runLeft(this);
         const QString unfinished = scans.typed.trimmed();
-        if (!isNumber(unfinished)) {
+        if (!Varo_KeyGuard::isNumber(unfinished)) {
             if (!unfinished.isEmpty())
                 ++scans.dropped;
             scans.typed.clear();
@@ -725,10 +720,7 @@ void Varo_ScanHome::takeFromOpener()
     Varo_ScanHome *from = opener();
     if (!from || (from->m_scans.isEmpty() && from->m_led.isEmpty()))
         return;
-    Varo_TypedScans kept = from->m_led;
-    from->m_led = Varo_TypedScans();
-    kept.join(from->m_scans);
-    from->m_scans = Varo_TypedScans();
+    Varo_TypedScans kept = from->takeAllKept();
     from->m_aimed.clear();
     // A run going on there goes on here.
     if (!Varo_KeyGuard::runKeptBy(from).isEmpty())
@@ -741,12 +733,19 @@ void Varo_ScanHome::takeFromOpener()
     }
 }
 
+// What the opener kept for this window's work, then its own; both emptied.
+Varo_TypedScans Varo_ScanHome::takeAllKept()
+{
+    Varo_TypedScans all = m_led;
+    m_led = Varo_TypedScans();
+    all.join(m_scans);
+    m_scans = Varo_TypedScans();
+    return all;
+}
+
 void Varo_ScanHome::handToOpener()
 {
-    Varo_TypedScans handed = m_led;
-    m_led = Varo_TypedScans();
-    handed.join(m_scans);
-    m_scans = Varo_TypedScans();
+    Varo_TypedScans handed = takeAllKept();
     if (handed.isEmpty())
         return;
     Varo_ScanHome *home = opener();

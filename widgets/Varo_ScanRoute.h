@@ -78,6 +78,9 @@ struct Varo_TypedScans
     // A printable character joins the text; Return or Enter ends a number
     // (a lone one ends none); other keys carry nothing.
     void add(const QKeyEvent &event);
+    // Text typed before a burst's pause: a stray, or one or two characters
+    // dropped.
+    void setApart(const QString &before);
     // The other's, after these; its unfinished text as a stray.
     void add(const Varo_TypedScans &other);
     // The other's, typed after these: its unfinished text goes on from these.
@@ -186,6 +189,7 @@ private:
     void deliver();
     void collect(Varo_TypedScans led, Varo_TypedScans scans);
     void deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told);
+    Varo_TypedScans takeAllKept();
     void handToOpener();
     void takeFromOpener();
     Varo_ScanHome *opener() const;
