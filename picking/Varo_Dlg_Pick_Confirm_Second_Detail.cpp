@@ -43,10 +43,13 @@ Varo_Dlg_Pick_Confirm_Second_Detail::Varo_Dlg_Pick_Confirm_Second_Detail(QVector
     Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
     // What is scanned under its own call or messages is scanned here once
     // they have gone; what it still keeps when it closes (confirmed) is the
-    // station's next.
+    // station's next. Of what the station kept while it looked the order up,
+    // the pick lists of this order are scanned here; every other number is
+    // the station's, offered there once this dialog has closed.
     m_home = new Varo_ScanHome(this);
     m_home->setCollector([this](const QString &number) { scan(number); },
-                         [this](const QString &typed) { resumeInput(typed); });
+                         [this](const QString &typed) { resumeInput(typed); },
+                         [this](const QString &number) { return isOwnNumber(number); });
 
     m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
@@ -187,6 +190,17 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::scan(const QString &typed)
         ui->label_input->show();
         m_showingUnmatched = true;
     }
+}
+
+bool Varo_Dlg_Pick_Confirm_Second_Detail::isOwnNumber(const QString &number) const
+{
+    const QString scanned = number.toUpper();
+    const QTreeWidget *tree = ui->treeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        if (tree->topLevelItem(i)->data(0, ScanKeyRole).toString().toUpper() == scanned)
+            return true;
+    }
+    return false;
 }
 
 void Varo_Dlg_Pick_Confirm_Second_Detail::on_btn_confirm_clicked()

@@ -49,6 +49,8 @@ private:
     void fillRows();
     // Matches a scanned number against the open pick lists.
     void scan(const QString &typed);
+    // One of the order's pick-list numbers, marked or not.
+    bool isOwnNumber(const QString &number) const;
     // A scan begun under a cover goes on in the bottom bar.
     void resumeInput(const QString &typed);
     void appendInput(const QString &text);

@@ -410,6 +410,10 @@ void handKeyToCovered(const QWidget *overlay, const QKeyEvent &event)
         return;
     if (Varo_CoverKeys *keys = Varo_CoverKeys::of(overlay->parentWidget()))
         keys->keyTyped(event, focusBeneath(overlay));
+    else if (Varo_KeyGuard::endsTyping(event))
+        // No window keeps it (one with no scan field, opening or at work):
+        // the scan is told by the error tone, never dropped unheard.
+        Varo_KeyGuard::refuseTyping(const_cast<QWidget *>(overlay));
 }
 
 void tellCoverGone(const QWidget *overlay)

@@ -79,6 +79,6 @@ QWidget *focusBeneath(const QWidget *overlay);
 
 // What an overlay does with a key it does not use itself, and when it goes:
 // the window under it keeps what a scanner typed (a held key's repeats are
-// not typing).
+// not typing); over a window that keeps nothing, a scan gets the error tone.
 void handKeyToCovered(const QWidget *overlay, const QKeyEvent &event);
 void tellCoverGone(const QWidget *overlay);

@@ -593,13 +593,23 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
         // The work led here (the parcel shows, the accessory panel opened):
         // each number acts as if typed now.
         const std::function<void(const QString &)> act = own->act;
+        const std::function<bool()> open = own->open;
         told += scans.strays;
         if (!told.isEmpty()) {
             tell(told);
             if (!self || !edit)
                 return;
         }
-        for (const QString &number : qAsConst(scans.numbers)) {
+        for (int i = 0; i < scans.numbers.size(); ++i) {
+            const QString &number = scans.numbers.at(i);
+            if (open && !open()) {
+                // One of them closed the field (the scale's first reading
+                // weighed the parcel): the rest came for what has gone.
+                tell(scans.numbers.mid(i));
+                if (!self || !edit)
+                    return;
+                break;
+            }
             edit->setText(number);
             act(number);
             if (!self || !edit)

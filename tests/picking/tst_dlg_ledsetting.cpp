@@ -13,7 +13,9 @@
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/LedPanelListener.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 
@@ -129,6 +131,8 @@ private slots:
     void panelTestWithoutPanelSaysSo();
     void pagingAndClosingWhileATestWaits();
     void openedFromTheMainWindow();
+    void scanWhileItOpensIsRefusedByTheTone_data();
+    void scanWhileItOpensIsRefusedByTheTone();
 
 private:
     // Opens the dialog and waits for its first page.
@@ -486,6 +490,31 @@ void tst_DlgLedSetting::openedFromTheMainWindow()
     QVERIFY(!leftOpen);
     QCOMPARE(service->calls(kBoxMethod).size(), 1);
     QVERIFY(QFile::exists(QStringLiteral("led.config")));
+}
+
+void tst_DlgLedSetting::scanWhileItOpensIsRefusedByTheTone_data()
+{
+    varo::test::addPaceRows({0, -1});
+}
+
+// A waybill scanned while the boxes are looked up, before the dialog can be
+// worked in: the dialog has no field for it, and the error tone says so. It
+// opens as ever, the number in none of its fields.
+void tst_DlgLedSetting::scanWhileItOpensIsRefusedByTheTone()
+{
+    QFETCH(int, gap);
+    varo::test::RecordingSoundPlayer sounds;
+    service->setReply(kBoxMethod, RouterReply::result(boxes(3)).heldUntilReleased());
+    std::unique_ptr<Varo_Dlg_LedSetting> dialog;
+    const auto opening = [] { return qobject_cast<Varo_Dlg_LedSetting *>(QApplication::activeModalWidget()); };
+    QVERIFY(varo::test::whileHeld(
+        *service, kBoxMethod, opening, [&] { dialog = open(); },
+        [&] { varo::test::typeAtPace(opening(), QStringLiteral("SF7300000004"), gap); }));
+    QCOMPARE(sounds.errorTones(), 1);
+    QCOMPARE(namesOf(*dialog), (QStringList{"B01", "B02", "B03"}));
+    for (const QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+        QVERIFY2(!edit->text().contains(QStringLiteral("SF")), qPrintable(edit->objectName()));
+    QCOMPARE(service->calls(kBoxMethod).size(), 1);
 }
 
 QTEST_MAIN(tst_DlgLedSetting)

@@ -62,7 +62,8 @@ private slots:
     void lightsBoxesAroundTheDetail();
     void sharedAndMissingBoxes();
     void keptNumberIsAskedAgainOrReplaced();
-    void pickListScannedWhileTheOrderIsLookedUpReachesTheDetail();
+    void scannedWhileTheOrderIsLookedUp_data();
+    void scannedWhileTheOrderIsLookedUp();
     void scanWhileConfirmingGoesWhereTheOperatorIs_data();
     void scanWhileConfirmingGoesWhereTheOperatorIs();
     void silentPanelLeavesTheWindowPaintedAndCovered();
@@ -267,30 +268,54 @@ void tst_DlgPickConfirmSecond::keptNumberIsAskedAgainOrReplaced()
     QVERIFY(fx.messages().isEmpty());
 }
 
-// The operator scans the order and goes on with its pick lists while the
-// order is looked up: they are scanned in the detail once it is open, not
-// offered at the station after it.
-void tst_DlgPickConfirmSecond::pickListScannedWhileTheOrderIsLookedUpReachesTheDetail()
+void tst_DlgPickConfirmSecond::scannedWhileTheOrderIsLookedUp_data()
 {
+    QTest::addColumn<QStringList>("scanned"); // while the order is looked up
+    QTest::addColumn<QString>("marks");       // in the detail once it is open
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("stationField"); // after the detail, selected
+
+    QTest::newRow("a pick list: marked in the detail") << QStringList{"PK2"} << "否是" << QStringList() << "SF1";
+    QTest::newRow("two other numbers and a pick list: each unmatched one offered at the station")
+        << QStringList{"BS7300000002", "PK2", "NOPE999"} << "否是" << QStringList{kUnhandled + "BS7300000002\nNOPE999"}
+        << "BS7300000002";
+}
+
+// The operator scans the order and goes on scanning while it is looked up:
+// its pick lists are scanned in the detail once it is open, not offered at
+// the station after it; every other number is offered at the station once
+// the detail has closed, none of them lost.
+void tst_DlgPickConfirmSecond::scannedWhileTheOrderIsLookedUp()
+{
+    QFETCH(QStringList, scanned);
+    QFETCH(QString, marks);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, stationField);
     StationFixture fx;
     fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1"), row("PK2", "B2")}, 2).heldUntilReleased());
     auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
 
-    QString marks;
+    QString shownMarks;
+    QString bar;
     whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(), [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
         auto *tree = detail->findChild<QTreeWidget *>("treeWidget");
         const auto shown = [&] { return tree->topLevelItem(0)->text(3) + tree->topLevelItem(1)->text(3); };
         (void)QTest::qWaitFor([&] { return shown() != QStringLiteral("否否"); });
-        marks = shown();
+        shownMarks = shown();
+        bar = detail->findChild<QLabel *>("label_input")->text();
         pressAsPerson(detail, Qt::Key_Escape);
     });
     QVERIFY(whileHeld(
         fx.service, kFind, station.get(), [&] { typeScan(QStringLiteral("SF1")); },
-        [&] { typeAsScanner(station.get(), QStringLiteral("PK2")); }));
+        [&] {
+            for (const QString &number : scanned)
+                typeAsScanner(station.get(), number);
+        }));
 
-    QCOMPARE(marks, QStringLiteral("否是"));
-    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF1"));
-    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(shownMarks, marks);
+    QCOMPARE(bar, QString());
+    QTRY_COMPARE(field(*station)->selectedText(), stationField);
+    QTRY_COMPARE(fx.messages(), messages);
     QCOMPARE(fx.service.calls(kFind).size(), 1);
 }
 

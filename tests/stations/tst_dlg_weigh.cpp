@@ -508,20 +508,25 @@ void TestDlgWeigh::weightIsTakenWhole()
 
 void TestDlgWeigh::keptDuringTheLookup_data()
 {
-    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QStringList>("kept");
     QTest::addColumn<bool>("weighed");
-    QTest::newRow("the scale's weight") << "580" << true;
-    QTest::newRow("a waybill number") << "ZT7300000013" << false;
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList();
+    QTest::newRow("a waybill number") << QStringList{"ZT7300000013"} << false
+                                      << QStringList{kUnhandled + "ZT7300000013"};
+    QTest::newRow("the scale's weight twice") << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"};
 }
 
 // The scale's reading comes 0.4 s after the waybill, while its lookup waits:
 // once the parcel shows it goes into the weight field and is weighed, once,
-// as if typed then. What the weight field does not take is told in words;
-// the parcel stays shown and weighable.
+// as if typed then; a second reading has no parcel left and is told in
+// words, never confirmed against the emptied form. What the weight field
+// does not take is told in words; the parcel stays shown and weighable.
 void TestDlgWeigh::keptDuringTheLookup()
 {
-    QFETCH(QString, kept);
+    QFETCH(QStringList, kept);
     QFETCH(bool, weighed);
+    QFETCH(QStringList, messages);
     StationFixture fx;
     serve580(fx);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
@@ -529,20 +534,25 @@ void TestDlgWeigh::keptDuringTheLookup()
     QLineEdit *weight = edit(*station, "ledt_package_weight");
 
     QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
-        pauseTyping(200); // and the fast scanner's own pause before its keys
-        typeAsFastScanner(station.get(), kept);
+        for (const QString &reading : kept) {
+            pauseTyping(200); // and the fast scanner's own pause before its keys
+            typeAsFastScanner(station.get(), reading);
+        }
     }));
     if (weighed) {
         QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
         QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
-        QVERIFY(fx.messages().isEmpty());
+        QTRY_COMPARE(fx.messages(), messages);
         QTRY_COMPARE(QApplication::focusWidget(), number);
+        QVERIFY(settledByNow(station.get()));
+        QCOMPARE(fx.messages(), messages);
         QVERIFY(number->text().isEmpty());
+        QVERIFY(weight->text().isEmpty());
         QCOMPARE(fx.service.calls(kWeigh).size(), 1);
         QCOMPARE(fx.service.calls(kFind).size(), 1);
         return;
     }
-    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + kept});
+    QTRY_COMPARE(fx.messages(), messages);
     QTRY_COMPARE(QApplication::focusWidget(), weight);
     QCOMPARE(weight->text(), QString());
     QCOMPARE(number->text(), QStringLiteral("SF7300000004"));
