@@ -279,6 +279,16 @@ void Varo_ScanHome::runLeaves()
         m_collectTyped(QString());
 }
 
+void Varo_ScanHome::openingDone()
+{
+    Varo_TypedScans kept = m_scans;
+    m_scans = Varo_TypedScans();
+    m_scans.typed = kept.typed;
+    kept.typed.clear();
+    m_led.join(kept);
+    deliverSoon();
+}
+
 void Varo_ScanHome::keep(const Varo_TypedScans &scans)
 {
     // A run that goes on, handed on with the window that kept it, goes on
@@ -726,7 +736,9 @@ void Varo_ScanHome::takeFromOpener()
     if (!Varo_KeyGuard::runKeptBy(from).isEmpty())
         Varo_KeyGuard::runMoved(from, this);
     if (m_collectNumber) {
-        m_led.join(kept);
+        // Before what this window kept while it opened.
+        kept.join(m_led);
+        m_led = kept;
     } else {
         kept.join(m_scans);
         m_scans = kept;

@@ -151,6 +151,12 @@ public:
     // is handed out; call deliverSoon() when the work has ended.
     void setWorking(std::function<bool()> working);
 
+    // The calls the window makes while it opens are over: what it kept
+    // meanwhile belongs to the work that opened it, as what its opener kept
+    // for it does (its collector takes its own, the rest go back there). A
+    // run still going on stays the window's own.
+    void openingDone();
+
     // Hands out what is kept as soon as the window is free and on top.
     void deliverSoon();
     // Every home looks again (a long step has ended, a run paused).
