@@ -111,6 +111,9 @@ public:
     enum class Offer {
         Message, // the stations' message, the first number put back selected
         InField, // one number into the field, selected, not acted on; more told
+        Secret,  // a password: what came last stands in the field as if typed
+                 // there now (a number selected, not acted on); never told or
+                 // logged, never handed to another window
     };
 
     explicit Varo_ScanHome(QWidget *window);
@@ -202,11 +205,13 @@ private:
     Varo_ScanHome *openingOver() const; // the newest window made after this one and not yet shown
     void offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told);
     void tell(const QStringList &told);
-    void putBackTyped(QLineEdit *field, const QString &typed, bool selected);
+    QString forLog(const QStringList &numbers) const;
+    void putBackTyped(QLineEdit *field, const QString &typed, bool selected, bool asTyped = false);
 
     QPointer<QWidget> m_window;
     QList<Field> m_fields;
     bool m_anyMarked = false;
+    bool m_secret = false; // a field's text is never told
     Offer m_markedOffer = Offer::InField;
     QPointer<QLineEdit> m_main;
     QPointer<QLineEdit> m_batchField;
