@@ -25,6 +25,7 @@ public:
 
     void setText(const QString &text);
     QString text() const;
+    QLineEdit *edit() const { return m_Edit; }
     void addItem(const QString &account);
 
 signals:

@@ -9,6 +9,7 @@
 #include "service/requests/EcommerceStoreFindRequest.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_WindowMode.h"
 #include "ui_Varo_Dlg_Login.h"
 
@@ -65,6 +66,13 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
     // password as fast as a scanner, and its Return logs in.
     Varo_KeyGuard::markScanField(m_accountBox);
     Varo_KeyGuard::markScanField(ui->ledt_pwd);
+    // What is typed while a login works or tells its refusal goes to the
+    // field that had the keyboard once the dialog is free, as if typed
+    // there then: it sends nothing, the next Return sends it. Never shown.
+    m_home = new Varo_ScanHome(this);
+    m_home->addField(ui->ledt_pwd, Varo_ScanHome::Offer::Secret);
+    m_home->addField(m_accountBox->edit(), Varo_ScanHome::Offer::Secret);
+    m_home->setWorking([this] { return m_loginRunning; });
 
     loadRememberedUsers();
 
@@ -222,6 +230,7 @@ void Varo_Dlg_Login::on_btn_log_clicked()
     m_loginRunning = true;
     login();
     m_loginRunning = false;
+    m_home->deliverSoon();
 }
 
 template <class Record>

@@ -11,6 +11,7 @@
 
 class CustomCombobox;
 class QListWidgetItem;
+class Varo_ScanHome;
 
 namespace Ui {
 class Varo_Dlg_Login_Class;
@@ -54,6 +55,7 @@ private:
 
     Ui::Varo_Dlg_Login_Class *ui; // owned
     CustomCombobox *m_accountBox = nullptr;
+    Varo_ScanHome *m_home = nullptr;
     bool m_loginRunning = false;
     bool m_loggedIn = false;
 };

@@ -64,6 +64,10 @@ Varo_Dlg_Scan_Detail::Varo_Dlg_Scan_Detail(const QString &waybillNumber, const Q
     addRows();
     findInvoice();
     findAutoPrint();
+    // The lookup that opened the check ends here: what was scanned during
+    // it is counted when it is an item, and is 扫描's once the check is left
+    // when it is not.
+    m_frame->home()->openingDone();
     setFocus();
 }
 
@@ -153,10 +157,11 @@ void Varo_Dlg_Scan_Detail::setCollected(const QString &text)
     OutboundLineRows::setEcho(ui->label_input, m_collected, text);
 }
 
-// What is scanned while the check opens or asks is counted here once it is
-// free, as if scanned then; text not ended shows in the echo, and the next
-// scan replaces it. Of what the station kept while it looked the waybill up,
-// the check takes its own codes; the rest is the station's. While a
+// What is scanned while the check asks is counted here once it is free, as
+// if scanned then; text not ended shows in the echo, and the next scan
+// replaces it. Of what was kept during the lookup that opened the check (the
+// station's waybill query, then the check's own invoice and setting
+// queries), the check takes its own codes; the rest is the station's. While a
 // confirmation runs the check is complete, so what is scanned then is the
 // next parcel's: it goes to the station, unless the confirmation failed and
 // the check stays, which then counts its own codes.

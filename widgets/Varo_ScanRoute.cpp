@@ -157,6 +157,7 @@ void Varo_ScanHome::addField(QLineEdit *field, Offer offer, std::function<void(c
     if (!field)
         return;
     Varo_KeyGuard::markScanField(field);
+    m_secret = m_secret || offer == Offer::Secret;
     m_fields.append({field, offer, std::move(act), std::move(open)});
 }
 
@@ -277,6 +278,16 @@ void Varo_ScanHome::runLeaves()
 {
     if (m_collectTyped)
         m_collectTyped(QString());
+}
+
+void Varo_ScanHome::openingDone()
+{
+    Varo_TypedScans kept = m_scans;
+    m_scans = Varo_TypedScans();
+    m_scans.typed = kept.typed;
+    kept.typed.clear();
+    m_led.join(kept);
+    deliverSoon();
 }
 
 void Varo_ScanHome::keep(const Varo_TypedScans &scans)
@@ -520,8 +531,7 @@ void Varo_ScanHome::deliver()
             scans.typed.clear();
         }
         const QStringList all = toldOnly + scans.takeAll();
-        qWarning().noquote() << "numbers typed while the window worked, with no field to take them:"
-                             << all.join(QLatin1Char(' '));
+        qWarning().noquote() << "numbers typed while the window worked, with no field to take them:" << forLog(all);
         tell(all);
         return;
     }
@@ -644,6 +654,15 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
     const QPointer<Varo_ScanHome> self(this);
     const QPointer<QLineEdit> edit(field);
     const QString unfinished = scans.typed.trimmed();
+    if (offerOf(field) == Offer::Secret) {
+        // The latest stands, as typed into the field now: the earlier ones
+        // were typed over.
+        if (!unfinished.isEmpty())
+            putBackTyped(field, scans.typed, false, true);
+        else if (!scans.numbers.isEmpty())
+            putBackTyped(field, scans.numbers.last(), true, true);
+        return;
+    }
     QStringList all = scans.numbers + scans.strays;
     QString shown; // what the field gets: one number
     QStringList said;
@@ -677,13 +696,24 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
 
 void Varo_ScanHome::tell(const QStringList &told)
 {
+    if (m_secret) {
+        Varo_KeyGuard::refuseTyping(m_window);
+        return;
+    }
     Varo_Call::showInfo(unofferedScansText(told), m_window);
+}
+
+// A password is never written to the log.
+QString Varo_ScanHome::forLog(const QStringList &numbers) const
+{
+    return m_secret ? QStringLiteral("%1, not written (a password field)").arg(numbers.size())
+                    : numbers.join(QLatin1Char(' '));
 }
 
 // Into the field: a number stands there selected, not acted on, so the next
 // key replaces it; what a person typed and paused on stands with the cursor
 // after it, for them to go on.
-void Varo_ScanHome::putBackTyped(QLineEdit *field, const QString &typed, bool selected)
+void Varo_ScanHome::putBackTyped(QLineEdit *field, const QString &typed, bool selected, bool asTyped)
 {
     if (m_window)
         m_window->activateWindow();
@@ -691,7 +721,13 @@ void Varo_ScanHome::putBackTyped(QLineEdit *field, const QString &typed, bool se
     if (!selected && !m_going.isEmpty() && typed.endsWith(m_going))
         Varo_KeyGuard::runPutInto(this, field, typed.left(typed.size() - m_going.size()));
     m_going.clear();
-    field->setText(typed);
+    if (asTyped) {
+        // As a device types it: the field hears of it as of any edit.
+        field->selectAll();
+        field->insert(typed);
+    } else {
+        field->setText(typed);
+    }
     field->setFocus(Qt::OtherFocusReason);
     if (selected)
         field->selectAll();
@@ -736,7 +772,9 @@ void Varo_ScanHome::takeFromOpener()
     if (!Varo_KeyGuard::runKeptBy(from).isEmpty())
         Varo_KeyGuard::runMoved(from, this);
     if (m_collectNumber) {
-        m_led.join(kept);
+        // Before what this window kept while it opened.
+        kept.join(m_led);
+        m_led = kept;
     } else {
         kept.join(m_scans);
         m_scans = kept;
@@ -758,7 +796,8 @@ void Varo_ScanHome::handToOpener()
     Varo_TypedScans handed = takeAllKept();
     if (handed.isEmpty())
         return;
-    Varo_ScanHome *home = opener();
+    // A password is no other window's to offer.
+    Varo_ScanHome *home = m_secret ? nullptr : opener();
     if (home) {
         // A run going on goes on there.
         if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
@@ -768,7 +807,7 @@ void Varo_ScanHome::handToOpener()
     }
     Varo_KeyGuard::runLeft(this);
     qWarning().noquote() << "numbers typed while a window worked, with no window to take them:"
-                         << handed.takeAll().join(QLatin1Char(' '));
+                         << forLog(handed.takeAll());
     // A scan that no field could take (the main window's question): told by
     // the error tone, as where no text is taken.
     if (m_window)

@@ -111,6 +111,9 @@ public:
     enum class Offer {
         Message, // the stations' message, the first number put back selected
         InField, // one number into the field, selected, not acted on; more told
+        Secret,  // a password: what came last stands in the field as if typed
+                 // there now (a number selected, not acted on); never told or
+                 // logged, never handed to another window
     };
 
     explicit Varo_ScanHome(QWidget *window);
@@ -150,6 +153,12 @@ public:
     // While `working` says so, keys aimed at the window are kept and nothing
     // is handed out; call deliverSoon() when the work has ended.
     void setWorking(std::function<bool()> working);
+
+    // The calls the window makes while it opens are over: what it kept
+    // meanwhile belongs to the work that opened it, as what its opener kept
+    // for it does (its collector takes its own, the rest go back there). A
+    // run still going on stays the window's own.
+    void openingDone();
 
     // Hands out what is kept as soon as the window is free and on top.
     void deliverSoon();
@@ -196,11 +205,13 @@ private:
     Varo_ScanHome *openingOver() const; // the newest window made after this one and not yet shown
     void offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told);
     void tell(const QStringList &told);
-    void putBackTyped(QLineEdit *field, const QString &typed, bool selected);
+    QString forLog(const QStringList &numbers) const;
+    void putBackTyped(QLineEdit *field, const QString &typed, bool selected, bool asTyped = false);
 
     QPointer<QWidget> m_window;
     QList<Field> m_fields;
     bool m_anyMarked = false;
+    bool m_secret = false; // a field's text is never told
     Offer m_markedOffer = Offer::InField;
     QPointer<QLineEdit> m_main;
     QPointer<QLineEdit> m_batchField;

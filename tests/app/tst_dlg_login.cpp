@@ -15,6 +15,7 @@
 #include "support/KeyTyping.h"
 #include "support/LogCapture.h"
 #include "support/TestRouterService.h"
+#include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
 
 #include <QCheckBox>
@@ -136,6 +137,8 @@ private slots:
     void unusableDatabaseLogsInWithoutRememberedUsers();
     void lockedDatabaseShowsTheWindowWithoutRememberedUsers();
     void newerVersionAnnouncedAtStartEndsTheRun();
+    void typedWhileTheLoginWorksWaitsInItsField_data();
+    void typedWhileTheLoginWorksWaitsInItsField();
 
 private:
     void insertUser(const QString &account, const QString &hash, bool autoLogin, bool remember, const QString &time);
@@ -839,6 +842,102 @@ void TestDlgLogin::newerVersionAnnouncedAtStartEndsTheRun()
     QCOMPARE(told, QStringList{QStringLiteral("新版本：1.2.4，请更新!\n修复称重")});
     QCOMPARE(ended, QList<int>{0});
     QVERIFY(m_service->journal().isEmpty());
+}
+
+void TestDlgLogin::typedWhileTheLoginWorksWaitsInItsField_data()
+{
+    QTest::addColumn<QString>("field");     // the field with the keyboard
+    QTest::addColumn<bool>("underRefusal"); // typed under "用户名或密码错误", else while the login waits
+    QTest::addColumn<int>("gap");           // typeAtPace's pace; 200: a person
+    QTest::addColumn<bool>("remembered");   // the refused password is the remembered hash
+
+    QTest::newRow("password scanned while the login waits") << "ledt_pwd" << false << 0 << false;
+    QTest::newRow("password at 0.5 ms a key while the login waits") << "ledt_pwd" << false << -1 << false;
+    QTest::newRow("password typed by a person while the login waits") << "ledt_pwd" << false << 200 << false;
+    QTest::newRow("password scanned under the refusal") << "ledt_pwd" << true << 0 << false;
+    QTest::newRow("new password scanned under the refusal of the remembered one")
+        << "ledt_pwd" << true << 0 << true;
+    QTest::newRow("account scanned while the login waits") << "m_Edit" << false << 0 << false;
+    QTest::newRow("account scanned under the refusal") << "m_Edit" << true << 0 << false;
+}
+
+// The first try is refused. What the operator scans or types meanwhile
+// (while the login call waits, or under its refusal) stands in the field
+// that had the keyboard once the dialog is free, and sends nothing; the
+// next Return sends it, and the service lets them in. It is never shown in
+// words, nor written to the log.
+void TestDlgLogin::typedWhileTheLoginWorksWaitsInItsField()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, underRefusal);
+    QFETCH(int, gap);
+    QFETCH(bool, remembered);
+    const QString login = QStringLiteral("api.system.pos.login");
+    const QString refusal = QStringLiteral("用户名或密码错误");
+    const QString account = QStringLiteral("demo@1001");
+    const QString password = QStringLiteral("varo-demo");
+    m_service->setHandler(login, [password, refusal](const RouterCall &call) {
+        if (call.params.value("username").toString() == "demo" && call.params.value("tenantid").toString() == "1001"
+            && call.params.value("password").toString() == md5Utf8(password))
+            return RouterReply::json(passportReply(QString::fromLatin1(kSession)));
+        return RouterReply::error("40", refusal);
+    });
+    if (!underRefusal)
+        m_service->script(login, RouterReply::error("40", refusal).heldUntilReleased());
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, refusal,
+                       underRefusal ? DialogAnswerer::LeaveOpen : DialogAnswerer::Right);
+    const bool ofPassword = field == "ledt_pwd";
+    if (remembered)
+        insertUser(account, md5Utf8("old-pw"), false, true, "2026-03-01 08:00:00");
+
+    varo::test::FakeGuardClock clock;
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(varo::test::showActive(dialog));
+    if (!remembered) {
+        typeAccount(dialog, ofPassword ? account : QStringLiteral("demo@1002"));
+        typePassword(dialog, ofPassword ? QStringLiteral("old-pw") : password);
+    }
+    auto *edit = child<QLineEdit>(dialog, qPrintable(field));
+    edit->setFocus();
+    const QString typed = ofPassword ? password : account;
+    const auto typeIt = [&] { varo::test::typeAtPace(&dialog, typed, gap); };
+
+    varo::test::LogCapture log;
+    bool typedMeanwhile = false;
+    if (underRefusal) {
+        varo::test::WhenMessageShown atRefusal(
+            &dialog, refusal, [&] { return m_answerer->messageTexts().contains(refusal); },
+            [&](Varo_Dlg_Message *message) {
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            typeIt();
+            // The scan's Return answers nothing; a person's Return does.
+            typedMeanwhile = message->isVisible();
+            varo::test::pressAsPerson(&dialog, Qt::Key_Return);
+        });
+        varo::test::pressAsPerson(&dialog, Qt::Key_Return);
+    } else {
+        typedMeanwhile = varo::test::whileHeld(
+            *m_service, login, &dialog, [&] { varo::test::pressAsPerson(&dialog, Qt::Key_Return); }, typeIt);
+    }
+    QVERIFY(typedMeanwhile);
+    QCOMPARE(m_answerer->messageTexts(), QStringList{refusal});
+
+    QTRY_COMPARE(edit->text(), typed);
+    QCOMPARE(edit->selectedText(), typed);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(m_service->calls(login).size(), 1);
+    QVERIFY(dialog.isVisible());
+
+    varo::test::pressAsPerson(&dialog, Qt::Key_Return);
+    QTRY_COMPARE(m_service->calls(login).size(), 2);
+    const RouterCall call = m_service->calls(login).at(1);
+    QCOMPARE(call.params.value("username").toString(), QStringLiteral("demo"));
+    QCOMPARE(call.params.value("tenantid").toString(), QStringLiteral("1001"));
+    QCOMPARE(call.params.value("password").toString(), md5Utf8(password));
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(loginAccount, account);
+    QCOMPARE(m_answerer->messageTexts(), QStringList{refusal});
+    QVERIFY2(log.warningsWith({typed}).isEmpty(), qPrintable(log.warnings().join('\n')));
 }
 
 QTEST_MAIN(TestDlgLogin)

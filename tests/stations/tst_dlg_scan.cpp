@@ -132,6 +132,8 @@ private slots:
     void emptyBatchTellsWhatToAdd();
     void skipScanOffOpensItemCheck();
     void countButtonOpensPendingList();
+    void nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt_data();
+    void nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt();
 };
 
 void TestDlgScan::singleSkipScanPassesAndCounts()
@@ -761,6 +763,62 @@ void TestDlgScan::countButtonOpensPendingList()
     QVERIFY(opened);
     QCOMPARE(fx.service.lastCall(OrderByConditionFindRequest::methodName()).params.value("flowType").toString(),
              QStringLiteral("SCAN"));
+}
+
+void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt_data()
+{
+    QTest::addColumn<QString>("held");   // the check's opening query that waits
+    QTest::addColumn<bool>("waybillFirst");
+    QTest::addColumn<bool>("confirm");   // F5 passes the complete check, else Escape leaves it
+    const QString invoice = OutboundInvoicingFindRequest::methodName();
+    const QString setting = CustomerSetFindRequest::methodName();
+    QTest::newRow("invoice query, left") << invoice << true << false;
+    QTest::newRow("invoice query, item first, passed") << invoice << false << true;
+    QTest::newRow("customer setting query, left") << setting << true << false;
+    QTest::newRow("customer setting query, passed") << setting << true << true;
+}
+
+// The waybill's lookup goes on after get.scan: the check asks for the
+// invoice and the customer setting before it shows. The next parcel's
+// waybill and an item scanned then belong to that lookup: the item is
+// counted in the check, and the waybill is offered at the station once the
+// check is left, not dropped with the error tone.
+void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt()
+{
+    QFETCH(QString, held);
+    QFETCH(bool, waybillFirst);
+    QFETCH(bool, confirm);
+    StationFixture fx;
+    serveItemCheck(fx.service, scanReplyFor("SF-D"));
+    const RouterReply reply = held == OutboundInvoicingFindRequest::methodName()
+                                  ? RouterReply::result({})
+                                  : RouterReply::json({{"value", "false"}});
+    fx.service.script(held, reply.heldUntilReleased());
+    fx.service.setReply(kPass, acceptedReply());
+    fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    const QString next = QStringLiteral("ZT7300000005");
+    WhileHeldIn<Varo_Dlg_Scan_Detail> opening(fx.service, held, [&](Varo_Dlg_Scan_Detail *detail) {
+        for (const QString &code : waybillFirst ? QStringList{next, kItemA} : QStringList{kItemA, next})
+            typeAsScanner(detail, code);
+    });
+    QString counted = QStringLiteral("<not opened>");
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        auto *current = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"));
+        (void)QTest::qWaitFor([&] { return current->text() == QLatin1String("1"); }, 2000);
+        counted = current->text();
+        pressAsPerson(detail, confirm ? Qt::Key_F5 : Qt::Key_Escape);
+    });
+    typeScan(QStringLiteral("SF-D"));
+
+    QVERIFY(opening.acted);
+    QCOMPARE(counted, QStringLiteral("1"));
+    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + next});
+    QTRY_COMPARE(field(*station)->selectedText(), next);
+    QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});
+    QCOMPARE(fx.service.calls(kPass).size(), confirm ? 1 : 0);
+    QCOMPARE(fx.errorTones(), 0);
 }
 
 QTEST_MAIN(TestDlgScan)
