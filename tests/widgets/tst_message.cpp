@@ -94,6 +94,9 @@ void tst_Message::result_data()
     QTest::newRow("question: 否 clicked") << int(Varo_Dlg_Message::TYPE_QUESTION) << "right" << 0;
     QTest::newRow("question: Return") << int(Varo_Dlg_Message::TYPE_QUESTION) << "return" << 1;
     QTest::newRow("question: Escape, then 否") << int(Varo_Dlg_Message::TYPE_QUESTION) << "escape" << 0;
+    // Space presses the button focused as it shows, once it could be read.
+    QTest::newRow("info: Space") << int(Varo_Dlg_Message::TYPE_INFO) << "space" << 0;
+    QTest::newRow("question: Space") << int(Varo_Dlg_Message::TYPE_QUESTION) << "space" << 1;
     // A person's keys, once the question could be read: Return and Space
     // press the focused button, and one Tab goes from 是 to 否.
     QTest::newRow("question: Tab, Return") << int(Varo_Dlg_Message::TYPE_QUESTION) << "tab return" << 0;
@@ -124,10 +127,12 @@ void tst_Message::result()
             return;
         if (action == "left" || action == "right") {
             QTest::mouseClick(button(dialog, action == "left" ? "btn_left" : "btn_right"), Qt::LeftButton);
-        } else if (action == "return" || action == "enter") {
+        } else if (action == "return" || action == "enter" || action == "space") {
             // Pressed the moment it shows: the operator cannot have read it.
-            const Qt::Key key = action == "return" ? Qt::Key_Return : Qt::Key_Enter;
-            const Qt::KeyboardModifiers modifiers = action == "return" ? Qt::NoModifier : Qt::KeypadModifier;
+            const Qt::Key key = action == "return" ? Qt::Key_Return
+                                : action == "space" ? Qt::Key_Space
+                                                    : Qt::Key_Enter;
+            const Qt::KeyboardModifiers modifiers = action == "enter" ? Qt::KeypadModifier : Qt::NoModifier;
             QTest::keyClick(focused, key, modifiers);
             openAfterEarlyKey = dialog.isVisible();
             clock.advance(Varo_KeyGuard::kGraceMs);
