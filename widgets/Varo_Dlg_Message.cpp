@@ -46,12 +46,17 @@ Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
                        "\tbackground-position: center;\n\tbackground-repeat: no-repeat;\n}");
     ui->widget->setStyleSheet(panelStyle);
     ui->lbl_round->setStyleSheet(dotStyle);
+    // The dialog's keyboard is the button a Return answers with (是, or
+    // 确定): shown focused from the start, and Tab goes from it to the other
+    // button and back, never to the dialog itself.
     switch (type) {
     case TYPE_INFO:
         ui->btn_left->hide();
         ui->btn_right->setText(QStringLiteral("确定"));
+        setFocusProxy(ui->btn_right);
         break;
     case TYPE_QUESTION:
+        setFocusProxy(ui->btn_left);
         break;
     case TYPE_NOTE:
         ui->btn_left->hide();
@@ -60,6 +65,9 @@ Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
     }
 
     ui->lbl_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable with the keyboard once clicked, but no Tab stop: the Tab
+    // order is the buttons alone, so one Tab goes from 是 to 否.
+    ui->lbl_text->setFocusPolicy(Qt::ClickFocus);
     // Service and update texts are shown as they are, never rendered as HTML.
     ui->lbl_text->setPlainText(shownText(text));
 }
@@ -94,7 +102,8 @@ int Varo_Dlg_Message::exec()
 void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
 {
     // QDialog's own handling is never used: Escape must not close the dialog
-    // and Return must not go to whichever button has the focus.
+    // and a Return answers only when the key guard lets it (a Return on a
+    // focused button comes here too).
     event->accept();
     // Typed ahead of the question, or a scan: the window behind keeps what
     // it carries, as under a busy cover. The Return that answers ends it too:
@@ -103,7 +112,9 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (ui->btn_left->isVisible() || ui->btn_right->isVisible())
         && Varo_KeyGuard::answers(*event, this)) {
-        done(1);
+        // The focused button's answer: 否 only when the operator moved the
+        // focus there; 是, 确定 and the text end the dialog with 1.
+        done(m_type == TYPE_QUESTION && focusWidget() == ui->btn_right ? 0 : 1);
         return;
     }
     // With no window keeping it, a scan that missed its field is told by the

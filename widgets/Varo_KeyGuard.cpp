@@ -803,9 +803,10 @@ private:
     }
 
     // Inside a message or a busy cover the overlay judges its own keys: a
-    // Return aimed at a focused button goes to the overlay itself (so a
-    // scan's Return or one typed ahead of the question presses nothing), and
-    // Space presses a button there only when a person aimed it.
+    // Return aimed at a focused button goes to the overlay itself, which
+    // answers a person's by the focused button, and a scan's Return, one
+    // typed ahead of the question or a held one not at all; Space presses a
+    // button there only when a person aimed it.
     bool overlayKey(QWidget *widget, QKeyEvent *event)
     {
         if (!isButton(widget))
@@ -815,14 +816,6 @@ private:
             event->accept();
             if (event->type() != QEvent::KeyPress)
                 return true;
-            // A person's lone Return on a focused button presses it, as in
-            // any program; a scan's Return, one typed ahead of the question
-            // or a held one goes to the overlay, which answers none of them.
-            auto *button = static_cast<QAbstractButton *>(widget);
-            if (answersAt(*event, overlay) && button->isVisible() && button->isEnabled()) {
-                button->click();
-                return true;
-            }
             QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                            event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
                            event->count());

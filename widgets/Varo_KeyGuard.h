@@ -51,8 +51,9 @@
 // presses it once. Other held keys (arrows, digits, BackSpace) repeat.
 // Space on a button or check box acts at once. A message is answered only by
 // a Return (or Space on its focused button) pressed after it was on screen
-// for the grace, never by a scan's Return. A person's Return on a focused
-// 是 or 否 presses that button; with no button focused it answers 是.
+// for the grace, never by a scan's Return. A person's Return answers by the
+// focused button: 是 has the focus when a question shows, 否 after one Tab;
+// on a message's 确定 it ends the message with 1.
 //
 // Where a judged number goes from there (a window at work, a question up):
 // Varo_ScanRoute.h.

@@ -706,7 +706,7 @@ void tst_DlgMain::heldReturnOpensSettingsOnce()
 void tst_DlgMain::keysAtTheExitQuestion_data()
 {
     QTest::addColumn<QString>("tabs");    // the keys that move the focus first, after the question showed
-    QTest::addColumn<QString>("focused"); // the button they give it; empty: none
+    QTest::addColumn<QString>("focused"); // the button that has it then
     QTest::addColumn<int>("gap");         // a scan as typeAtPace takes it; kLoneReturn: a person's Return
     QTest::addColumn<QString>("answer");  // empty: none, the question stays; "是" quits; "否" stays
 
@@ -715,10 +715,10 @@ void tst_DlgMain::keysAtTheExitQuestion_data()
         const char *name;
         const char *tabs;
         const char *focused;
-    } focus[] = {{"the question focused", "", ""},
+    } focus[] = {{"是 focused as it shows", "", "btn_left"},
                  {"是 focused by Tab", "Tab Tab", "btn_left"},
                  {"否 focused by Shift+Tab", "Shift+Tab", "btn_right"},
-                 {"否 focused by Tab", "Tab Tab Tab", "btn_right"}};
+                 {"否 focused by Tab", "Tab", "btn_right"}};
     for (const auto &f : focus) {
         for (const int gap : {0, -1, 46, 61, 100}) {
             const QString pace = gap == 0 ? QStringLiteral("a scanner")
@@ -733,7 +733,7 @@ void tst_DlgMain::keysAtTheExitQuestion_data()
 
 // Escape asks "是否退出？". Long after it showed, a scan answers nothing,
 // whichever button has the focus; a person's lone Return presses the
-// button the focus is drawn on, and 是 with none.
+// button the focus is drawn on: 是 as the question shows.
 void tst_DlgMain::keysAtTheExitQuestion()
 {
     QFETCH(QString, tabs);
@@ -753,14 +753,15 @@ void tst_DlgMain::keysAtTheExitQuestion()
     varo::test::WhenMessageShown keys(window.get(), QString(), [&](Varo_Dlg_Message *question) {
         asked = question->text();
         clock.advance(Varo_KeyGuard::kGraceMs);
-        auto *button = question->findChild<QPushButton *>(focused.isEmpty() ? QStringLiteral("btn_left") : focused);
+        auto *button = question->findChild<QPushButton *>(focused);
+        const bool movedThere = !button->hasFocus();
         const QImage unfocused = button->grab().toImage();
         for (const QString &key : tabs.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             varo::test::pressAsPerson(window.get(), Qt::Key_Tab,
                                       key.startsWith("Shift") ? Qt::ShiftModifier : Qt::NoModifier);
         auto *focus = qobject_cast<QPushButton *>(QApplication::focusWidget());
         focusedAfterTabs = focus ? focus->objectName() : QString();
-        drawnFocused = button->grab().toImage() != unfocused;
+        drawnFocused = !movedThere || button->grab().toImage() != unfocused;
         if (gap == kLoneReturn)
             varo::test::pressAsPerson(window.get(), Qt::Key_Return);
         else
@@ -778,7 +779,7 @@ void tst_DlgMain::keysAtTheExitQuestion()
 
     QCOMPARE(asked, QStringLiteral("是否退出？"));
     QCOMPARE(focusedAfterTabs, focused);
-    QCOMPARE(drawnFocused, !focused.isEmpty());
+    QVERIFY(drawnFocused);
     QCOMPARE(openAfterKeys, answer.isEmpty());
     QCOMPARE(loop, answer == "是" ? 0 : kStayed);
     QVERIFY(window->isVisible());

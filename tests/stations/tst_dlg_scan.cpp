@@ -270,9 +270,9 @@ void TestDlgScan::refundQuestionKeepsTheNextScan()
 void TestDlgScan::refundQuestionDeclinedByReturnOnFocusedNo_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("presses"); // from the question's own focus to 否
+    QTest::addColumn<int>("presses"); // from 是, focused as the question shows, to 否
     QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << 1;
-    QTest::newRow("Tab") << int(Qt::Key_Tab) << 3;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 1;
 }
 
 // The operator moves the focus to 否 and presses Return: that is 否, the

@@ -184,7 +184,8 @@ void tst_InputRule::nothingReachesACoveredWindow()
         result = varo::test::runWhileShown(
             message, [&] { return message.exec(); },
             [&] {
-                hadKeyboard = QApplication::focusWidget() == &message;
+                // Through the button a Return answers with, shown focused.
+                hadKeyboard = message.hasFocus() && message.isAncestorOf(QApplication::focusWidget());
                 tryEverything(window, false);
                 onTop = message.isVisible();
                 // Return, pressed once the message has been read, answers it

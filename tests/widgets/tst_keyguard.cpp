@@ -682,33 +682,33 @@ void tst_KeyGuard::scanFieldHoldsOneScan()
 void tst_KeyGuard::questionAnsweredByTheFocusedButton_data()
 {
     QTest::addColumn<QList<int>>("moves"); // Tab or Shift+Tab pressed by the operator first
-    QTest::addColumn<QString>("focused");  // what they leave the focus on; empty: the question itself
+    QTest::addColumn<QString>("focused");  // the button they leave the focus on
     QTest::addColumn<bool>("scan");        // a scan comes before the operator's Return
     QTest::addColumn<int>("gap");          // its pace, as typeAtPace takes it
     QTest::addColumn<int>("answer");
 
-    // Tab goes from the question to its text, 是 and 否, Shift+Tab back.
+    // 是 has the focus as the question shows; Tab goes to 否 and back, and
+    // so does Shift+Tab.
     const QList<int> tab{Qt::Key_Tab};
     const QList<int> backTab{Qt::Key_Backtab};
-    // A person's lone Return presses the button that has the focus; with
-    // none focused it answers 是.
+    // A person's lone Return presses the button that has the focus.
     QTest::newRow("否 by Shift+Tab, a lone Return") << backTab << "btn_right" << false << 0 << 0;
     QTest::newRow("是 by Tab, Tab, a lone Return") << (tab + tab) << "btn_left" << false << 0 << 1;
-    QTest::newRow("否 by Tab three times, a lone Return") << (tab + tab + tab) << "btn_right" << false << 0 << 0;
-    QTest::newRow("the text by Tab, a lone Return") << tab << "lbl_text" << false << 0 << 1;
-    QTest::newRow("no button focused, a lone Return") << QList<int>{} << "" << false << 0 << 1;
+    QTest::newRow("否 by Tab, a lone Return") << tab << "btn_right" << false << 0 << 0;
+    QTest::newRow("是 by Tab, Shift+Tab, a lone Return") << (tab + backTab) << "btn_left" << false << 0 << 1;
+    QTest::newRow("是 as it shows, a lone Return") << QList<int>{} << "btn_left" << false << 0 << 1;
     // A scan's Return presses nothing, whatever has the focus.
     QTest::newRow("是, a scanner") << (tab + tab) << "btn_left" << true << 0 << 1;
     QTest::newRow("是, 46 ms a key") << (tab + tab) << "btn_left" << true << 46 << 1;
     QTest::newRow("否, a scanner") << backTab << "btn_right" << true << 0 << 0;
     QTest::newRow("否, 0.5 ms a key") << backTab << "btn_right" << true << -1 << 0;
     QTest::newRow("否, 61 ms a key") << backTab << "btn_right" << true << 61 << 0;
-    QTest::newRow("no button focused, a scanner") << QList<int>{} << "" << true << 0 << 1;
+    QTest::newRow("是 as it shows, a scanner") << QList<int>{} << "btn_left" << true << 0 << 1;
     // A person's number ended by a quick Return is a scan too, however its
     // pauses cut it: it neither quits nor goes on unasked.
     QTest::newRow("否, a person's chunked number") << backTab << "btn_right" << true << kChunked << 0;
-    QTest::newRow("no button focused, a person's chunked number") << QList<int>{} << "" << true << kChunked << 1;
-    QTest::newRow("no button focused, a person's uneven number") << QList<int>{} << "" << true << kUneven << 1;
+    QTest::newRow("是 as it shows, a person's chunked number") << QList<int>{} << "btn_left" << true << kChunked << 1;
+    QTest::newRow("是 as it shows, a person's uneven number") << QList<int>{} << "btn_left" << true << kUneven << 1;
 }
 
 void tst_KeyGuard::questionAnsweredByTheFocusedButton()
@@ -745,12 +745,11 @@ void tst_KeyGuard::questionAnsweredByTheFocusedButton()
         });
 
     QVERIFY(openAfterScan);
-    QCOMPARE(focusBeforeReturn, focused.isEmpty() ? &question : question.findChild<QWidget *>(focused));
+    QCOMPARE(focusBeforeReturn, question.findChild<QWidget *>(focused));
     QCOMPARE(result, answer);
-    // A scan is kept for the window behind, and so is a Return the
-    // question took itself (it ends no number there).
-    const bool pressed = focused.startsWith(QLatin1String("btn_"));
-    QCOMPARE(host.keys->typed, QString(scan ? "ZT7300000005\n" : "") + (pressed ? "" : "\n"));
+    // A scan is kept for the window behind, and so is the Return that
+    // answers (it ends no number there).
+    QCOMPARE(host.keys->typed, QString(scan ? "ZT7300000005\n" : "") + "\n");
 }
 
 // Escape held on a window leaves it; its repeats reach the window below,

@@ -10,6 +10,7 @@
 #include "widgets/Varo_SoundPlayer.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMediaPlayer>
 #include <QPushButton>
@@ -36,6 +37,24 @@ int execWhile(Varo_Dlg_Message &dialog, const std::function<void()> &act)
 QPushButton *button(Varo_Dlg_Message &dialog, const char *name)
 {
     return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+// A person's key by its name in a table: tab, backtab (Shift+Tab), space,
+// return.
+void pressNamed(QWidget *window, const QString &name)
+{
+    if (name == "backtab")
+        varo::test::pressAsPerson(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        varo::test::pressAsPerson(window, name == "tab"     ? Qt::Key_Tab
+                                          : name == "space" ? Qt::Key_Space
+                                                            : Qt::Key_Return);
+}
+
+QString focusedName()
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QString();
 }
 
 } // namespace
@@ -75,6 +94,15 @@ void tst_Message::result_data()
     QTest::newRow("question: 否 clicked") << int(Varo_Dlg_Message::TYPE_QUESTION) << "right" << 0;
     QTest::newRow("question: Return") << int(Varo_Dlg_Message::TYPE_QUESTION) << "return" << 1;
     QTest::newRow("question: Escape, then 否") << int(Varo_Dlg_Message::TYPE_QUESTION) << "escape" << 0;
+    // Space presses the button focused as it shows, once it could be read.
+    QTest::newRow("info: Space") << int(Varo_Dlg_Message::TYPE_INFO) << "space" << 0;
+    QTest::newRow("question: Space") << int(Varo_Dlg_Message::TYPE_QUESTION) << "space" << 1;
+    // A person's keys, once the question could be read: Return and Space
+    // press the focused button, and one Tab goes from 是 to 否.
+    QTest::newRow("question: Tab, Return") << int(Varo_Dlg_Message::TYPE_QUESTION) << "tab return" << 0;
+    QTest::newRow("question: Tab, Shift+Tab, Return")
+        << int(Varo_Dlg_Message::TYPE_QUESTION) << "tab backtab return" << 1;
+    QTest::newRow("question: Tab, Space") << int(Varo_Dlg_Message::TYPE_QUESTION) << "tab space" << 0;
 }
 
 void tst_Message::result()
@@ -89,6 +117,8 @@ void tst_Message::result()
     bool stillOpenAfterEscape = false;
     bool openAfterEarlyKey = true;
     bool focusedInDialog = false;
+    const bool keyed = action.contains(QLatin1Char(' ')); // a person's keys, the last one answering
+    QString pressed;                                      // what had the focus when it came
     const int result = execWhile(dialog, [&] {
         // Keys go where the operator's keyboard goes: the focused widget.
         QWidget *focused = QApplication::focusWidget();
@@ -97,10 +127,12 @@ void tst_Message::result()
             return;
         if (action == "left" || action == "right") {
             QTest::mouseClick(button(dialog, action == "left" ? "btn_left" : "btn_right"), Qt::LeftButton);
-        } else if (action == "return" || action == "enter") {
+        } else if (action == "return" || action == "enter" || action == "space") {
             // Pressed the moment it shows: the operator cannot have read it.
-            const Qt::Key key = action == "return" ? Qt::Key_Return : Qt::Key_Enter;
-            const Qt::KeyboardModifiers modifiers = action == "return" ? Qt::NoModifier : Qt::KeypadModifier;
+            const Qt::Key key = action == "return" ? Qt::Key_Return
+                                : action == "space" ? Qt::Key_Space
+                                                    : Qt::Key_Enter;
+            const Qt::KeyboardModifiers modifiers = action == "enter" ? Qt::KeypadModifier : Qt::NoModifier;
             QTest::keyClick(focused, key, modifiers);
             openAfterEarlyKey = dialog.isVisible();
             clock.advance(Varo_KeyGuard::kGraceMs);
@@ -110,6 +142,16 @@ void tst_Message::result()
             QVERIFY(varo::test::handedOutByNow()); // whatever the key set off has run
             stillOpenAfterEscape = dialog.isVisible();
             QTest::mouseClick(button(dialog, "btn_right"), Qt::LeftButton);
+        } else {
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            const QStringList keys = action.split(QLatin1Char(' '));
+            for (int i = 0; i < keys.size(); ++i) {
+                if (i > 0)
+                    openAfterEarlyKey = openAfterEarlyKey && dialog.isVisible();
+                if (i == keys.size() - 1)
+                    pressed = focusedName();
+                pressNamed(&station.window, keys.at(i));
+            }
         }
     });
     QVERIFY(focusedInDialog);
@@ -117,6 +159,9 @@ void tst_Message::result()
     if (action == "escape")
         QVERIFY(stillOpenAfterEscape);
     QVERIFY(openAfterEarlyKey);
+    // The answer is the button the operator sees focused.
+    if (keyed)
+        QCOMPARE(pressed, QString::fromLatin1(expected == 1 ? "btn_left" : "btn_right"));
     // The scanner entry has the keyboard again once the dialog is gone.
     QCOMPARE(QApplication::focusWidget(), station.entry);
 }
@@ -126,12 +171,16 @@ void tst_Message::returnsThatAnswerNothing_data()
     QTest::addColumn<QString>("typed"); // empty: Return held down instead
     QTest::addColumn<int>("gap");       // ms between the typed characters, and before their Return
     QTest::addColumn<int>("tones");
+    QTest::addColumn<int>("tabs");   // pressed first, once the question could be read
+    QTest::addColumn<int>("answer"); // of the person's Return after the keys
 
-    QTest::newRow("a held Return's repeats") << "" << 0 << 0;
+    QTest::newRow("a held Return's repeats") << "" << 0 << 0 << 0 << 1;
     // A scan into no field, however slowly it came: the error tone.
-    QTest::newRow("a slow scanner, 46 ms a key") << "ZT7300000005" << 46 << 1;
-    QTest::newRow("a slow scanner, 60 ms a key") << "ZT7300000005" << 60 << 1;
-    QTest::newRow("a person typing a number at 100 ms a key") << "691004502" << 100 << 1;
+    QTest::newRow("a slow scanner, 46 ms a key") << "ZT7300000005" << 46 << 1 << 0 << 1;
+    QTest::newRow("a slow scanner, 60 ms a key") << "ZT7300000005" << 60 << 1 << 0 << 1;
+    QTest::newRow("a person typing a number at 100 ms a key") << "691004502" << 100 << 1 << 0 << 1;
+    // On a focused 否 a scan's Return presses nothing either.
+    QTest::newRow("a scanner after Tab") << "ZT7300000005" << 0 << 1 << 1 << 0;
 }
 
 void tst_Message::returnsThatAnswerNothing()
@@ -139,6 +188,8 @@ void tst_Message::returnsThatAnswerNothing()
     QFETCH(QString, typed);
     QFETCH(int, gap);
     QFETCH(int, tones);
+    QFETCH(int, tabs);
+    QFETCH(int, answer);
 
     FakeGuardClock clock;
     RecordingSoundPlayer sounds;
@@ -156,14 +207,16 @@ void tst_Message::returnsThatAnswerNothing()
             varo::test::repeatAndRelease(window, Qt::Key_Return, 20);
         } else {
             clock.advance(Varo_KeyGuard::kGraceMs);
-            varo::test::typeWithGap(window, typed, ulong(gap));
+            for (int i = 0; i < tabs; ++i)
+                varo::test::pressAsPerson(window, Qt::Key_Tab);
+            varo::test::typeAtPace(window, typed, gap);
         }
         openAfterKeys = question.isVisible();
         // A Return alone, once it has been read, answers it.
         varo::test::pressAsPerson(window, Qt::Key_Return);
     });
     QVERIFY2(openAfterKeys, "the question was answered by the keys before");
-    QCOMPARE(result, 1);
+    QCOMPARE(result, answer);
     QCOMPARE(sounds.errorTones(), tones);
     QCOMPARE(station.entry->text(), QString());
 }
@@ -204,11 +257,16 @@ void tst_Message::buttonsByType_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("leftShown");
-    QTest::addColumn<QString>("rightText"); // empty: hidden
+    QTest::addColumn<QString>("rightText");  // empty: hidden
+    QTest::addColumn<QString>("focused");    // as it shows: the button a Return answers with
+    QTest::addColumn<QStringList>("tabbed"); // the focus after each Tab; the text is no stop
 
-    QTest::newRow("info") << int(Varo_Dlg_Message::TYPE_INFO) << false << "确定";
-    QTest::newRow("question") << int(Varo_Dlg_Message::TYPE_QUESTION) << true << "否";
-    QTest::newRow("note") << int(Varo_Dlg_Message::TYPE_NOTE) << false << "";
+    QTest::newRow("info") << int(Varo_Dlg_Message::TYPE_INFO) << false << "确定"
+                          << "btn_right" << QStringList{"btn_right"};
+    QTest::newRow("question") << int(Varo_Dlg_Message::TYPE_QUESTION) << true << "否"
+                              << "btn_left" << QStringList{"btn_right", "btn_left"};
+    QTest::newRow("note") << int(Varo_Dlg_Message::TYPE_NOTE) << false << ""
+                          << "" << QStringList{};
 }
 
 void tst_Message::buttonsByType()
@@ -216,11 +274,11 @@ void tst_Message::buttonsByType()
     QFETCH(int, type);
     QFETCH(bool, leftShown);
     QFETCH(QString, rightText);
+    QFETCH(QString, focused);
+    QFETCH(QStringList, tabbed);
 
-    QWidget window;
-    window.resize(600, 400);
-    window.show();
-    Varo_Dlg_Message dialog(Varo_Dlg_Message::DLG_TYPE(type), QStringLiteral("x"), &window);
+    StationWindow station(QRect(120, 80, 600, 400));
+    Varo_Dlg_Message dialog(Varo_Dlg_Message::DLG_TYPE(type), QStringLiteral("x"), &station.window);
     dialog.show();
     QCOMPARE(button(dialog, "btn_left")->isVisible(), leftShown);
     if (leftShown)
@@ -228,6 +286,29 @@ void tst_Message::buttonsByType()
     QCOMPARE(button(dialog, "btn_right")->isVisible(), !rightText.isEmpty());
     if (!rightText.isEmpty())
         QCOMPARE(button(dialog, "btn_right")->text(), rightText);
+
+    // A note has no button: the keyboard stays with the dialog itself.
+    QCOMPARE(QApplication::focusWidget(),
+             focused.isEmpty() ? static_cast<QWidget *>(&dialog) : button(dialog, qPrintable(focused)));
+    QPushButton *first = focused.isEmpty() ? nullptr : button(dialog, qPrintable(focused));
+    const QImage drawnFocused = first ? first->grab().toImage() : QImage();
+    QStringList walked;
+    for (int i = 0; i < tabbed.size(); ++i) {
+        varo::test::pressAsPerson(&station.window, Qt::Key_Tab);
+        walked.append(focusedName());
+        // The focus is drawn: the button looks otherwise once it has gone.
+        if (first && !first->hasFocus())
+            QVERIFY(first->grab().toImage() != drawnFocused);
+    }
+    QCOMPARE(walked, tabbed);
+
+    // The text is selectable with the mouse, and with the keyboard once
+    // clicked.
+    auto *text = dialog.findChild<QTextEdit *>(QStringLiteral("lbl_text"));
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(text));
+    varo::test::pressAsPerson(&station.window, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(text->textCursor().selectedText(), QStringLiteral("x"));
 }
 
 void tst_Message::noteIgnoresKeysAndGoesWithItsOwner()
