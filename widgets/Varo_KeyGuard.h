@@ -36,8 +36,9 @@
 // | where no text is taken (a       | dropped with the error tone     | a scan's Return answers and presses       |
 // | question, a button, a window)   |                                 | nothing, however slowly its keys came;    |
 // |                                 |                                 | after one or two keys it acts             |
-// | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts        |
-// | long step, just after one)      |                                                                           |
+// | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; a run  |
+// | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
+// |                                 | goes on, whole, where its next key lands, and is judged there once ended  |
 //
 // A Return or Enter pressed after a pause longer than kRunGapMs ends no run:
 // it is a person's, and acts as in any program.
