@@ -485,8 +485,15 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
     Varo_TypedScans scans = m_scans;
     m_scans = Varo_TypedScans();
     bool fast = false;
-    *going = Varo_KeyGuard::runKeptBy(this, &fast);
-    if (!going->isEmpty() && scans.typed.endsWith(*going)) {
+    bool paced = false;
+    *going = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
+    if (!going->isEmpty() && scans.typed.endsWith(*going) && !paced) {
+        // One key: whether a scanner's or a person's is not known yet. Kept
+        // whole, it goes on where the next key lands and is judged there.
+        m_scans.typed = scans.typed;
+        scans.typed.clear();
+        going->clear();
+    } else if (!going->isEmpty() && scans.typed.endsWith(*going)) {
         // A scan going on is its run alone; a person's typing goes on whole.
         if (fast) {
             scans.setApart(scans.typed.left(scans.typed.size() - going->size()));

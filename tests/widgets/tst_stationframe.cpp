@@ -816,23 +816,34 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes_data()
     QTest::addColumn<int>("kept");          // how many of each scan's characters come before it goes
     QTest::addColumn<bool>("putBackFirst"); // the rest comes once the kept start stands in the field
     QTest::addColumn<bool>("paused");       // the kept keys paused: a new scan comes instead of the rest
+    QTest::addColumn<int>("gap");           // as typeAtPace takes it
+    QTest::addColumn<bool>("late"); // the station is slow to be free: the clock passes a run's gap while the rest waits
 
     // A scan going on as the cover goes goes on in the field and is taken
     // whole at its Return, the next one too, whenever the rest comes.
     for (const bool call : {true, false}) {
         const char *cover = call ? "a call" : "a long step";
         QTest::addRow("single mode, %s: the rest after the start is put back", cover)
-            << false << call << 4 << true << false;
-        QTest::addRow("single mode, %s: the rest before it is", cover) << false << call << 4 << false << false;
-        QTest::addRow("single mode, %s: only the Return after it", cover) << false << call << 12 << false << false;
+            << false << call << 4 << true << false << 0 << false;
+        QTest::addRow("single mode, %s: the rest before it is", cover)
+            << false << call << 4 << false << false << 0 << false;
+        QTest::addRow("single mode, %s: only the Return after it", cover)
+            << false << call << 12 << false << false << 0 << false;
     }
     QTest::newRow("batch mode, a long step: the rest before the start is put back")
-        << true << false << 4 << false << false;
-    QTest::newRow("batch mode, a long step: only the Return after it") << true << false << 12 << false << false;
+        << true << false << 4 << false << false << 0 << false;
+    QTest::newRow("batch mode, a long step: only the Return after it")
+        << true << false << 12 << false << false << 0 << false;
     // A person's keys that paused stand in the field, to go on from; the
     // next scan replaces them.
-    QTest::newRow("single mode, a call: keys that paused") << false << true << 3 << true << true;
-    QTest::newRow("single mode, a long step: keys that paused") << false << false << 3 << true << true;
+    QTest::newRow("single mode, a call: keys that paused") << false << true << 3 << true << true << 0 << false;
+    QTest::newRow("single mode, a long step: keys that paused") << false << false << 3 << true << true << 0 << false;
+    // The rest was typed in time but waits in the queue while the station
+    // finishes its work: the run has not paused, and goes on in the field.
+    QTest::newRow("single mode, a call, late to be free: 100 ms a key")
+        << false << true << 2 << false << false << 100 << true;
+    QTest::newRow("single mode, a call, late to be free: 0.5 ms a key")
+        << false << true << 2 << false << false << -1 << true;
 }
 
 void tst_StationFrame::keysLeftWhenTheCoverGoes()
@@ -842,6 +853,8 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
     QFETCH(int, kept);
     QFETCH(bool, putBackFirst);
     QFETCH(bool, paused);
+    QFETCH(int, gap);
+    QFETCH(bool, late);
     StationFixture fx;
     FakeGuardClock clock;
     auto host = openHost(fx, HostSetup::inMode(batch));
@@ -854,14 +867,18 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
                 typeAsPerson(host.get(), start, false);
                 clock.advance(Varo_KeyGuard::kRunGapMs + 1);
             } else {
-                typeAsScanner(host.get(), start, false);
+                typeAtPace(host.get(), start, gap, false);
             }
         };
         const auto typeRest = [&] {
-            if (paused)
+            if (paused) {
                 typeAsScanner(host.get(), scan);
-            else
-                typeOnAsScanner(host.get(), scan.mid(kept));
+            } else if (late) {
+                clock.advance(Varo_KeyGuard::kRunGapMs + 100);
+                typeOnAtPace(host.get(), scan.mid(kept), gap, true, Delivery::Queued);
+            } else {
+                typeOnAtPace(host.get(), scan.mid(kept), gap);
+            }
         };
         if (call) {
             const QString first = QStringLiteral("FIRST-%1").arg(firsts.size() + 1);
@@ -885,6 +902,9 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
             QCOMPARE(QApplication::focusWidget(), host->field);
             typeRest();
         }
+        // The rest waits in the queue until the station has handed out the start.
+        if (late)
+            QTRY_VERIFY(lookedUp(fx.service).contains(scan));
         QTRY_VERIFY(!coveredInside(host.get()));
     }
     QVERIFY(postedCallsRun(host.get()));
