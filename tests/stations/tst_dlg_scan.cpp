@@ -573,7 +573,8 @@ void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted_data()
 }
 
 // The item's barcode follows the waybill's Return with no pause: kept while
-// the waybill is looked up, and counted by the check that opens.
+// the waybill is looked up, and counted by the check that opens, also when
+// its keys went on after the lookup's cover had gone.
 void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted()
 {
     QFETCH(int, gap);
