@@ -218,6 +218,7 @@ struct Run
     bool mixed = false;      // some of it went where it could not be brought back from
     FieldState before;       // what that field held before it
     bool refused = false;    // the field refused one of its keys
+    int pauseLooks = 0;      // looks of the event loop that found it paused, with no key between
     bool isBurst() const { return isScan() && fast; }
     // Ended by Return, a scan, at whatever pace.
     bool isScan() const { return length >= kBurstMinChars; }
@@ -232,6 +233,9 @@ struct Ret
     bool dropped = false; // the run's keys were held, and dropped
     bool endsTyping = false;
 };
+
+// How often a kept run is looked at for its pause once the gap has passed.
+constexpr int kPauseLookMs = 30;
 
 struct HeldKey
 {
@@ -307,7 +311,10 @@ public:
         return m_ret.ended.text;
     }
 
-    bool runGoingOn() const { return m_run.length > 0 && now() - m_run.lastAt <= kRunGapMs; }
+    // A run has paused only once the event loop has seen the pause: keys
+    // typed while it was held (a window being built) wait in the queue, and
+    // the clock alone would cut the run before they arrive.
+    bool runGoingOn() const { return m_run.length > 0 && m_run.pauseLooks < 2; }
 
     // ---- Where a run's characters are ----
 
@@ -336,13 +343,15 @@ public:
         return QString();
     }
 
-    QString runKeptBy(const QObject *home, bool *fast) const
+    QString runKeptBy(const QObject *home, bool *fast, bool *paced) const
     {
         const Place &place = m_run.place;
         if (!runGoingOn() || place.kind != Place::Keeper || place.where != home || place.chars <= 0)
             return QString();
         if (fast)
             *fast = m_run.fast;
+        if (paced)
+            *paced = m_run.length > 1;
         return m_run.text.right(place.chars);
     }
 
@@ -461,8 +470,24 @@ private:
         // A run kept by a window's home that pauses is a person's typing:
         // the home hands it out once the window is free.
         m_pauseTimer.setSingleShot(true);
-        m_pauseTimer.setInterval(kRunGapMs + 20);
-        connect(&m_pauseTimer, &QTimer::timeout, this, [] { Varo_ScanHome::deliverAllSoon(); });
+        connect(&m_pauseTimer, &QTimer::timeout, this, [this] { lookForPause(); });
+    }
+
+    // The run's pause on the guard's clock, seen at two looks a moment apart
+    // with no key between: what waited in the queue has come by the second.
+    void lookForPause()
+    {
+        if (m_run.length > 0 && m_run.pauseLooks < 2) {
+            if (now() - m_run.lastAt <= kRunGapMs)
+                m_run.pauseLooks = 0;
+            else
+                ++m_run.pauseLooks;
+            if (m_run.pauseLooks < 2) {
+                m_pauseTimer.start(kPauseLookMs);
+                return;
+            }
+        }
+        Varo_ScanHome::deliverAllSoon();
     }
 
     bool clicksRefused(const QWidget *widget) const
@@ -577,8 +602,9 @@ private:
             }
             if (where == Landing::NoText || where == Landing::Overlay || where == Landing::Rerouted)
                 ++m_run.untaken;
+            m_run.pauseLooks = 0;
             if (where == Landing::Overlay || where == Landing::Rerouted)
-                m_pauseTimer.start();
+                m_pauseTimer.start(kRunGapMs + 20);
             return;
         }
 
@@ -1036,9 +1062,9 @@ QString keptHere(const QKeyEvent &event, QObject *home)
     return Guard::instance().keptHere(event, home);
 }
 
-QString runKeptBy(const QObject *home, bool *fast)
+QString runKeptBy(const QObject *home, bool *fast, bool *paced)
 {
-    return Guard::instance().runKeptBy(home, fast);
+    return Guard::instance().runKeptBy(home, fast, paced);
 }
 
 void runPutInto(const QObject *home, QWidget *where, const QString &carried)

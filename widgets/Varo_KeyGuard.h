@@ -5,7 +5,9 @@
 // run landed, how fast it came and how it ended.
 //
 // A run is a row of printable keys; it ends with Return or Enter, or with a
-// pause longer than the slowest scanner's gap (kRunGapMs). A scan is a run of
+// pause longer than the slowest scanner's gap (kRunGapMs), by the keys' own
+// times: keys typed while the program was busy wait in the queue, and the
+// pause is one only once the event loop has seen it. A scan is a run of
 // at least kBurstMinChars keys ended by Return or Enter within that gap. A
 // burst is a scan at a scanner's pace: every key, its Return included, no
 // more than kBurstGapMs after the one before. A scanner must end its scans
@@ -36,8 +38,9 @@
 // | where no text is taken (a       | dropped with the error tone     | a scan's Return answers and presses       |
 // | question, a button, a window)   |                                 | nothing, however slowly its keys came;    |
 // |                                 |                                 | after one or two keys it acts             |
-// | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts        |
-// | long step, just after one)      |                                                                           |
+// | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; a run  |
+// | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
+// |                                 | goes on, whole, where its next key lands, and is judged there once ended  |
 //
 // A Return or Enter pressed after a pause longer than kRunGapMs ends no run:
 // it is a person's, and acts as in any program.
@@ -110,9 +113,10 @@ QString scannedText(const QKeyEvent &event);
 // to be kept before it: a run goes whole to one place.
 QString keptHere(const QKeyEvent &event, QObject *home);
 // The characters of the run going on that `home` keeps (its last key came no
-// longer than kRunGapMs ago on the guard's clock); a null string when none.
-// `fast`: at a scanner's pace so far.
-QString runKeptBy(const QObject *home, bool *fast = nullptr);
+// longer than kRunGapMs ago on the guard's clock, or the event loop has not
+// seen its pause yet); a null string when none. `fast`: at a scanner's pace
+// so far; `paced`: it has a pace yet (more than one key).
+QString runKeptBy(const QObject *home, bool *fast = nullptr, bool *paced = nullptr);
 // `home` puts the run it keeps, with `carried` (what a person typed before
 // it), into `where`: a field, or a window that collects its keys. Call
 // before the field changes: the run goes on there.

@@ -41,6 +41,35 @@ bool refuses(const QLineEdit *field, const QString &text)
     return validator->validate(copy, cursor) == QValidator::Invalid;
 }
 
+// Takes out of `scans` the numbers `which` picks, in the order typed.
+QStringList takeNumbers(Varo_TypedScans *scans, const std::function<bool(const QString &)> &which)
+{
+    QStringList taken;
+    for (int i = 0; i < scans->kept.size();) {
+        const Varo_TypedScans::Kept &one = scans->kept.at(i);
+        if (!one.stray && which(one.text)) {
+            taken.append(one.text);
+            scans->kept.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    return taken;
+}
+
+// `told` in the order its texts were typed (`order`); any other after them.
+QStringList inTypedOrder(const QStringList &told, const QStringList &order)
+{
+    QStringList rest = told;
+    QStringList sorted;
+    for (const QString &text : order) {
+        const int at = rest.indexOf(text);
+        if (at >= 0)
+            sorted.append(rest.takeAt(at));
+    }
+    return sorted + rest;
+}
+
 } // namespace
 
 // ---- Keys kept, split by runs ----
@@ -61,7 +90,7 @@ void Varo_TypedScans::add(const QKeyEvent &event)
         }
         typed.clear();
         if (Varo_KeyGuard::isNumber(number))
-            numbers.append(number);
+            addNumber(number);
         else if (!number.isEmpty())
             ++dropped;
         return;
@@ -75,42 +104,61 @@ void Varo_TypedScans::setApart(const QString &before)
 {
     const QString text = before.trimmed();
     if (Varo_KeyGuard::isNumber(text))
-        strays.append(text);
+        kept.append({text, true});
     else if (!text.isEmpty())
         ++dropped;
 }
 
 void Varo_TypedScans::add(const Varo_TypedScans &other)
 {
-    numbers.append(other.numbers);
-    strays.append(other.strays);
+    kept.append(other.kept);
     dropped += other.dropped;
     // Not going on here: the window it was typed into has gone.
-    const QString unfinished = other.typed.trimmed();
-    if (Varo_KeyGuard::isNumber(unfinished))
-        strays.append(unfinished);
-    else if (!unfinished.isEmpty())
-        ++dropped;
+    setApart(other.typed);
 }
 
 void Varo_TypedScans::join(const Varo_TypedScans &later)
 {
-    numbers.append(later.numbers);
-    strays.append(later.strays);
+    kept.append(later.kept);
     dropped += later.dropped;
     typed += later.typed;
 }
 
-QStringList Varo_TypedScans::takeAll()
+QStringList Varo_TypedScans::numbers() const
 {
-    QStringList all = numbers + strays;
+    QStringList all;
+    for (const Kept &one : kept)
+        if (!one.stray)
+            all.append(one.text);
+    return all;
+}
+
+QStringList Varo_TypedScans::strays() const
+{
+    QStringList all;
+    for (const Kept &one : kept)
+        if (one.stray)
+            all.append(one.text);
+    return all;
+}
+
+QStringList Varo_TypedScans::all() const
+{
+    QStringList texts;
+    for (const Kept &one : kept)
+        texts.append(one.text);
     const QString unfinished = typed.trimmed();
     if (!unfinished.isEmpty())
-        all.append(unfinished);
-    numbers.clear();
-    strays.clear();
+        texts.append(unfinished);
+    return texts;
+}
+
+QStringList Varo_TypedScans::takeAll()
+{
+    const QStringList texts = all();
+    kept.clear();
     typed.clear();
-    return all;
+    return texts;
 }
 
 QString unofferedScansText(const QStringList &numbers)
@@ -194,7 +242,7 @@ void Varo_ScanHome::handOn(const QString &number)
     if (!Varo_KeyGuard::isNumber(trimmed))
         return;
     Varo_TypedScans scans;
-    scans.numbers.append(trimmed);
+    scans.addNumber(trimmed);
     if (Varo_ScanHome *home = opener())
         home->keep(scans);
 }
@@ -260,7 +308,7 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
     const QString before = m_scans.typed.left(m_scans.typed.size() - start.size()).trimmed();
     m_scans.typed.clear();
     if (Varo_KeyGuard::isNumber(before)) {
-        m_scans.strays.append(before);
+        m_scans.kept.append({before, true});
         deliverSoon();
     }
     return start;
@@ -448,8 +496,15 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
     Varo_TypedScans scans = m_scans;
     m_scans = Varo_TypedScans();
     bool fast = false;
-    *going = Varo_KeyGuard::runKeptBy(this, &fast);
-    if (!going->isEmpty() && scans.typed.endsWith(*going)) {
+    bool paced = false;
+    *going = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
+    if (!going->isEmpty() && scans.typed.endsWith(*going) && !paced) {
+        // One key: whether a scanner's or a person's is not known yet. Kept
+        // whole, it goes on where the next key lands and is judged there.
+        m_scans.typed = scans.typed;
+        scans.typed.clear();
+        going->clear();
+    } else if (!going->isEmpty() && scans.typed.endsWith(*going)) {
         // A scan going on is its run alone; a person's typing goes on whole.
         if (fast) {
             scans.setApart(scans.typed.left(scans.typed.size() - going->size()));
@@ -502,6 +557,8 @@ void Varo_ScanHome::deliver()
     scans = led;
     if (scans.isEmpty())
         return;
+    // Whatever is told is listed in the order it was typed.
+    const QStringList order = scans.all();
     bool toLed = false;
     QLineEdit *closed = nullptr;
     QLineEdit *field = target(&toLed, &closed);
@@ -518,10 +575,7 @@ void Varo_ScanHome::deliver()
     QStringList toldOnly;
     if (closed) {
         const bool hidden = !closed->isVisible();
-        for (int i = scans.numbers.size() - 1; i >= 0; --i) {
-            if (hidden || !refuses(closed, scans.numbers.at(i)))
-                toldOnly.prepend(scans.numbers.takeAt(i));
-        }
+        toldOnly = takeNumbers(&scans, [&](const QString &number) { return hidden || !refuses(closed, number); });
     }
     if (!field) {
         // None has the keyboard, or the one aimed at is hidden: said, never
@@ -532,10 +586,10 @@ void Varo_ScanHome::deliver()
         }
         const QStringList all = toldOnly + scans.takeAll();
         qWarning().noquote() << "numbers typed while the window worked, with no field to take them:" << forLog(all);
-        tell(all);
+        tell(all, order);
         return;
     }
-    deliverTo(field, toLed, scans, toldOnly);
+    deliverTo(field, toLed, scans, toldOnly, order);
 }
 
 // The window collects its keys itself: numbers in order, as if scanned now;
@@ -544,13 +598,12 @@ void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
 {
     const QPointer<Varo_ScanHome> self(this);
     Varo_TypedScans back;
-    back.strays = led.strays;
-    for (const QString &number : qAsConst(led.numbers)) {
-        if (m_collectTakes && !m_collectTakes(number)) {
-            back.numbers.append(number);
+    for (const Varo_TypedScans::Kept &one : qAsConst(led.kept)) {
+        if (one.stray || (m_collectTakes && !m_collectTakes(one.text))) {
+            back.kept.append(one);
             continue;
         }
-        m_collectNumber(number);
+        m_collectNumber(one.text);
         if (!self)
             return;
     }
@@ -558,12 +611,13 @@ void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
         if (Varo_ScanHome *home = opener())
             home->keep(back);
     }
-    for (const QString &number : qAsConst(scans.numbers)) {
+    for (const QString &number : scans.numbers()) {
         m_collectNumber(number);
         if (!self)
             return;
     }
-    QString rest = scans.strays.isEmpty() ? QString() : scans.strays.last();
+    const QStringList strays = scans.strays();
+    QString rest = strays.isEmpty() ? QString() : strays.last();
     if (!led.typed.isEmpty())
         rest = led.typed;
     if (!scans.typed.isEmpty())
@@ -576,22 +630,19 @@ void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
     m_collectTyped(rest);
 }
 
-void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told)
+void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told,
+                              const QStringList &order)
 {
     const QPointer<Varo_ScanHome> self(this);
     const QPointer<QLineEdit> edit(field);
     // What the field does not take (a waybill number kept for the weight)
     // is told, and put nowhere.
-    const int before = told.size();
-    for (int i = scans.numbers.size() - 1; i >= 0; --i) {
-        if (refuses(field, scans.numbers.at(i)))
-            told.insert(before, scans.numbers.takeAt(i));
-    }
+    told += takeNumbers(&scans, [field](const QString &number) { return refuses(field, number); });
     if (!scans.typed.isEmpty() && refuses(field, scans.typed.trimmed())) {
         told.append(scans.typed.trimmed());
         scans.typed.clear();
     }
-    if (!m_going.isEmpty() && !(scans.numbers.isEmpty() && scans.strays.isEmpty() && told.isEmpty())) {
+    if (!m_going.isEmpty() && !(scans.kept.isEmpty() && told.isEmpty())) {
         // The numbers come first: a run still going on goes on under what
         // they set off, and is handed out after them.
         m_scans.typed = scans.typed;
@@ -604,18 +655,19 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
         // each number acts as if typed now.
         const std::function<void(const QString &)> act = own->act;
         const std::function<bool()> open = own->open;
-        told += scans.strays;
+        told += scans.strays();
         if (!told.isEmpty()) {
-            tell(told);
+            tell(told, order);
             if (!self || !edit)
                 return;
         }
-        for (int i = 0; i < scans.numbers.size(); ++i) {
-            const QString &number = scans.numbers.at(i);
+        const QStringList numbers = scans.numbers();
+        for (int i = 0; i < numbers.size(); ++i) {
+            const QString &number = numbers.at(i);
             if (open && !open()) {
                 // One of them closed the field (the scale's first reading
                 // weighed the parcel): the rest came for what has gone.
-                tell(scans.numbers.mid(i));
+                tell(numbers.mid(i), order);
                 if (!self || !edit)
                     return;
                 break;
@@ -631,14 +683,14 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     }
 
     if (field == m_batchField && m_batchOn && m_batchOn()) {
-        for (const QString &number : qAsConst(scans.numbers)) {
+        for (const QString &number : scans.numbers()) {
             m_batchAdd(number);
             if (!self)
                 return;
         }
-        told += scans.strays;
+        told += scans.strays();
         if (!told.isEmpty()) {
-            tell(told);
+            tell(told, order);
             if (!self)
                 return;
         }
@@ -646,43 +698,40 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
             putBackTyped(edit, scans.typed, false);
         return;
     }
-    offerIn(field, scans, told);
+    offerIn(field, scans, told, order);
 }
 
-void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told)
+void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told, const QStringList &order)
 {
     const QPointer<Varo_ScanHome> self(this);
     const QPointer<QLineEdit> edit(field);
     const QString unfinished = scans.typed.trimmed();
+    const QStringList numbers = scans.numbers();
     if (offerOf(field) == Offer::Secret) {
         // The latest stands, as typed into the field now: the earlier ones
         // were typed over.
         if (!unfinished.isEmpty())
             putBackTyped(field, scans.typed, false, true);
-        else if (!scans.numbers.isEmpty())
-            putBackTyped(field, scans.numbers.last(), true, true);
+        else if (!numbers.isEmpty())
+            putBackTyped(field, numbers.last(), true, true);
         return;
     }
-    QStringList all = scans.numbers + scans.strays;
-    QString shown; // what the field gets: one number
+    QStringList all;
+    for (const Varo_TypedScans::Kept &one : qAsConst(scans.kept))
+        all.append(one.text);
+    // What the field gets: one number, the first (a stray when none).
+    const QString shown = numbers.isEmpty() ? all.value(0) : numbers.first();
     QStringList said;
-    if (offerOf(field) == Offer::Message) {
-        // All of them told, the first put back.
+    // The stations' message tells them all; in the field one number just
+    // stands, more are all told.
+    if (offerOf(field) == Offer::Message || all.size() > 1)
         said = all;
-        if (!all.isEmpty())
-            shown = all.first();
-    } else if (!all.isEmpty()) {
-        // One number just stands in the field; more are all told.
-        shown = all.first();
-        if (all.size() > 1)
-            said = all;
-    }
     if (!unfinished.isEmpty() && !shown.isEmpty())
         said.append(unfinished);
     said = told + said;
     if (!said.isEmpty()) {
         qWarning().noquote() << "numbers typed while the window worked, not acted on:" << said.join(QLatin1Char(' '));
-        tell(said);
+        tell(said, order);
         if (!self || !m_window)
             return;
     }
@@ -694,13 +743,13 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
         putBackTyped(edit, scans.typed, false);
 }
 
-void Varo_ScanHome::tell(const QStringList &told)
+void Varo_ScanHome::tell(const QStringList &told, const QStringList &order)
 {
     if (m_secret) {
         Varo_KeyGuard::refuseTyping(m_window);
         return;
     }
-    Varo_Call::showInfo(unofferedScansText(told), m_window);
+    Varo_Call::showInfo(unofferedScansText(inTypedOrder(told, order)), m_window);
 }
 
 // A password is never written to the log.
@@ -768,10 +817,16 @@ void Varo_ScanHome::takeFromOpener()
         return;
     Varo_TypedScans kept = from->takeAllKept();
     from->m_aimed.clear();
-    // A run going on there goes on here.
-    if (!Varo_KeyGuard::runKeptBy(from).isEmpty())
+    // A run going on there goes on here, whole: with the keys typed into
+    // this window's covers since, it is one run, judged here once it ends.
+    const bool going = !Varo_KeyGuard::runKeptBy(from).isEmpty();
+    if (going)
         Varo_KeyGuard::runMoved(from, this);
     if (m_collectNumber) {
+        if (going) {
+            m_scans.typed.prepend(kept.typed);
+            kept.typed.clear();
+        }
         // Before what this window kept while it opened.
         kept.join(m_led);
         m_led = kept;

@@ -9,11 +9,14 @@
 // key within the slowest scanner's gap (Varo_KeyGuard::kRunGapMs) of the one
 // before; a burst is a scan at a scanner's pace. Keys kept under a cover are
 // split by runs: a number ends with its Return; only a burst is split from
-// what was typed before its pause (strays, told apart); a person's slower
+// what was typed before its pause (strays); a person's slower
 // typing is one number with what came before it, whatever their pauses. One
 // or two characters are never a number: they are dropped with the error
 // tone. A run still going on is kept until it ends, or goes on (whole) where
-// its next key lands.
+// its next key lands: a window opened by the work that takes it over from
+// the window it was opened from judges it as one run with the keys typed
+// into its own covers since. What is told lists numbers and strays in the
+// order they were typed.
 //
 // What is kept is judged once the window is free, by the field that has the
 // keyboard then, provided that field takes it (its validator): the work may
@@ -31,7 +34,7 @@
 // | station: its number field and   | the field holds the scan (a burst     | into the field with the keyboard (else the one aimed at, else the number   |
 // | its other scan fields (打包's    | alone); the station acts on it (the   | field): numbers are offered in the stations' message, the first put back   |
 // | accessories, 上架's distribution,| batch list in batch mode)             | selected (in batch mode the number field's go into the list); strays are   |
-// | 称重's weight)                   |                                       | listed apart; led to the weight or the accessories, each acts; a run going |
+// | 称重's weight)                   |                                       | told too; led to the weight or the accessories, each acts; a run going     |
 // |                                 |                                       | on goes on where its next key lands; keys that paused are put back         |
 // | list, 查询: their number fields  | as above                              | one number stands in the main number field, selected and not searched,     |
 // |                                 |                                       | whatever had the keyboard; more: the first stands there, all are told      |
@@ -70,14 +73,19 @@ class QLineEdit;
 // The keys typed into covers, split by runs (see above).
 struct Varo_TypedScans
 {
-    QStringList numbers; // each ended by Return: a burst alone, or what a person typed
-    QStringList strays;  // what a person typed before a burst's pause
-    QString typed;       // since the last Return
-    int dropped = 0;     // one or two characters, never a number
+    struct Kept
+    {
+        QString text;
+        bool stray = false; // what a person typed before a burst's pause; else a number ended by Return
+    };
+    QList<Kept> kept; // in the order typed
+    QString typed;    // since the last Return
+    int dropped = 0;  // one or two characters, never a number
 
     // A printable character joins the text; Return or Enter ends a number
     // (a lone one ends none); other keys carry nothing.
     void add(const QKeyEvent &event);
+    void addNumber(const QString &number) { kept.append({number, false}); }
     // Text typed before a burst's pause: a stray, or one or two characters
     // dropped.
     void setApart(const QString &before);
@@ -85,8 +93,12 @@ struct Varo_TypedScans
     void add(const Varo_TypedScans &other);
     // The other's, typed after these: its unfinished text goes on from these.
     void join(const Varo_TypedScans &later);
-    bool isEmpty() const { return numbers.isEmpty() && strays.isEmpty() && typed.trimmed().isEmpty(); }
-    // The numbers, the strays and the unfinished text, in that order; emptied.
+    bool isEmpty() const { return kept.isEmpty() && typed.trimmed().isEmpty(); }
+    QStringList numbers() const;
+    QStringList strays() const;
+    // Numbers and strays in the order typed, then the unfinished text.
+    QStringList all() const;
+    // All of it; emptied.
     QStringList takeAll();
 };
 
@@ -197,14 +209,15 @@ private:
     Varo_TypedScans takeScans(QString *going);
     void deliver();
     void collect(Varo_TypedScans led, Varo_TypedScans scans);
-    void deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told);
+    // `order`: all that is handed out, in the order typed; what is told keeps it.
+    void deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told, const QStringList &order);
     Varo_TypedScans takeAllKept();
     void handToOpener();
     void takeFromOpener();
     Varo_ScanHome *opener() const;
     Varo_ScanHome *openingOver() const; // the newest window made after this one and not yet shown
-    void offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told);
-    void tell(const QStringList &told);
+    void offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told, const QStringList &order);
+    void tell(const QStringList &told, const QStringList &order);
     QString forLog(const QStringList &numbers) const;
     void putBackTyped(QLineEdit *field, const QString &typed, bool selected, bool asTyped = false);
 

@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <optional>
 
 using namespace varo::test;
 
@@ -562,16 +563,38 @@ void TestDlgScan::itemScannedWhileTheCheckOpensIsCounted()
 
 void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted_data()
 {
-    addPaceRows({0, -1});
+    QTest::addColumn<int>("gap");   // as typeAtPace takes it
+    QTest::addColumn<int>("under"); // keys of the item typed while the waybill is looked up; -1: queued behind it
+    QTest::newRow("a scanner") << 0 << -1;
+    QTest::newRow("0.5 ms a key") << -1 << -1;
+    // Typed across the lookup's end: its first keys under the lookup's
+    // cover, the rest while the check looks up its invoice. One run.
+    QTest::newRow("100 ms a key, two keys before the cover goes") << 100 << 2;
+    QTest::newRow("0.5 ms a key, across the cover's end") << -1 << 6;
+    QTest::newRow("5 ms a key, across the cover's end") << 5 << 6;
 }
 
 // The item's barcode follows the waybill's Return with no pause: kept while
-// the waybill is looked up, and counted by the check that opens.
+// the waybill is looked up, and counted by the check that opens, also when
+// its keys went on after the lookup's cover had gone.
 void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted()
 {
     QFETCH(int, gap);
+    QFETCH(int, under);
     StationFixture fx;
+    // Frozen across the cover: the item's keys are one run however long the
+    // test takes.
+    std::optional<FakeGuardClock> clock;
+    std::optional<WhileHeldIn<Varo_Dlg_Scan_Detail>> opening;
     serveItemCheck(fx.service, scanReplyFor("ZT7300000001"));
+    if (under >= 0) {
+        clock.emplace();
+        const QString invoice = OutboundInvoicingFindRequest::methodName();
+        fx.service.script(kGetScan, scanReplyFor("ZT7300000001").heldUntilReleased());
+        fx.service.script(invoice, RouterReply::result({}).heldUntilReleased());
+        opening.emplace(fx.service, invoice,
+                        [&](Varo_Dlg_Scan_Detail *detail) { typeOnAtPace(detail, kItemA.mid(under), gap); });
+    }
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
 
     QString counted = QStringLiteral("<not opened>");
@@ -581,12 +604,19 @@ void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted()
         counted = current->text();
         pressAsPerson(detail, Qt::Key_Escape);
     });
-    typeAtPace(station.get(), QStringLiteral("ZT7300000001"), gap, true, Delivery::Queued);
-    typeOnAtPace(station.get(), kItemA, gap, true, Delivery::Queued);
+    if (under < 0) {
+        typeAtPace(station.get(), QStringLiteral("ZT7300000001"), gap, true, Delivery::Queued);
+        typeOnAtPace(station.get(), kItemA, gap, true, Delivery::Queued);
+    } else {
+        QVERIFY(whileHeld(
+            fx.service, kGetScan, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("ZT7300000001")); },
+            [&] { typeOnAtPace(station.get(), kItemA.left(under), gap, false); }));
+        QVERIFY(opening->acted);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(counted, QStringLiteral("1"), 10000);
     QTRY_VERIFY(!shownItemCheck());
     QVERIFY(handedOutByNow());
-    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.messages(), QStringList{});
     QCOMPARE(fx.errorTones(), 0);
     QCOMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
 }

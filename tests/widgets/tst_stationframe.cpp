@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -663,9 +664,10 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
     QTest::newRow("batch mode: a stray key, then a scan: the scan listed, the stray dropped")
         << true << none << "SF7300000008" << 0 << none << "" << QStringList{"SF7300000008"} << "5"
         << "field";
-    // A person's typing before a scan's pause is told apart from it.
+    // A person's typing before a scan's pause is told apart from it, both
+    // in the order typed.
     QTest::newRow("single mode: a person's keys, then a scan: told apart")
-        << false << none << "SF7300000008" << 0 << QStringList{kUnhandled + "SF7300000008\n691"} << "SF7300000008"
+        << false << none << "SF7300000008" << 0 << QStringList{kUnhandled + "691\nSF7300000008"} << "SF7300000008"
         << none << "691"
         << "field";
     // One key on the question, then the operator's Return after a pause:
@@ -685,6 +687,12 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
         << true << none << "6901234567892" << 23 << QStringList{kUnhandled + "6901234567892"} << "6901234567892" << none
         << ""
         << "second";
+    // A field for a weight: the number it refuses is told with the weight
+    // it takes, in the order typed; the weight is put back.
+    QTest::newRow("single mode: aimed at a weight, a weight then a waybill, told in that order")
+        << false << QStringList{"560"} << "JD7300000003" << 0 << QStringList{kUnhandled + "560\nJD7300000003"} << "560"
+        << none << ""
+        << "second, a weight";
 }
 
 void tst_StationFrame::questionKeepsKeysTypedAhead()
@@ -701,8 +709,10 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
     StationFixture fx;
     FakeGuardClock clock;
     auto host = openHost(fx, HostSetup::inMode(batch));
-    QLineEdit *aimedField = aimed == "second" ? host->second : host->field;
-    QLineEdit *otherField = aimed == "second" ? host->field : host->second;
+    QLineEdit *aimedField = aimed.startsWith("second") ? host->second : host->field;
+    QLineEdit *otherField = aimed.startsWith("second") ? host->field : host->second;
+    if (aimed.endsWith("a weight"))
+        host->second->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), host->second));
     aimedField->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), aimedField);
     const QString asked = QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?");
@@ -806,23 +816,34 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes_data()
     QTest::addColumn<int>("kept");          // how many of each scan's characters come before it goes
     QTest::addColumn<bool>("putBackFirst"); // the rest comes once the kept start stands in the field
     QTest::addColumn<bool>("paused");       // the kept keys paused: a new scan comes instead of the rest
+    QTest::addColumn<int>("gap");           // as typeAtPace takes it
+    QTest::addColumn<bool>("late"); // the station is slow to be free: the clock passes a run's gap while the rest waits
 
     // A scan going on as the cover goes goes on in the field and is taken
     // whole at its Return, the next one too, whenever the rest comes.
     for (const bool call : {true, false}) {
         const char *cover = call ? "a call" : "a long step";
         QTest::addRow("single mode, %s: the rest after the start is put back", cover)
-            << false << call << 4 << true << false;
-        QTest::addRow("single mode, %s: the rest before it is", cover) << false << call << 4 << false << false;
-        QTest::addRow("single mode, %s: only the Return after it", cover) << false << call << 12 << false << false;
+            << false << call << 4 << true << false << 0 << false;
+        QTest::addRow("single mode, %s: the rest before it is", cover)
+            << false << call << 4 << false << false << 0 << false;
+        QTest::addRow("single mode, %s: only the Return after it", cover)
+            << false << call << 12 << false << false << 0 << false;
     }
     QTest::newRow("batch mode, a long step: the rest before the start is put back")
-        << true << false << 4 << false << false;
-    QTest::newRow("batch mode, a long step: only the Return after it") << true << false << 12 << false << false;
+        << true << false << 4 << false << false << 0 << false;
+    QTest::newRow("batch mode, a long step: only the Return after it")
+        << true << false << 12 << false << false << 0 << false;
     // A person's keys that paused stand in the field, to go on from; the
     // next scan replaces them.
-    QTest::newRow("single mode, a call: keys that paused") << false << true << 3 << true << true;
-    QTest::newRow("single mode, a long step: keys that paused") << false << false << 3 << true << true;
+    QTest::newRow("single mode, a call: keys that paused") << false << true << 3 << true << true << 0 << false;
+    QTest::newRow("single mode, a long step: keys that paused") << false << false << 3 << true << true << 0 << false;
+    // The rest was typed in time but waits in the queue while the station
+    // finishes its work: the run has not paused, and goes on in the field.
+    QTest::newRow("single mode, a call, late to be free: 100 ms a key")
+        << false << true << 2 << false << false << 100 << true;
+    QTest::newRow("single mode, a call, late to be free: 0.5 ms a key")
+        << false << true << 2 << false << false << -1 << true;
 }
 
 void tst_StationFrame::keysLeftWhenTheCoverGoes()
@@ -832,6 +853,8 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
     QFETCH(int, kept);
     QFETCH(bool, putBackFirst);
     QFETCH(bool, paused);
+    QFETCH(int, gap);
+    QFETCH(bool, late);
     StationFixture fx;
     FakeGuardClock clock;
     auto host = openHost(fx, HostSetup::inMode(batch));
@@ -844,14 +867,18 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
                 typeAsPerson(host.get(), start, false);
                 clock.advance(Varo_KeyGuard::kRunGapMs + 1);
             } else {
-                typeAsScanner(host.get(), start, false);
+                typeAtPace(host.get(), start, gap, false);
             }
         };
         const auto typeRest = [&] {
-            if (paused)
+            if (paused) {
                 typeAsScanner(host.get(), scan);
-            else
-                typeOnAsScanner(host.get(), scan.mid(kept));
+            } else if (late) {
+                clock.advance(Varo_KeyGuard::kRunGapMs + 100);
+                typeOnAtPace(host.get(), scan.mid(kept), gap, true, Delivery::Queued);
+            } else {
+                typeOnAtPace(host.get(), scan.mid(kept), gap);
+            }
         };
         if (call) {
             const QString first = QStringLiteral("FIRST-%1").arg(firsts.size() + 1);
@@ -875,6 +902,9 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
             QCOMPARE(QApplication::focusWidget(), host->field);
             typeRest();
         }
+        // The rest waits in the queue until the station has handed out the start.
+        if (late)
+            QTRY_VERIFY(lookedUp(fx.service).contains(scan));
         QTRY_VERIFY(!coveredInside(host.get()));
     }
     QVERIFY(postedCallsRun(host.get()));
@@ -978,9 +1008,16 @@ void tst_StationFrame::detailHandsScansToTheStation()
 void tst_StationFrame::itemCheckCountsWhatIsScannedWhileItOpens_data()
 {
     QTest::addColumn<int>("editionValue");
-    QTest::newRow("shown as it opens") << 1;
+    QTest::addColumn<int>("gap");   // as typeAtPace takes it
+    QTest::addColumn<int>("under"); // keys typed while the station's own call waits, before the check opens
+    QTest::newRow("shown as it opens") << 1 << 0 << 0;
     // Full screen, the window is shown only once its constructor is done.
-    QTest::newRow("full screen") << 4;
+    QTest::newRow("full screen") << 4 << 0 << 0;
+    // Begun while the station worked, ended while the check opens: one run,
+    // counted there whole.
+    QTest::newRow("across the station's cover: 100 ms a key") << 1 << 100 << 2;
+    QTest::newRow("across the station's cover: 0.5 ms a key") << 1 << -1 << 6;
+    QTest::newRow("across the station's cover: 5 ms a key") << 1 << 5 << 6;
 }
 
 // An item scanned while the item check still opens (its call waits) is
@@ -988,16 +1025,32 @@ void tst_StationFrame::itemCheckCountsWhatIsScannedWhileItOpens_data()
 void tst_StationFrame::itemCheckCountsWhatIsScannedWhileItOpens()
 {
     QFETCH(int, editionValue);
+    QFETCH(int, gap);
+    QFETCH(int, under);
     EditionScope scope(editionValue);
     StationFixture fx;
+    // Frozen: the item's keys are one run however long the test takes.
+    FakeGuardClock clock;
     auto host = openHost(fx, HostSetup::inMode(false));
     fx.service.script(kPass, acceptedReply().heldUntilReleased());
+    fx.service.script(kLookUp, acceptedReply().heldUntilReleased());
+    const QString item = QStringLiteral("6901234567892");
     QPointer<ItemCheck> opened;
     QStringList counted;
+    bool typedUnderStation = under == 0;
     const bool typedWhileHeld = whileHeld(
         fx.service, kPass, [] { return keyboardWindow(); },
         [&] {
             Varo_StationFrame::Work work(host->frame);
+            if (under > 0)
+                typedUnderStation = whileHeld(
+                    fx.service, kLookUp, host.get(),
+                    [&] {
+                        GetScanRequest request;
+                        request.setFeightOrderNumber(QStringLiteral("ZT7300000001"));
+                        Varo_Call::run(request, QStringLiteral("正在查询..."), QStringLiteral("查询失败!"));
+                    },
+                    [&] { typeAtPace(host.get(), item.left(under), gap, false); });
             ItemCheck check;
             opened = &check;
             runWhileShown(
@@ -1008,14 +1061,21 @@ void tst_StationFrame::itemCheckCountsWhatIsScannedWhileItOpens()
                 });
             counted = check.counted;
         },
-        [&] { typeAsScanner(keyboardWindow(), QStringLiteral("6901234567892")); });
+        [&] {
+            if (under > 0)
+                typeOnAtPace(keyboardWindow(), item.mid(under), gap);
+            else
+                typeAtPace(keyboardWindow(), item, gap);
+        });
+    QVERIFY(typedUnderStation);
     QVERIFY(typedWhileHeld);
-    QCOMPARE(counted, QStringList{"6901234567892"});
+    QCOMPARE(counted, QStringList{item});
     QTRY_VERIFY(!coveredInside(host.get()));
     QVERIFY(postedCallsRun(host.get()));
     QCOMPARE(fx.messages(), QStringList{});
+    QCOMPARE(fx.errorTones(), 0);
     QCOMPARE(host->field->text(), QString());
-    QVERIFY(fx.service.calls(kLookUp).isEmpty());
+    QCOMPARE(lookedUp(fx.service), under > 0 ? QStringList{"ZT7300000001"} : QStringList{});
 }
 
 void tst_StationFrame::heldReturnActsOnce_data()
