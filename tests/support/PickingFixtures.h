@@ -64,14 +64,11 @@ inline PickingHead pickList(const QString &id, const QJsonArray &lines)
 }
 
 // Types the text, then Return unless told not to, into the window of
-// `widget` as a scanner does. Only characters with a key of their own.
+// `widget` as a scanner does, with a scanner's key times: a busy machine
+// between two keys does not make them a person's.
 inline void scanInto(QWidget *widget, const QString &text, bool withReturn = true)
 {
-    QWindow *window = widget->window()->windowHandle();
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-    if (withReturn)
-        QTest::keyClick(window, Qt::Key_Return);
+    typeAsScanner(widget->window(), text, withReturn);
 }
 
 // The local service with the sample replies of scripts/run, the client
