@@ -1,5 +1,6 @@
 #include "widgets/Varo_KeyGuard.h"
 
+#include "widgets/Varo_KeyRun.h"
 #include "widgets/Varo_ModalKeys.h"
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_ScanRoute.h"
@@ -34,7 +35,7 @@ const char kShownAtProperty[] = "varoShownAt";
 
 bool isEnter(int key)
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+    return Varo_KeyRun::isReturn(key);
 }
 
 // Keys that act, not type: held, they act once.
@@ -194,45 +195,8 @@ struct FieldState
     }
 };
 
-// Where a run's latest characters went: a window's home kept them, a
-// field shows them, or a window that collects its keys does.
-struct Place
-{
-    enum Kind { None, Keeper, Field, Window } kind = None;
-    QPointer<QObject> where;
-    int chars = 0;   // how many of the run's latest characters are there
-    QString carried; // what a person typed before the run, brought along with it
-};
-
-// The run of printable keys going on.
-struct Run
-{
-    int length = 0;
-    ulong lastStamp = 0;
-    qint64 lastAt = 0; // the guard's clock at its latest character
-    bool fast = true;  // every gap a scanner's
-    QString text;      // its characters, in order, wherever they landed
-    Place place;
-    int untaken = 0;         // characters no field took (kept under a cover, or where no text is taken)
-    QPointer<QWidget> field; // the field it typed into, if any
-    bool mixed = false;      // some of it went where it could not be brought back from
-    FieldState before;       // what that field held before it
-    bool refused = false;    // the field refused one of its keys
-    int pauseLooks = 0;      // looks of the event loop that found it paused, with no key between
-    bool isBurst() const { return isScan() && fast; }
-    // Ended by Return, a scan, at whatever pace.
-    bool isScan() const { return length >= kBurstMinChars; }
-};
-
-// The latest Return or Enter, and the run it ended (empty if none).
-struct Ret
-{
-    int key = 0;
-    ulong stamp = 0;
-    Run ended;
-    bool dropped = false; // the run's keys were held, and dropped
-    bool endsTyping = false;
-};
+using Place = Varo_KeyRun::Place;
+using Run = Varo_KeyRun::Run;
 
 // How often a kept run is looked at for its pause once the gap has passed.
 constexpr int kPauseLookMs = 30;
@@ -294,94 +258,43 @@ public:
     // A character of the run going on, as judged when it came.
     bool isRunCharacter(const QKeyEvent &event) const { return isLastPress(event) && m_press.character; }
 
-    bool isLastReturn(const QKeyEvent &event) const
-    {
-        return isEnter(event.key()) && event.timestamp() != 0 && event.timestamp() == m_ret.stamp
-               && event.key() == m_ret.key;
-    }
+    bool isLastReturn(const QKeyEvent &event) const { return m_runs.isLastReturn(event.key(), event.timestamp()); }
 
     // The Return ends characters that no text entry took: the end of a
     // scan, however slowly it came, and never an answer or a press.
-    bool endsTyping(const QKeyEvent &event) const { return isLastReturn(event) && m_ret.endsTyping; }
+    bool endsTyping(const QKeyEvent &event) const { return isLastReturn(event) && m_endsTyping; }
 
     QString scannedText(const QKeyEvent &event) const
     {
-        if (event.type() == QEvent::KeyRelease || !isLastReturn(event) || !m_ret.ended.isBurst())
+        if (event.type() == QEvent::KeyRelease || !isLastReturn(event) || !m_runs.ended().isBurst())
             return QString();
-        return m_ret.ended.text;
+        return m_runs.ended().text;
     }
-
-    // A run has paused only once the event loop has seen the pause: keys
-    // typed while it was held (a window being built) wait in the queue, and
-    // the clock alone would cut the run before they arrive.
-    bool runGoingOn() const { return m_run.length > 0 && m_run.pauseLooks < 2; }
 
     // ---- Where a run's characters are ----
 
     QString keptHere(const QKeyEvent &event, QObject *home)
     {
-        if (isRunCharacter(event)) {
-            Place &place = m_run.place;
-            if (place.kind == Place::Keeper && place.where == home) {
-                ++place.chars;
-                return QString();
-            }
-            // The character itself counts in the run already: the start is
-            // what came before it.
-            const QString start = take(m_run, event.text().size());
-            m_run.place = {Place::Keeper, home, qMin(start.size(), m_run.length - 1) + 1, QString()};
-            return start;
-        }
-        if (event.type() == QEvent::KeyPress && isLastReturn(event) && m_ret.ended.length > 0) {
-            Place &place = m_ret.ended.place;
-            if (place.kind == Place::Keeper && place.where == home)
-                return QString();
-            const QString start = take(m_ret.ended, 0);
-            m_ret.ended.place = {Place::Keeper, home, qMin(start.size(), m_ret.ended.length), QString()};
-            return start;
-        }
+        if (isRunCharacter(event))
+            return m_runs.keptHere(home, event.text().size());
+        if (event.type() == QEvent::KeyPress && isLastReturn(event))
+            return m_runs.endKeptHere(home);
         return QString();
     }
 
-    QString runKeptBy(const QObject *home, bool *fast, bool *paced) const
-    {
-        const Place &place = m_run.place;
-        if (!runGoingOn() || place.kind != Place::Keeper || place.where != home || place.chars <= 0)
-            return QString();
-        if (fast)
-            *fast = m_run.fast;
-        if (paced)
-            *paced = m_run.length > 1;
-        return m_run.text.right(place.chars);
-    }
+    QString runKeptBy(const QObject *home, bool *fast, bool *paced) const { return m_runs.keptBy(home, fast, paced); }
 
     void runPutInto(const QObject *home, QWidget *where, const QString &carried)
     {
-        Place &place = m_run.place;
-        if (place.kind != Place::Keeper || place.where != home || !where)
+        auto *line = qobject_cast<QLineEdit *>(where);
+        if (!m_runs.putInto(home, where, line ? Place::Field : Place::Window, carried) || !line)
             return;
-        if (qobject_cast<QLineEdit *>(where)) {
-            m_run.field = fieldOf(where);
-            m_run.before = FieldState::of(m_run.field);
-            m_run.refused = false;
-            m_run.mixed = false;
-            place = {Place::Field, where, place.chars, carried};
-        } else {
-            place = {Place::Window, where, place.chars, carried};
-        }
+        typesInto(m_runs.going(), fieldOf(where));
+        m_runs.going().mixed = false;
     }
 
-    void runMoved(const QObject *from, QObject *to)
-    {
-        if (m_run.place.kind == Place::Keeper && m_run.place.where == from)
-            m_run.place.where = to;
-    }
-
-    void runLeft(const QObject *home)
-    {
-        if (m_run.place.kind == Place::Keeper && m_run.place.where == home)
-            m_run.place = {};
-    }
+    void runMoved(const QObject *from, QObject *to) { m_runs.moved(from, to); }
+    void runLeft(const QObject *home) { m_runs.left(home); }
 
     void errorTone(QWidget *widget)
     {
@@ -460,6 +373,7 @@ private:
     }
 
     Guard()
+        : m_runs([this](Run &run, const Place &left, const QString &start) { return handBack(run, left, start); })
     {
         m_realClock.start();
         m_holdTimer.setSingleShot(true);
@@ -477,17 +391,10 @@ private:
     // with no key between: what waited in the queue has come by the second.
     void lookForPause()
     {
-        if (m_run.length > 0 && m_run.pauseLooks < 2) {
-            if (now() - m_run.lastAt <= kRunGapMs)
-                m_run.pauseLooks = 0;
-            else
-                ++m_run.pauseLooks;
-            if (m_run.pauseLooks < 2) {
-                m_pauseTimer.start(kPauseLookMs);
-                return;
-            }
-        }
-        Varo_ScanHome::deliverAllSoon();
+        if (m_runs.lookedPaused(now()))
+            Varo_ScanHome::deliverAllSoon();
+        else
+            m_pauseTimer.start(kPauseLookMs);
     }
 
     bool clicksRefused(const QWidget *widget) const
@@ -566,7 +473,7 @@ private:
         down.lastPress = stamp;
 
         const Landing where = landing(widget);
-        const bool inBurst = m_run.length > 0 && stamp - m_run.lastStamp <= ulong(kBurstGapMs);
+        const bool inBurst = m_runs.inBurst(stamp);
         const bool character =
             !repeat && isPrintable(event) && !(key == Qt::Key_Space && isButton(widget) && !inBurst);
         m_press = {key, stamp, repeat, character};
@@ -577,33 +484,22 @@ private:
             return;
         }
         if (character) {
-            if (m_run.length > 0 && stamp - m_run.lastStamp > ulong(kRunGapMs))
+            if (m_runs.pausedBefore(stamp))
                 endRun(false);
-            if (m_run.length == 0) {
-                m_run.fast = true;
+            if (m_runs.paceOf(stamp))
                 m_toned = false;
-            } else if (stamp - m_run.lastStamp > ulong(kBurstGapMs)) {
-                m_run.fast = false;
-            }
             // Before the character lands, the run's earlier characters come
             // along to where it lands (a window opened, the keyboard moved).
-            if (where == Landing::ScanField || where == Landing::PersonField)
-                arrive(m_run, widget);
+            const bool field = where == Landing::ScanField || where == Landing::PersonField;
+            if (field)
+                arrive(m_runs.going(), widget);
             else if (where == Landing::TypeAhead || where == Landing::NoText)
-                leavePlace();
-            ++m_run.length;
-            m_run.lastStamp = stamp;
-            m_run.lastAt = now();
-            m_run.text += event.text();
-            if (where == Landing::ScanField || where == Landing::PersonField) {
+                m_runs.leavePlace();
+            const bool covered = where == Landing::Overlay || where == Landing::Rerouted;
+            m_runs.add(event.text(), stamp, now(), field, covered || where == Landing::NoText);
+            if (field)
                 noteFieldKey(widget, event);
-                if (m_run.place.kind != Place::None)
-                    ++m_run.place.chars;
-            }
-            if (where == Landing::NoText || where == Landing::Overlay || where == Landing::Rerouted)
-                ++m_run.untaken;
-            m_run.pauseLooks = 0;
-            if (where == Landing::Overlay || where == Landing::Rerouted)
+            if (covered)
                 m_pauseTimer.start(kRunGapMs + 20);
             return;
         }
@@ -611,55 +507,38 @@ private:
         // Return, Enter or another key: the run ends. A Return within the
         // run's gap ends it; after a longer pause it is a person's Return
         // and ends nothing. Any other key ends it as a person's.
-        const bool endsRun = isEnter(key) && m_run.length > 0 && stamp - m_run.lastStamp <= ulong(kRunGapMs);
-        m_ret = {};
-        if (isEnter(key)) {
-            m_ret.key = key;
-            m_ret.stamp = stamp;
-            if (endsRun) {
-                m_ret.ended = m_run;
-                // A scanner sends its Return at the pace of its characters.
-                if (stamp - m_run.lastStamp > ulong(kBurstGapMs))
-                    m_ret.ended.fast = false;
-                m_ret.dropped = !m_held.isEmpty() && m_run.isScan();
-            }
-            m_ret.endsTyping =
-                endsRun && m_run.isScan()
-                && (m_run.untaken > 0 || m_ret.dropped || (m_ret.ended.isBurst() && where != Landing::ScanField));
-        }
+        const bool endsRun = m_runs.keyEnds(key, stamp);
+        const Run &ended = m_runs.ended();
+        m_dropped = endsRun && !m_held.isEmpty() && ended.isScan();
+        m_endsTyping = endsRun && ended.isScan()
+                       && (ended.untaken > 0 || m_dropped || (ended.isBurst() && where != Landing::ScanField));
         // One or two keys held for a list go on to it before the Return.
-        endRun(endsRun && m_run.isScan());
+        endRun(endsRun && ended.isScan());
     }
 
     // Whether the field refused a key of the run (its validator, its length).
     void noteFieldKey(QWidget *widget, const QKeyEvent &event)
     {
         if (auto *line = qobject_cast<QLineEdit *>(widget))
-            m_run.refused = m_run.refused || refuses(line, event.text());
+            m_runs.going().refused = m_runs.going().refused || refuses(line, event.text());
     }
 
-    // The run's latest characters leave the place they went to (the field
-    // gets back what it held before the run, a home lets go of them, a
-    // window no longer shows them), all but the last `tail` characters of
-    // its text; returns them.
-    QString take(Run &run, int tail)
+    // Where a run's latest characters went gives them back: the field gets
+    // back what it held before the run, a home lets go of them (and says
+    // what goes on), a window no longer shows them.
+    QString handBack(Run &run, const Place &left, const QString &start)
     {
-        const Place place = run.place;
-        run.place = {};
-        if (place.kind == Place::None || place.chars <= 0)
-            return QString();
-        const QString start = place.carried + run.text.left(run.text.size() - tail).right(place.chars);
-        switch (place.kind) {
+        switch (left.kind) {
         case Place::Keeper:
-            if (auto *keys = qobject_cast<Varo_CoverKeys *>(place.where.data()))
+            if (auto *keys = qobject_cast<Varo_CoverKeys *>(left.where.data()))
                 return keys->runGoesOn(start, run.fast);
             break;
         case Place::Field:
-            if (place.where && run.field.data() == place.where.data())
-                run.before.restore();
+            if (left.where && run.field.data() == left.where.data() && run.putBack)
+                run.putBack();
             break;
         case Place::Window:
-            if (auto *window = qobject_cast<QWidget *>(place.where.data()))
+            if (auto *window = qobject_cast<QWidget *>(left.where.data()))
                 if (Varo_CoverKeys *keys = Varo_CoverKeys::of(window))
                     keys->runLeaves();
             break;
@@ -667,6 +546,14 @@ private:
             break;
         }
         return start;
+    }
+
+    // The run types into `field`: what it held before is kept, to put back.
+    static void typesInto(Run &run, QWidget *field)
+    {
+        run.field = field;
+        run.putBack = [before = FieldState::of(field)] { before.restore(); };
+        run.refused = false;
     }
 
     // The run goes on in `widget` (a field, or a window that collects its
@@ -680,7 +567,7 @@ private:
         if (run.place.kind != Place::None && run.place.where == where)
             return;
         const bool before = run.length > 0;
-        const QString start = take(run, 0);
+        const QString start = m_runs.take(run, 0);
         // Of what comes along, the run's own characters and what a person
         // typed before them.
         const int chars = qMin(start.size(), run.length);
@@ -696,9 +583,7 @@ private:
         }
         run.place = {Place::Field, where, 0, QString()};
         run.mixed = run.mixed || (before && start.isEmpty());
-        run.field = field;
-        run.before = FieldState::of(field);
-        run.refused = false;
+        typesInto(run, field);
         if (start.isEmpty())
             return;
         if (!line) {
@@ -714,15 +599,6 @@ private:
         run.place.carried = carried;
     }
 
-    // Characters that no field keeps (held for a list, dropped where no text
-    // is taken): the run is no longer whole anywhere.
-    void leavePlace()
-    {
-        if (m_run.place.kind != Place::None)
-            m_run.mixed = true;
-        m_run.place = {};
-    }
-
     // The run is over: by a pause (or another key, a click) its held keys go
     // on, in order, as a person typed them; by a Return they were a scan and
     // are dropped.
@@ -731,7 +607,7 @@ private:
         m_holdTimer.stop();
         const QList<HeldKey> held = m_held;
         m_held.clear();
-        m_run = {};
+        m_runs.end();
         if (byReturn || held.isEmpty())
             return;
         m_replaying = true;
@@ -815,7 +691,7 @@ private:
                 errorTone(widget);
             return true;
         }
-        if (isRunCharacter(*event) && (event->key() != Qt::Key_Space || m_run.isBurst())
+        if (isRunCharacter(*event) && (event->key() != Qt::Key_Space || m_runs.going().isBurst())
             && !qobject_cast<QMenu *>(widget)) {
             // Characters do nothing where no text is taken, not even a
             // shortcut: dropped, with the error tone. Space keeps acting
@@ -863,7 +739,7 @@ private:
     {
         if (event->type() == QEvent::KeyRelease)
             return holdRelease(widget, event);
-        if (isLastReturn(*event) && m_ret.dropped) {
+        if (isLastReturn(*event) && m_dropped) {
             // A scan: the keys it typed were dropped, its Return picks nothing.
             event->accept();
             if (event->type() == QEvent::KeyPress)
@@ -906,7 +782,7 @@ private:
         if (event->type() == QEvent::KeyRelease || !isLastReturn(*event))
             return false;
         auto *line = qobject_cast<QLineEdit *>(widget);
-        Run &run = m_ret.ended;
+        Run &run = m_runs.ended();
         // All of it, or all but its end, went elsewhere (a cover kept it):
         // it ends here, whole.
         if (run.length > 0)
@@ -916,8 +792,7 @@ private:
             return run.refused ? putBack(widget, event) : false;
         if (refuses(line, run.text, true)) {
             if (!run.field)
-                run.before = FieldState::of(fieldOf(widget));
-            run.field = fieldOf(widget);
+                typesInto(run, fieldOf(widget));
             return putBack(widget, event);
         }
         if (line->text() != run.text)
@@ -929,7 +804,7 @@ private:
     // Return leaves it as it was before the burst, and its Return does nothing.
     bool personFieldKey(QWidget *widget, QKeyEvent *event)
     {
-        if (!m_ret.ended.isBurst())
+        if (!m_runs.ended().isBurst())
             return false;
         return putBack(widget, event);
     }
@@ -938,12 +813,14 @@ private:
     // what it held before the run, and the Return does nothing.
     bool putBack(QWidget *widget, QKeyEvent *event)
     {
-        if (event->type() == QEvent::KeyRelease || !isLastReturn(*event) || !m_ret.ended.field
-            || m_ret.ended.field.data() != fieldOf(widget))
+        const Run &ended = m_runs.ended();
+        if (event->type() == QEvent::KeyRelease || !isLastReturn(*event) || !ended.field
+            || ended.field.data() != fieldOf(widget))
             return false;
         event->accept();
         if (event->type() == QEvent::KeyPress) {
-            m_ret.ended.before.restore();
+            if (ended.putBack)
+                ended.putBack();
             errorTone(widget);
         }
         return true;
@@ -980,8 +857,9 @@ private:
         bool pending = false;
     } m_override; // a press judged at its shortcut override, its key press to come
 
-    Run m_run;   // the run of printable keys going on
-    Ret m_ret;   // the latest Return or Enter, and the run it ended
+    Varo_KeyRun m_runs;        // the run going on, and the one the latest Return ended
+    bool m_dropped = false;    // that run's keys were held, and dropped
+    bool m_endsTyping = false; // that Return ends a scan no text entry took
 
     bool m_toned = false; // the error tone of this run played
 

@@ -59,7 +59,8 @@
 // on a message's 确定 it ends the message with 1.
 //
 // Where a judged number goes from there (a window at work, a question up):
-// Varo_ScanRoute.h.
+// Varo_ScanRoute.h. The bookkeeping of a run (its keys, pace, end and where
+// its characters lie) is Varo_KeyRun.h.
 
 #include <QString>
 #include <QtGlobal>

@@ -1,0 +1,162 @@
+// A run of keys from its keys' own times alone, no widget: its pace and what
+// ended it at the very limits of a scanner's gaps, and a run kept by one
+// owner that goes on, whole, with the next.
+
+#include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_KeyRun.h"
+
+#include <QObject>
+#include <QTest>
+#include <numeric>
+
+namespace {
+
+// Keys typed as the guard hands them in: `keys` at the gaps before each
+// (the first at 1000 ms), then a Return `returnGap` after the last.
+// Returns whether the Return ended a run.
+bool type(Varo_KeyRun &runs, const QString &keys, const QList<int> &gaps, int returnGap)
+{
+    ulong stamp = 1000;
+    for (int i = 0; i < keys.size(); ++i) {
+        stamp += i == 0 ? 0 : ulong(gaps.value(i - 1));
+        if (runs.pausedBefore(stamp))
+            runs.end();
+        runs.paceOf(stamp);
+        runs.add(keys.mid(i, 1), stamp, qint64(stamp), false, false);
+    }
+    const bool ended = runs.keyEnds(Qt::Key_Return, stamp + ulong(returnGap));
+    runs.end();
+    return ended;
+}
+
+} // namespace
+
+class tst_KeyRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void paceAndEndFromKeyTimes_data();
+    void paceAndEndFromKeyTimes();
+    void keptRunGoesOnWholeWithTheNextOwner();
+    void keptRunPausesAtTheSecondLookPastItsGap();
+};
+
+void tst_KeyRun::paceAndEndFromKeyTimes_data()
+{
+    using Varo_KeyGuard::kBurstGapMs;
+    using Varo_KeyGuard::kRunGapMs;
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<int>>("gaps");
+    QTest::addColumn<int>("returnGap");
+    QTest::addColumn<bool>("ended");   // the Return ended a run
+    QTest::addColumn<QString>("text"); // the run it ended
+    QTest::addColumn<bool>("scan");
+    QTest::addColumn<bool>("burst");
+
+    const int slow = kBurstGapMs + 1;
+    QTest::newRow("every gap a scanner's, the Return's too: a burst")
+        << "SF7" << QList<int>{kBurstGapMs, kBurstGapMs} << kBurstGapMs << true << "SF7" << true << true;
+    QTest::newRow("one key a little slower: a scan, no burst")
+        << "SF7" << QList<int>{kBurstGapMs, slow} << kBurstGapMs << true << "SF7" << true << false;
+    QTest::newRow("its Return a little slower: a scan, no burst")
+        << "SF7" << QList<int>{kBurstGapMs, kBurstGapMs} << slow << true << "SF7" << true << false;
+    QTest::newRow("two fast keys: never a scan") << "A4" << QList<int>{10} << 10 << true << "A4" << false << false;
+    QTest::newRow("a Return at the run's very gap ends it")
+        << "123" << QList<int>{kRunGapMs, kRunGapMs} << kRunGapMs << true << "123" << true << false;
+    QTest::newRow("a Return after a longer pause ends nothing")
+        << "123" << QList<int>{20, 20} << kRunGapMs + 1 << false << "" << false << false;
+    QTest::newRow("a pause cuts a stray off: the burst after it is the scan")
+        << "XSF7" << QList<int>{kRunGapMs + 1, 20, 20} << 20 << true << "SF7" << true << true;
+    QTest::newRow("a pause at the run's very gap cuts nothing")
+        << "XSF7" << QList<int>{kRunGapMs, 20, 20} << 20 << true << "XSF7" << true << false;
+}
+
+void tst_KeyRun::paceAndEndFromKeyTimes()
+{
+    QFETCH(QString, keys);
+    QFETCH(QList<int>, gaps);
+    QFETCH(int, returnGap);
+    QFETCH(bool, ended);
+    QFETCH(QString, text);
+    QFETCH(bool, scan);
+    QFETCH(bool, burst);
+
+    Varo_KeyRun runs(nullptr);
+    QCOMPARE(type(runs, keys, gaps, returnGap), ended);
+    QCOMPARE(runs.ended().text, text);
+    QCOMPARE(runs.ended().isScan(), scan);
+    QCOMPARE(runs.ended().isBurst(), burst);
+    QVERIFY(runs.going().length == 0);
+    // Its Return is known as the latest one, however it ended.
+    QVERIFY(runs.isLastReturn(Qt::Key_Return,
+                              1000 + ulong(returnGap) + ulong(std::accumulate(gaps.begin(), gaps.end(), 0))));
+}
+
+// Two keys kept by one owner, the third by another: the first gives back
+// what it kept, and the second keeps the run whole, its pace with it.
+void tst_KeyRun::keptRunGoesOnWholeWithTheNextOwner()
+{
+    QStringList handedBack;
+    Varo_KeyRun runs([&](Varo_KeyRun::Run &, const Varo_KeyRun::Place &left, const QString &start) {
+        handedBack << QString::number(left.chars) + QLatin1Char(':') + start;
+        return start;
+    });
+    QObject first;
+    QObject second;
+    ulong stamp = 1000;
+    const auto key = [&](const QString &text, QObject *home) {
+        runs.paceOf(stamp);
+        runs.add(text, stamp, qint64(stamp), false, true);
+        const QString start = runs.keptHere(home, text.size());
+        stamp += 20;
+        return start;
+    };
+    QCOMPARE(key("S", &first), QString());
+    QCOMPARE(key("F", &first), QString());
+    QCOMPARE(runs.keptBy(&first, nullptr, nullptr), QStringLiteral("SF"));
+    QCOMPARE(key("7", &second), QStringLiteral("SF"));
+    QCOMPARE(handedBack, QStringList{QStringLiteral("2:SF")});
+    QCOMPARE(runs.keptBy(&first, nullptr, nullptr), QString());
+    bool fast = false;
+    bool paced = false;
+    QCOMPARE(runs.keptBy(&second, &fast, &paced), QStringLiteral("SF7"));
+    QVERIFY(fast);
+    QVERIFY(paced);
+
+    // Handed on with a closing window, then let go of (handed out): the
+    // owner keeps only what comes after.
+    QObject third;
+    runs.moved(&second, &third);
+    QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QStringLiteral("SF7"));
+    runs.left(&third);
+    QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QString());
+    QCOMPARE(key("8", &third), QString());
+    QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QStringLiteral("8"));
+}
+
+// Keys that waited in the queue arrive late: the clock alone does not end
+// the run, two looks past its gap with no key between do.
+void tst_KeyRun::keptRunPausesAtTheSecondLookPastItsGap()
+{
+    using Varo_KeyGuard::kRunGapMs;
+    Varo_KeyRun runs(nullptr);
+    QObject home;
+    runs.paceOf(1000);
+    runs.add(QStringLiteral("S"), 1000, 1000, false, true);
+    runs.keptHere(&home, 1);
+    QVERIFY(!runs.lookedPaused(1000 + kRunGapMs));
+    QVERIFY(!runs.lookedPaused(1000 + kRunGapMs + 1));
+    QVERIFY(runs.goingOn());
+    // A key that came from the queue meanwhile: the looks start again.
+    runs.add(QStringLiteral("F"), 1010, 1000 + kRunGapMs + 2, false, true);
+    runs.keptHere(&home, 1);
+    QVERIFY(!runs.lookedPaused(1000 + 2 * kRunGapMs + 3));
+    QCOMPARE(runs.keptBy(&home, nullptr, nullptr), QStringLiteral("SF"));
+    QVERIFY(runs.lookedPaused(1000 + 2 * kRunGapMs + 30));
+    QVERIFY(!runs.goingOn());
+    QCOMPARE(runs.keptBy(&home, nullptr, nullptr), QString());
+}
+
+QTEST_MAIN(tst_KeyRun)
+#include "tst_keyrun.moc"

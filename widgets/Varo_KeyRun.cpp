@@ -1,0 +1,160 @@
+#include "widgets/Varo_KeyRun.h"
+
+#include "widgets/Varo_KeyGuard.h"
+
+bool Varo_KeyRun::Run::isScan() const
+{
+    return length >= Varo_KeyGuard::kBurstMinChars;
+}
+
+Varo_KeyRun::Varo_KeyRun(HandBack handBack)
+    : m_handBack(std::move(handBack))
+{}
+
+bool Varo_KeyRun::isReturn(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool Varo_KeyRun::pausedBefore(ulong stamp) const
+{
+    return m_run.length > 0 && stamp - m_run.lastStamp > ulong(Varo_KeyGuard::kRunGapMs);
+}
+
+bool Varo_KeyRun::inBurst(ulong stamp) const
+{
+    return m_run.length > 0 && stamp - m_run.lastStamp <= ulong(Varo_KeyGuard::kBurstGapMs);
+}
+
+bool Varo_KeyRun::paceOf(ulong stamp)
+{
+    if (m_run.length == 0) {
+        m_run.fast = true;
+        return true;
+    }
+    if (stamp - m_run.lastStamp > ulong(Varo_KeyGuard::kBurstGapMs))
+        m_run.fast = false;
+    return false;
+}
+
+void Varo_KeyRun::add(const QString &text, ulong stamp, qint64 at, bool shown, bool untaken)
+{
+    ++m_run.length;
+    m_run.lastStamp = stamp;
+    m_run.lastAt = at;
+    m_run.text += text;
+    if (shown && m_run.place.kind != Place::None)
+        ++m_run.place.chars;
+    if (untaken)
+        ++m_run.untaken;
+    m_run.pauseLooks = 0;
+}
+
+bool Varo_KeyRun::keyEnds(int key, ulong stamp)
+{
+    const bool endsRun =
+        isReturn(key) && m_run.length > 0 && stamp - m_run.lastStamp <= ulong(Varo_KeyGuard::kRunGapMs);
+    m_ended = {};
+    m_returnKey = isReturn(key) ? key : 0;
+    m_returnStamp = isReturn(key) ? stamp : 0;
+    if (endsRun) {
+        m_ended = m_run;
+        // A scanner sends its Return at the pace of its characters.
+        if (stamp - m_run.lastStamp > ulong(Varo_KeyGuard::kBurstGapMs))
+            m_ended.fast = false;
+    }
+    return endsRun;
+}
+
+bool Varo_KeyRun::isLastReturn(int key, ulong stamp) const
+{
+    return isReturn(key) && stamp != 0 && stamp == m_returnStamp && key == m_returnKey;
+}
+
+bool Varo_KeyRun::lookedPaused(qint64 now)
+{
+    if (m_run.length == 0 || m_run.pauseLooks >= 2)
+        return true;
+    if (now - m_run.lastAt <= Varo_KeyGuard::kRunGapMs)
+        m_run.pauseLooks = 0;
+    else
+        ++m_run.pauseLooks;
+    return m_run.pauseLooks >= 2;
+}
+
+QString Varo_KeyRun::take(Run &run, int tail)
+{
+    const Place place = run.place;
+    run.place = {};
+    if (place.kind == Place::None || place.chars <= 0)
+        return QString();
+    const QString start = place.carried + run.text.left(run.text.size() - tail).right(place.chars);
+    return m_handBack ? m_handBack(run, place, start) : start;
+}
+
+bool Varo_KeyRun::keeps(const QObject *home) const
+{
+    return m_run.place.kind == Place::Keeper && m_run.place.where == home;
+}
+
+QString Varo_KeyRun::keptHere(QObject *home, int size)
+{
+    if (keeps(home)) {
+        ++m_run.place.chars;
+        return QString();
+    }
+    // The character itself counts in the run already: the start is what
+    // came before it.
+    const QString start = take(m_run, size);
+    m_run.place = {Place::Keeper, home, qMin(start.size(), m_run.length - 1) + 1, QString()};
+    return start;
+}
+
+QString Varo_KeyRun::endKeptHere(QObject *home)
+{
+    if (m_ended.length == 0)
+        return QString();
+    if (m_ended.place.kind == Place::Keeper && m_ended.place.where == home)
+        return QString();
+    const QString start = take(m_ended, 0);
+    m_ended.place = {Place::Keeper, home, qMin(start.size(), m_ended.length), QString()};
+    return start;
+}
+
+QString Varo_KeyRun::keptBy(const QObject *home, bool *fast, bool *paced) const
+{
+    if (!goingOn() || !keeps(home) || m_run.place.chars <= 0)
+        return QString();
+    if (fast)
+        *fast = m_run.fast;
+    if (paced)
+        *paced = m_run.length > 1;
+    return m_run.text.right(m_run.place.chars);
+}
+
+bool Varo_KeyRun::putInto(const QObject *home, QObject *where, Place::Kind kind, const QString &carried)
+{
+    if (!keeps(home) || !where)
+        return false;
+    m_run.place = {kind, where, m_run.place.chars, carried};
+    return true;
+}
+
+void Varo_KeyRun::moved(const QObject *from, QObject *to)
+{
+    if (keeps(from))
+        m_run.place.where = to;
+}
+
+void Varo_KeyRun::left(const QObject *home)
+{
+    if (keeps(home))
+        m_run.place = {};
+}
+
+void Varo_KeyRun::leavePlace()
+{
+    if (m_run.place.kind != Place::None)
+        m_run.mixed = true;
+    m_run.place = {};
+}

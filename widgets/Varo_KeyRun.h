@@ -1,0 +1,119 @@
+#pragma once
+// The bookkeeping of a run of keys (Varo_KeyGuard.h says what a run is and
+// how it is judged), from its first key to its end, across windows: keys go
+// in with their times; the run's text, its pace, where its characters lie
+// and what ended it come out. The key guard and the scan route read runs
+// from here, so that a run's halves are never kept by two owners. It holds
+// no widget: a place is only an owner, and what a field or a window does
+// with the characters is for the guard (the hand-back) and the route.
+
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class Varo_KeyRun
+{
+public:
+    // Where a run's latest characters went: a window's home kept them, a
+    // field shows them, or a window that collects its keys does.
+    struct Place
+    {
+        enum Kind { None, Keeper, Field, Window } kind = None;
+        QPointer<QObject> where;
+        int chars = 0;   // how many of the run's latest characters are there
+        QString carried; // what a person typed before the run, brought along with it
+    };
+
+    struct Run
+    {
+        int length = 0;
+        ulong lastStamp = 0;
+        qint64 lastAt = 0; // the guard's clock at its latest character
+        bool fast = true;  // every gap a scanner's
+        QString text;      // its characters, in order, wherever they landed
+        Place place;
+        int untaken = 0;               // characters no field took (kept under a cover, or where no text is taken)
+        QPointer<QObject> field;       // the field it typed into, if any
+        std::function<void()> putBack; // gives that field back what it held before the run
+        bool mixed = false;            // some of it went where it could not be brought back from
+        bool refused = false;          // the field refused one of its keys
+        int pauseLooks = 0;            // looks of the event loop that found it paused, with no key between
+
+        // Ended by Return, a scan, at whatever pace.
+        bool isScan() const;
+        bool isBurst() const { return isScan() && fast; }
+    };
+
+    // The place `left` gives back the characters of `run` it had (`start`:
+    // them and what was carried with them); returns what goes on from there.
+    using HandBack = std::function<QString(Run &run, const Place &left, const QString &start)>;
+
+    explicit Varo_KeyRun(HandBack handBack);
+
+    static bool isReturn(int key);
+
+    // ---- Keys in ----
+    // A character at `stamp` (the key's own time) comes after the run's pause.
+    bool pausedBefore(ulong stamp) const;
+    // A character at `stamp` comes at a scanner's pace after the run's last.
+    bool inBurst(ulong stamp) const;
+    // A character at `stamp`, before it lands, sets the run's pace; true
+    // when it begins a run.
+    bool paceOf(ulong stamp);
+    // The character lands: `at` on the guard's clock; `shown` where the
+    // run's place shows it (a field), `untaken` where no field took it.
+    void add(const QString &text, ulong stamp, qint64 at, bool shown, bool untaken);
+    // A key that types nothing. A Return or Enter within the run's gap ends
+    // the run and is kept with it as the latest Return; returns whether it
+    // ended one. Any other key forgets the latest Return.
+    bool keyEnds(int key, ulong stamp);
+    // The run going on is over.
+    void end() { m_run = {}; }
+
+    // ---- Runs out ----
+    Run &going() { return m_run; }
+    const Run &going() const { return m_run; }
+    Run &ended() { return m_ended; }
+    const Run &ended() const { return m_ended; }
+    bool isLastReturn(int key, ulong stamp) const;
+    // A run has paused only once the event loop has seen the pause: keys
+    // typed while it was held (a window being built) wait in the queue, and
+    // the clock alone would cut the run before they arrive.
+    bool goingOn() const { return m_run.length > 0 && m_run.pauseLooks < 2; }
+    // One look, once the gap has passed, at whether the run paused (`now`
+    // on the guard's clock): it has after two looks a moment apart with no
+    // key between; true then, or when no run goes on.
+    bool lookedPaused(qint64 now);
+
+    // ---- Where its characters are ----
+    // The run's latest characters leave the place they went to, all but the
+    // last `tail` characters of its text; returns them.
+    QString take(Run &run, int tail);
+    // The going run's latest character was kept by `home` (its `size` is
+    // part of the run already); returns the run's earlier characters that
+    // went elsewhere, to be kept before it.
+    QString keptHere(QObject *home, int size);
+    // The latest Return was kept by `home`: likewise for the run it ended.
+    QString endKeptHere(QObject *home);
+    // The characters of the run going on that `home` keeps; see
+    // Varo_KeyGuard::runKeptBy.
+    QString keptBy(const QObject *home, bool *fast, bool *paced) const;
+    // `home` puts the run it keeps, with `carried`, into `where` (a field
+    // or a window); false when it keeps none.
+    bool putInto(const QObject *home, QObject *where, Place::Kind kind, const QString &carried);
+    void moved(const QObject *from, QObject *to);
+    void left(const QObject *home);
+    // Characters that no place keeps (held for a list, dropped where no
+    // text is taken): the run is no longer whole anywhere.
+    void leavePlace();
+
+private:
+    bool keeps(const QObject *home) const;
+
+    HandBack m_handBack;
+    Run m_run;   // the run of printable keys going on
+    Run m_ended; // the run the latest Return ended (empty if none)
+    int m_returnKey = 0;
+    ulong m_returnStamp = 0;
+};
