@@ -185,7 +185,10 @@ void Varo_Dlg_Scan_Detail::collectKept(bool on)
             m_handingOut = false;
             setCollected(QString());
         },
-        [this](const QString &typed) { setCollected(typed); }, [this](const QString &code) { return isOwnCode(code); });
+        // Kept keys go on from what the echo shows (a person's keys typed
+        // before a pause); none clears it.
+        [this](const QString &typed) { setCollected(typed.isEmpty() ? QString() : m_collected + typed); },
+        [this](const QString &code) { return isOwnCode(code); });
 }
 
 // A barcode of one of the rows, or the confirmation code.

@@ -823,10 +823,10 @@ void Varo_ScanHome::takeFromOpener()
     if (going)
         Varo_KeyGuard::runMoved(from, this);
     if (m_collectNumber) {
-        if (going) {
-            m_scans.typed.prepend(kept.typed);
-            kept.typed.clear();
-        }
+        // Keys that paused there go on here too: a person's typing is one
+        // number with what they type next, as in any one window.
+        m_scans.typed.prepend(kept.typed);
+        kept.typed.clear();
         // Before what this window kept while it opened.
         kept.join(m_led);
         m_led = kept;

@@ -18,6 +18,7 @@
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QLabel>
@@ -565,22 +566,29 @@ void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted_data()
 {
     QTest::addColumn<int>("gap");   // as typeAtPace takes it
     QTest::addColumn<int>("under"); // keys of the item typed while the waybill is looked up; -1: queued behind it
-    QTest::newRow("a scanner") << 0 << -1;
-    QTest::newRow("0.5 ms a key") << -1 << -1;
+    QTest::addColumn<int>("pause"); // ms a person paused after those keys, seen before the check shows
+    QTest::newRow("a scanner") << 0 << -1 << 0;
+    QTest::newRow("0.5 ms a key") << -1 << -1 << 0;
     // Typed across the lookup's end: its first keys under the lookup's
     // cover, the rest while the check looks up its invoice. One run.
-    QTest::newRow("100 ms a key, two keys before the cover goes") << 100 << 2;
-    QTest::newRow("0.5 ms a key, across the cover's end") << -1 << 6;
-    QTest::newRow("5 ms a key, across the cover's end") << 5 << 6;
+    QTest::newRow("100 ms a key, two keys before the cover goes") << 100 << 2 << 0;
+    QTest::newRow("0.5 ms a key, across the cover's end") << -1 << 6 << 0;
+    QTest::newRow("5 ms a key, across the cover's end") << 5 << 6 << 0;
+    // A person's typing is one number whatever their pauses: the keys that
+    // paused under the lookup's cover come before those typed while the
+    // check looks up its invoice, and the rest typed into the check.
+    QTest::newRow("100 ms a key, a pause as the cover goes") << 100 << 4 << 300;
 }
 
 // The item's barcode follows the waybill's Return with no pause: kept while
 // the waybill is looked up, and counted by the check that opens, also when
-// its keys went on after the lookup's cover had gone.
+// its keys went on after the lookup's cover had gone, or a person paused
+// on them before it went.
 void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted()
 {
     QFETCH(int, gap);
     QFETCH(int, under);
+    QFETCH(int, pause);
     StationFixture fx;
     // Frozen across the cover: the item's keys are one run however long the
     // test takes.
@@ -592,25 +600,39 @@ void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted()
         const QString invoice = OutboundInvoicingFindRequest::methodName();
         fx.service.script(kGetScan, scanReplyFor("ZT7300000001").heldUntilReleased());
         fx.service.script(invoice, RouterReply::result({}).heldUntilReleased());
-        opening.emplace(fx.service, invoice,
-                        [&](Varo_Dlg_Scan_Detail *detail) { typeOnAtPace(detail, kItemA.mid(under), gap); });
+        opening.emplace(fx.service, invoice, [&](Varo_Dlg_Scan_Detail *detail) {
+            typeOnAtPace(detail, pause > 0 ? kItemA.mid(under, 3) : kItemA.mid(under), gap, pause == 0);
+        });
     }
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
 
     QString counted = QStringLiteral("<not opened>");
     whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
         auto *current = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"));
+        if (pause > 0)
+            typeOnAtPace(detail, kItemA.mid(under + 3), gap);
         (void)QTest::qWaitFor([&] { return current->text() == QLatin1String("1"); }, 2000);
         counted = current->text();
         pressAsPerson(detail, Qt::Key_Escape);
     });
+    bool paused = true;
     if (under < 0) {
         typeAtPace(station.get(), QStringLiteral("ZT7300000001"), gap, true, Delivery::Queued);
         typeOnAtPace(station.get(), kItemA, gap, true, Delivery::Queued);
     } else {
         QVERIFY(whileHeld(
             fx.service, kGetScan, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("ZT7300000001")); },
-            [&] { typeOnAtPace(station.get(), kItemA.left(under), gap, false); }));
+            [&] {
+                typeOnAtPace(station.get(), kItemA.left(under), gap, false);
+                if (pause > 0) {
+                    // The guard sees the pause while the station still looks.
+                    clock->advance(pause);
+                    pauseTyping(ulong(pause));
+                    paused = QTest::qWaitFor(
+                        [&] { return Varo_KeyGuard::runKeptBy(Varo_ScanHome::of(station.get())).isNull(); }, 2000);
+                }
+            }));
+        QVERIFY(paused);
         QVERIFY(opening->acted);
     }
     QTRY_COMPARE_WITH_TIMEOUT(counted, QStringLiteral("1"), 10000);

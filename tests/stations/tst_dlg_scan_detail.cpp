@@ -14,6 +14,7 @@
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/StationTestHelpers.h"
+#include "widgets/Varo_KeyGuard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,7 @@ private slots:
     void scannedUnderTheRefusalIsTheChecks();
     void itemTypedByAPersonIsCounted_data();
     void itemTypedByAPersonIsCounted();
+    void personsKeysGoOnAcrossTheChecksWork();
     void itemsScannedWhileItOpensAreCounted();
     void confirmRefusesIncompleteCounts();
     void confirmPrintsAndReports();
@@ -329,6 +331,31 @@ void TestDlgScanDetail::itemTypedByAPersonIsCounted()
     QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
     QCOMPARE(fx.errorTones(), 0);
     QVERIFY(!detail->findChild<QLabel *>("label_input")->isVisible());
+}
+
+// A person types an item into the check, pauses, and goes on while the
+// check works (a long step holds it): what was kept meanwhile goes on from
+// the keys the echo shows, one barcode.
+void TestDlgScanDetail::personsKeysGoOnAcrossTheChecksWork()
+{
+    StationFixture fx;
+    FakeGuardClock clock;
+    quietLookups(fx.service, false);
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-901"), twoItemOrder());
+    auto *echo = detail->findChild<QLabel *>("label_input");
+    typeWithGap(detail.get(), kItemA.left(4), 100, false);
+    QCOMPARE(echo->text(), kItemA.left(4));
+    pauseTyping(400);
+    {
+        Varo_KeyGuard::SyncStep working;
+        typeWithGap(detail.get(), kItemA.mid(4, 3), 100, false);
+        QCOMPARE(echo->text(), kItemA.left(4));
+    }
+    QTRY_COMPARE(echo->text(), kItemA.left(7));
+    typeWithGap(detail.get(), kItemA.mid(7), 100);
+    QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
+    QCOMPARE(fx.errorTones(), 0);
+    QVERIFY(!echo->isVisible());
 }
 
 // The whole parcel and the confirmation code scanned while the check still
