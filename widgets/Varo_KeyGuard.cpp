@@ -575,6 +575,8 @@ private:
         if (window) {
             run.place = {Place::Window, widget, 0, QString()};
             Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
+            if (start.isEmpty() && keys)
+                keys->runBegins();
             if (!start.isEmpty() && keys && keys->runArrives(start))
                 run.place = {Place::Window, widget, chars, carried};
             else if (!start.isEmpty())

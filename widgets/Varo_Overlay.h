@@ -71,6 +71,10 @@ public:
     // The run typed into the window itself goes on elsewhere: what it shows
     // of it goes.
     virtual void runLeaves() {}
+    // A new run begins in the window itself (one that collects its keys):
+    // what a person typed before their pause and it still keeps comes
+    // first.
+    virtual void runBegins() {}
 };
 
 // The widget that had the keyboard of the covered window when `overlay`

@@ -328,6 +328,29 @@ void Varo_ScanHome::runLeaves()
         m_collectTyped(QString());
 }
 
+void Varo_ScanHome::runBegins()
+{
+    // A person's keys that paused while the window worked or opened (kept
+    // here, or by the window it was opened from) go on in the window before
+    // the key that begins the next run, as in one field: its key is shown
+    // after them, not before.
+    if (!m_collectTyped || !free())
+        return;
+    if (m_takePending) {
+        m_takePending = false;
+        takeFromOpener();
+    }
+    if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
+        return;
+    const QString typed = m_led.typed + m_scans.typed;
+    if (typed.isEmpty())
+        return;
+    m_led.typed.clear();
+    m_scans.typed.clear();
+    m_collectTyped(typed);
+    deliverSoon();
+}
+
 void Varo_ScanHome::openingDone()
 {
     Varo_TypedScans kept = m_scans;

@@ -185,6 +185,7 @@ public:
     QString runGoesOn(const QString &start, bool fast) override;
     bool runArrives(const QString &start) override;
     void runLeaves() override;
+    void runBegins() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -93,6 +93,7 @@ private slots:
     void itemTypedByAPersonIsCounted_data();
     void itemTypedByAPersonIsCounted();
     void personsKeysGoOnAcrossTheChecksWork();
+    void slowPersonsKeysGoOnAcrossTheOpening();
     void itemsScannedWhileItOpensAreCounted();
     void confirmRefusesIncompleteCounts();
     void confirmPrintsAndReports();
@@ -356,6 +357,31 @@ void TestDlgScanDetail::personsKeysGoOnAcrossTheChecksWork()
     QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
     QCOMPARE(fx.errorTones(), 0);
     QVERIFY(!echo->isVisible());
+}
+
+// A person slower than a run's gap (every key a run of its own) types an
+// item's first keys while the check looks up its invoice and the rest once
+// it is open: the kept keys come first, one barcode.
+void TestDlgScanDetail::slowPersonsKeysGoOnAcrossTheOpening()
+{
+    StationFixture fx;
+    FakeGuardClock clock;
+    quietLookups(fx.service, false);
+    fx.service.script(kInvoice, RouterReply::result({}).heldUntilReleased());
+    WhileHeldIn<Varo_Dlg_Scan_Detail> opening(fx.service, kInvoice, [](Varo_Dlg_Scan_Detail *detail) {
+        typeWithGap(detail, kItemA.left(3), 200, false);
+    });
+    auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-901"), twoItemOrder());
+    QVERIFY(opening.acted);
+    auto *echo = detail->findChild<QLabel *>("label_input");
+    QTRY_VERIFY(!coveredInside(detail.get()));
+    typeWithGap(detail.get(), kItemA.mid(3, 1), 200, false);
+    // Its pause, as the guard's clock sees it.
+    clock.advance(200);
+    QTRY_COMPARE(echo->text(), kItemA.left(4));
+    typeWithGap(detail.get(), kItemA.mid(4), 200);
+    QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
+    QCOMPARE(fx.errorTones(), 0);
 }
 
 // The whole parcel and the confirmation code scanned while the check still
