@@ -192,6 +192,8 @@ Varo_ScanHome::~Varo_ScanHome()
     m_window.clear();
     handToOpener();
     homes().removeAll(this);
+    // A window that never showed held back what the others kept.
+    deliverAllSoon();
 }
 
 Varo_ScanHome *Varo_ScanHome::of(const QWidget *widget)
@@ -505,6 +507,10 @@ bool Varo_ScanHome::free() const
 {
     if (!m_window || !m_window->isVisible() || busy() || isUnderOverlay(m_window) || Varo_KeyGuard::stepRunning())
         return false;
+    // A window still opening over this one takes what was kept here when
+    // it shows: the work that opens it led there.
+    if (openingOver())
+        return false;
     // A window opened over this one (a modal dialog, a preview) has the
     // operator's eyes: nothing is offered behind it.
     QWidget *modal = QApplication::activeModalWidget();
@@ -537,7 +543,10 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
         going->clear();
         Varo_KeyGuard::runLeft(this);
         const QString unfinished = scans.typed.trimmed();
-        if (!Varo_KeyGuard::isNumber(unfinished)) {
+        // A window that collects its keys shows them as typed: a person's
+        // first keys before their pause go on there with the next, as in a
+        // field (the next scan replaces them).
+        if (!Varo_KeyGuard::isNumber(unfinished) && !m_collectTyped) {
             if (!unfinished.isEmpty())
                 ++scans.dropped;
             scans.typed.clear();

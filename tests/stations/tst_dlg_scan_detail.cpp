@@ -92,6 +92,7 @@ private slots:
     void scannedUnderTheRefusalIsTheChecks();
     void itemTypedByAPersonIsCounted_data();
     void itemTypedByAPersonIsCounted();
+    void personsKeysGoOnAcrossTheChecksWork_data();
     void personsKeysGoOnAcrossTheChecksWork();
     void slowPersonsKeysGoOnAcrossTheOpening();
     void itemsScannedWhileItOpensAreCounted();
@@ -233,7 +234,8 @@ void TestDlgScanDetail::strayKeyIsNoPartOfTheBarcode()
 
 // An item scanned while the check says "扫描数量超限！" is counted in the
 // check once the message is closed; a key touched after it is one
-// character, never a code: dropped with the error tone, not echoed.
+// character, never a code: it shows in the echo as typed, and the next scan
+// replaces it.
 void TestDlgScanDetail::itemScannedUnderItsMessageIsCounted()
 {
     StationFixture fx;
@@ -256,14 +258,14 @@ void TestDlgScanDetail::itemScannedUnderItsMessageIsCounted()
     QTRY_VERIFY(next.openAfterKeys);
     QTRY_COMPARE(counts(*detail), (QStringList{"1", "1"}));
     auto *echo = detail->findChild<QLabel *>("label_input");
-    QTRY_COMPARE(fx.errorTones(), 2); // the over-scan's, the key's
-    QCOMPARE(echo->text(), QString());
+    QTRY_COMPARE(echo->text(), QStringLiteral("7"));
+    QCOMPARE(fx.errorTones(), 1); // the over-scan's
     QCOMPARE(fx.messages(), QStringList{tooMany});
 
     pauseTyping(1500);
     typeAsScanner(detail.get(), kItemA);
     QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
-    QCOMPARE(fx.errorTones(), 2);
+    QCOMPARE(fx.errorTones(), 1);
     QVERIFY(!echo->isVisible());
     QVERIFY(detail->isVisible());
     QVERIFY(fx.service.calls(kPass).isEmpty());
@@ -337,8 +339,16 @@ void TestDlgScanDetail::itemTypedByAPersonIsCounted()
 // A person types an item into the check, pauses, and goes on while the
 // check works (a long step holds it): what was kept meanwhile goes on from
 // the keys the echo shows, one barcode.
+void TestDlgScanDetail::personsKeysGoOnAcrossTheChecksWork_data()
+{
+    QTest::addColumn<int>("under"); // keys typed while the check works, then a pause
+    QTest::newRow("three keys") << 3;
+    QTest::newRow("one key") << 1;
+}
+
 void TestDlgScanDetail::personsKeysGoOnAcrossTheChecksWork()
 {
+    QFETCH(int, under);
     StationFixture fx;
     FakeGuardClock clock;
     quietLookups(fx.service, false);
@@ -349,11 +359,15 @@ void TestDlgScanDetail::personsKeysGoOnAcrossTheChecksWork()
     pauseTyping(400);
     {
         Varo_KeyGuard::SyncStep working;
-        typeWithGap(detail.get(), kItemA.mid(4, 3), 100, false);
+        typeWithGap(detail.get(), kItemA.mid(4, under), 100, false);
         QCOMPARE(echo->text(), kItemA.left(4));
     }
-    QTRY_COMPARE(echo->text(), kItemA.left(7));
-    typeWithGap(detail.get(), kItemA.mid(7), 100);
+    // One or two keys are no number, but a person's keys all the same: they
+    // go on in the echo after the pause.
+    pauseTyping(400);
+    clock.advance(400);
+    QTRY_COMPARE(echo->text(), kItemA.left(4 + under));
+    typeWithGap(detail.get(), kItemA.mid(4 + under), 100);
     QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
     QCOMPARE(fx.errorTones(), 0);
     QVERIFY(!echo->isVisible());
