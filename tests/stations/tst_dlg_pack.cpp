@@ -286,8 +286,8 @@ void TestDlgPack::refundedOrder_data()
                                       << false;
     // 否 is pressed as Space goes down; its repeats, long after the parcel
     // was packed, type nothing into the field.
-    QTest::newRow("declined by Space held on 否") << int(DialogAnswerer::SpaceHeld) << kOk
-                                               << QStringList{kFind, kPack, kCount} << "" << false;
+    QTest::newRow("declined by Space held on 否")
+        << int(DialogAnswerer::SpaceHeld) << kOk << QStringList{kFind, kPack, kCount} << "" << false;
 }
 
 void TestDlgPack::refundedOrder()

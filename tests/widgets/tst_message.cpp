@@ -43,10 +43,10 @@ QPushButton *button(Varo_Dlg_Message &dialog, const char *name)
 // (also "held": Space held down until it repeats), return.
 Qt::Key keyNamed(const QString &name)
 {
-    return name == "tab"                         ? Qt::Key_Tab
-           : name == "backtab"                   ? Qt::Key_Backtab
+    return name == "tab"                       ? Qt::Key_Tab
+           : name == "backtab"                 ? Qt::Key_Backtab
            : name == "space" || name == "held" ? Qt::Key_Space
-                                                 : Qt::Key_Return;
+                                               : Qt::Key_Return;
 }
 
 QString focusedName()
