@@ -422,17 +422,6 @@ private:
         return Landing::NoText;
     }
 
-    // Space on a button presses it, unless it came inside a scanner's burst
-    // (a character of the scan then).
-    bool pressesButton(const QKeyEvent &event, const QWidget *widget) const
-    {
-        if (event.key() != Qt::Key_Space || !isButton(widget))
-            return false;
-        if (event.type() == QEvent::KeyRelease || event.timestamp() == 0)
-            return true;
-        return !isRunCharacter(event);
-    }
-
     // ---- Judging a press, once, when it first arrives ----
 
     // Whether this press was judged already: its shortcut override came
@@ -465,17 +454,17 @@ private:
         const bool held = (down.releasedAt == stamp && down.downAt != 0)
                           || (down.down && event.isAutoRepeat() && stamp - down.lastPress <= 1000);
         const bool repeat = held && stamp - down.downAt >= ulong(kRepeatDelayMs);
+        const bool presses = key == Qt::Key_Space && isButton(widget) && !m_runs.inBurst(stamp);
         if (!held) {
             down.downAt = stamp;
             down.window = widget->window();
+            down.once = actsOnce(key) || presses;
         }
         down.down = true;
         down.lastPress = stamp;
 
         const Landing where = landing(widget);
-        const bool inBurst = m_runs.inBurst(stamp);
-        const bool character =
-            !repeat && isPrintable(event) && !(key == Qt::Key_Space && isButton(widget) && !inBurst);
+        const bool character = !repeat && isPrintable(event) && !presses;
         m_press = {key, stamp, repeat, character};
 
         if (repeat) {
@@ -658,16 +647,31 @@ private:
         if (repeat && !isModifierKey(event->key())) {
             // A held key acts on the window its first press reached, and a
             // held Return, Escape, F-key (or Space on a button) only once,
-            // as that press: one search, one confirmation, one window left.
+            // as that press: one search, one confirmation, one window left;
+            // its repeats go nowhere, wherever the keyboard went since.
             // Arrows, digits and BackSpace repeat as in any program.
             const KeyDown &down = m_keys.value(event->key());
-            if (down.window != widget->window() || actsOnce(event->key()) || pressesButton(*event, widget)) {
+            if (down.window != widget->window() || down.once) {
                 event->accept();
                 return true;
             }
         }
 
-        switch (landing(widget)) {
+        const Landing where = landing(widget);
+        if (press && event->key() == Qt::Key_Space && isButton(widget) && where != Landing::Rerouted) {
+            // Space presses a button as it goes down, not as it is let go
+            // (held, only when the person lets go), and only as a person's
+            // fresh key: not a repeat, not inside a scan, nor on a question
+            // before it could be read.
+            event->accept();
+            QWidget *overlay = overlayOf(widget);
+            if (event->type() == QEvent::KeyPress && !repeat && !isRunCharacter(*event)
+                && (!overlay || answersAt(*event, overlay)))
+                static_cast<QAbstractButton *>(widget)->click();
+            return true;
+        }
+
+        switch (where) {
         case Landing::Overlay:
             return overlayKey(widget, event);
         case Landing::Rerouted:
@@ -709,8 +713,7 @@ private:
     // Inside a message or a busy cover the overlay judges its own keys: a
     // Return aimed at a focused button goes to the overlay itself, which
     // answers a person's by the focused button, and a scan's Return, one
-    // typed ahead of the question or a held one not at all; Space presses a
-    // button there only when a person aimed it.
+    // typed ahead of the question or a held one not at all.
     bool overlayKey(QWidget *widget, QKeyEvent *event)
     {
         if (!isButton(widget))
@@ -727,11 +730,6 @@ private:
             m_replaying = true;
             QCoreApplication::sendEvent(overlay, &copy);
             m_replaying = false;
-            return true;
-        }
-        if (event->key() == Qt::Key_Space && event->type() == QEvent::KeyPress
-            && !(pressesButton(*event, widget) && answersAt(*event, overlay))) {
-            event->accept();
             return true;
         }
         return false;
@@ -840,6 +838,7 @@ private:
         ulong lastPress = 0;  // its latest press, repeats included
         ulong releasedAt = 0; // its latest release
         bool down = false;
+        bool once = false;        // held, it acts only as its first press
         QPointer<QWidget> window; // the window its first press reached
     };
     QHash<int, KeyDown> m_keys;

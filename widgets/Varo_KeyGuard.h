@@ -50,9 +50,10 @@
 // instant of a new press (how X sends repeats), whatever Qt's own flag says.
 // A scanner's doubled characters are new presses at any pace. A repeat acts
 // only on the window its first press reached; a held Return, Enter, Escape
-// or F-key acts once, as its first press, and Space held on a button
-// presses it once. Other held keys (arrows, digits, BackSpace) repeat.
-// Space on a button or check box acts at once. A message is answered only by
+// or F-key acts once, as its first press, and so does Space on a button:
+// their repeats go nowhere, wherever the keyboard went since. Other held
+// keys (arrows, digits, BackSpace) repeat. Space on a button or check box
+// acts as it goes down, not as it is let go. A message is answered only by
 // a Return (or Space on its focused button) pressed after it was on screen
 // for the grace, never by a scan's Return. A person's Return answers by the
 // focused button: 是 has the focus when a question shows, 否 after one Tab;

@@ -284,6 +284,10 @@ void TestDlgPack::refundedOrder_data()
                                   << QStringList{kFind, kHold} << "拦截失败! \n已出库" << true;
     QTest::newRow("declined: packed") << int(DialogAnswerer::Right) << kOk << QStringList{kFind, kPack, kCount} << ""
                                       << false;
+    // 否 is pressed as Space goes down; its repeats, long after the parcel
+    // was packed, type nothing into the field.
+    QTest::newRow("declined by Space held on 否")
+        << int(DialogAnswerer::SpaceHeld) << kOk << QStringList{kFind, kPack, kCount} << "" << false;
 }
 
 void TestDlgPack::refundedOrder()
@@ -304,6 +308,8 @@ void TestDlgPack::refundedOrder()
     if (!message.isEmpty())
         shown << message;
     QTRY_COMPARE(fx.messages(), shown);
+    if (answer == DialogAnswerer::SpaceHeld)
+        repeatAndRelease(station.get(), Qt::Key_Space, 40);
     QTRY_COMPARE(field(*station)->text(), fieldKept ? QStringLiteral("FO1") : QString());
     QCOMPARE(fx.methods(), methods);
     if (methods.contains(kHold))

@@ -306,6 +306,9 @@ void TestDlgWeigh::confirmOutcomes_data()
                                          << QStringList{kHold} << false;
     QTest::newRow("refund not held: weighed") << true << true << no << acceptedReply() << acceptedReply()
                                               << QStringList{kRefund} << QStringList{kWeigh, kCount} << true;
+    QTest::newRow("refund not held by Space held on 否: weighed")
+        << true << true << int(DialogAnswerer::SpaceHeld) << acceptedReply() << acceptedReply() << QStringList{kRefund}
+        << QStringList{kWeigh, kCount} << true;
     QTest::newRow("weighing refused: the service's text alone")
         << true << false << no << acceptedReply() << RouterReply::error("7", "该单已称重") << QStringList{"该单已称重"}
         << QStringList{kWeigh} << true;
@@ -349,9 +352,13 @@ void TestDlgWeigh::confirmOutcomes()
     QCOMPARE(fx.successTones(), sent.contains(kCount) ? 1 : 0);
     QCOMPARE(fx.errorTones(), 0);
     if (cleared) {
+        QTRY_COMPARE(QApplication::focusWidget(), edit(*station, "ledt_freight_number"));
+        // Space held on 否 pressed it as it went down; its repeats, after
+        // the weighing, type nothing where the keyboard went.
+        if (holdAnswer == DialogAnswerer::SpaceHeld)
+            repeatAndRelease(station.get(), Qt::Key_Space, 40);
         QVERIFY(edit(*station, "ledt_freight_number")->text().isEmpty());
         QVERIFY(allEmpty(shown(*station)));
-        QTRY_COMPARE(QApplication::focusWidget(), edit(*station, "ledt_freight_number"));
     } else {
         QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF2002"));
         QCOMPARE(edit(*station, "ledt_package_weight")->text(), QStringLiteral("360"));

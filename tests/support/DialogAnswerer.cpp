@@ -127,9 +127,10 @@ void DialogAnswerer::answer(Varo_Dlg_Message *shownDialog, Answer answer)
             QTest::mouseClick(button, Qt::LeftButton);
         break;
     }
-    case ReturnKey: {
+    case ReturnKey:
+    case SpaceHeld: {
         // As a person answers: once the question has been on screen long
-        // enough for a Return to count.
+        // enough for a key to count.
         const QKeyEvent pressed(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         if (FakeGuardClock *clock = FakeGuardClock::current())
             clock->advance(Varo_KeyGuard::kGraceMs);
@@ -137,6 +138,15 @@ void DialogAnswerer::answer(Varo_Dlg_Message *shownDialog, Answer answer)
             (void)QTest::qWaitFor([&] { return !dialog || Varo_KeyGuard::answers(pressed, dialog); }, 2000);
         if (!dialog || !dialog->isVisible())
             break;
+        QWidget *window = dialog->window();
+        if (answer == SpaceHeld) {
+            pressAsPerson(window, Qt::Key_Tab);
+            pressAndHold(window, Qt::Key_Space);
+            // Still open: the person lets go, rather than hold it for ever.
+            if (dialog && dialog->isVisible())
+                repeatAndRelease(window, Qt::Key_Space, 0);
+            break;
+        }
         QWidget *target = QApplication::focusWidget();
         QTest::keyClick(target ? target : dialog.data(), Qt::Key_Return);
         break;

@@ -46,6 +46,7 @@ public:
         Left,      // click "是"
         Right,     // click "否", or "确定" of an information
         ReturnKey, // press Return in the dialog
+        SpaceHeld, // Tab to "否" and press Space on it, left down (repeatAndRelease lets it go)
         LeaveOpen  // do nothing (notes are never answered)
     };
 

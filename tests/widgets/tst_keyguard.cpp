@@ -265,13 +265,16 @@ void tst_KeyGuard::burstActsOnlyInScanFields()
 void tst_KeyGuard::spaceActsOnTheFirstTap_data()
 {
     QTest::addColumn<QString>("focus");
-    QTest::newRow("check box") << "check";
-    QTest::newRow("button") << "button";
+    QTest::addColumn<QString>("handsTo"); // the field the button gives the keyboard to, as a question's answer does
+    QTest::newRow("check box") << "check" << "";
+    QTest::newRow("button") << "button" << "";
+    QTest::newRow("button that gives the keyboard to the scan field") << "button" << "scan";
 }
 
 void tst_KeyGuard::spaceActsOnTheFirstTap()
 {
     QFETCH(QString, focus);
+    QFETCH(QString, handsTo);
 
     RecordingSoundPlayer sounds;
     Host host;
@@ -287,11 +290,24 @@ void tst_KeyGuard::spaceActsOnTheFirstTap()
             QCOMPARE(host.check->isChecked(), tap == 1);
     }
 
-    // Held down, it acts once however long it repeats.
-    holdKey(&host, Qt::Key_Space, 12);
+    // Held down, it acts once, as it goes down, however long it repeats;
+    // the repeats go nowhere, also not where the keyboard went.
+    QWidget *field = handsTo.isEmpty() ? nullptr : host.child(handsTo);
+    if (field)
+        connect(target, &QAbstractButton::clicked, field, [field] { field->setFocus(); });
+    pressAndHold(&host, Qt::Key_Space);
+    QCOMPARE(clicks.size(), 3);
+    repeatAndRelease(&host, Qt::Key_Space, 12);
     QCOMPARE(clicks.size(), 3);
     if (target == host.check)
         QCOMPARE(host.check->isChecked(), true);
+    if (field) {
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(host.shown(handsTo), QString());
+        QCOMPARE(sounds.errorTones(), 0);
+        target->disconnect(field);
+        target->setFocus();
+    }
     pressAsPerson(&host, Qt::Key_Space);
     QCOMPARE(clicks.size(), 4);
 

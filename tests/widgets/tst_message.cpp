@@ -39,16 +39,14 @@ QPushButton *button(Varo_Dlg_Message &dialog, const char *name)
     return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
-// A person's key by its name in a table: tab, backtab (Shift+Tab), space,
-// return.
-void pressNamed(QWidget *window, const QString &name)
+// A person's key by its name in a table: tab, backtab (Shift+Tab), space
+// (also "held": Space held down until it repeats), return.
+Qt::Key keyNamed(const QString &name)
 {
-    if (name == "backtab")
-        varo::test::pressAsPerson(window, Qt::Key_Backtab, Qt::ShiftModifier);
-    else
-        varo::test::pressAsPerson(window, name == "tab"     ? Qt::Key_Tab
-                                          : name == "space" ? Qt::Key_Space
-                                                            : Qt::Key_Return);
+    return name == "tab"                       ? Qt::Key_Tab
+           : name == "backtab"                 ? Qt::Key_Backtab
+           : name == "space" || name == "held" ? Qt::Key_Space
+                                               : Qt::Key_Return;
 }
 
 QString focusedName()
@@ -103,6 +101,9 @@ void tst_Message::result_data()
     QTest::newRow("question: Tab, Shift+Tab, Return")
         << int(Varo_Dlg_Message::TYPE_QUESTION) << "tab backtab return" << 1;
     QTest::newRow("question: Tab, Space") << int(Varo_Dlg_Message::TYPE_QUESTION) << "tab space" << 0;
+    // Held, Space presses 否 as it goes down; its repeats go nowhere, not
+    // into the field the keyboard goes back to.
+    QTest::newRow("question: Tab, Space held") << int(Varo_Dlg_Message::TYPE_QUESTION) << "tab held" << 0;
 }
 
 void tst_Message::result()
@@ -119,6 +120,7 @@ void tst_Message::result()
     bool focusedInDialog = false;
     const bool keyed = action.contains(QLatin1Char(' ')); // a person's keys, the last one answering
     QString pressed;                                      // what had the focus when it came
+    bool answeredAsPressed = false;                       // before that key was let go
     const int result = execWhile(dialog, [&] {
         // Keys go where the operator's keyboard goes: the focused widget.
         QWidget *focused = QApplication::focusWidget();
@@ -146,11 +148,18 @@ void tst_Message::result()
             clock.advance(Varo_KeyGuard::kGraceMs);
             const QStringList keys = action.split(QLatin1Char(' '));
             for (int i = 0; i < keys.size(); ++i) {
+                const Qt::Key key = keyNamed(keys.at(i));
                 if (i > 0)
                     openAfterEarlyKey = openAfterEarlyKey && dialog.isVisible();
-                if (i == keys.size() - 1)
-                    pressed = focusedName();
-                pressNamed(&station.window, keys.at(i));
+                if (i < keys.size() - 1) {
+                    varo::test::pressAsPerson(&station.window, key,
+                                              key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                    continue;
+                }
+                pressed = focusedName();
+                varo::test::pressAndHold(&station.window, key);
+                answeredAsPressed = !dialog.isVisible();
+                varo::test::repeatAndRelease(&station.window, key, keys.at(i) == "held" ? 40 : 0);
             }
         }
     });
@@ -159,11 +168,16 @@ void tst_Message::result()
     if (action == "escape")
         QVERIFY(stillOpenAfterEscape);
     QVERIFY(openAfterEarlyKey);
-    // The answer is the button the operator sees focused.
-    if (keyed)
+    // The answer is the button the operator sees focused, pressed as the
+    // key goes down.
+    if (keyed) {
         QCOMPARE(pressed, QString::fromLatin1(expected == 1 ? "btn_left" : "btn_right"));
-    // The scanner entry has the keyboard again once the dialog is gone.
+        QVERIFY(answeredAsPressed);
+    }
+    // The scanner entry has the keyboard again once the dialog is gone, and
+    // nothing of the keys that answered.
     QCOMPARE(QApplication::focusWidget(), station.entry);
+    QCOMPARE(station.entry->text(), QString());
 }
 
 void tst_Message::returnsThatAnswerNothing_data()
