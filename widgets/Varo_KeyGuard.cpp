@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
@@ -138,12 +139,14 @@ QWidget *overlayOf(QWidget *widget)
     return nullptr;
 }
 
-// What a field held before a run, to put it back: its text, and the value
-// of a box whose text is only a view of it (a date, a number, an item).
+// What a field held before a run, to put it back: its text with its cursor
+// and selection, one line or several, and the value of a box whose text is
+// only a view of it (a date, a number, an item).
 struct FieldState
 {
     QPointer<QWidget> field;
     QString text;
+    int anchor = 0; // where the selection began; the cursor itself when none
     int cursor = 0;
     QVariant value;
 
@@ -163,10 +166,13 @@ struct FieldState
         } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
             state.text = line->text();
             state.cursor = line->cursorPosition();
+            state.anchor = state.cursor;
+            if (line->hasSelectedText())
+                state.anchor = state.cursor == line->selectionStart() ? line->selectionEnd() : line->selectionStart();
         } else if (auto *text = qobject_cast<QTextEdit *>(field)) {
-            state.text = text->toPlainText();
+            state.keep(text);
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
-            state.text = plain->toPlainText();
+            state.keep(plain);
         }
         return state;
     }
@@ -186,12 +192,29 @@ struct FieldState
             box->setEditText(text);
         } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
             line->setText(text);
-            line->setCursorPosition(cursor);
+            line->setSelection(anchor, cursor - anchor);
         } else if (auto *edit = qobject_cast<QTextEdit *>(field)) {
-            edit->setPlainText(text);
+            put(edit);
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
-            plain->setPlainText(text);
+            put(plain);
         }
+    }
+
+    // A box of several lines (QTextEdit, QPlainTextEdit).
+    template <typename Box> void keep(const Box *box)
+    {
+        text = box->toPlainText();
+        const QTextCursor at = box->textCursor();
+        anchor = at.anchor();
+        cursor = at.position();
+    }
+    template <typename Box> void put(Box *box) const
+    {
+        box->setPlainText(text);
+        QTextCursor at = box->textCursor();
+        at.setPosition(anchor);
+        at.setPosition(cursor, QTextCursor::KeepAnchor);
+        box->setTextCursor(at);
     }
 };
 
