@@ -922,13 +922,14 @@ bool isScanField(const QWidget *widget)
     QWidget *field = fieldOf(const_cast<QWidget *>(widget));
     if (!field)
         return false;
-    // Marked itself, or part of a marked widget (the login's account box).
-    // A text entry inside a window marked as a whole (one that collects a
-    // scanner's keys itself) is a person's field, a count cell or a quantity,
-    // unless it is marked itself.
+    // Marked itself, or part of a marked widget. A text entry inside a
+    // window marked as a whole (one that collects a scanner's keys itself) is
+    // a person's field, a count cell or a quantity, unless it is marked
+    // itself. Of a marked field made of parts (the login's account box) only
+    // its text entry is: its list of remembered accounts is a list.
     for (const QWidget *w = field; w; w = w->parentWidget()) {
         if (w->property(kScanFieldProperty).toBool())
-            return !(w->isWindow() && w != field && isTextEntry(field));
+            return w == field || (w->isWindow() ? !isTextEntry(field) : isTextEntry(field));
         if (w->isWindow())
             break;
     }
