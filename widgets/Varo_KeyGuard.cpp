@@ -11,18 +11,17 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTimeEdit>
-#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSpinBox>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
@@ -139,40 +138,29 @@ QWidget *overlayOf(QWidget *widget)
     return nullptr;
 }
 
-// What a field held before a run, to put it back: its text with its cursor
-// and selection, one line or several, and the value of a box whose text is
-// only a view of it (a date, a number, an item).
+// What a field held before a run, to put it back: its own value (the text,
+// or the date, number or item its text shows), a combo box's item, and its
+// cursor and selection, in one line or several.
 struct FieldState
 {
     QPointer<QWidget> field;
-    QString text;
+    QVariant value; // its user property
+    int item = -1;
     int anchor = 0; // where the selection began; the cursor itself when none
     int cursor = 0;
-    QVariant value;
 
     static FieldState of(QWidget *field)
     {
-        FieldState state;
-        state.field = field;
-        if (auto *date = qobject_cast<QDateTimeEdit *>(field)) {
-            state.value = date->dateTime();
-        } else if (auto *spin = qobject_cast<QSpinBox *>(field)) {
-            state.value = spin->value();
-        } else if (auto *real = qobject_cast<QDoubleSpinBox *>(field)) {
-            state.value = real->value();
-        } else if (auto *box = qobject_cast<QComboBox *>(field)) {
-            state.value = box->currentIndex();
-            state.text = box->currentText();
+        FieldState state{field, field->metaObject()->userProperty().read(field)};
+        if (auto *box = qobject_cast<QComboBox *>(field)) {
+            state.item = box->currentIndex();
         } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
-            state.text = line->text();
             state.cursor = line->cursorPosition();
-            state.anchor = state.cursor;
-            if (line->hasSelectedText())
-                state.anchor = state.cursor == line->selectionStart() ? line->selectionEnd() : line->selectionStart();
+            state.anchor = line->inputMethodQuery(Qt::ImAnchorPosition).toInt();
         } else if (auto *text = qobject_cast<QTextEdit *>(field)) {
-            state.keep(text);
+            state.keep(text->textCursor());
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
-            state.keep(plain);
+            state.keep(plain->textCursor());
         }
         return state;
     }
@@ -181,40 +169,31 @@ struct FieldState
     {
         if (!field)
             return;
-        if (auto *date = qobject_cast<QDateTimeEdit *>(field)) {
-            date->setDateTime(value.toDateTime());
-        } else if (auto *spin = qobject_cast<QSpinBox *>(field)) {
-            spin->setValue(value.toInt());
-        } else if (auto *real = qobject_cast<QDoubleSpinBox *>(field)) {
-            real->setValue(value.toDouble());
-        } else if (auto *box = qobject_cast<QComboBox *>(field)) {
-            box->setCurrentIndex(value.toInt());
-            box->setEditText(text);
-        } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
-            line->setText(text);
+        auto *box = qobject_cast<QComboBox *>(field);
+        if (box)
+            box->setCurrentIndex(item);
+        // A box that is not edited shows its item's text, which may stand twice.
+        if (!box || box->isEditable())
+            field->metaObject()->userProperty().write(field, value);
+        if (auto *line = qobject_cast<QLineEdit *>(field))
             line->setSelection(anchor, cursor - anchor);
-        } else if (auto *edit = qobject_cast<QTextEdit *>(field)) {
-            put(edit);
-        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
-            put(plain);
-        }
+        else if (auto *text = qobject_cast<QTextEdit *>(field))
+            text->setTextCursor(in(text->document()));
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+            plain->setTextCursor(in(plain->document()));
     }
 
-    // A box of several lines (QTextEdit, QPlainTextEdit).
-    template <typename Box> void keep(const Box *box)
+    void keep(const QTextCursor &at)
     {
-        text = box->toPlainText();
-        const QTextCursor at = box->textCursor();
         anchor = at.anchor();
         cursor = at.position();
     }
-    template <typename Box> void put(Box *box) const
+    QTextCursor in(QTextDocument *document) const
     {
-        box->setPlainText(text);
-        QTextCursor at = box->textCursor();
+        QTextCursor at(document);
         at.setPosition(anchor);
         at.setPosition(cursor, QTextCursor::KeepAnchor);
-        box->setTextCursor(at);
+        return at;
     }
 };
 
