@@ -312,6 +312,9 @@ QJsonArray Varo_Dlg_Pack::accessoryList() const
 void Varo_Dlg_Pack::clearAccessories()
 {
     ui->treeWidget->clear();
+    // A barcode left there (put back after a lookup) was this parcel's: the
+    // next parcel's field starts empty.
+    ui->ledt_accesory->clear();
 }
 
 // ---- Mode switches (the batch switch's page and setting are the frame's) ----

@@ -11,17 +11,17 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTimeEdit>
-#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSpinBox>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
@@ -138,35 +138,29 @@ QWidget *overlayOf(QWidget *widget)
     return nullptr;
 }
 
-// What a field held before a run, to put it back: its text, and the value
-// of a box whose text is only a view of it (a date, a number, an item).
+// What a field held before a run, to put it back: its own value (the text,
+// or the date, number or item its text shows), a combo box's item, and its
+// cursor and selection, in one line or several.
 struct FieldState
 {
     QPointer<QWidget> field;
-    QString text;
+    QVariant value; // its user property
+    int item = -1;
+    int anchor = 0; // where the selection began; the cursor itself when none
     int cursor = 0;
-    QVariant value;
 
     static FieldState of(QWidget *field)
     {
-        FieldState state;
-        state.field = field;
-        if (auto *date = qobject_cast<QDateTimeEdit *>(field)) {
-            state.value = date->dateTime();
-        } else if (auto *spin = qobject_cast<QSpinBox *>(field)) {
-            state.value = spin->value();
-        } else if (auto *real = qobject_cast<QDoubleSpinBox *>(field)) {
-            state.value = real->value();
-        } else if (auto *box = qobject_cast<QComboBox *>(field)) {
-            state.value = box->currentIndex();
-            state.text = box->currentText();
+        FieldState state{field, field->metaObject()->userProperty().read(field)};
+        if (auto *box = qobject_cast<QComboBox *>(field)) {
+            state.item = box->currentIndex();
         } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
-            state.text = line->text();
             state.cursor = line->cursorPosition();
+            state.anchor = line->inputMethodQuery(Qt::ImAnchorPosition).toInt();
         } else if (auto *text = qobject_cast<QTextEdit *>(field)) {
-            state.text = text->toPlainText();
+            state.keep(text->textCursor());
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
-            state.text = plain->toPlainText();
+            state.keep(plain->textCursor());
         }
         return state;
     }
@@ -175,23 +169,31 @@ struct FieldState
     {
         if (!field)
             return;
-        if (auto *date = qobject_cast<QDateTimeEdit *>(field)) {
-            date->setDateTime(value.toDateTime());
-        } else if (auto *spin = qobject_cast<QSpinBox *>(field)) {
-            spin->setValue(value.toInt());
-        } else if (auto *real = qobject_cast<QDoubleSpinBox *>(field)) {
-            real->setValue(value.toDouble());
-        } else if (auto *box = qobject_cast<QComboBox *>(field)) {
-            box->setCurrentIndex(value.toInt());
-            box->setEditText(text);
-        } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
-            line->setText(text);
-            line->setCursorPosition(cursor);
-        } else if (auto *edit = qobject_cast<QTextEdit *>(field)) {
-            edit->setPlainText(text);
-        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
-            plain->setPlainText(text);
-        }
+        auto *box = qobject_cast<QComboBox *>(field);
+        if (box)
+            box->setCurrentIndex(item);
+        // A box that is not edited shows its item's text, which may stand twice.
+        if (!box || box->isEditable())
+            field->metaObject()->userProperty().write(field, value);
+        if (auto *line = qobject_cast<QLineEdit *>(field))
+            line->setSelection(anchor, cursor - anchor);
+        else if (auto *text = qobject_cast<QTextEdit *>(field))
+            text->setTextCursor(in(text->document()));
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+            plain->setTextCursor(in(plain->document()));
+    }
+
+    void keep(const QTextCursor &at)
+    {
+        anchor = at.anchor();
+        cursor = at.position();
+    }
+    QTextCursor in(QTextDocument *document) const
+    {
+        QTextCursor at(document);
+        at.setPosition(anchor);
+        at.setPosition(cursor, QTextCursor::KeepAnchor);
+        return at;
     }
 };
 
@@ -898,13 +900,14 @@ bool isScanField(const QWidget *widget)
     QWidget *field = fieldOf(const_cast<QWidget *>(widget));
     if (!field)
         return false;
-    // Marked itself, or part of a marked widget (the login's account box).
-    // A text entry inside a window marked as a whole (one that collects a
-    // scanner's keys itself) is a person's field, a count cell or a quantity,
-    // unless it is marked itself.
+    // Marked itself, or part of a marked widget. A text entry inside a
+    // window marked as a whole (one that collects a scanner's keys itself) is
+    // a person's field, a count cell or a quantity, unless it is marked
+    // itself. Of a marked field made of parts (the login's account box) only
+    // its text entry is: its list of remembered accounts is a list.
     for (const QWidget *w = field; w; w = w->parentWidget()) {
         if (w->property(kScanFieldProperty).toBool())
-            return !(w->isWindow() && w != field && isTextEntry(field));
+            return w == field || (w->isWindow() ? !isTextEntry(field) : isTextEntry(field));
         if (w->isWindow())
             break;
     }

@@ -32,9 +32,9 @@
 // | type-ahead, an open combo list  | handed on in order; a later     | Return acts; a scan picks nothing: the    |
 // |                                 | Return is a person's            | held keys are dropped, the error tone     |
 // |                                 |                                 | plays, the Return does nothing            |
-// | a field a person types into     | typed                           | a burst: the field is put back (text and  |
-// | (not marked, also inside a      |                                 | value), the error tone plays, the Return  |
-// | marked window)                  |                                 | does nothing; slower: typing, as always   |
+// | a field a person types into     | typed                           | a burst: the field is put back as it was, |
+// | (not marked, also inside a      |                                 | the error tone plays, the Return does     |
+// | marked window)                  |                                 | nothing; slower: typing, as always        |
 // | where no text is taken (a       | dropped with the error tone     | a scan's Return answers and presses       |
 // | question, a button, a window)   |                                 | nothing, however slowly its keys came;    |
 // |                                 |                                 | after one or two keys it acts             |

@@ -14,6 +14,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/KeyTyping.h"
 #include "support/LogCapture.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/TestRouterService.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
@@ -130,6 +131,8 @@ private slots:
     void rememberedHashUntilThePasswordIsTyped();
     void anotherAccountLetsGoOfTheRememberedHash();
     void choosingARememberedAccountFillsItsHash();
+    void scanOnTheOpenAccountListSendsNothing_data();
+    void scanOnTheOpenAccountListSendsNothing();
     void loginFailures_data();
     void loginFailures();
     void serviceStoppedNamesStepCodeAndCause();
@@ -646,6 +649,51 @@ void TestDlgLogin::choosingARememberedAccountFillsItsHash()
     const RouterCall call = m_service->lastCall("api.system.pos.login");
     QCOMPARE(call.params.value("username").toString(), QStringLiteral("bob"));
     QCOMPARE(call.params.value("password").toString(), md5Utf8("bob-pw"));
+}
+
+void TestDlgLogin::scanOnTheOpenAccountListSendsNothing_data()
+{
+    QTest::addColumn<int>("gap"); // typeAtPace's pace, the Return included
+
+    QTest::newRow("a scanner") << 0;
+    QTest::newRow("0.5 ms a key") << -1;
+    QTest::newRow("46 ms a key") << 46;
+    QTest::newRow("100 ms a key") << 100;
+}
+
+// The list of remembered accounts is open: a scan there, at whatever pace,
+// picks nothing, plays the error tone, and its Return logs nobody in. The
+// operator's own Return after it presses 登录 with the account shown.
+void TestDlgLogin::scanOnTheOpenAccountListSendsNothing()
+{
+    QFETCH(int, gap);
+    const QString login = QStringLiteral("api.system.pos.login");
+    insertUser("alice@1001", md5Utf8("alice-pw"), false, true, "2026-03-01 08:00:00");
+    insertUser("bob@1001", md5Utf8("bob-pw"), false, true, "2026-02-01 08:00:00");
+
+    varo::test::RecordingSoundPlayer sounds;
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(varo::test::showActive(dialog));
+    auto *list = child<QListWidget>(dialog, "list_accounts");
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_drop"), Qt::LeftButton);
+    QTRY_VERIFY(list->isVisible() && list->hasFocus());
+
+    varo::test::typeAtPace(&dialog, QStringLiteral("ZT7300000005"), gap);
+
+    QVERIFY(m_service->calls(login).isEmpty());
+    QCOMPARE(sounds.errorTones(), 1);
+    QCOMPARE(child<QLineEdit>(dialog, "m_Edit")->text(), QStringLiteral("alice@1001"));
+    QCOMPARE(child<QLineEdit>(dialog, "ledt_pwd")->text(), md5Utf8("alice-pw"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(m_answerer->messageTexts().isEmpty());
+
+    varo::test::pauseTyping(1000);
+    varo::test::pressAsPerson(&dialog, Qt::Key_Return);
+    QTRY_COMPARE(m_service->calls(login).size(), 1);
+    const RouterCall call = m_service->lastCall(login);
+    QCOMPARE(call.params.value("username").toString(), QStringLiteral("alice"));
+    QCOMPARE(call.params.value("password").toString(), md5Utf8("alice-pw"));
+    QCOMPARE(sounds.errorTones(), 1);
 }
 
 void TestDlgLogin::loginFailures_data()

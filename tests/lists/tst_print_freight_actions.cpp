@@ -974,14 +974,21 @@ void tst_PrintFreightActions::holdWithAReason_data()
     QTest::addColumn<QString>("way");  // how the reason dialog ends
     QTest::addColumn<bool>("refused"); // the service refuses the hold
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("reason"); // what the box holds as it is confirmed, and is sent
 
-    QTest::newRow("reason sent as typed") << QList<int>{1} << "confirm" << false << "";
+    const QString typed = QStringLiteral("  地址错误\n");
+    QTest::newRow("reason sent as typed") << QList<int>{1} << "confirm" << false << "" << typed;
     QTest::newRow("refused after the list was asked again")
-        << QList<int>{1} << "confirm" << true << "拦截失败, 请稍后再试!\n订单已出库, 不能拦截";
-    QTest::newRow("blank reason, then cancel") << QList<int>{1} << "blank" << false << "";
-    QTest::newRow("escape") << QList<int>{1} << "escape" << false << "";
-    QTest::newRow("two rows") << QList<int>{0, 1} << "" << false << "不能拦截多条物流单号, 请重新选择!";
-    QTest::newRow("no row") << QList<int>{} << "" << false << "请先选择需要拦截的物流单!";
+        << QList<int>{1} << "confirm" << true << "拦截失败, 请稍后再试!\n订单已出库, 不能拦截" << typed;
+    QTest::newRow("blank reason, then cancel") << QList<int>{1} << "blank" << false << "" << "";
+    QTest::newRow("escape") << QList<int>{1} << "escape" << false << "" << "";
+    QTest::newRow("two rows") << QList<int>{0, 1} << "" << false << "不能拦截多条物流单号, 请重新选择!" << "";
+    QTest::newRow("no row") << QList<int>{} << "" << false << "请先选择需要拦截的物流单!" << "";
+    // A scan into the reason is put back: the box as it was, its cursor
+    // and selection too, and the operator's next keys go on from there.
+    QTest::newRow("a scan amid the typing is put back") << QList<int>{1} << "scan" << false << "" << "abcdefg";
+    QTest::newRow("a scan over a selection is put back") << QList<int>{1} << "scan over a selection" << false << ""
+                                                         << "abcfg";
 }
 
 void tst_PrintFreightActions::holdWithAReason()
@@ -990,6 +997,8 @@ void tst_PrintFreightActions::holdWithAReason()
     QFETCH(QString, way);
     QFETCH(bool, refused);
     QFETCH(QString, message);
+    QFETCH(QString, reason);
+    varo::test::RecordingSoundPlayer sounds;
     auto list = openWithChecked(checked);
     if (refused)
         m_service.script(kHold, RouterReply::error("500", "订单已出库, 不能拦截"));
@@ -1018,19 +1027,34 @@ void tst_PrintFreightActions::holdWithAReason()
                 QTest::mouseClick(d->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
                 return;
             }
-            QTest::keyClicks(text, "  ");
-            QInputMethodEvent typed; // Chinese arrives from the input method
-            typed.setCommitString(QStringLiteral("地址错误"));
-            QCoreApplication::sendEvent(text, &typed);
-            QTest::keyClick(text, Qt::Key_Return);
+            if (way.startsWith("scan")) {
+                varo::test::typeAsPerson(d, "abc", false);
+                varo::test::pauseTyping(600);
+                varo::test::typeAsPerson(d, "de", false);
+                if (way == "scan over a selection") {
+                    for (int i = 0; i < 2; ++i)
+                        varo::test::pressAsPerson(d, Qt::Key_Left, Qt::ShiftModifier);
+                }
+                varo::test::typeAsScanner(d, "ZT7300000081");
+                QCOMPARE(text->toPlainText(), QString("abcde"));
+                QCOMPARE(sounds.errorTones(), 1);
+                varo::test::typeAsPerson(d, "fg", false);
+            } else {
+                QTest::keyClicks(text, "  ");
+                QInputMethodEvent typed; // Chinese arrives from the input method
+                typed.setCommitString(QStringLiteral("地址错误"));
+                QCoreApplication::sendEvent(text, &typed);
+                QTest::keyClick(text, Qt::Key_Return);
+            }
+            QCOMPARE(text->toPlainText(), reason);
             QTest::mouseClick(d->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
         });
     QTest::mouseClick(list->findChild<QPushButton *>("btn_hold"), Qt::LeftButton);
 
     QCOMPARE(dialogOpened, checked.size() == 1);
-    if (way == "confirm") {
+    if (!reason.isEmpty()) {
         QCOMPARE(sent(kHold),
-                 (QList<QJsonObject>{QJsonObject{{"holdDescription", "  地址错误\n"}, {"freightOrderId", "F2"}}}));
+                 (QList<QJsonObject>{QJsonObject{{"holdDescription", reason}, {"freightOrderId", "F2"}}}));
         QCOMPARE(m_service.journal().last().method, kFind);
     } else {
         QVERIFY(m_service.journal().isEmpty()); // nothing sent, not asked again

@@ -157,6 +157,7 @@ private slots:
     void accessoryRowsEditedAndDeleted();
     void accessoryScanAtAnyPace_data();
     void accessoryScanAtAnyPace();
+    void accessoryScannedDuringALookupStaysAnAccessory_data();
     void accessoryScannedDuringALookupStaysAnAccessory();
     void accessoryScannedUnderTheDeleteQuestionStaysAnAccessory();
     void accessoryScannedWhileF5PacksIsTold();
@@ -601,11 +602,20 @@ void TestDlgPack::accessoryScanAtAnyPace()
     QCOMPARE(fx.errorTones(), 0);
 }
 
+void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory_data()
+{
+    QTest::addColumn<bool>("packed"); // F5 packs the parcel instead of the operator's Enter counting it
+    QTest::newRow("Enter counts it") << false;
+    QTest::newRow("F5 packs the parcel without it") << true;
+}
+
 // A carton scanned while the previous one is looked up is the next
 // accessory: offered in the accessory field once the lookup is done, never
-// in the waybill field, which keeps the number to pack.
+// in the waybill field, which keeps the number to pack. It belongs to that
+// parcel: the next parcel's accessory field starts empty.
 void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
 {
+    QFETCH(bool, packed);
     StationFixture fx;
     setPackBatchCommit(false);
     answerWaybills(fx.service);
@@ -627,12 +637,33 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
     QCOMPARE(quantities(*station), QStringList{"1"});
     QCOMPARE(fx.service.calls(kItem).size(), 1);
 
-    // The operator's Enter counts it.
-    pressAsPerson(station.get(), Qt::Key_Return);
-    QTRY_COMPARE(quantities(*station), QStringList{"2"});
-    QCOMPARE(fx.service.calls(kItem).size(), 2);
-    QTRY_VERIFY(entry->text().isEmpty());
-    QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+    if (!packed) {
+        // The operator's Enter counts it.
+        pressAsPerson(station.get(), Qt::Key_Return);
+        QTRY_COMPARE(quantities(*station), QStringList{"2"});
+        QCOMPARE(fx.service.calls(kItem).size(), 2);
+        QTRY_VERIFY(entry->text().isEmpty());
+        QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+        return;
+    }
+    fx.service.setReply(kPack, kOk);
+    pressAsPerson(station.get(), Qt::Key_F5);
+    QTRY_COMPARE(packedNumbers(fx.service), QStringList{"FO1"});
+    QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
+             (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 1}}}));
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+
+    // The next parcel: its panel opens empty, and a carton typed by hand is
+    // that carton alone.
+    typeAsScanner(station.get(), QStringLiteral("FO2"));
+    QTRY_COMPARE(QApplication::focusWidget(), entry);
+    QCOMPARE(entry->text(), QString());
+    QCOMPARE(quantities(*station), QStringList{});
+    typeAsPerson(station.get(), kCarton);
+    QTRY_COMPARE(fx.service.calls(kItem).size(), 2);
+    QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{kCarton});
+    QTRY_COMPARE(quantities(*station), QStringList{"1"});
+    QCOMPARE(field(*station)->text(), QStringLiteral("FO2"));
 }
 
 // A carton scanned while the operator is asked whether to delete a row is
