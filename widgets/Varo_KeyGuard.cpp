@@ -472,11 +472,11 @@ private:
         down.down = true;
         down.lastPress = stamp;
 
-        const Landing where = landing(widget);
+        Landing where = landing(widget);
         const bool inBurst = m_runs.inBurst(stamp);
         const bool character =
             !repeat && isPrintable(event) && !(key == Qt::Key_Space && isButton(widget) && !inBurst);
-        m_press = {key, stamp, repeat, character};
+        m_press = {key, stamp, repeat, character, false};
 
         if (repeat) {
             // A key held down: a person.
@@ -488,6 +488,9 @@ private:
                 endRun(false);
             if (m_runs.paceOf(stamp))
                 m_toned = false;
+            m_press.kept = stillKept(m_runs.going(), where, widget);
+            if (m_press.kept)
+                where = Landing::Rerouted;
             // Before the character lands, the run's earlier characters come
             // along to where it lands (a window opened, the keyboard moved).
             const bool field = where == Landing::ScanField || where == Landing::PersonField;
@@ -509,11 +512,24 @@ private:
         // and ends nothing. Any other key ends it as a person's.
         const bool endsRun = m_runs.keyEnds(key, stamp);
         const Run &ended = m_runs.ended();
+        m_press.kept = endsRun && stillKept(ended, where, widget);
         m_dropped = endsRun && !m_held.isEmpty() && ended.isScan();
         m_endsTyping = endsRun && ended.isScan()
                        && (ended.untaken > 0 || m_dropped || (ended.isBurst() && where != Landing::ScanField));
         // One or two keys held for a list go on to it before the Return.
         endRun(endsRun && ended.isScan());
+    }
+
+    // A run whose earlier keys a window's home kept while it worked goes on
+    // there, whole, when the field the work led the keyboard to would refuse
+    // them (a waybill number into the weight): the home judges it once it
+    // has ended, by that field, as it judges what it kept.
+    static bool stillKept(const Run &run, Landing where, QWidget *widget)
+    {
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        return line && (where == Landing::ScanField || where == Landing::PersonField)
+               && run.place.kind == Place::Keeper && run.place.where == Varo_CoverKeys::of(widget)
+               && refuses(line, run.text.right(run.place.chars));
     }
 
     // Whether the field refused a key of the run (its validator, its length).
@@ -667,7 +683,7 @@ private:
             }
         }
 
-        switch (landing(widget)) {
+        switch (isLastPress(*event) && m_press.kept ? Landing::Rerouted : landing(widget)) {
         case Landing::Overlay:
             return overlayKey(widget, event);
         case Landing::Rerouted:
@@ -850,6 +866,7 @@ private:
         ulong stamp = 0;
         bool repeat = false;
         bool character = false;
+        bool kept = false; // goes on with the run a window's home keeps
     } m_press; // the latest press judged
 
     struct Override

@@ -670,13 +670,16 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     // What the field does not take (a waybill number kept for the weight)
     // is told, and put nowhere.
     told += takeNumbers(&scans, [field](const QString &number) { return refuses(field, number); });
-    if (!scans.typed.isEmpty() && refuses(field, scans.typed.trimmed())) {
+    const bool refused = !scans.typed.isEmpty() && refuses(field, scans.typed.trimmed());
+    if (refused && m_going.isEmpty()) {
         told.append(scans.typed.trimmed());
         scans.typed.clear();
     }
-    if (!m_going.isEmpty() && !(scans.kept.isEmpty() && told.isEmpty())) {
+    if (!m_going.isEmpty() && (refused || !(scans.kept.isEmpty() && told.isEmpty()))) {
         // The numbers come first: a run still going on goes on under what
-        // they set off, and is handed out after them.
+        // they set off, and is handed out after them. One the field would
+        // refuse stays kept whole until it ends (the key guard keeps it
+        // here), never told in part.
         m_scans.typed = scans.typed;
         scans.typed.clear();
         m_going.clear();
@@ -688,24 +691,24 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
         const std::function<void(const QString &)> act = own->act;
         const std::function<bool()> open = own->open;
         told += scans.strays();
-        if (!told.isEmpty()) {
-            tell(told, order);
-            if (!self || !edit)
-                return;
-        }
         const QStringList numbers = scans.numbers();
         for (int i = 0; i < numbers.size(); ++i) {
             const QString &number = numbers.at(i);
             if (open && !open()) {
                 // One of them closed the field (the scale's first reading
                 // weighed the parcel): the rest came for what has gone.
-                tell(numbers.mid(i), order);
-                if (!self || !edit)
-                    return;
+                told += numbers.mid(i);
                 break;
             }
             edit->setText(number);
             act(number);
+            if (!self || !edit)
+                return;
+        }
+        // Told once, after, in the order typed: a weight stays beside the
+        // waybill it was scanned after.
+        if (!told.isEmpty()) {
+            tell(told, order);
             if (!self || !edit)
                 return;
         }
