@@ -107,23 +107,6 @@ bool hasTypeAhead(const QWidget *widget)
     return qobject_cast<const QAbstractItemView *>(widget) != nullptr;
 }
 
-// Would `line` refuse `text` typed at its cursor (its validator or length),
-// or as its whole text (`whole`)?
-bool refuses(const QLineEdit *line, const QString &text, bool whole = false)
-{
-    QString after = whole ? QString() : line->text();
-    int pos = whole ? 0 : line->cursorPosition();
-    if (!whole && line->hasSelectedText()) {
-        pos = line->selectionStart();
-        after.remove(pos, line->selectedText().size());
-    }
-    after.insert(pos, text);
-    if (after.size() > line->maxLength())
-        return true;
-    int cursor = pos + text.size();
-    return line->validator() && line->validator()->validate(after, cursor) == QValidator::Invalid;
-}
-
 // Space on a button or check box presses it: no character.
 bool isButton(const QWidget *widget)
 {
@@ -947,6 +930,21 @@ bool endsTyping(const QKeyEvent &event)
 QString scannedText(const QKeyEvent &event)
 {
     return Guard::instance().scannedText(event);
+}
+
+bool refuses(const QLineEdit *line, const QString &text, bool whole)
+{
+    QString after = whole ? QString() : line->text();
+    int pos = whole ? 0 : line->cursorPosition();
+    if (!whole && line->hasSelectedText()) {
+        pos = line->selectionStart();
+        after.remove(pos, line->selectedText().size());
+    }
+    after.insert(pos, text);
+    if (after.size() > line->maxLength())
+        return true;
+    int cursor = pos + text.size();
+    return line->validator() && line->validator()->validate(after, cursor) == QValidator::Invalid;
 }
 
 bool isNumber(const QString &text)

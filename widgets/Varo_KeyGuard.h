@@ -67,6 +67,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 namespace Varo_KeyGuard {
@@ -97,6 +98,10 @@ bool isRepeat(const QKeyEvent &event);
 bool endsTyping(const QKeyEvent &event);
 // The error tone of a scan that missed its field, once per scan.
 void refuseTyping(QWidget *widget);
+
+// Would `line` refuse `text` typed at its cursor (its validator or length),
+// or as its whole text (`whole`)?
+bool refuses(const QLineEdit *line, const QString &text, bool whole = false);
 
 // One or two characters are a key touched by mistake, never a number.
 bool isNumber(const QString &text);

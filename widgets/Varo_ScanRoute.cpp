@@ -2,6 +2,7 @@
 
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_KeyRun.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QValidator>
 #include <QWidget>
 
 namespace {
@@ -21,24 +21,6 @@ QList<Varo_ScanHome *> &homes()
 {
     static QList<Varo_ScanHome *> all;
     return all;
-}
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// Would `field` refuse `text` as its whole text (its validator, its length)?
-bool refuses(const QLineEdit *field, const QString &text)
-{
-    if (text.size() > field->maxLength())
-        return true;
-    const QValidator *validator = field->validator();
-    if (!validator)
-        return false;
-    QString copy = text;
-    int cursor = copy.size();
-    return validator->validate(copy, cursor) == QValidator::Invalid;
 }
 
 // Takes out of `scans` the numbers `which` picks, in the order typed.
@@ -76,7 +58,7 @@ QStringList inTypedOrder(const QStringList &told, const QStringList &order)
 
 void Varo_TypedScans::add(const QKeyEvent &event)
 {
-    if (isEnter(event.key())) {
+    if (Varo_KeyRun::isReturn(event.key())) {
         // A burst is a scan alone: what came before its pause is not part of
         // it, and is kept apart. A person's slower typing is one number with
         // what they typed before it.
@@ -607,7 +589,8 @@ void Varo_ScanHome::deliver()
     QStringList toldOnly;
     if (closed) {
         const bool hidden = !closed->isVisible();
-        toldOnly = takeNumbers(&scans, [&](const QString &number) { return hidden || !refuses(closed, number); });
+        toldOnly = takeNumbers(
+            &scans, [&](const QString &number) { return hidden || !Varo_KeyGuard::refuses(closed, number, true); });
     }
     if (!field) {
         // None has the keyboard, or the one aimed at is hidden: said, never
@@ -669,8 +652,8 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     const QPointer<QLineEdit> edit(field);
     // What the field does not take (a waybill number kept for the weight)
     // is told, and put nowhere.
-    told += takeNumbers(&scans, [field](const QString &number) { return refuses(field, number); });
-    const bool refused = !scans.typed.isEmpty() && refuses(field, scans.typed.trimmed());
+    told += takeNumbers(&scans, [field](const QString &number) { return Varo_KeyGuard::refuses(field, number, true); });
+    const bool refused = !scans.typed.isEmpty() && Varo_KeyGuard::refuses(field, scans.typed.trimmed(), true);
     if (refused && m_going.isEmpty()) {
         told.append(scans.typed.trimmed());
         scans.typed.clear();
