@@ -18,7 +18,8 @@
 // A run goes whole to one place: when a window opens or the keyboard moves
 // while it goes on, its earlier keys are taken from where they went (a
 // window's home, a field, a window that collects its keys) and go on where
-// its next key lands.
+// its next key lands; a field that would refuse what a home kept (a waybill
+// number led into the weight) leaves the run there, judged once it ends.
 //
 // | where the run landed            | ended by a pause (a person)     | ended by Return or Enter                  |
 // |---------------------------------|---------------------------------|-------------------------------------------|

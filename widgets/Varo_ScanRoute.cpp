@@ -106,20 +106,11 @@ void Varo_TypedScans::join(const Varo_TypedScans &later)
     typed += later.typed;
 }
 
-QStringList Varo_TypedScans::numbers() const
+QStringList Varo_TypedScans::texts(bool strays) const
 {
     QStringList all;
     for (const Kept &one : kept)
-        if (!one.stray)
-            all.append(one.text);
-    return all;
-}
-
-QStringList Varo_TypedScans::strays() const
-{
-    QStringList all;
-    for (const Kept &one : kept)
-        if (one.stray)
+        if (one.stray == strays)
             all.append(one.text);
     return all;
 }
