@@ -658,56 +658,45 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
         scans.typed.clear();
         m_going.clear();
     }
+    // The work led here (the parcel shows, the accessory panel opened):
+    // each number acts as if typed now. In batch mode each goes into the list.
     const Field *own = fieldOf(field);
+    std::function<void(const QString &)> act;
+    std::function<bool()> open;
     if (led && own && own->act) {
-        // The work led here (the parcel shows, the accessory panel opened):
-        // each number acts as if typed now.
-        const std::function<void(const QString &)> act = own->act;
-        const std::function<bool()> open = own->open;
-        told += scans.strays();
-        const QStringList numbers = scans.numbers();
-        for (int i = 0; i < numbers.size(); ++i) {
-            const QString &number = numbers.at(i);
-            if (open && !open()) {
-                // One of them closed the field (the scale's first reading
-                // weighed the parcel): the rest came for what has gone.
-                told += numbers.mid(i);
-                break;
-            }
+        act = [edit, act = own->act](const QString &number) {
             edit->setText(number);
             act(number);
-            if (!self || !edit)
-                return;
-        }
-        // Told once, after, in the order typed: a weight stays beside the
-        // waybill it was scanned after.
-        if (!told.isEmpty()) {
-            tell(told, order);
-            if (!self || !edit)
-                return;
-        }
-        if (!scans.typed.isEmpty())
-            putBackTyped(edit, scans.typed, false);
+        };
+        open = own->open;
+    } else if (field == m_batchField && m_batchOn && m_batchOn()) {
+        act = m_batchAdd;
+    } else {
+        offerIn(field, scans, told, order);
         return;
     }
-
-    if (field == m_batchField && m_batchOn && m_batchOn()) {
-        for (const QString &number : scans.numbers()) {
-            m_batchAdd(number);
-            if (!self)
-                return;
+    told += scans.strays();
+    const QStringList numbers = scans.numbers();
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (open && !open()) {
+            // One of them closed the field (the scale's first reading
+            // weighed the parcel): the rest came for what has gone.
+            told += numbers.mid(i);
+            break;
         }
-        told += scans.strays();
-        if (!told.isEmpty()) {
-            tell(told, order);
-            if (!self)
-                return;
-        }
-        if (edit && !scans.typed.trimmed().isEmpty())
-            putBackTyped(edit, scans.typed, false);
-        return;
+        act(numbers.at(i));
+        if (!self || !edit)
+            return;
     }
-    offerIn(field, scans, told, order);
+    // Told once, after they acted, in the order typed: a weight stays beside
+    // the waybill it was scanned after.
+    if (!told.isEmpty()) {
+        tell(told, order);
+        if (!self || !edit)
+            return;
+    }
+    if (!scans.typed.trimmed().isEmpty())
+        putBackTyped(edit, scans.typed, false);
 }
 
 void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told, const QStringList &order)
