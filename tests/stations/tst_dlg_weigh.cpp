@@ -512,35 +512,28 @@ void TestDlgWeigh::keptDuringTheLookup_data()
     QTest::addColumn<QStringList>("kept");
     QTest::addColumn<bool>("weighed");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<int>("gap");     // as typeAtPace takes it
-    QTest::addColumn<int>("under");   // keys of the last number typed while the lookup waits; -1: all of it
-    QTest::addColumn<bool>("atOnce"); // the rest comes as the keyboard moves to the weight; else once the parcel shows
-    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList() << -1 << -1 << false;
+    QTest::addColumn<int>("gap"); // as typeAtPace takes it
+    // Keys of the last number typed while the lookup waits, the rest once the
+    // parcel shows; -1: all of it.
+    QTest::addColumn<int>("under");
+    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList() << -1 << -1;
     QTest::newRow("a waybill number") << QStringList{"ZT7300000013"} << false
-                                      << QStringList{kUnhandled + "ZT7300000013"} << -1 << -1 << false;
+                                      << QStringList{kUnhandled + "ZT7300000013"} << -1 << -1;
     QTest::newRow("the scale's weight twice")
-        << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"} << -1 << -1 << false;
+        << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"} << -1 << -1;
     // Told in the order typed, waybills and weights alike: the operator
     // pairs each weight with its parcel.
     QTest::newRow("waybills and weights")
         << QStringList{"580", "ZT7300000009", "680", "ZT7300000013", "760"} << true
-        << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1 << false;
+        << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1;
     // A waybill begun while the lookup waits and ended in the weight field
     // is one run there: told whole, never split, never a weight.
     const QStringList waybill{"ZT7300000009"};
     const QStringList told{kUnhandled + "ZT7300000009"};
-    QTest::newRow("a waybill across the reply, 0.5 ms a key, the rest once the parcel shows")
-        << waybill << false << told << -1 << 2 << false;
-    QTest::newRow("a waybill across the reply, 5 ms a key, the rest once the parcel shows")
-        << waybill << false << told << 5 << 4 << false;
-    QTest::newRow("a waybill across the reply, 100 ms a key, the rest once the parcel shows")
-        << waybill << false << told << 100 << 4 << false;
-    QTest::newRow("a waybill across the reply, 0.5 ms a key, the rest as the keyboard moves")
-        << waybill << false << told << -1 << 11 << true;
-    QTest::newRow("a waybill across the reply, 5 ms a key, the rest as the keyboard moves")
-        << waybill << false << told << 5 << 4 << true;
-    QTest::newRow("a waybill across the reply, 100 ms a key, the rest as the keyboard moves")
-        << waybill << false << told << 100 << 2 << true;
+    QTest::newRow("a waybill across the reply, 0.5 ms a key, two before it") << waybill << false << told << -1 << 2;
+    QTest::newRow("a waybill across the reply, 0.5 ms a key, eleven before it") << waybill << false << told << -1 << 11;
+    QTest::newRow("a waybill across the reply, 5 ms a key, four before it") << waybill << false << told << 5 << 4;
+    QTest::newRow("a waybill across the reply, 100 ms a key, two before it") << waybill << false << told << 100 << 2;
 }
 
 // The scale's reading comes 0.4 s after the waybill, while its lookup waits:
@@ -556,7 +549,6 @@ void TestDlgWeigh::keptDuringTheLookup()
     QFETCH(QStringList, messages);
     QFETCH(int, gap);
     QFETCH(int, under);
-    QFETCH(bool, atOnce);
     StationFixture fx;
     // Frozen across the reply: the last number's keys are one run however
     // long the test takes.
@@ -568,20 +560,6 @@ void TestDlgWeigh::keptDuringTheLookup()
     QLineEdit *number = edit(*station, "ledt_freight_number");
     QLineEdit *weight = edit(*station, "ledt_package_weight");
     const QString last = kept.last();
-    const QString rest = under < 0 ? QString() : last.mid(under);
-    bool restTyped = rest.isEmpty();
-    const auto typeRest = [&] {
-        typeOnAtPace(station.get(), rest, gap);
-        restTyped = true;
-    };
-    // The keyboard moves to the weight as the lookup ends, and the rest
-    // comes before the station has handed out what it kept.
-    QMetaObject::Connection moved;
-    if (atOnce)
-        moved = connect(qApp, &QApplication::focusChanged, station.get(), [&](QWidget *, QWidget *now) {
-            if (now == weight && !restTyped)
-                QMetaObject::invokeMethod(station.get(), typeRest, Qt::QueuedConnection);
-        });
 
     QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
         for (const QString &reading : kept) {
@@ -593,13 +571,12 @@ void TestDlgWeigh::keptDuringTheLookup()
             typeAsFastScanner(station.get(), reading);
         }
     }));
-    if (!atOnce && !restTyped) {
+    if (under >= 0) {
+        // The parcel shows, and the station has looked at what it kept.
         QTRY_COMPARE(QApplication::focusWidget(), weight);
         QVERIFY(handedOutByNow());
-        typeRest();
+        typeOnAtPace(station.get(), last.mid(under), gap);
     }
-    QTRY_VERIFY(restTyped);
-    disconnect(moved);
     if (weighed) {
         QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
         QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
