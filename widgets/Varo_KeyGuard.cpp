@@ -107,23 +107,6 @@ bool hasTypeAhead(const QWidget *widget)
     return qobject_cast<const QAbstractItemView *>(widget) != nullptr;
 }
 
-// Would `line` refuse `text` typed at its cursor (its validator or length),
-// or as its whole text (`whole`)?
-bool refuses(const QLineEdit *line, const QString &text, bool whole = false)
-{
-    QString after = whole ? QString() : line->text();
-    int pos = whole ? 0 : line->cursorPosition();
-    if (!whole && line->hasSelectedText()) {
-        pos = line->selectionStart();
-        after.remove(pos, line->selectedText().size());
-    }
-    after.insert(pos, text);
-    if (after.size() > line->maxLength())
-        return true;
-    int cursor = pos + text.size();
-    return line->validator() && line->validator()->validate(after, cursor) == QValidator::Invalid;
-}
-
 // Space on a button or check box presses it: no character.
 bool isButton(const QWidget *widget)
 {
@@ -465,9 +448,9 @@ private:
         down.down = true;
         down.lastPress = stamp;
 
-        const Landing where = landing(widget);
+        Landing where = landing(widget);
         const bool character = !repeat && isPrintable(event) && !presses;
-        m_press = {key, stamp, repeat, character};
+        m_press = {key, stamp, repeat, character, false};
 
         if (repeat) {
             // A key held down: a person.
@@ -479,6 +462,9 @@ private:
                 endRun(false);
             if (m_runs.paceOf(stamp))
                 m_toned = false;
+            m_press.kept = stillKept(m_runs.going(), where, widget);
+            if (m_press.kept)
+                where = Landing::Rerouted;
             // Before the character lands, the run's earlier characters come
             // along to where it lands (a window opened, the keyboard moved).
             const bool field = where == Landing::ScanField || where == Landing::PersonField;
@@ -500,11 +486,23 @@ private:
         // and ends nothing. Any other key ends it as a person's.
         const bool endsRun = m_runs.keyEnds(key, stamp);
         const Run &ended = m_runs.ended();
+        m_press.kept = endsRun && stillKept(ended, where, widget);
         m_dropped = endsRun && !m_held.isEmpty() && ended.isScan();
         m_endsTyping = endsRun && ended.isScan()
                        && (ended.untaken > 0 || m_dropped || (ended.isBurst() && where != Landing::ScanField));
         // One or two keys held for a list go on to it before the Return.
         endRun(endsRun && ended.isScan());
+    }
+
+    // A run whose earlier keys a window's home kept while it worked goes on
+    // there, whole, when the field the work led the keyboard to would refuse
+    // them (a waybill number into the weight): the home judges it once it
+    // has ended, by that field, as it judges what it kept.
+    static bool stillKept(const Run &run, Landing where, QWidget *widget)
+    {
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        return line && (where == Landing::ScanField || where == Landing::PersonField) && run.place.kind == Place::Keeper
+               && run.place.where == Varo_CoverKeys::of(widget) && refuses(line, run.text.right(run.place.chars));
     }
 
     // Whether the field refused a key of the run (its validator, its length).
@@ -659,7 +657,7 @@ private:
             }
         }
 
-        const Landing where = landing(widget);
+        const Landing where = isLastPress(*event) && m_press.kept ? Landing::Rerouted : landing(widget);
         if (press && event->key() == Qt::Key_Space && isButton(widget) && where != Landing::Rerouted) {
             // Space presses a button as it goes down, not as it is let go
             // (held, only when the person lets go), and only as a person's
@@ -851,7 +849,8 @@ private:
         ulong stamp = 0;
         bool repeat = false;
         bool character = false;
-    } m_press; // the latest press judged
+        bool kept = false; // goes on with the run a window's home keeps
+    } m_press;             // the latest press judged
 
     struct Override
     {
@@ -932,6 +931,21 @@ bool endsTyping(const QKeyEvent &event)
 QString scannedText(const QKeyEvent &event)
 {
     return Guard::instance().scannedText(event);
+}
+
+bool refuses(const QLineEdit *line, const QString &text, bool whole)
+{
+    QString after = whole ? QString() : line->text();
+    int pos = whole ? 0 : line->cursorPosition();
+    if (!whole && line->hasSelectedText()) {
+        pos = line->selectionStart();
+        after.remove(pos, line->selectedText().size());
+    }
+    after.insert(pos, text);
+    if (after.size() > line->maxLength())
+        return true;
+    int cursor = pos + text.size();
+    return line->validator() && line->validator()->validate(after, cursor) == QValidator::Invalid;
 }
 
 bool isNumber(const QString &text)

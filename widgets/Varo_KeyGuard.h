@@ -18,7 +18,8 @@
 // A run goes whole to one place: when a window opens or the keyboard moves
 // while it goes on, its earlier keys are taken from where they went (a
 // window's home, a field, a window that collects its keys) and go on where
-// its next key lands.
+// its next key lands; a field that would refuse what a home kept (a waybill
+// number led into the weight) leaves the run there, judged once it ends.
 //
 // | where the run landed            | ended by a pause (a person)     | ended by Return or Enter                  |
 // |---------------------------------|---------------------------------|-------------------------------------------|
@@ -68,6 +69,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 namespace Varo_KeyGuard {
@@ -98,6 +100,10 @@ bool isRepeat(const QKeyEvent &event);
 bool endsTyping(const QKeyEvent &event);
 // The error tone of a scan that missed its field, once per scan.
 void refuseTyping(QWidget *widget);
+
+// Would `line` refuse `text` typed at its cursor (its validator or length),
+// or as its whole text (`whole`)?
+bool refuses(const QLineEdit *line, const QString &text, bool whole = false);
 
 // One or two characters are a key touched by mistake, never a number.
 bool isNumber(const QString &text);

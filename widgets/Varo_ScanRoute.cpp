@@ -2,6 +2,7 @@
 
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_KeyRun.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QValidator>
 #include <QWidget>
 
 namespace {
@@ -21,24 +21,6 @@ QList<Varo_ScanHome *> &homes()
 {
     static QList<Varo_ScanHome *> all;
     return all;
-}
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// Would `field` refuse `text` as its whole text (its validator, its length)?
-bool refuses(const QLineEdit *field, const QString &text)
-{
-    if (text.size() > field->maxLength())
-        return true;
-    const QValidator *validator = field->validator();
-    if (!validator)
-        return false;
-    QString copy = text;
-    int cursor = copy.size();
-    return validator->validate(copy, cursor) == QValidator::Invalid;
 }
 
 // Takes out of `scans` the numbers `which` picks, in the order typed.
@@ -76,7 +58,7 @@ QStringList inTypedOrder(const QStringList &told, const QStringList &order)
 
 void Varo_TypedScans::add(const QKeyEvent &event)
 {
-    if (isEnter(event.key())) {
+    if (Varo_KeyRun::isReturn(event.key())) {
         // A burst is a scan alone: what came before its pause is not part of
         // it, and is kept apart. A person's slower typing is one number with
         // what they typed before it.
@@ -124,20 +106,11 @@ void Varo_TypedScans::join(const Varo_TypedScans &later)
     typed += later.typed;
 }
 
-QStringList Varo_TypedScans::numbers() const
+QStringList Varo_TypedScans::texts(bool strays) const
 {
     QStringList all;
     for (const Kept &one : kept)
-        if (!one.stray)
-            all.append(one.text);
-    return all;
-}
-
-QStringList Varo_TypedScans::strays() const
-{
-    QStringList all;
-    for (const Kept &one : kept)
-        if (one.stray)
+        if (one.stray == strays)
             all.append(one.text);
     return all;
 }
@@ -230,8 +203,7 @@ void Varo_ScanHome::setBatch(QLineEdit *field, std::function<bool()> isOn, std::
 }
 
 void Varo_ScanHome::setCollector(std::function<void(const QString &)> number,
-                                 std::function<void(const QString &)> typed,
-                                 std::function<bool(const QString &)> takes)
+                                 std::function<void(const QString &)> typed, std::function<bool(const QString &)> takes)
 {
     m_collectNumber = std::move(number);
     m_collectTyped = std::move(typed);
@@ -607,7 +579,8 @@ void Varo_ScanHome::deliver()
     QStringList toldOnly;
     if (closed) {
         const bool hidden = !closed->isVisible();
-        toldOnly = takeNumbers(&scans, [&](const QString &number) { return hidden || !refuses(closed, number); });
+        toldOnly = takeNumbers(
+            &scans, [&](const QString &number) { return hidden || !Varo_KeyGuard::refuses(closed, number, true); });
     }
     if (!field) {
         // None has the keyboard, or the one aimed at is hidden: said, never
@@ -669,68 +642,60 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     const QPointer<QLineEdit> edit(field);
     // What the field does not take (a waybill number kept for the weight)
     // is told, and put nowhere.
-    told += takeNumbers(&scans, [field](const QString &number) { return refuses(field, number); });
-    if (!scans.typed.isEmpty() && refuses(field, scans.typed.trimmed())) {
+    told += takeNumbers(&scans, [field](const QString &number) { return Varo_KeyGuard::refuses(field, number, true); });
+    const bool refused = !scans.typed.isEmpty() && Varo_KeyGuard::refuses(field, scans.typed.trimmed(), true);
+    if (refused && m_going.isEmpty()) {
         told.append(scans.typed.trimmed());
         scans.typed.clear();
     }
-    if (!m_going.isEmpty() && !(scans.kept.isEmpty() && told.isEmpty())) {
+    if (!m_going.isEmpty() && (refused || !(scans.kept.isEmpty() && told.isEmpty()))) {
         // The numbers come first: a run still going on goes on under what
-        // they set off, and is handed out after them.
+        // they set off, and is handed out after them. One the field would
+        // refuse stays kept whole until it ends (the key guard keeps it
+        // here), never told in part.
         m_scans.typed = scans.typed;
         scans.typed.clear();
         m_going.clear();
     }
+    // The work led here (the parcel shows, the accessory panel opened):
+    // each number acts as if typed now. In batch mode each goes into the list.
     const Field *own = fieldOf(field);
+    std::function<void(const QString &)> act;
+    std::function<bool()> open;
     if (led && own && own->act) {
-        // The work led here (the parcel shows, the accessory panel opened):
-        // each number acts as if typed now.
-        const std::function<void(const QString &)> act = own->act;
-        const std::function<bool()> open = own->open;
-        told += scans.strays();
-        if (!told.isEmpty()) {
-            tell(told, order);
-            if (!self || !edit)
-                return;
-        }
-        const QStringList numbers = scans.numbers();
-        for (int i = 0; i < numbers.size(); ++i) {
-            const QString &number = numbers.at(i);
-            if (open && !open()) {
-                // One of them closed the field (the scale's first reading
-                // weighed the parcel): the rest came for what has gone.
-                tell(numbers.mid(i), order);
-                if (!self || !edit)
-                    return;
-                break;
-            }
+        act = [edit, act = own->act](const QString &number) {
             edit->setText(number);
             act(number);
-            if (!self || !edit)
-                return;
-        }
-        if (!scans.typed.isEmpty())
-            putBackTyped(edit, scans.typed, false);
+        };
+        open = own->open;
+    } else if (field == m_batchField && m_batchOn && m_batchOn()) {
+        act = m_batchAdd;
+    } else {
+        offerIn(field, scans, told, order);
         return;
     }
-
-    if (field == m_batchField && m_batchOn && m_batchOn()) {
-        for (const QString &number : scans.numbers()) {
-            m_batchAdd(number);
-            if (!self)
-                return;
+    told += scans.strays();
+    const QStringList numbers = scans.numbers();
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (open && !open()) {
+            // One of them closed the field (the scale's first reading
+            // weighed the parcel): the rest came for what has gone.
+            told += numbers.mid(i);
+            break;
         }
-        told += scans.strays();
-        if (!told.isEmpty()) {
-            tell(told, order);
-            if (!self)
-                return;
-        }
-        if (edit && !scans.typed.trimmed().isEmpty())
-            putBackTyped(edit, scans.typed, false);
-        return;
+        act(numbers.at(i));
+        if (!self || !edit)
+            return;
     }
-    offerIn(field, scans, told, order);
+    // Told once, after they acted, in the order typed: a weight stays beside
+    // the waybill it was scanned after.
+    if (!told.isEmpty()) {
+        tell(told, order);
+        if (!self || !edit)
+            return;
+    }
+    if (!scans.typed.trimmed().isEmpty())
+        putBackTyped(edit, scans.typed, false);
 }
 
 void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told, const QStringList &order)

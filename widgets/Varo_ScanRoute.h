@@ -24,7 +24,8 @@
 // accessory panel). A field the work led to that acts on its own Return
 // (the weight, the accessories) acts on each number as if typed then. A
 // number the field does not take, or one kept for a field that is hidden
-// since, is told in words and put nowhere. A window opened by the work
+// since, is told in words and put nowhere; a run still going on that it
+// would not take stays kept whole until it ends. A window opened by the work
 // (the item check, a detail) takes what was kept for the window it was
 // opened from when it first shows; what it does not take goes back there.
 //
@@ -94,8 +95,10 @@ struct Varo_TypedScans
     // The other's, typed after these: its unfinished text goes on from these.
     void join(const Varo_TypedScans &later);
     bool isEmpty() const { return kept.isEmpty() && typed.trimmed().isEmpty(); }
-    QStringList numbers() const;
-    QStringList strays() const;
+    QStringList numbers() const { return texts(false); }
+    QStringList strays() const { return texts(true); }
+    // The numbers, or the strays, in the order typed.
+    QStringList texts(bool strays) const;
     // Numbers and strays in the order typed, then the unfinished text.
     QStringList all() const;
     // All of it; emptied.

@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <optional>
 
 using namespace varo::test;
 
@@ -518,34 +519,71 @@ void TestDlgWeigh::keptDuringTheLookup_data()
     QTest::addColumn<QStringList>("kept");
     QTest::addColumn<bool>("weighed");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList();
+    QTest::addColumn<int>("gap"); // as typeAtPace takes it
+    // Keys of the last number typed while the lookup waits, the rest once the
+    // parcel shows; -1: all of it.
+    QTest::addColumn<int>("under");
+    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList() << -1 << -1;
     QTest::newRow("a waybill number") << QStringList{"ZT7300000013"} << false
-                                      << QStringList{kUnhandled + "ZT7300000013"};
-    QTest::newRow("the scale's weight twice") << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"};
+                                      << QStringList{kUnhandled + "ZT7300000013"} << -1 << -1;
+    QTest::newRow("the scale's weight twice")
+        << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"} << -1 << -1;
+    // Told in the order typed, waybills and weights alike: the operator
+    // pairs each weight with its parcel.
+    QTest::newRow("waybills and weights")
+        << QStringList{"580", "ZT7300000009", "680", "ZT7300000013", "760"} << true
+        << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1;
+    // A waybill begun while the lookup waits and ended in the weight field
+    // is one run there: told whole, never split, never a weight.
+    const QStringList waybill{"ZT7300000009"};
+    const QStringList told{kUnhandled + "ZT7300000009"};
+    QTest::newRow("a waybill across the reply, 0.5 ms a key, two before it") << waybill << false << told << -1 << 2;
+    QTest::newRow("a waybill across the reply, 0.5 ms a key, eleven before it") << waybill << false << told << -1 << 11;
+    QTest::newRow("a waybill across the reply, 5 ms a key, four before it") << waybill << false << told << 5 << 4;
+    QTest::newRow("a waybill across the reply, 100 ms a key, two before it") << waybill << false << told << 100 << 2;
 }
 
 // The scale's reading comes 0.4 s after the waybill, while its lookup waits:
 // once the parcel shows it goes into the weight field and is weighed, once,
 // as if typed then; a second reading has no parcel left and is told in
 // words, never confirmed against the emptied form. What the weight field
-// does not take is told in words; the parcel stays shown and weighable.
+// does not take is told in words, also when its keys went on into the
+// field after the reply; the parcel stays shown and weighable.
 void TestDlgWeigh::keptDuringTheLookup()
 {
     QFETCH(QStringList, kept);
     QFETCH(bool, weighed);
     QFETCH(QStringList, messages);
+    QFETCH(int, gap);
+    QFETCH(int, under);
     StationFixture fx;
+    // Frozen across the reply: the last number's keys are one run however
+    // long the test takes.
+    std::optional<FakeGuardClock> clock;
+    if (under >= 0)
+        clock.emplace();
     serve580(fx);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
     QLineEdit *number = edit(*station, "ledt_freight_number");
     QLineEdit *weight = edit(*station, "ledt_package_weight");
+    const QString last = kept.last();
 
     QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
         for (const QString &reading : kept) {
+            if (reading == last && under >= 0) {
+                typeAtPace(station.get(), last.left(under), gap, false);
+                break;
+            }
             pauseTyping(200); // and the fast scanner's own pause before its keys
             typeAsFastScanner(station.get(), reading);
         }
     }));
+    if (under >= 0) {
+        // The parcel shows, and the station has looked at what it kept.
+        QTRY_COMPARE(QApplication::focusWidget(), weight);
+        QVERIFY(handedOutByNow());
+        typeOnAtPace(station.get(), last.mid(under), gap);
+    }
     if (weighed) {
         QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
         QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
@@ -561,9 +599,12 @@ void TestDlgWeigh::keptDuringTheLookup()
     }
     QTRY_COMPARE(fx.messages(), messages);
     QTRY_COMPARE(QApplication::focusWidget(), weight);
+    QVERIFY(settledByNow(station.get()));
+    QCOMPARE(fx.messages(), messages);
     QCOMPARE(weight->text(), QString());
     QCOMPARE(number->text(), QStringLiteral("SF7300000004"));
     QCOMPARE(label(*station, "lbl_freight_number"), QStringLiteral("SF7300000004"));
+    QVERIFY(fx.service.calls(kWeigh).isEmpty());
 
     typeAsScanner(station.get(), QStringLiteral("580"));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
