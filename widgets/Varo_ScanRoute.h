@@ -207,6 +207,8 @@ private:
     QLineEdit *focusedField() const;
     QLineEdit *target(bool *led, QLineEdit **closed) const;
     bool free() const;
+    bool opening() const;
+    void askForKeyboard();
     Varo_TypedScans takeScans(QString *going);
     void deliver();
     void collect(Varo_TypedScans led, Varo_TypedScans scans);
@@ -216,7 +218,7 @@ private:
     void handToOpener();
     void takeFromOpener();
     Varo_ScanHome *opener() const;
-    Varo_ScanHome *openingOver() const; // the newest window made after this one and not yet shown
+    Varo_ScanHome *openingOver() const; // the newest window made after this one and still opening
     void offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told, const QStringList &order);
     void tell(const QStringList &told, const QStringList &order);
     QString forLog(const QStringList &numbers) const;
@@ -241,6 +243,7 @@ private:
     QPointer<QWidget> m_aimed; // the field the kept keys were aimed at
     QString m_going;           // a run still going on, being handed out
     bool m_shown = false;      // the window has been on screen
+    mutable bool m_opened = false; // free once since it was made (opening())
     bool m_takePending = false; // shown, what its opener kept not taken yet
     bool m_deliverQueued = false;
 };

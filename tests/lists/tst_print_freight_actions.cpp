@@ -103,12 +103,13 @@ private:
     std::function<int()> m_probe;
 };
 
-// Runs `act` on the modal dialog of type T once it shows; a dialog still open
-// ten seconds later is closed so that a failing test cannot hang.
+// Runs `act` on the modal dialog of type T once it shows with the keys its
+// own; a dialog still open ten seconds later is closed so that a failing
+// test cannot hang.
 template <typename T> void whenShown(std::function<void(T *)> act)
 {
     QTimer::singleShot(0, [act] {
-        if (!QTest::qWaitFor([] { return visibleTopLevel<T>() != nullptr; }, 5000))
+        if (!QTest::qWaitFor([] { return visibleTopLevel<T>() && varo::test::keysItsOwn(visibleTopLevel<T>()); }, 5000))
             return;
         QPointer<T> dialog = visibleTopLevel<T>();
         QTimer::singleShot(10000, dialog, [dialog] { dialog->done(-99); });

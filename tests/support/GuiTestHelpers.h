@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers for driving dialogs in GUI tests.
 
+#include "widgets/Varo_Overlay.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -21,6 +23,14 @@ template <typename T> T *visibleTopLevel()
             return window;
     }
     return nullptr;
+}
+
+// The window takes the keys typed into it as its own: none opening over
+// another still keeps them, nothing works inside it without a cover.
+inline bool keysItsOwn(const QWidget *window)
+{
+    const Varo_CoverKeys *keys = Varo_CoverKeys::of(window);
+    return !keys || !keys->busy();
 }
 
 // Shows the window and makes it the active one, as the operator finds it;
