@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QValidator>
 #include <QWidget>
 #include <QWindow>
@@ -292,7 +293,8 @@ bool Varo_ScanHome::opening() const
         return false;
     const QWindow *handle = m_window->windowHandle();
     if (!m_window->isVisible() || !handle || handle != QGuiApplication::focusWindow() || (m_working && m_working())
-        || isUnderOverlay(m_window) || !Varo_KeyGuard::runKeptBy(this).isEmpty())
+        || isUnderOverlay(m_window) || !Varo_KeyGuard::shownForGrace(m_window)
+        || !Varo_KeyGuard::runKeptBy(this).isEmpty())
         return true;
     m_opened = true;
     return false;
@@ -613,8 +615,12 @@ void Varo_ScanHome::deliver()
         handToOpener();
         return;
     }
-    if (!free())
+    if (!free()) {
+        // Kept while it opens: looked at again once its grace has passed.
+        if (opening())
+            QTimer::singleShot(Varo_KeyGuard::kGraceMs, this, &Varo_ScanHome::deliverSoon);
         return;
+    }
     Varo_TypedScans led = m_led;
     m_led = Varo_TypedScans();
     QString going;

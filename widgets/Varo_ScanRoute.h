@@ -50,10 +50,14 @@
 // | window)                         |                                       |                                                                            |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
 //
-// A window still opening (made, not yet on screen: the full-screen edition
-// shows a window once its first calls are done, behind a cover over the
-// window it is opened from) owns what is typed meanwhile, as if typed into
-// its own covers.
+// A window opened over another is still opening until it is free: on
+// screen with the keyboard for the grace, its first calls done (the
+// full-screen edition shows it only then, behind a cover over the window
+// it is opened from), and no run begun before still going on. It owns
+// what is typed meanwhile, as if typed into its own covers, also keys the
+// window system still addressed to the window below, and the next scan
+// begun right behind the click that opened it: an operator cannot aim at a
+// window sooner. A window that collects its keys takes them from the first.
 //
 // A number left in a scan field after a message is selected there, so a
 // person's next key replaces it (Varo_Overlay); a scanner's burst replaces
