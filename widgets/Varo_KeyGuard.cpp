@@ -303,10 +303,13 @@ public:
             return false;
         if (repeated(event) || endsTyping(event))
             return false;
-        const QVariant shownAt = overlay->property(kShownAtProperty);
-        if (!shownAt.isValid())
-            return false;
-        return now() - shownAt.toLongLong() >= kGraceMs;
+        return shownForGrace(overlay);
+    }
+
+    bool shownForGrace(const QWidget *widget) const
+    {
+        const QVariant shownAt = widget->property(kShownAtProperty);
+        return shownAt.isValid() && now() - shownAt.toLongLong() >= kGraceMs;
     }
 
 protected:
@@ -916,6 +919,11 @@ bool isScanField(const QWidget *widget)
 bool answers(const QKeyEvent &event, const QWidget *message)
 {
     return Guard::instance().answersAt(event, message);
+}
+
+bool shownForGrace(const QWidget *widget)
+{
+    return Guard::instance().shownForGrace(widget);
 }
 
 bool isRepeat(const QKeyEvent &event)

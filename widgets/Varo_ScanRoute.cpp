@@ -8,9 +8,12 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -156,6 +159,26 @@ Varo_ScanHome::Varo_ScanHome(QWidget *window)
     homes().append(this);
     window->installEventFilter(this);
     m_shown = window->isVisible();
+    // A window opened over another is not the operator's to type into
+    // before it is free: until then it keeps what comes.
+    m_opened = !opener();
+    if (m_shown)
+        askForKeyboard();
+}
+
+// Once on screen, an opening window asks for the keyboard: keys typed
+// until it has it are not its own (opening()).
+void Varo_ScanHome::askForKeyboard()
+{
+    if (m_opened)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_window && m_window->isVisible())
+                m_window->activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 Varo_ScanHome::~Varo_ScanHome()
@@ -228,7 +251,25 @@ void Varo_ScanHome::setWorking(std::function<bool()> working)
 
 bool Varo_ScanHome::busy() const
 {
-    return m_working && m_working();
+    return (m_working && m_working()) || opening();
+}
+
+// Made over another window and not yet free: on screen with the keyboard
+// (keys typed before it came are addressed to the window below), its
+// opening work done, and no run it kept still going on (a scan begun
+// before it was free is kept whole). Closed before that, it opens no more.
+bool Varo_ScanHome::opening() const
+{
+    // A window that collects its keys shows them from the first.
+    if (m_opened || m_collectNumber || !m_window || (m_shown && !m_window->isVisible()))
+        return false;
+    const QWindow *handle = m_window->windowHandle();
+    if (!m_window->isVisible() || !handle || handle != QGuiApplication::focusWindow() || (m_working && m_working())
+        || isUnderOverlay(m_window) || !Varo_KeyGuard::shownForGrace(m_window)
+        || !Varo_KeyGuard::runKeptBy(this).isEmpty())
+        return true;
+    m_opened = true;
+    return false;
 }
 
 void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
@@ -361,6 +402,7 @@ bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)
         if (!m_shown)
             m_takePending = true;
         m_shown = true;
+        askForKeyboard();
         deliverSoon();
         break;
     case QEvent::Hide:
@@ -545,8 +587,12 @@ void Varo_ScanHome::deliver()
         handToOpener();
         return;
     }
-    if (!free())
+    if (!free()) {
+        // Kept while it opens: looked at again once its grace has passed.
+        if (opening())
+            QTimer::singleShot(Varo_KeyGuard::kGraceMs, this, &Varo_ScanHome::deliverSoon);
         return;
+    }
     Varo_TypedScans led = m_led;
     m_led = Varo_TypedScans();
     QString going;
@@ -799,7 +845,7 @@ Varo_ScanHome *Varo_ScanHome::openingOver() const
     const int at = all.indexOf(const_cast<Varo_ScanHome *>(this));
     for (int i = all.size() - 1; i > at; --i) {
         Varo_ScanHome *home = all.at(i);
-        if (home->m_window && !home->m_shown && !home->m_window->isVisible())
+        if (home->opening())
             return home;
     }
     return nullptr;

@@ -51,10 +51,14 @@
 // | window)                         |                                       |                                                                            |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
 //
-// A window still opening (made, not yet on screen: the full-screen edition
-// shows a window once its first calls are done, behind a cover over the
-// window it is opened from) owns what is typed meanwhile, as if typed into
-// its own covers.
+// A window opened over another is still opening until it is free: on
+// screen with the keyboard for the grace, its first calls done (the
+// full-screen edition shows it only then, behind a cover over the window
+// it is opened from), and no run begun before still going on. It owns
+// what is typed meanwhile, as if typed into its own covers, also keys the
+// window system still addressed to the window below, and the next scan
+// begun right behind the click that opened it: an operator cannot aim at a
+// window sooner. A window that collects its keys takes them from the first.
 //
 // A number left in a scan field after a message is selected there, so a
 // person's next key replaces it (Varo_Overlay); a scanner's burst replaces
@@ -210,6 +214,8 @@ private:
     QLineEdit *focusedField() const;
     QLineEdit *target(bool *led, QLineEdit **closed) const;
     bool free() const;
+    bool opening() const;
+    void askForKeyboard();
     Varo_TypedScans takeScans(QString *going);
     void deliver();
     void collect(Varo_TypedScans led, Varo_TypedScans scans);
@@ -219,7 +225,7 @@ private:
     void handToOpener();
     void takeFromOpener();
     Varo_ScanHome *opener() const;
-    Varo_ScanHome *openingOver() const; // the newest window made after this one and not yet shown
+    Varo_ScanHome *openingOver() const; // the newest window made after this one and still opening
     void offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told, const QStringList &order);
     void tell(const QStringList &told, const QStringList &order);
     QString forLog(const QStringList &numbers) const;
@@ -244,6 +250,7 @@ private:
     QPointer<QWidget> m_aimed; // the field the kept keys were aimed at
     QString m_going;           // a run still going on, being handed out
     bool m_shown = false;      // the window has been on screen
+    mutable bool m_opened = false; // free once since it was made (opening())
     bool m_takePending = false; // shown, what its opener kept not taken yet
     bool m_deliverQueued = false;
 };

@@ -27,6 +27,7 @@
 #include "service/requests/StoreUserFindRequest.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/TestRouterService.h"
@@ -175,11 +176,12 @@ bool busyOverlayOpen()
 }
 
 // The station or dialog that runs modally over `window`, once no busy
-// overlay of its opening queries is up any more; else null.
+// overlay of its opening queries is up any more and the keys typed into it
+// are its own; else null.
 QDialog *openedOver(const QWidget &window)
 {
     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    if (!dialog || dialog == &window || busyOverlayOpen())
+    if (!dialog || dialog == &window || busyOverlayOpen() || !varo::test::keysItsOwn(dialog))
         return nullptr;
     return dialog;
 }

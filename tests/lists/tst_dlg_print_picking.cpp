@@ -58,6 +58,8 @@ private slots:
     void failedQueryIsTold();
     void printHandsCheckedRowsInRowOrder();
     void printWithNothingCheckedIsRefused();
+    void scanAsThePrintCentreOpensStandsInTheNumberField_data();
+    void scanAsThePrintCentreOpensStandsInTheNumberField();
 
 private:
     void open();
@@ -371,6 +373,50 @@ void tst_DlgPrintPicking::printWithNothingCheckedIsRefused()
     const bool opened = catchPrintCentre([&] { click("btn_print"); }, [](Varo_Dlg_Print &) {});
     QVERIFY(!opened);
     QCOMPARE(f->messages(), QStringList{"打印的拣货单不能为零个, 请选择需要打印的拣货单!"});
+}
+
+void tst_DlgPrintPicking::scanAsThePrintCentreOpensStandsInTheNumberField_data()
+{
+    QTest::addColumn<bool>("onScreen"); // else right behind the click on 拣货单打印
+    QTest::newRow("right behind the click") << false;
+    QTest::newRow("on screen, before it has the keyboard") << true;
+}
+
+// A pick list scanned as the print centre opens on 拣货单打印 is no key of
+// the print centre's (no error tone): after 返回 it stands in 拣货单号,
+// selected and not searched, and F3 searches it.
+void tst_DlgPrintPicking::scanAsThePrintCentreOpensStandsInTheNumberField()
+{
+    QFETCH(bool, onScreen);
+    RecordingSoundPlayer sounds;
+    f->servePages(kMethod, 3, pickRow);
+    open();
+    click("btn_search");
+    clickCheck(tree(), 1);
+    const QString scan = QStringLiteral("PK20261213002");
+    const AtFirstShow scanner(Varo_Dlg_Print::staticMetaObject, onScreen ? AtFirstShow::OnScreen : AtFirstShow::Showing,
+                              [&](QWidget *centre) {
+                                  typeAsScanner(centre, scan, true, onScreen ? Delivery::Now : Delivery::Queued);
+                              });
+    bool back = false;
+    whenShown<Varo_Dlg_Print>(dialog.get(), [&](Varo_Dlg_Print *centre) {
+        back = true;
+        centre->reject(); // 返回
+    });
+    click("btn_print");
+    QVERIFY(back);
+
+    auto *field = child<QLineEdit>("ledt_picking_number");
+    QTRY_COMPARE(field->text(), scan);
+    QCOMPARE(field->selectedText(), scan);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(f->sent(kMethod).size(), 1);
+    QCOMPARE(sounds.errorTones(), 0);
+    QVERIFY(f->messages().isEmpty());
+
+    pressAsPerson(dialog.get(), Qt::Key_F3);
+    QTRY_COMPARE(f->sent(kMethod).size(), 2);
+    QCOMPARE(f->sent(kMethod).last().value("number").toString(), scan);
 }
 
 QTEST_MAIN(tst_DlgPrintPicking)

@@ -103,12 +103,13 @@ private:
     std::function<int()> m_probe;
 };
 
-// Runs `act` on the modal dialog of type T once it shows; a dialog still open
-// ten seconds later is closed so that a failing test cannot hang.
+// Runs `act` on the modal dialog of type T once it shows with the keys its
+// own; a dialog still open ten seconds later is closed so that a failing
+// test cannot hang.
 template <typename T> void whenShown(std::function<void(T *)> act)
 {
     QTimer::singleShot(0, [act] {
-        if (!QTest::qWaitFor([] { return visibleTopLevel<T>() != nullptr; }, 5000))
+        if (!QTest::qWaitFor([] { return visibleTopLevel<T>() && varo::test::keysItsOwn(visibleTopLevel<T>()); }, 5000))
             return;
         QPointer<T> dialog = visibleTopLevel<T>();
         QTimer::singleShot(10000, dialog, [dialog] { dialog->done(-99); });
@@ -734,6 +735,7 @@ void tst_PrintFreightActions::electronicFillStopsAtAFailureAndRequeries()
     m_service.clearJournal();
     m_refuseBillAt = 0;
     m_orders = {order(6), order(7)};
+    list.reset(); // the operator left it: the next opens over no list
     list = openWithChecked({0, 1});
     list->findChild<QPushButton *>("btn_fillElectronic")->click();
     QCOMPARE(sent(kUpdate).size(), 2);
@@ -808,6 +810,7 @@ void tst_PrintFreightActions::changeCarrierByButton()
     // The service refuses the second of two: the first was changed, and the
     // operator gives up; that row is read back all the same.
     m_orders = {order(1, "C1"), order(2, "C1")};
+    list.reset(); // the operator left it: the next opens over no list
     list = openWithChecked({0, 1});
     m_refuseUpdate = {"F2"};
     m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, "是否确认修改？", DialogAnswerer::Left);
@@ -1074,33 +1077,50 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList_data()
     QTest::addColumn<QString>("button");  // of the list, opening the dialog
     QTest::addColumn<bool>("clicked");    // the button clicked, so it has the list's keyboard
     QTest::addColumn<QString>("confirm"); // of the dialog, bringing up the message
-    QTest::addColumn<QString>("message"); // up while the number is scanned
+    QTest::addColumn<QString>("message"); // up while the number is scanned; none: scanned as it opens
+    QTest::addColumn<bool>("onScreen");   // as it opens: once on screen, before it has the keyboard
     QTest::newRow("更改物流公司, its question") << "btn_changeCarrier" << false << "btn_change"
-                                                << "是否确认修改？";
+                                                << "是否确认修改？" << false;
     QTest::newRow("拦截, its refusal of a blank reason") << "btn_hold" << false << "btn_confirm"
-                                                         << "请输入拦截原因";
+                                                         << "请输入拦截原因" << false;
     QTest::newRow("更改物流公司 clicked, its question") << "btn_changeCarrier" << true << "btn_change"
-                                                        << "是否确认修改？";
+                                                        << "是否确认修改？" << false;
     QTest::newRow("拦截 clicked, its refusal of a blank reason") << "btn_hold" << true << "btn_confirm"
-                                                                 << "请输入拦截原因";
+                                                                 << "请输入拦截原因" << false;
+    QTest::newRow("更改物流公司, right behind the click") << "btn_changeCarrier" << true << "" << "" << false;
+    QTest::newRow("拦截, right behind the click") << "btn_hold" << true << "" << "" << false;
+    QTest::newRow("更改物流公司 shown, before it has the keyboard") << "btn_changeCarrier" << true << "" << ""
+                                                                    << true;
+    QTest::newRow("拦截 shown, before it has the keyboard") << "btn_hold" << true << "" << "" << true;
 }
 
 // Neither dialog has a number field: a waybill scanned while it asks or
-// refuses goes to the list behind it, into its waybill number field
-// whichever widget had the keyboard there, selected and not searched.
+// refuses, or right behind the click that opens it, goes to the list behind
+// it, into its waybill number field whichever widget had the keyboard
+// there, selected and not searched.
 void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
 {
     QFETCH(QString, button);
     QFETCH(bool, clicked);
     QFETCH(QString, confirm);
     QFETCH(QString, message);
+    QFETCH(bool, onScreen);
+    varo::test::RecordingSoundPlayer sounds;
     auto list = openWithChecked({0});
     auto *field = list->findChild<QLineEdit *>("ledt_freight_number");
     field->setFocus();
     const bool question = confirm == "btn_change";
-    m_answerer->expect(question ? Varo_Dlg_Message::TYPE_QUESTION : Varo_Dlg_Message::TYPE_INFO, message,
-                       DialogAnswerer::LeaveOpen);
-    bool scanned = false;
+    if (!message.isEmpty())
+        m_answerer->expect(question ? Varo_Dlg_Message::TYPE_QUESTION : Varo_Dlg_Message::TYPE_INFO, message,
+                           DialogAnswerer::LeaveOpen);
+    bool scanned = message.isEmpty();
+    const varo::test::AtFirstShow asItOpens(
+        button == "btn_hold" ? Varo_Dlg_Input::staticMetaObject : Varo_Dlg_ChangeCarrier::staticMetaObject,
+        onScreen ? varo::test::AtFirstShow::OnScreen : varo::test::AtFirstShow::Showing, [&](QWidget *dialog) {
+            if (message.isEmpty())
+                varo::test::typeAsScanner(dialog, "ZT7300000081", true,
+                                          onScreen ? varo::test::Delivery::Now : varo::test::Delivery::Queued);
+        });
     QWidget *hadKeyboard = nullptr; // in the list, as the dialog showed
     varo::test::whenShown<QDialog>(list.get(), [&](QDialog *dialog) {
         hadKeyboard = list->focusWidget();
@@ -1111,7 +1131,8 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
                 scanned = shown->isVisible();
                 QTest::mouseClick(shown->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
             });
-        QTest::mouseClick(dialog->findChild<QPushButton *>(confirm), Qt::LeftButton);
+        if (!confirm.isEmpty())
+            QTest::mouseClick(dialog->findChild<QPushButton *>(confirm), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
     });
     auto *opens = list->findChild<QPushButton *>(button);
@@ -1125,8 +1146,9 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
     QTRY_COMPARE(field->text(), QString("ZT7300000081"));
     QCOMPARE(field->selectedText(), QString("ZT7300000081"));
     QCOMPARE(QApplication::focusWidget(), field);
-    QCOMPARE(m_answerer->messageTexts(), QStringList{message});
+    QCOMPARE(m_answerer->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(m_service.journal().isEmpty());
+    QCOMPARE(sounds.errorTones(), 0);
 }
 
 void tst_PrintFreightActions::scansWhileTheActionsWorkStandInTheNumberField_data()
@@ -1232,6 +1254,8 @@ void tst_PrintFreightActions::strayKeyUnderTheCarrierQuestionIsDropped()
             });
         QTest::mouseClick(d->findChild<QPushButton *>("btn_change"), Qt::LeftButton);
     });
+    // The operator reads the dialog before working in it.
+    QTimer::singleShot(0, list.get(), [&] { clock.advance(Varo_KeyGuard::kGraceMs); });
     list->findChild<QPushButton *>("btn_changeCarrier")->click(); // the keyboard stays in the field
 
     QVERIFY(openAfterKey);

@@ -21,6 +21,7 @@
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestRouterService.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_Wg_Header.h"
 
 #include <QApplication>
@@ -192,6 +193,7 @@ private slots:
     void nextScanReplacesTheSearchedNumber();
     void aPersonsTypingSearchesTheWholeNumber_data();
     void aPersonsTypingSearchesTheWholeNumber();
+    void scansWhileTheWindowOpensStandInTheNumberField_data();
     void scansWhileTheWindowOpensStandInTheNumberField();
     void closing_data();
     void closing();
@@ -1005,24 +1007,50 @@ void tst_DlgSearch::aPersonsTypingSearchesTheWholeNumber()
     QVERIFY(answerer->shown().isEmpty());
 }
 
-// Scanned as the window opens, while it asks for the batches: the number
-// stands in the outbound tab's number field, selected and not searched.
+void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField_data()
+{
+    // Whether the batches are answered at once (the scan comes right behind
+    // the click, once the opening call is over and before the window has
+    // the keyboard), else held while it is scanned.
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("while it asks for the batches") << false;
+    QTest::newRow("right behind the click, the batches answered at once") << true;
+}
+
+// Scanned as the window opens over the main window, however fast its
+// opening call: the number stands in the outbound tab's number field,
+// selected and not searched; the operator's Return then searches it.
 void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField()
 {
-    service->script(kBatchMethod, RouterReply::result({}).heldUntilReleased());
+    QFETCH(bool, answered);
+    const QString scan = QStringLiteral("NO7300000001");
+    QDialog below; // the main window the operator clicked 查询 in
+    new Varo_ScanHome(&below);
+    QVERIFY(varo::test::showActive(below));
     std::unique_ptr<Varo_Dlg_Search> search;
-    const auto opening = [] { return varo::test::visibleTopLevel<Varo_Dlg_Search>(); };
-    QVERIFY(varo::test::whileHeld(
-        *service, kBatchMethod, opening, [&] { search = std::make_unique<Varo_Dlg_Search>(); },
-        [&] { varo::test::typeAsScanner(opening(), QStringLiteral("NO7300000001")); }));
+    const auto opens = [&] { search = std::make_unique<Varo_Dlg_Search>(); };
+    if (answered) {
+        opens();
+        varo::test::typeAsScanner(search.get(), scan);
+    } else {
+        service->script(kBatchMethod, RouterReply::result({}).heldUntilReleased());
+        const auto opening = [] { return varo::test::visibleTopLevel<Varo_Dlg_Search>(); };
+        QVERIFY(varo::test::whileHeld(*service, kBatchMethod, opening, opens,
+                                      [&] { varo::test::typeAsScanner(opening(), scan); }));
+    }
     dialog = search.get();
 
     auto *field = in<QLineEdit>("tab_outbound", "ledt_outbound_number");
-    QTRY_COMPARE(field->text(), QStringLiteral("NO7300000001"));
-    QCOMPARE(field->selectedText(), QStringLiteral("NO7300000001"));
-    QCOMPARE(QApplication::focusWidget(), field);
+    QTRY_COMPARE(field->text(), scan);
+    QCOMPARE(field->selectedText(), scan);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
     QCOMPARE(methods(), QStringList{kBatchMethod});
     QVERIFY(answerer->shown().isEmpty());
+
+    service->setReply(kOutboundMethod, RouterReply::result({}));
+    varo::test::pressAsPerson(search.get(), Qt::Key_Return);
+    QTRY_COMPARE(methods(), (QStringList{kBatchMethod, kOutboundMethod}));
+    QCOMPARE(ownParams(service->lastCall()).value("number").toString(), scan);
 }
 
 void tst_DlgSearch::closing_data()

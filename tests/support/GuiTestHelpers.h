@@ -1,8 +1,11 @@
 #pragma once
 // Small helpers for driving dialogs in GUI tests.
 
+#include "widgets/Varo_Overlay.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +25,54 @@ template <typename T> T *visibleTopLevel()
     }
     return nullptr;
 }
+
+// The window takes the keys typed into it as its own: none opening over
+// another still keeps them, nothing works inside it without a cover.
+inline bool keysItsOwn(const QWidget *window)
+{
+    const Varo_CoverKeys *keys = Varo_CoverKeys::of(window);
+    return !keys || !keys->busy();
+}
+
+// Runs `act` once, as the first window of class `which` shows: with no
+// event-loop turn since the call that opens it (a click's handler, exec),
+// before the window system has it on screen; or, OnScreen, at the first
+// turn after, once it is on screen and before it has asked for the
+// keyboard. Keys queued at Showing are a scanner's right behind the click.
+class AtFirstShow : public QObject
+{
+public:
+    enum When { Showing, OnScreen };
+
+    AtFirstShow(const QMetaObject &which, When when, std::function<void(QWidget *)> act)
+        : m_which(which)
+        , m_when(when)
+        , m_act(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *shown = qobject_cast<QWidget *>(watched);
+        if (!m_act || event->type() != QEvent::Show || !shown->isWindow() || !shown->metaObject()->inherits(&m_which))
+            return false;
+        const std::function<void(QWidget *)> act = std::move(m_act);
+        m_act = nullptr;
+        if (m_when == Showing)
+            act(shown);
+        else
+            QMetaObject::invokeMethod(
+                shown, [act, shown] { act(shown); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    const QMetaObject &m_which;
+    When m_when;
+    std::function<void(QWidget *)> m_act;
+};
 
 // Shows the window and makes it the active one, as the operator finds it;
 // false when the window system never activates it.

@@ -173,7 +173,8 @@ inline void addPaceRows(std::initializer_list<int> gaps)
 }
 
 // The open modal dialog of that class once it is ready to be worked in:
-// on top of the modal stack and nothing running inside it. A station
+// on top of the modal stack, free (it has the keyboard, its keys are its
+// own) and nothing running inside it. A station
 // dialog shows itself in its constructor and runs its opening calls there,
 // behind covers inside it; only when it stood free at two polls in a row is
 // its own loop running (a cover that just ended may still be leaving its
@@ -184,7 +185,7 @@ public:
     Dialog *poll()
     {
         auto *found = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!found || coveredInside(found)) {
+        if (!found || coveredInside(found) || !keysItsOwn(found)) {
             m_free = nullptr;
             return nullptr;
         }

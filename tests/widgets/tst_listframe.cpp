@@ -338,9 +338,11 @@ void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks_data()
 {
     // Whether the list's number field had the keyboard as the window
     // opened (else a button the operator clicked had it); each scan as
-    // "where:number": while the window prints (a long step), under its busy
-    // cover, or while it asks; what the list's number field shows after it
-    // closed, and the numbers a message tells of.
+    // "where:number": right behind the click that opens the window (before
+    // it is on screen), once it showed but before it has the keyboard, while
+    // it prints (a long step), under its busy cover, or while it asks; what
+    // the list's number field shows after it closed, and the numbers a
+    // message tells of.
     QTest::addColumn<bool>("inField");
     QTest::addColumn<QStringList>("scans");
     QTest::addColumn<QString>("field");
@@ -361,6 +363,15 @@ void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks_data()
                                                                  << "";
     QTest::newRow("two numbers, opened by a click") << false << QStringList{"question:SF-2", "call:SF-3"} << "SF-2"
                                                     << "SF-2\nSF-3";
+    QTest::newRow("a number right behind the click that opens it")
+        << false << QStringList{"behind:SF-2"} << "SF-2"
+        << "";
+    QTest::newRow("a number once it showed, before it has the keyboard")
+        << false << QStringList{"shown:SF-2"} << "SF-2"
+        << "";
+    QTest::newRow("right behind the click, then while it prints")
+        << true << QStringList{"behind:SF-2", "step:SF-3"} << "SF-2"
+        << "SF-2\nSF-3";
 }
 
 // A window opened from the list with no scan field of its own (the print
@@ -389,13 +400,27 @@ void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks()
     QDialog centre(&w.dialog);
     new Varo_ScanHome(&centre);
     centre.resize(400, 300);
+    const auto scanAt = [&](const QString &when) {
+        return [&, when](QWidget *window) {
+            for (const QString &scan : qAsConst(scans))
+                if (scan.section(QLatin1Char(':'), 0, 0) == when)
+                    typeAsScanner(window, scan.section(QLatin1Char(':'), 1), true,
+                                  when == "behind" ? Delivery::Queued : Delivery::Now);
+        };
+    };
+    const AtFirstShow behind(QDialog::staticMetaObject, AtFirstShow::Showing, scanAt("behind"));
+    const AtFirstShow shown(QDialog::staticMetaObject, AtFirstShow::OnScreen, scanAt("shown"));
     bool typed = false;
     runWhileShown(
         centre, [&] { return centre.exec(); },
         [&] {
+            // What the window system queued as it showed has come.
+            QCoreApplication::processEvents();
             for (const QString &scan : qAsConst(scans)) {
                 const QString where = scan.section(QLatin1Char(':'), 0, 0);
                 const QString number = scan.section(QLatin1Char(':'), 1);
+                if (where == "behind" || where == "shown")
+                    continue;
                 if (where == "step") {
                     Varo_KeyGuard::SyncStep printing;
                     typeAsScanner(&centre, number);
