@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -263,10 +264,18 @@ bool Varo_ScanHome::opening() const
     // A window that collects its keys shows them from the first.
     if (m_opened || m_collectNumber || !m_window || (m_shown && !m_window->isVisible()))
         return false;
+    if (!m_window->isVisible())
+        return true;
+    // A station acts on a scan aimed at it as soon as it shows: a scan right
+    // behind the click that opened it is its number, not a left-over.
+    if (std::any_of(m_fields.cbegin(), m_fields.cend(),
+                    [](const Field &field) { return field.offer == Offer::Message; })) {
+        m_opened = true;
+        return false;
+    }
     const QWindow *handle = m_window->windowHandle();
-    if (!m_window->isVisible() || !handle || handle != QGuiApplication::focusWindow() || (m_working && m_working())
-        || isUnderOverlay(m_window) || !Varo_KeyGuard::shownForGrace(m_window)
-        || !Varo_KeyGuard::runKeptBy(this).isEmpty())
+    if (!handle || handle != QGuiApplication::focusWindow() || (m_working && m_working()) || isUnderOverlay(m_window)
+        || !Varo_KeyGuard::shownForGrace(m_window) || !Varo_KeyGuard::runKeptBy(this).isEmpty())
         return true;
     m_opened = true;
     return false;
@@ -845,7 +854,9 @@ Varo_ScanHome *Varo_ScanHome::openingOver() const
     const int at = all.indexOf(const_cast<Varo_ScanHome *>(this));
     for (int i = all.size() - 1; i > at; --i) {
         Varo_ScanHome *home = all.at(i);
-        if (home->opening())
+        // Made, not yet on screen (a window that collects its keys too), or
+        // on screen and not yet free.
+        if (home->m_window && ((!home->m_shown && !home->m_window->isVisible()) || home->opening()))
             return home;
     }
     return nullptr;

@@ -58,7 +58,9 @@
 // what is typed meanwhile, as if typed into its own covers, also keys the
 // window system still addressed to the window below, and the next scan
 // begun right behind the click that opened it: an operator cannot aim at a
-// window sooner. A window that collects its keys takes them from the first.
+// window sooner. A window that collects its keys takes them from the first,
+// and a station is free once on screen after its first calls: a scan aimed
+// at its number field acts there.
 //
 // A number left in a scan field after a message is selected there, so a
 // person's next key replaces it (Varo_Overlay); a scanner's burst replaces

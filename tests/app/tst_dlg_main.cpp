@@ -25,13 +25,13 @@
 #include "service/requests/OrderNotPrintCountFreightRequest.h"
 #include "service/requests/OutboundNotPrintCountInvoicingRequest.h"
 #include "service/requests/StoreUserFindRequest.h"
+#include "stations/Varo_Dlg_Weigh.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/TestRouterService.h"
-#include "stations/Varo_Dlg_Weigh.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_SoundPlayer.h"
@@ -240,6 +240,7 @@ private slots:
     void keysAtTheExitQuestion_data();
     void keysAtTheExitQuestion();
     void scanWhileAFullScreenStationOpensIsItsOwn();
+    void scanRightAfterAStationOpensIsLookedUp();
 
 private:
     // Builds the window after the permission reply; its tick timer is stopped.
@@ -723,7 +724,7 @@ void tst_DlgMain::keysAtTheExitQuestion_data()
                  {"否 focused by Tab", "Tab", "btn_right"}};
     for (const auto &f : focus) {
         for (const int gap : {0, -1, 46, 61, 100}) {
-            const QString pace = gap == 0 ? QStringLiteral("a scanner")
+            const QString pace = gap == 0  ? QStringLiteral("a scanner")
                                  : gap < 0 ? QStringLiteral("0.5 ms a key")
                                            : QStringLiteral("%1 ms a key").arg(gap);
             QTest::addRow("%s, %s", f.name, qPrintable(pace)) << f.tabs << f.focused << gap << QString();
@@ -834,6 +835,61 @@ void tst_DlgMain::scanWhileAFullScreenStationOpensIsItsOwn()
     QCOMPARE(answerer.shown().size(), 1);
     QVERIFY(answerer.unexpected().isEmpty());
     QVERIFY(service->calls(FreightOrderFindRequest::methodName()).isEmpty());
+}
+
+// A station acts on a scan aimed at it from the moment it is free: a waybill
+// scanned right after its first calls, however soon after it showed, is
+// looked up there, not kept and offered as one left over from an earlier
+// parcel. The guard's clock stands still: the station has been on screen
+// for no time at all.
+void tst_DlgMain::scanRightAfterAStationOpensIsLookedUp()
+{
+    auto window = makeWindow(allPermissions());
+    QVERIFY(showAsTheLoginDoes(*window));
+    const QString tolerance = CustomerSetFindRequest::methodName();
+    service->setReply(tolerance, RouterReply::result({}));
+    const QString find = FreightOrderFindRequest::methodName();
+    service->setReply(find, RouterReply::result(QJsonArray{
+                                QJsonObject{{"id", "7100004"}, {"number", "SF7300000004"}, {"standardWeight", 580}}}));
+    DialogAnswerer answerer;
+    varo::test::FakeGuardClock clock;
+
+    bool typed = false;
+    QString number;
+    bool weightHasTheKeyboard = false;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, window.get(), [&] {
+        auto *weigh = qobject_cast<Varo_Dlg_Weigh *>(QApplication::activeModalWidget());
+        if (!weigh || service->calls(tolerance).isEmpty() || busyOverlayOpen())
+            return;
+        auto *weight = weigh->findChild<QLineEdit *>(QStringLiteral("ledt_package_weight"));
+        if (!typed) {
+            typed = true;
+            varo::test::typeAsFastScanner(weigh, QStringLiteral("SF7300000004"));
+            return;
+        }
+        if (service->calls(find).isEmpty() || !weight->hasFocus())
+            return;
+        poll.stop();
+        weightHasTheKeyboard = true;
+        number = weigh->findChild<QLineEdit *>(QStringLiteral("ledt_freight_number"))->text();
+        QTest::keyClick(weigh, Qt::Key_Escape);
+    });
+    poll.start();
+    QTimer::singleShot(5000, window.get(), [] {
+        if (auto *open = QApplication::activeModalWidget())
+            open->close();
+    });
+    QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("btn_weight")), Qt::LeftButton);
+
+    QVERIFY(typed);
+    QVERIFY(weightHasTheKeyboard);
+    QCOMPARE(number, QStringLiteral("SF7300000004"));
+    const QList<varo::test::RouterCall> calls = service->calls(find);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().params.value("number").toString(), QStringLiteral("SF7300000004"));
+    QVERIFY2(answerer.shown().isEmpty(), "no message: the scan was the station's number");
 }
 
 QTEST_MAIN(tst_DlgMain)
