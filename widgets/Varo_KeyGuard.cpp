@@ -294,11 +294,7 @@ public:
 
     bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
-        if (!overlay || !overlay->isVisible())
-            return false;
-        if (repeated(event) || endsTyping(event))
-            return false;
-        return shownForGrace(overlay);
+        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && shownForGrace(overlay);
     }
 
     bool shownForGrace(const QWidget *widget) const
@@ -703,23 +699,19 @@ private:
     // typed ahead of the question or a held one not at all.
     bool overlayKey(QWidget *widget, QKeyEvent *event)
     {
-        if (!isButton(widget))
+        if (!isButton(widget) || !Varo_KeyRun::isReturn(event->key()))
             return false;
-        QWidget *overlay = overlayOf(widget);
-        if (Varo_KeyRun::isReturn(event->key())) {
-            event->accept();
-            if (event->type() != QEvent::KeyPress)
-                return true;
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
             QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                            event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
                            event->count());
             copy.setTimestamp(event->timestamp());
             m_replaying = true;
-            QCoreApplication::sendEvent(overlay, &copy);
+            QCoreApplication::sendEvent(overlayOf(widget), &copy);
             m_replaying = false;
-            return true;
         }
-        return false;
+        return true;
     }
 
     bool typeAheadKey(QWidget *widget, QKeyEvent *event)
@@ -787,9 +779,7 @@ private:
     // Return leaves it as it was before the burst, and its Return does nothing.
     bool personFieldKey(QWidget *widget, QKeyEvent *event)
     {
-        if (!m_runs.ended().isBurst())
-            return false;
-        return putBack(widget, event);
+        return m_runs.ended().isBurst() && putBack(widget, event);
     }
 
     // The Return that ended a run typed into this field: the field gets back

@@ -75,7 +75,6 @@ public:
 
     // ---- Runs out ----
     Run &going() { return m_run; }
-    const Run &going() const { return m_run; }
     Run &ended() { return m_ended; }
     const Run &ended() const { return m_ended; }
     bool isLastReturn(int key, ulong stamp) const;

@@ -268,17 +268,13 @@ bool Varo_ScanHome::opening() const
         return true;
     // A station acts on a scan aimed at it as soon as it shows: a scan right
     // behind the click that opened it is its number, not a left-over.
-    if (std::any_of(m_fields.cbegin(), m_fields.cend(),
-                    [](const Field &field) { return field.offer == Offer::Message; })) {
-        m_opened = true;
-        return false;
-    }
     const QWindow *handle = m_window->windowHandle();
-    if (!handle || handle != QGuiApplication::focusWindow() || (m_working && m_working()) || isUnderOverlay(m_window)
-        || !Varo_KeyGuard::shownForGrace(m_window) || !Varo_KeyGuard::runKeptBy(this).isEmpty())
-        return true;
-    m_opened = true;
-    return false;
+    m_opened = std::any_of(m_fields.cbegin(), m_fields.cend(),
+                           [](const Field &field) { return field.offer == Offer::Message; })
+               || (handle && handle == QGuiApplication::focusWindow() && !(m_working && m_working())
+                   && !isUnderOverlay(m_window) && Varo_KeyGuard::shownForGrace(m_window)
+                   && Varo_KeyGuard::runKeptBy(this).isEmpty());
+    return !m_opened;
 }
 
 void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
@@ -360,10 +356,7 @@ void Varo_ScanHome::runBegins()
     // after them, not before.
     if (!m_collectTyped || !free())
         return;
-    if (m_takePending) {
-        m_takePending = false;
-        takeFromOpener();
-    }
+    takeFromOpener();
     if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
         return;
     const QString typed = m_led.typed + m_scans.typed;
@@ -550,19 +543,18 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
     bool fast = false;
     bool paced = false;
     *going = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
-    if (!going->isEmpty() && scans.typed.endsWith(*going) && !paced) {
+    const bool goesOn = !going->isEmpty() && scans.typed.endsWith(*going);
+    if (goesOn && !paced) {
         // One key: whether a scanner's or a person's is not known yet. Kept
         // whole, it goes on where the next key lands and is judged there.
         m_scans.typed = scans.typed;
         scans.typed.clear();
         going->clear();
-    } else if (!going->isEmpty() && scans.typed.endsWith(*going)) {
+    } else if (goesOn && fast) {
         // A scan going on is its run alone; a person's typing goes on whole.
-        if (fast) {
-            scans.setApart(scans.typed.left(scans.typed.size() - going->size()));
-            scans.typed = *going;
-        }
-    } else if (!scans.typed.isEmpty()) {
+        scans.setApart(scans.typed.left(scans.typed.size() - going->size()));
+        scans.typed = *going;
+    } else if (!goesOn && !scans.typed.isEmpty()) {
         going->clear();
         Varo_KeyGuard::runLeft(this);
         const QString unfinished = scans.typed.trimmed();
@@ -586,10 +578,7 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
 void Varo_ScanHome::deliver()
 {
     m_deliverQueued = false;
-    if (m_takePending && m_window && m_window->isVisible()) {
-        m_takePending = false;
-        takeFromOpener();
-    }
+    takeFromOpener();
     if (!m_window || (m_scans.isEmpty() && m_led.isEmpty()))
         return;
     if (m_shown && !m_window->isVisible()) {
@@ -667,10 +656,8 @@ void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
         if (!self)
             return;
     }
-    if (!back.isEmpty()) {
-        if (Varo_ScanHome *home = opener())
-            home->keep(back);
-    }
+    if (Varo_ScanHome *home = opener(); home && !back.isEmpty())
+        home->keep(back);
     for (const QString &number : scans.numbers()) {
         m_collectNumber(number);
         if (!self)
@@ -768,9 +755,7 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
             putBackTyped(field, numbers.last(), true, true);
         return;
     }
-    QStringList all;
-    for (const Varo_TypedScans::Kept &one : qAsConst(scans.kept))
-        all.append(one.text);
+    const QStringList all = scans.all().mid(0, scans.kept.size()); // the numbers and strays
     // What the field gets: one number, the first (a stray when none).
     const QString shown = numbers.isEmpty() ? all.value(0) : numbers.first();
     QStringList said;
@@ -863,9 +848,12 @@ Varo_ScanHome *Varo_ScanHome::openingOver() const
 }
 
 // What the window it was opened from kept during the work that opened this
-// one is this window's to judge: the lookup led here.
+// one is this window's to judge, once it shows: the lookup led here.
 void Varo_ScanHome::takeFromOpener()
 {
+    if (!m_takePending || !m_window || !m_window->isVisible())
+        return;
+    m_takePending = false;
     Varo_ScanHome *from = opener();
     if (!from || (from->m_scans.isEmpty() && from->m_led.isEmpty()))
         return;
@@ -873,8 +861,7 @@ void Varo_ScanHome::takeFromOpener()
     from->m_aimed.clear();
     // A run going on there goes on here, whole: with the keys typed into
     // this window's covers since, it is one run, judged here once it ends.
-    const bool going = !Varo_KeyGuard::runKeptBy(from).isEmpty();
-    if (going)
+    if (!Varo_KeyGuard::runKeptBy(from).isEmpty())
         Varo_KeyGuard::runMoved(from, this);
     if (m_collectNumber) {
         // Keys that paused there go on here too: a person's typing is one
