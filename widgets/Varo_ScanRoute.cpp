@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -370,10 +371,8 @@ void Varo_ScanHome::runBegins()
 
 void Varo_ScanHome::openingDone()
 {
-    Varo_TypedScans kept = m_scans;
-    m_scans = Varo_TypedScans();
-    m_scans.typed = kept.typed;
-    kept.typed.clear();
+    Varo_TypedScans kept = std::exchange(m_scans, {});
+    m_scans.typed = std::exchange(kept.typed, QString());
     m_led.join(kept);
     deliverSoon();
 }
@@ -538,8 +537,7 @@ bool Varo_ScanHome::free() const
 // or two characters is dropped with the error tone.
 Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
 {
-    Varo_TypedScans scans = m_scans;
-    m_scans = Varo_TypedScans();
+    Varo_TypedScans scans = std::exchange(m_scans, {});
     bool fast = false;
     bool paced = false;
     *going = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
@@ -591,8 +589,7 @@ void Varo_ScanHome::deliver()
             QTimer::singleShot(Varo_KeyGuard::kGraceMs, this, &Varo_ScanHome::deliverSoon);
         return;
     }
-    Varo_TypedScans led = m_led;
-    m_led = Varo_TypedScans();
+    Varo_TypedScans led = std::exchange(m_led, {});
     QString going;
     Varo_TypedScans scans = takeScans(&going);
     m_going = going;
@@ -880,10 +877,8 @@ void Varo_ScanHome::takeFromOpener()
 // What the opener kept for this window's work, then its own; both emptied.
 Varo_TypedScans Varo_ScanHome::takeAllKept()
 {
-    Varo_TypedScans all = m_led;
-    m_led = Varo_TypedScans();
-    all.join(m_scans);
-    m_scans = Varo_TypedScans();
+    Varo_TypedScans all = std::exchange(m_led, {});
+    all.join(std::exchange(m_scans, {}));
     return all;
 }
 
