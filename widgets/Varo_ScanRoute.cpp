@@ -322,9 +322,7 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
         return start; // handed out already
     if (!fast) {
         // A person's typing goes on whole, with what they typed before it.
-        const QString whole = m_scans.typed;
-        m_scans.typed.clear();
-        return whole;
+        return std::exchange(m_scans.typed, QString());
     }
     const QString before = m_scans.typed.left(m_scans.typed.size() - start.size()).trimmed();
     m_scans.typed.clear();
@@ -360,11 +358,9 @@ void Varo_ScanHome::runBegins()
     takeFromOpener();
     if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
         return;
-    const QString typed = m_led.typed + m_scans.typed;
+    const QString typed = std::exchange(m_led.typed, QString()) + std::exchange(m_scans.typed, QString());
     if (typed.isEmpty())
         return;
-    m_led.typed.clear();
-    m_scans.typed.clear();
     m_collectTyped(typed);
     deliverSoon();
 }
@@ -383,10 +379,8 @@ void Varo_ScanHome::keep(const Varo_TypedScans &scans)
     // here (the key guard was told); any other unfinished text is a stray.
     Varo_TypedScans kept = scans;
     const QString going = Varo_KeyGuard::runKeptBy(this);
-    if (!going.isEmpty() && kept.typed.endsWith(going)) {
-        m_scans.typed += kept.typed;
-        kept.typed.clear();
-    }
+    if (!going.isEmpty() && kept.typed.endsWith(going))
+        m_scans.typed += std::exchange(kept.typed, QString());
     m_scans.add(kept);
     m_scans.dropped = 0;
     deliverSoon();
@@ -545,8 +539,7 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
     if (goesOn && !paced) {
         // One key: whether a scanner's or a person's is not known yet. Kept
         // whole, it goes on where the next key lands and is judged there.
-        m_scans.typed = scans.typed;
-        scans.typed.clear();
+        m_scans.typed = std::exchange(scans.typed, QString());
         going->clear();
     } else if (goesOn && fast) {
         // A scan going on is its run alone; a person's typing goes on whole.
@@ -626,10 +619,8 @@ void Varo_ScanHome::deliver()
     if (!field) {
         // None has the keyboard, or the one aimed at is hidden: said, never
         // dropped. A run going on goes on where its next key lands.
-        if (!m_going.isEmpty()) {
-            m_scans.typed = scans.typed;
-            scans.typed.clear();
-        }
+        if (!m_going.isEmpty())
+            m_scans.typed = std::exchange(scans.typed, QString());
         const QStringList all = toldOnly + scans.takeAll();
         qWarning().noquote() << "numbers typed while the window worked, with no field to take them:" << forLog(all);
         tell(all, order);
@@ -692,8 +683,7 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
         // they set off, and is handed out after them. One the field would
         // refuse stays kept whole until it ends (the key guard keeps it
         // here), never told in part.
-        m_scans.typed = scans.typed;
-        scans.typed.clear();
+        m_scans.typed = std::exchange(scans.typed, QString());
         m_going.clear();
     }
     // The work led here (the parcel shows, the accessory panel opened):
@@ -863,8 +853,7 @@ void Varo_ScanHome::takeFromOpener()
     if (m_collectNumber) {
         // Keys that paused there go on here too: a person's typing is one
         // number with what they type next, as in any one window.
-        m_scans.typed.prepend(kept.typed);
-        kept.typed.clear();
+        m_scans.typed.prepend(std::exchange(kept.typed, QString()));
         // Before what this window kept while it opened.
         kept.join(m_led);
         m_led = kept;
