@@ -33,15 +33,10 @@ namespace {
 const char kScanFieldProperty[] = "varoScanField";
 const char kShownAtProperty[] = "varoShownAt";
 
-bool isEnter(int key)
-{
-    return Varo_KeyRun::isReturn(key);
-}
-
 // Keys that act, not type: held, they act once.
 bool actsOnce(int key)
 {
-    return isEnter(key) || key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35);
+    return Varo_KeyRun::isReturn(key) || key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35);
 }
 
 bool isModifierKey(int key)
@@ -299,11 +294,7 @@ public:
 
     bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
-        if (!overlay || !overlay->isVisible())
-            return false;
-        if (repeated(event) || endsTyping(event))
-            return false;
-        return shownForGrace(overlay);
+        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && shownForGrace(overlay);
     }
 
     bool shownForGrace(const QWidget *widget) const
@@ -350,16 +341,6 @@ protected:
     }
 
 private:
-    bool keysRerouted(const QWidget *widget) const
-    {
-        if (m_steps > 0)
-            return true;
-        if (m_stepEndedAt >= 0 && now() - m_stepEndedAt < kGraceMs && !isScanField(widget))
-            return true;
-        const Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
-        return keys && keys->busy();
-    }
-
     Guard()
         : m_runs([this](Run &run, const Place &left, const QString &start) { return handBack(run, left, start); })
     {
@@ -385,21 +366,20 @@ private:
             m_pauseTimer.start(kPauseLookMs);
     }
 
+    // Outside an overlay nothing acts during a long step or while the
+    // window works: clicks are refused, keys go to its scan buffer.
     bool clicksRefused(const QWidget *widget) const
     {
-        if (overlayOf(const_cast<QWidget *>(widget)))
-            return false;
-        if (m_steps > 0)
-            return true;
         const Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
-        return keys && keys->busy();
+        return !overlayOf(const_cast<QWidget *>(widget)) && (m_steps > 0 || (keys && keys->busy()));
     }
 
     Landing landing(QWidget *widget) const
     {
         if (overlayOf(widget))
             return Landing::Overlay;
-        if (keysRerouted(widget))
+        // Just after a long step, too, but for a scan field.
+        if ((m_stepEndedAt >= 0 && now() - m_stepEndedAt < kGraceMs && !isScanField(widget)) || clicksRefused(widget))
             return Landing::Rerouted;
         if (isScanField(widget))
             return Landing::ScanField;
@@ -504,8 +484,8 @@ private:
     static bool stillKept(const Run &run, Landing where, QWidget *widget)
     {
         auto *line = qobject_cast<QLineEdit *>(widget);
-        return line && (where == Landing::ScanField || where == Landing::PersonField) && run.place.kind == Place::Keeper
-               && run.place.where == Varo_CoverKeys::of(widget) && refuses(line, run.text.right(run.place.chars));
+        return line && (where == Landing::ScanField || where == Landing::PersonField)
+               && run.place.keptBy(Varo_CoverKeys::of(widget)) && refuses(line, run.text.right(run.place.chars));
     }
 
     // Whether the field refused a key of the run (its validator, its length).
@@ -693,24 +673,24 @@ private:
         case Landing::NoText:
             break;
         }
-        if (press && endsTyping(*event)) {
-            // A scan that missed its field: it presses nothing here.
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                errorTone(widget);
-            return true;
-        }
-        if (isRunCharacter(*event) && (event->key() != Qt::Key_Space || m_runs.going().isBurst())
-            && !qobject_cast<QMenu *>(widget)) {
-            // Characters do nothing where no text is taken, not even a
-            // shortcut: dropped, with the error tone. Space keeps acting
-            // (a row's tick, a read-only cell).
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                errorTone(widget);
-            return true;
-        }
+        // A scan that missed its field presses nothing here, and characters
+        // do nothing where no text is taken, not even a shortcut: dropped,
+        // with the error tone. Space keeps acting (a row's tick, a read-only
+        // cell).
+        if ((press && endsTyping(*event))
+            || (isRunCharacter(*event) && (event->key() != Qt::Key_Space || m_runs.going().isBurst())
+                && !qobject_cast<QMenu *>(widget)))
+            return refuse(widget, event);
         return false;
+    }
+
+    // The key acts on nothing: taken, with the error tone.
+    bool refuse(QWidget *widget, QKeyEvent *event)
+    {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            errorTone(widget);
+        return true;
     }
 
     // Inside a message or a busy cover the overlay judges its own keys: a
@@ -719,36 +699,28 @@ private:
     // typed ahead of the question or a held one not at all.
     bool overlayKey(QWidget *widget, QKeyEvent *event)
     {
-        if (!isButton(widget))
+        if (!isButton(widget) || !Varo_KeyRun::isReturn(event->key()))
             return false;
-        QWidget *overlay = overlayOf(widget);
-        if (isEnter(event->key())) {
-            event->accept();
-            if (event->type() != QEvent::KeyPress)
-                return true;
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
             QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                            event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
                            event->count());
             copy.setTimestamp(event->timestamp());
             m_replaying = true;
-            QCoreApplication::sendEvent(overlay, &copy);
+            QCoreApplication::sendEvent(overlayOf(widget), &copy);
             m_replaying = false;
-            return true;
         }
-        return false;
+        return true;
     }
 
     bool typeAheadKey(QWidget *widget, QKeyEvent *event)
     {
         if (event->type() == QEvent::KeyRelease)
             return holdRelease(widget, event);
-        if (isLastReturn(*event) && m_dropped) {
-            // A scan: the keys it typed were dropped, its Return picks nothing.
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                errorTone(widget);
-            return true;
-        }
+        // A scan: the keys it typed were dropped, its Return picks nothing.
+        if (isLastReturn(*event) && m_dropped)
+            return refuse(widget, event);
         if (event->type() != QEvent::KeyPress)
             return false;
         if (isRunCharacter(*event)) {
@@ -807,9 +779,7 @@ private:
     // Return leaves it as it was before the burst, and its Return does nothing.
     bool personFieldKey(QWidget *widget, QKeyEvent *event)
     {
-        if (!m_runs.ended().isBurst())
-            return false;
-        return putBack(widget, event);
+        return m_runs.ended().isBurst() && putBack(widget, event);
     }
 
     // The Return that ended a run typed into this field: the field gets back
@@ -820,13 +790,9 @@ private:
         if (event->type() == QEvent::KeyRelease || !isLastReturn(*event) || !ended.field
             || ended.field.data() != fieldOf(widget))
             return false;
-        event->accept();
-        if (event->type() == QEvent::KeyPress) {
-            if (ended.putBack)
-                ended.putBack();
-            errorTone(widget);
-        }
-        return true;
+        if (event->type() == QEvent::KeyPress && ended.putBack)
+            ended.putBack();
+        return refuse(widget, event);
     }
 
     bool m_installed = false;

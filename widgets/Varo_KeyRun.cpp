@@ -52,11 +52,11 @@ void Varo_KeyRun::add(const QString &text, ulong stamp, qint64 at, bool shown, b
 
 bool Varo_KeyRun::keyEnds(int key, ulong stamp)
 {
-    const bool endsRun =
-        isReturn(key) && m_run.length > 0 && stamp - m_run.lastStamp <= ulong(Varo_KeyGuard::kRunGapMs);
+    const bool enter = isReturn(key);
+    const bool endsRun = enter && m_run.length > 0 && !pausedBefore(stamp);
     m_ended = {};
-    m_returnKey = isReturn(key) ? key : 0;
-    m_returnStamp = isReturn(key) ? stamp : 0;
+    m_returnKey = enter ? key : 0;
+    m_returnStamp = enter ? stamp : 0;
     if (endsRun) {
         m_ended = m_run;
         // A scanner sends its Return at the pace of its characters.
@@ -92,14 +92,9 @@ QString Varo_KeyRun::take(Run &run, int tail)
     return m_handBack ? m_handBack(run, place, start) : start;
 }
 
-bool Varo_KeyRun::keeps(const QObject *home) const
-{
-    return m_run.place.kind == Place::Keeper && m_run.place.where == home;
-}
-
 QString Varo_KeyRun::keptHere(QObject *home, int size)
 {
-    if (keeps(home)) {
+    if (m_run.place.keptBy(home)) {
         ++m_run.place.chars;
         return QString();
     }
@@ -112,9 +107,7 @@ QString Varo_KeyRun::keptHere(QObject *home, int size)
 
 QString Varo_KeyRun::endKeptHere(QObject *home)
 {
-    if (m_ended.length == 0)
-        return QString();
-    if (m_ended.place.kind == Place::Keeper && m_ended.place.where == home)
+    if (m_ended.length == 0 || m_ended.place.keptBy(home))
         return QString();
     const QString start = take(m_ended, 0);
     m_ended.place = {Place::Keeper, home, qMin(start.size(), m_ended.length), QString()};
@@ -123,7 +116,7 @@ QString Varo_KeyRun::endKeptHere(QObject *home)
 
 QString Varo_KeyRun::keptBy(const QObject *home, bool *fast, bool *paced) const
 {
-    if (!goingOn() || !keeps(home) || m_run.place.chars <= 0)
+    if (!goingOn() || !m_run.place.keptBy(home) || m_run.place.chars <= 0)
         return QString();
     if (fast)
         *fast = m_run.fast;
@@ -134,7 +127,7 @@ QString Varo_KeyRun::keptBy(const QObject *home, bool *fast, bool *paced) const
 
 bool Varo_KeyRun::putInto(const QObject *home, QObject *where, Place::Kind kind, const QString &carried)
 {
-    if (!keeps(home) || !where)
+    if (!m_run.place.keptBy(home) || !where)
         return false;
     m_run.place = {kind, where, m_run.place.chars, carried};
     return true;
@@ -142,13 +135,13 @@ bool Varo_KeyRun::putInto(const QObject *home, QObject *where, Place::Kind kind,
 
 void Varo_KeyRun::moved(const QObject *from, QObject *to)
 {
-    if (keeps(from))
+    if (m_run.place.keptBy(from))
         m_run.place.where = to;
 }
 
 void Varo_KeyRun::left(const QObject *home)
 {
-    if (keeps(home))
+    if (m_run.place.keptBy(home))
         m_run.place = {};
 }
 

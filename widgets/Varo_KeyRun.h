@@ -23,6 +23,8 @@ public:
         QPointer<QObject> where;
         int chars = 0;   // how many of the run's latest characters are there
         QString carried; // what a person typed before the run, brought along with it
+
+        bool keptBy(const QObject *home) const { return kind == Keeper && where == home; }
     };
 
     struct Run
@@ -73,7 +75,6 @@ public:
 
     // ---- Runs out ----
     Run &going() { return m_run; }
-    const Run &going() const { return m_run; }
     Run &ended() { return m_ended; }
     const Run &ended() const { return m_ended; }
     bool isLastReturn(int key, ulong stamp) const;
@@ -109,8 +110,6 @@ public:
     void leavePlace();
 
 private:
-    bool keeps(const QObject *home) const;
-
     HandBack m_handBack;
     Run m_run;   // the run of printable keys going on
     Run m_ended; // the run the latest Return ended (empty if none)

@@ -51,7 +51,7 @@ public:
     void hidden(QWidget *overlay)
     {
         m_overlays.removeAll(overlay);
-        prune();
+        m_overlays.removeAll(QPointer<QWidget>()); // those gone meanwhile
         if (m_overlays.isEmpty() && m_installed) {
             qApp->removeEventFilter(this);
             m_installed = false;
@@ -169,13 +169,6 @@ private:
         return true;
     }
 
-    void prune()
-    {
-        for (int i = m_overlays.size() - 1; i >= 0; --i)
-            if (!m_overlays.at(i))
-                m_overlays.removeAt(i);
-    }
-
     QList<QPointer<QWidget>> m_overlays; // shown, oldest first
     bool m_installed = false;
     bool m_redirecting = false;
@@ -198,6 +191,8 @@ public:
         if (m_ruled)
             InputRule::instance().hidden(m_overlay);
     }
+
+    QWidget *before() const { return m_before; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -243,11 +238,6 @@ private:
         }
         m_before.clear();
     }
-
-public:
-    QWidget *before() const { return m_before; }
-
-private:
 
     QWidget *m_overlay;
     QPointer<QWidget> m_before;

@@ -55,19 +55,11 @@ public:
     // elsewhere (a field, another window): they are no longer kept here.
     // Returns what goes on with it: the start, and for a person's run (not
     // `fast`) what they typed before it too.
-    virtual QString runGoesOn(const QString &start, bool fast)
-    {
-        Q_UNUSED(fast);
-        return start;
-    }
+    virtual QString runGoesOn(const QString &start, bool /*fast*/) { return start; }
     // A run whose earlier characters went elsewhere goes on in the window
     // itself (one that collects its keys): it takes `start` as typed so far.
     // False when the window collects nothing.
-    virtual bool runArrives(const QString &start)
-    {
-        Q_UNUSED(start);
-        return false;
-    }
+    virtual bool runArrives(const QString & /*start*/) { return false; }
     // The run typed into the window itself goes on elsewhere: what it shows
     // of it goes.
     virtual void runLeaves() {}

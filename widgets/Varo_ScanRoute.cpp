@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -268,17 +269,13 @@ bool Varo_ScanHome::opening() const
         return true;
     // A station acts on a scan aimed at it as soon as it shows: a scan right
     // behind the click that opened it is its number, not a left-over.
-    if (std::any_of(m_fields.cbegin(), m_fields.cend(),
-                    [](const Field &field) { return field.offer == Offer::Message; })) {
-        m_opened = true;
-        return false;
-    }
     const QWindow *handle = m_window->windowHandle();
-    if (!handle || handle != QGuiApplication::focusWindow() || (m_working && m_working()) || isUnderOverlay(m_window)
-        || !Varo_KeyGuard::shownForGrace(m_window) || !Varo_KeyGuard::runKeptBy(this).isEmpty())
-        return true;
-    m_opened = true;
-    return false;
+    m_opened = std::any_of(m_fields.cbegin(), m_fields.cend(),
+                           [](const Field &field) { return field.offer == Offer::Message; })
+               || (handle && handle == QGuiApplication::focusWindow() && !(m_working && m_working())
+                   && !isUnderOverlay(m_window) && Varo_KeyGuard::shownForGrace(m_window)
+                   && Varo_KeyGuard::runKeptBy(this).isEmpty());
+    return !m_opened;
 }
 
 void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
@@ -325,9 +322,7 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
         return start; // handed out already
     if (!fast) {
         // A person's typing goes on whole, with what they typed before it.
-        const QString whole = m_scans.typed;
-        m_scans.typed.clear();
-        return whole;
+        return std::exchange(m_scans.typed, QString());
     }
     const QString before = m_scans.typed.left(m_scans.typed.size() - start.size()).trimmed();
     m_scans.typed.clear();
@@ -360,27 +355,20 @@ void Varo_ScanHome::runBegins()
     // after them, not before.
     if (!m_collectTyped || !free())
         return;
-    if (m_takePending) {
-        m_takePending = false;
-        takeFromOpener();
-    }
+    takeFromOpener();
     if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
         return;
-    const QString typed = m_led.typed + m_scans.typed;
+    const QString typed = std::exchange(m_led.typed, QString()) + std::exchange(m_scans.typed, QString());
     if (typed.isEmpty())
         return;
-    m_led.typed.clear();
-    m_scans.typed.clear();
     m_collectTyped(typed);
     deliverSoon();
 }
 
 void Varo_ScanHome::openingDone()
 {
-    Varo_TypedScans kept = m_scans;
-    m_scans = Varo_TypedScans();
-    m_scans.typed = kept.typed;
-    kept.typed.clear();
+    Varo_TypedScans kept = std::exchange(m_scans, {});
+    m_scans.typed = std::exchange(kept.typed, QString());
     m_led.join(kept);
     deliverSoon();
 }
@@ -391,10 +379,8 @@ void Varo_ScanHome::keep(const Varo_TypedScans &scans)
     // here (the key guard was told); any other unfinished text is a stray.
     Varo_TypedScans kept = scans;
     const QString going = Varo_KeyGuard::runKeptBy(this);
-    if (!going.isEmpty() && kept.typed.endsWith(going)) {
-        m_scans.typed += kept.typed;
-        kept.typed.clear();
-    }
+    if (!going.isEmpty() && kept.typed.endsWith(going))
+        m_scans.typed += std::exchange(kept.typed, QString());
     m_scans.add(kept);
     m_scans.dropped = 0;
     deliverSoon();
@@ -545,24 +531,21 @@ bool Varo_ScanHome::free() const
 // or two characters is dropped with the error tone.
 Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
 {
-    Varo_TypedScans scans = m_scans;
-    m_scans = Varo_TypedScans();
+    Varo_TypedScans scans = std::exchange(m_scans, {});
     bool fast = false;
     bool paced = false;
     *going = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
-    if (!going->isEmpty() && scans.typed.endsWith(*going) && !paced) {
+    const bool goesOn = !going->isEmpty() && scans.typed.endsWith(*going);
+    if (goesOn && !paced) {
         // One key: whether a scanner's or a person's is not known yet. Kept
         // whole, it goes on where the next key lands and is judged there.
-        m_scans.typed = scans.typed;
-        scans.typed.clear();
+        m_scans.typed = std::exchange(scans.typed, QString());
         going->clear();
-    } else if (!going->isEmpty() && scans.typed.endsWith(*going)) {
+    } else if (goesOn && fast) {
         // A scan going on is its run alone; a person's typing goes on whole.
-        if (fast) {
-            scans.setApart(scans.typed.left(scans.typed.size() - going->size()));
-            scans.typed = *going;
-        }
-    } else if (!scans.typed.isEmpty()) {
+        scans.setApart(scans.typed.left(scans.typed.size() - going->size()));
+        scans.typed = *going;
+    } else if (!goesOn && !scans.typed.isEmpty()) {
         going->clear();
         Varo_KeyGuard::runLeft(this);
         const QString unfinished = scans.typed.trimmed();
@@ -586,10 +569,7 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
 void Varo_ScanHome::deliver()
 {
     m_deliverQueued = false;
-    if (m_takePending && m_window && m_window->isVisible()) {
-        m_takePending = false;
-        takeFromOpener();
-    }
+    takeFromOpener();
     if (!m_window || (m_scans.isEmpty() && m_led.isEmpty()))
         return;
     if (m_shown && !m_window->isVisible()) {
@@ -602,8 +582,7 @@ void Varo_ScanHome::deliver()
             QTimer::singleShot(Varo_KeyGuard::kGraceMs, this, &Varo_ScanHome::deliverSoon);
         return;
     }
-    Varo_TypedScans led = m_led;
-    m_led = Varo_TypedScans();
+    Varo_TypedScans led = std::exchange(m_led, {});
     QString going;
     Varo_TypedScans scans = takeScans(&going);
     m_going = going;
@@ -640,10 +619,8 @@ void Varo_ScanHome::deliver()
     if (!field) {
         // None has the keyboard, or the one aimed at is hidden: said, never
         // dropped. A run going on goes on where its next key lands.
-        if (!m_going.isEmpty()) {
-            m_scans.typed = scans.typed;
-            scans.typed.clear();
-        }
+        if (!m_going.isEmpty())
+            m_scans.typed = std::exchange(scans.typed, QString());
         const QStringList all = toldOnly + scans.takeAll();
         qWarning().noquote() << "numbers typed while the window worked, with no field to take them:" << forLog(all);
         tell(all, order);
@@ -667,10 +644,8 @@ void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
         if (!self)
             return;
     }
-    if (!back.isEmpty()) {
-        if (Varo_ScanHome *home = opener())
-            home->keep(back);
-    }
+    if (Varo_ScanHome *home = opener(); home && !back.isEmpty())
+        home->keep(back);
     for (const QString &number : scans.numbers()) {
         m_collectNumber(number);
         if (!self)
@@ -708,8 +683,7 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
         // they set off, and is handed out after them. One the field would
         // refuse stays kept whole until it ends (the key guard keeps it
         // here), never told in part.
-        m_scans.typed = scans.typed;
-        scans.typed.clear();
+        m_scans.typed = std::exchange(scans.typed, QString());
         m_going.clear();
     }
     // The work led here (the parcel shows, the accessory panel opened):
@@ -768,9 +742,7 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
             putBackTyped(field, numbers.last(), true, true);
         return;
     }
-    QStringList all;
-    for (const Varo_TypedScans::Kept &one : qAsConst(scans.kept))
-        all.append(one.text);
+    const QStringList all = scans.all().mid(0, scans.kept.size()); // the numbers and strays
     // What the field gets: one number, the first (a stray when none).
     const QString shown = numbers.isEmpty() ? all.value(0) : numbers.first();
     QStringList said;
@@ -863,9 +835,12 @@ Varo_ScanHome *Varo_ScanHome::openingOver() const
 }
 
 // What the window it was opened from kept during the work that opened this
-// one is this window's to judge: the lookup led here.
+// one is this window's to judge, once it shows: the lookup led here.
 void Varo_ScanHome::takeFromOpener()
 {
+    if (!m_takePending || !m_window || !m_window->isVisible())
+        return;
+    m_takePending = false;
     Varo_ScanHome *from = opener();
     if (!from || (from->m_scans.isEmpty() && from->m_led.isEmpty()))
         return;
@@ -873,14 +848,12 @@ void Varo_ScanHome::takeFromOpener()
     from->m_aimed.clear();
     // A run going on there goes on here, whole: with the keys typed into
     // this window's covers since, it is one run, judged here once it ends.
-    const bool going = !Varo_KeyGuard::runKeptBy(from).isEmpty();
-    if (going)
+    if (!Varo_KeyGuard::runKeptBy(from).isEmpty())
         Varo_KeyGuard::runMoved(from, this);
     if (m_collectNumber) {
         // Keys that paused there go on here too: a person's typing is one
         // number with what they type next, as in any one window.
-        m_scans.typed.prepend(kept.typed);
-        kept.typed.clear();
+        m_scans.typed.prepend(std::exchange(kept.typed, QString()));
         // Before what this window kept while it opened.
         kept.join(m_led);
         m_led = kept;
@@ -893,10 +866,8 @@ void Varo_ScanHome::takeFromOpener()
 // What the opener kept for this window's work, then its own; both emptied.
 Varo_TypedScans Varo_ScanHome::takeAllKept()
 {
-    Varo_TypedScans all = m_led;
-    m_led = Varo_TypedScans();
-    all.join(m_scans);
-    m_scans = Varo_TypedScans();
+    Varo_TypedScans all = std::exchange(m_led, {});
+    all.join(std::exchange(m_scans, {}));
     return all;
 }
 
