@@ -50,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 using varo::test::DialogAnswerer;
@@ -184,6 +185,25 @@ QDialog *openedOver(const QWidget &window)
     if (!dialog || dialog == &window || busyOverlayOpen() || !varo::test::keysItsOwn(dialog))
         return nullptr;
     return dialog;
+}
+
+// Clicks `button` on `window`; while what it opens runs modally, `step` is
+// called every `everyMs` until it returns true. Whatever is still open after
+// 8 s is closed, so that a test whose step never comes ends.
+void clickAndWatch(Varo_Dlg_Main &window, const QString &button, const std::function<bool()> &step, int everyMs = 10)
+{
+    QTimer poll;
+    poll.setInterval(everyMs);
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        if (step())
+            poll.stop();
+    });
+    poll.start();
+    QTimer::singleShot(8000, &window, [] {
+        if (auto *open = QApplication::activeModalWidget())
+            open->close();
+    });
+    QTest::mouseClick(window.findChild<QAbstractButton *>(button), Qt::LeftButton);
 }
 
 // Whatever opens over the main window is noted and left at once (the
@@ -572,13 +592,11 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
     QString openedCount;
     bool wasModal = false;
     QStringList sentWhileOpen{QStringLiteral("<never open>")};
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, window.get(), [&] {
+    QSignalSpy watchdog(window.get(), &QObject::destroyed);
+    clickAndWatch(*window, button, [&] {
         QDialog *dialog = openedOver(*window);
         if (!dialog)
-            return;
-        poll.stop();
+            return false;
         openedClass = dialog->metaObject()->className();
         wasModal = dialog->isModal();
         if (auto *badge = dialog->findChild<QAbstractButton *>(QStringLiteral("btn_count")))
@@ -588,14 +606,8 @@ void tst_DlgMain::stationOpensWithCountAndAsksAgain()
         sentWhileOpen = service->methods();
         service->clearJournal();
         QTest::keyClick(dialog, Qt::Key_Escape);
+        return true;
     });
-    poll.start();
-    QSignalSpy watchdog(window.get(), &QObject::destroyed);
-    QTimer::singleShot(8000, window.get(), [] {
-        if (auto *open = QApplication::activeModalWidget())
-            open->close();
-    });
-    QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
 
     QCOMPARE(openedClass, dialogClass);
     QVERIFY(wasModal);
@@ -805,30 +817,22 @@ void tst_DlgMain::scanWhileAFullScreenStationOpensIsItsOwn()
 
     bool typedWhileHeld = false;
     QString field;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, window.get(), [&] {
+    clickAndWatch(*window, QStringLiteral("btn_weight"), [&] {
         if (!typedWhileHeld && !service->calls(tolerance).isEmpty() && busyOverlayOpen()) {
             typedWhileHeld = true;
             varo::test::typeAsFastScanner(QApplication::activeWindow(), QStringLiteral("SF7300000004"));
             service->releaseHeld();
-            return;
+            return false;
         }
         // Once the offer has been answered, the number stands in the field.
         auto *weigh = qobject_cast<Varo_Dlg_Weigh *>(openedOver(*window));
         auto *number = weigh ? weigh->findChild<QLineEdit *>(QStringLiteral("ledt_freight_number")) : nullptr;
         if (!number || answerer.shown().isEmpty() || number->text().isEmpty())
-            return;
-        poll.stop();
+            return false;
         field = number->selectedText();
         QTest::keyClick(weigh, Qt::Key_Escape);
+        return true;
     });
-    poll.start();
-    QTimer::singleShot(8000, window.get(), [] {
-        if (auto *open = QApplication::activeModalWidget())
-            open->close();
-    });
-    QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("btn_weight")), Qt::LeftButton);
 
     QVERIFY(typedWhileHeld);
     QCOMPARE(field, QStringLiteral("SF7300000004"));
@@ -857,31 +861,26 @@ void tst_DlgMain::scanRightAfterAStationOpensIsLookedUp()
     bool typed = false;
     QString number;
     bool weightHasTheKeyboard = false;
-    QTimer poll;
-    poll.setInterval(5);
-    connect(&poll, &QTimer::timeout, window.get(), [&] {
-        auto *weigh = qobject_cast<Varo_Dlg_Weigh *>(QApplication::activeModalWidget());
-        if (!weigh || service->calls(tolerance).isEmpty() || busyOverlayOpen())
-            return;
-        auto *weight = weigh->findChild<QLineEdit *>(QStringLiteral("ledt_package_weight"));
-        if (!typed) {
-            typed = true;
-            varo::test::typeAsFastScanner(weigh, QStringLiteral("SF7300000004"));
-            return;
-        }
-        if (service->calls(find).isEmpty() || !weight->hasFocus())
-            return;
-        poll.stop();
-        weightHasTheKeyboard = true;
-        number = weigh->findChild<QLineEdit *>(QStringLiteral("ledt_freight_number"))->text();
-        QTest::keyClick(weigh, Qt::Key_Escape);
-    });
-    poll.start();
-    QTimer::singleShot(5000, window.get(), [] {
-        if (auto *open = QApplication::activeModalWidget())
-            open->close();
-    });
-    QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("btn_weight")), Qt::LeftButton);
+    clickAndWatch(
+        *window, QStringLiteral("btn_weight"),
+        [&] {
+            auto *weigh = qobject_cast<Varo_Dlg_Weigh *>(QApplication::activeModalWidget());
+            if (!weigh || service->calls(tolerance).isEmpty() || busyOverlayOpen())
+                return false;
+            if (!typed) {
+                typed = true;
+                varo::test::typeAsFastScanner(weigh, QStringLiteral("SF7300000004"));
+                return false;
+            }
+            if (service->calls(find).isEmpty()
+                || !weigh->findChild<QLineEdit *>(QStringLiteral("ledt_package_weight"))->hasFocus())
+                return false;
+            weightHasTheKeyboard = true;
+            number = weigh->findChild<QLineEdit *>(QStringLiteral("ledt_freight_number"))->text();
+            QTest::keyClick(weigh, Qt::Key_Escape);
+            return true;
+        },
+        5);
 
     QVERIFY(typed);
     QVERIFY(weightHasTheKeyboard);
