@@ -270,11 +270,16 @@ bool Varo_ScanHome::opening() const
     // A station acts on a scan aimed at it as soon as it shows: a scan right
     // behind the click that opened it is its number, not a left-over.
     const QWindow *handle = m_window->windowHandle();
-    m_opened = std::any_of(m_fields.cbegin(), m_fields.cend(),
-                           [](const Field &field) { return field.offer == Offer::Message; })
-               || (handle && handle == QGuiApplication::focusWindow() && !(m_working && m_working())
-                   && !isUnderOverlay(m_window) && Varo_KeyGuard::shownForGrace(m_window)
-                   && Varo_KeyGuard::runKeptBy(this).isEmpty());
+    const bool ready = std::any_of(m_fields.cbegin(), m_fields.cend(),
+                                   [](const Field &field) { return field.offer == Offer::Message; })
+                       || (handle && handle == QGuiApplication::focusWindow() && !(m_working && m_working())
+                           && !isUnderOverlay(m_window) && Varo_KeyGuard::shownForGrace(m_window)
+                           && Varo_KeyGuard::runKeptBy(this).isEmpty());
+    // What it kept is handed out first, as it becomes free (deliver): a key
+    // typed after it never lands in the field ahead of it.
+    if (ready && !m_delivering && !(m_scans.isEmpty() && m_led.isEmpty()))
+        return true;
+    m_opened = ready;
     return !m_opened;
 }
 
@@ -293,6 +298,7 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
         aimed = box->lineEdit();
     if (isField(aimed))
         m_aimed = aimed;
+    m_keptOpening = m_keptOpening || !m_opened;
     // A run whose start went elsewhere (a field, another window) is kept
     // whole here.
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);
@@ -532,6 +538,7 @@ bool Varo_ScanHome::free() const
 Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
 {
     Varo_TypedScans scans = std::exchange(m_scans, {});
+    const bool keptOpening = std::exchange(m_keptOpening, false);
     bool fast = false;
     bool paced = false;
     *going = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
@@ -549,10 +556,11 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
         going->clear();
         Varo_KeyGuard::runLeft(this);
         const QString unfinished = scans.typed.trimmed();
-        // A window that collects its keys shows them as typed: a person's
-        // first keys before their pause go on there with the next, as in a
-        // field (the next scan replaces them).
-        if (!Varo_KeyGuard::isNumber(unfinished) && !m_collectTyped) {
+        // A window that collects its keys shows them as typed, and so does
+        // a field for keys typed as its window opened (a person's
+        // type-ahead): a person's first keys before their pause go on there
+        // with the next, as in a field (the next scan replaces them).
+        if (!Varo_KeyGuard::isNumber(unfinished) && !m_collectTyped && !keptOpening) {
             if (!unfinished.isEmpty())
                 ++scans.dropped;
             scans.typed.clear();
@@ -576,7 +584,10 @@ void Varo_ScanHome::deliver()
         handToOpener();
         return;
     }
-    if (!free()) {
+    m_delivering = true;
+    const bool isFree = free();
+    m_delivering = false;
+    if (!isFree) {
         // Kept while it opens: looked at again once its grace has passed.
         if (opening())
             QTimer::singleShot(Varo_KeyGuard::kGraceMs, this, &Varo_ScanHome::deliverSoon);
@@ -866,6 +877,7 @@ void Varo_ScanHome::takeFromOpener()
 // What the opener kept for this window's work, then its own; both emptied.
 Varo_TypedScans Varo_ScanHome::takeAllKept()
 {
+    m_keptOpening = false;
     Varo_TypedScans all = std::exchange(m_led, {});
     all.join(std::exchange(m_scans, {}));
     return all;

@@ -253,6 +253,8 @@ private:
     QString m_going;           // a run still going on, being handed out
     bool m_shown = false;      // the window has been on screen
     mutable bool m_opened = false; // free once since it was made (opening())
+    bool m_keptOpening = false;    // some of what it keeps came before it was free
+    bool m_delivering = false;     // handing out what it kept: it may become free now
     bool m_takePending = false; // shown, what its opener kept not taken yet
     bool m_deliverQueued = false;
 };

@@ -195,6 +195,7 @@ private slots:
     void aPersonsTypingSearchesTheWholeNumber();
     void scansWhileTheWindowOpensStandInTheNumberField_data();
     void scansWhileTheWindowOpensStandInTheNumberField();
+    void personsFirstKeysAsTheWindowOpensGoOnInTheField();
     void closing_data();
     void closing();
 
@@ -816,7 +817,8 @@ void tst_DlgSearch::failuresAreTold()
     // A service text alone; else a fixed text with the HTTP status and the
     // result code (an HTTP 500 is the network error 401), never an empty box or "no documents".
     QCOMPARE(answerer->shown().first().text,
-             serviceText ? QStringLiteral("单据服务暂不可用") : t.failedStep + QStringLiteral("（服务器返回 HTTP 500，错误代码 401）"));
+             serviceText ? QStringLiteral("单据服务暂不可用")
+                         : t.failedStep + QStringLiteral("（服务器返回 HTTP 500，错误代码 401）"));
     QCOMPARE(tree->topLevelItemCount(), 0);
 }
 
@@ -1051,6 +1053,29 @@ void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField()
     varo::test::pressAsPerson(search.get(), Qt::Key_Return);
     QTRY_COMPARE(methods(), (QStringList{kBatchMethod, kOutboundMethod}));
     QCOMPARE(ownParams(service->lastCall()).value("number").toString(), scan);
+}
+
+// A person's first keys typed right behind the click, before the window is
+// free, then a pause to read the label: they stand in the field with the
+// cursor after them, and what the person types next goes on from them.
+void tst_DlgSearch::personsFirstKeysAsTheWindowOpensGoOnInTheField()
+{
+    QDialog below; // the main window the operator clicked 查询 in
+    new Varo_ScanHome(&below);
+    QVERIFY(varo::test::showActive(below));
+    auto search = std::make_unique<Varo_Dlg_Search>();
+    varo::test::typeWithGaps(search.get(), QStringLiteral("OB"), {200}, -1);
+    dialog = search.get();
+
+    auto *field = in<QLineEdit>("tab_outbound", "ledt_outbound_number");
+    QTRY_COMPARE(field->text(), QStringLiteral("OB"));
+    QVERIFY(!field->hasSelectedText());
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    service->setReply(kOutboundMethod, RouterReply::result({}));
+    varo::test::typeWithGaps(search.get(), QStringLiteral("20261210040"), {600, 100}, 100);
+    QTRY_COMPARE(methods(), (QStringList{kBatchMethod, kOutboundMethod}));
+    QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("OB20261210040"));
+    QVERIFY(answerer->shown().isEmpty());
 }
 
 void tst_DlgSearch::closing_data()
