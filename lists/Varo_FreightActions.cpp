@@ -24,6 +24,9 @@ Varo_CallResult updateNumber(const FreightOrder &order, const QString &number, c
 
 QString reasonText(const QString &head, const QString &step, const Varo_CallResult &result)
 {
+    // The head names a failure, which a call not waited for may not be.
+    if (result.outcomeUnknown())
+        return Varo_Call::unknownOutcomeText();
     return head + QStringLiteral("\n原因: ") + Varo_Call::errorText(step, result);
 }
 

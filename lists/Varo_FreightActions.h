@@ -19,7 +19,8 @@ Varo_CallResult updateNumber(const FreightOrder &order, const QString &number, c
 
 // head + "\n原因: " + the service's text, or a fixed text naming `step` and
 // the result code when the service said nothing. Built by concatenation:
-// head and the service text are outside text.
+// head and the service text are outside text. A call not waited for is told
+// as such alone: its outcome is unknown.
 QString reasonText(const QString &head, const QString &step, const Varo_CallResult &result);
 
 // The orders with these ids as the service has them now ("ids", "pageSize"

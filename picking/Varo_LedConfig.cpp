@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFont>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QTimer>
 #include <QtDebug>
 
@@ -22,22 +21,14 @@ bool unreadableFilePending = false;
 
 QJsonObject parseLedConfig()
 {
-    unreadableFilePending = false;
-    const QString text = readLedConfig();
-    if (text.trimmed().isEmpty())
-        return {};
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        unreadableFilePending = true;
+    // An empty or zero-filled file is a broken one too, not a fresh start.
+    const SafeSave::ObjectFile file = SafeSave::readObjectFile(kFileName);
+    unreadableFilePending = !file.unreadable.isEmpty();
+    if (unreadableFilePending)
         qWarning().noquote() << QStringLiteral("%1 is not a bindings object (%2); starting without LED bindings, the "
                                                "file is kept as %1.bad at the next save")
-                                    .arg(kFileName, error.error != QJsonParseError::NoError
-                                                        ? error.errorString()
-                                                        : QStringLiteral("not an object"));
-        return {};
-    }
-    return document.object();
+                                    .arg(kFileName, file.unreadable);
+    return file.object;
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "platform/Varo_SafeSave.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -13,6 +14,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -101,9 +103,37 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
 }
 
 const QLatin1String kNewFileMark(".new-");
-// A new file younger than this may belong to a save still under way in
-// another window of the program; an older one is left from a save that died.
-constexpr qint64 kStaleAfterSeconds = 60;
+
+// A save holds its new file locked until it is renamed or removed, so a new
+// file nobody holds is one a killed save left, however young it is. (On
+// Windows the open file itself refuses to be removed.)
+void holdWhileSaving(QFile &file)
+{
+#ifndef Q_OS_WIN
+    // Without locks on this file system a save under way is not told apart;
+    // the save itself goes on all the same.
+    ::flock(file.handle(), LOCK_EX | LOCK_NB);
+#else
+    Q_UNUSED(file)
+#endif
+}
+
+// A save that has made its file but not yet locked it (a moment) counts as
+// left; removed under it, that save fails and says so.
+bool heldBySaveUnderWay(const QString &path)
+{
+#ifndef Q_OS_WIN
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool held = ::flock(handle, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(handle);
+    return held;
+#else
+    Q_UNUSED(path)
+    return false;
+#endif
+}
 
 QString newFileName(const QString &path)
 {
@@ -112,18 +142,18 @@ QString newFileName(const QString &path)
 
 // Removes the new files that earlier saves of path left behind when the
 // program was killed midway: only names this file's saves give (the file's
-// name, the mark and a base-36 number of at most 32 bits), only plain files.
+// name, the mark and a base-36 number of at most 32 bits), only plain files,
+// and none a save under way (another copy of the program) still holds.
 void removeStaleNewFiles(const QString &path)
 {
     const QFileInfo target(path);
     const QRegularExpression own(QRegularExpression::anchoredPattern(QRegularExpression::escape(target.fileName())
                                                                      + QRegularExpression::escape(kNewFileMark)
                                                                      + QStringLiteral("[0-9a-z]{1,7}")));
-    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleAfterSeconds);
     const QFileInfoList entries =
         target.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        if (!own.match(entry.fileName()).hasMatch() || entry.lastModified().toUTC() > staleBefore)
+        if (!own.match(entry.fileName()).hasMatch() || heldBySaveUnderWay(entry.filePath()))
             continue;
         if (QFile::remove(entry.filePath()))
             qInfo().noquote() << QStringLiteral("%1: removed, left by an interrupted save").arg(entry.filePath());
@@ -147,6 +177,7 @@ NewFile saveThroughNewFile(const QString &path, const QByteArray &data, QString 
         setError(error, faults.refuseNewFiles ? QStringLiteral("Permission denied") : file.errorString());
         return NewFile::Refused;
     }
+    holdWhileSaving(file);
     if (QFile::exists(path))
         file.setPermissions(QFile::permissions(path));
     const bool written = writeAll(file, data, error) && syncToDisk(file, error);
@@ -231,6 +262,38 @@ bool keepAside(const QString &path, const QString &why)
     }
     qWarning().noquote() << QStringLiteral("%1 is unreadable (%2); it was kept as %3").arg(path, why, bad);
     return true;
+}
+
+ObjectFile readObjectFile(const QString &path)
+{
+    ObjectFile out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        out.unreadable = QStringLiteral("empty");
+        return out;
+    }
+    // A crash can leave a file of zeros, or zeros after some text: JSON
+    // text never holds a NUL byte.
+    if (bytes.contains('\0')) {
+        out.unreadable = QStringLiteral("holds NUL bytes");
+        return out;
+    }
+    if (bytes.trimmed().isEmpty()) {
+        out.unreadable = QStringLiteral("only white space");
+        return out;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        out.unreadable = error.errorString();
+    else if (!document.isObject())
+        out.unreadable = QStringLiteral("not an object");
+    else
+        out.object = document.object();
+    return out;
 }
 
 void setTestFaults(const TestFaults &value)

@@ -7,8 +7,8 @@
 // hits it, not a silent flush at the end), synced to the disk, checked for
 // its size, and only then renamed over the old file. Any failure removes the
 // new file and leaves the old one as it was. A new file that a killed
-// program left behind is removed by the file's next save, once it is older
-// than a minute.
+// program left behind is removed by the file's next save; one that a save
+// under way holds (another copy of the program) is left to it.
 //
 // Where the folder refuses new files, a caller may allow writing in place:
 // the file is first grown to the new size (the only step that needs space;
@@ -17,6 +17,7 @@
 // than what was in it, nor empty.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 namespace SafeSave {
@@ -34,6 +35,18 @@ bool save(const QString &path, const QByteArray &data, QString *error = nullptr,
 // Moves an unreadable file aside as "<path>.bad" (replacing an older one)
 // and logs why; true when it was moved or there was nothing to move.
 bool keepAside(const QString &path, const QString &why);
+
+// A settings file that holds one JSON object. A missing file (or one that
+// cannot be opened) holds no settings: an empty object, readable. A file
+// that is empty, only white space, holds a NUL byte (as a crash can leave
+// one), is no JSON or holds no object is unreadable: an empty object, and
+// why in `unreadable`, for the log and keepAside.
+struct ObjectFile
+{
+    QJsonObject object;
+    QString unreadable; // empty when readable
+};
+ObjectFile readObjectFile(const QString &path);
 
 // Faults for tests: the disk takes spaceLeft more bytes and then is full
 // (-1: no limit); refuseNewFiles makes the folder refuse the new file.

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QtDebug>
 #include <cmath>
 #include <limits>
@@ -41,23 +40,14 @@ bool unreadableFilePending = false;
 
 QJsonObject parsePrintConfig()
 {
-    unreadableFilePending = false;
-    const QString text = readPrintConfigFile();
-    if (text.trimmed().isEmpty())
-        return {};
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        unreadableFilePending = true;
+    // An empty or zero-filled file is a broken one too, not a fresh start.
+    const SafeSave::ObjectFile file = SafeSave::readObjectFile(kFileName);
+    unreadableFilePending = !file.unreadable.isEmpty();
+    if (unreadableFilePending)
         qWarning().noquote() << QStringLiteral("%1 is not a settings object (%2); starting with empty print "
                                                "settings, the file is kept as %3 at the next save")
-                                    .arg(kFileName,
-                                         error.error != QJsonParseError::NoError ? error.errorString()
-                                                                                 : QStringLiteral("not an object"),
-                                         kBadFileName);
-        return {};
-    }
-    return document.object();
+                                    .arg(kFileName, file.unreadable, kBadFileName);
+    return file.object;
 }
 
 bool moveUnreadableFileAside()

@@ -49,7 +49,8 @@ QString networkCause(QNetworkReply::NetworkError error, bool timedOut)
     case QNetworkReply::TimeoutError:
         return QStringLiteral("连接超时");
     case QNetworkReply::OperationCanceledError:
-        return timedOut ? QStringLiteral("请求超时") : QStringLiteral("已取消");
+        // Cut off by the client, not by the service: what the service did is unknown.
+        return timedOut ? QStringLiteral("请求超时") : Varo_Http::unknownOutcomeCause();
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("安全连接失败");
     case QNetworkReply::TemporaryNetworkFailureError:
@@ -515,7 +516,12 @@ int Varo_Http::httpStatus() const
 
 QString Varo_Http::failureCause() const
 {
-    return m_handled ? m_cause : QStringLiteral("已取消");
+    return m_handled ? m_cause : unknownOutcomeCause();
+}
+
+QString Varo_Http::unknownOutcomeCause()
+{
+    return QStringLiteral("未等到答复, 结果未知");
 }
 
 bool Varo_Http::connectRequestDone(QObject *receiver, const char *slot)

@@ -57,9 +57,14 @@ public:
     int httpStatus() const;
     // Why the last call failed, in the operator's words ("连接被拒绝",
     // "服务器返回 HTTP 500" ...), when the service gave no text of its own;
-    // empty after a success or a service error. "已取消" when no reply was
-    // handled at all (the call was dropped while it waited).
+    // empty after a success or a service error. unknownOutcomeCause() when
+    // no reply was handled at all (the client stopped waiting) or the client
+    // cut the reply off itself.
     QString failureCause() const;
+    // The cause of a call the client stopped waiting for: the request may
+    // have reached the service and been carried out, so nothing says it was
+    // cancelled.
+    static QString unknownOutcomeCause();
 
     bool connectRequestDone(QObject *receiver, const char *slot);
 

@@ -10,12 +10,19 @@
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
 
+bool Varo_CallResult::outcomeUnknown() const
+{
+    return !ok() && error.trimmed().isEmpty() && cause == Varo_Http::unknownOutcomeCause();
+}
+
 namespace Varo_Call {
 
 QString errorText(const QString &step, int code, const QString &serviceText, const QString &cause)
 {
     if (!serviceText.trimmed().isEmpty())
         return serviceText;
+    if (cause == Varo_Http::unknownOutcomeCause())
+        return unknownOutcomeText();
     // Built by concatenation: the step may carry outside text.
     const QString reason = cause.isEmpty() ? QString() : cause + QStringLiteral("，");
     return step + QStringLiteral("（") + reason + QStringLiteral("错误代码 ") + QString::number(code)
@@ -39,6 +46,11 @@ QString failureMessage(const QString &failureText, int code, const QString &serv
 QString failureMessage(const QString &failureText, const Varo_CallResult &result)
 {
     return failureMessage(failureText, result.code, result.error, result.cause);
+}
+
+QString unknownOutcomeText()
+{
+    return QStringLiteral("已停止等待服务器答复, 结果未知\n请重新扫描或查询确认");
 }
 
 QString unusableReplyText(const QString &step)
@@ -82,13 +94,13 @@ Varo_CallResult run(const QString &method, const QJsonObject &params, const QStr
     } else {
         // Gone with its window: its loop ended without a reply.
         out.code = -1;
-        out.cause = QStringLiteral("已取消");
+        out.cause = Varo_Http::unknownOutcomeCause();
     }
     const bool windowGone = options.parent && !parent;
     out.windowClosed = windowGone;
     if (windowGone) {
         out.code = -1;
-        out.cause = QStringLiteral("已取消");
+        out.cause = Varo_Http::unknownOutcomeCause();
     }
     if (out.code != 0) {
         qWarning().noquote() << QStringLiteral("%1 failed with code %2: %3")

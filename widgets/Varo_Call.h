@@ -25,13 +25,17 @@ struct Varo_CallResult
     QString allErrors; // every "errors" message, each with a line break
     QString cause;     // why it failed in the operator's words, when the service gave no text
     bool ok() const { return code == 0; }
+    // No reply was waited for (the operator closed the busy cover, or its
+    // window went): the service may have carried the call out or not.
+    bool outcomeUnknown() const;
 };
 
 namespace Varo_Call {
 
 // The text that stands for a failure: the service's own text when it sent
 // one, else a fixed text naming the step, the cause (when known: "连接被拒绝",
-// "服务器返回 HTTP 500" ...) and the result code.
+// "服务器返回 HTTP 500" ...) and the result code. A call whose outcome is
+// unknown is no failure: it stands for unknownOutcomeText() alone.
 QString errorText(const QString &step, int code, const QString &serviceText, const QString &cause = QString());
 QString errorText(const QString &step, const Varo_CallResult &result);
 
@@ -41,6 +45,10 @@ QString errorText(const QString &step, const Varo_CallResult &result);
 QString failureMessage(const QString &failureText, int code, const QString &serviceText,
                        const QString &cause = QString());
 QString failureMessage(const QString &failureText, const Varo_CallResult &result);
+
+// What the operator is told of a call the client stopped waiting for: the
+// service may have done it, so the step is not named as failed.
+QString unknownOutcomeText();
 
 // What the operator is told when a reply's record has no usable id (not a
 // non-empty string): nothing is sent for it.

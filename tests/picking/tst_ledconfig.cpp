@@ -48,6 +48,7 @@ private slots:
     void writesTheWholeObjectIndented();
     void failedSaveKeepsTheFileAndSaysWhy();
     void fullDiskKeepsTheFileAndSaysWhy();
+    void unreadableFileIsKeptAsideAndLogged_data();
     void unreadableFileIsKeptAsideAndLogged();
     void panelGetsThePaddedNameInItsFont();
     void boxWithoutAddressSendsNothing_data();
@@ -177,9 +178,21 @@ void tst_LedConfig::fullDiskKeepsTheFileAndSaysWhy()
     }
 }
 
+void tst_LedConfig::unreadableFileIsKeptAsideAndLogged_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("cut short") << QByteArray("{\"B-1\": {\"ip\": \"127.0");
+    // What a crash can leave: no bindings in it, but no fresh start either.
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("blank") << QByteArray(" \r\n\t \n");
+    QTest::newRow("NUL-filled") << QByteArray(48, '\0');
+    QTest::newRow("bindings, then NULs") << QByteArray("{\"B-1\": {\"ip\": \"127.0.0.2\"}}") + QByteArray(8, '\0');
+}
+
 void tst_LedConfig::unreadableFileIsKeptAsideAndLogged()
 {
-    writeFile(QStringLiteral("led.config"), "{\"B-1\": {\"ip\": \"127.0");
+    QFETCH(QByteArray, content);
+    writeFile(QStringLiteral("led.config"), content);
     LogCapture log;
     loadLedConfig();
     QCOMPARE(ledConfig, QJsonObject());
@@ -190,7 +203,7 @@ void tst_LedConfig::unreadableFileIsKeptAsideAndLogged()
     QVERIFY(writeLedConfig());
     QFile bad(QStringLiteral("led.config.bad"));
     QVERIFY(bad.open(QIODevice::ReadOnly));
-    QCOMPARE(bad.readAll(), QByteArray("{\"B-1\": {\"ip\": \"127.0"));
+    QCOMPARE(bad.readAll(), content);
     QVERIFY(!log.warningsWith({"led.config", "kept as led.config.bad"}).isEmpty());
     QCOMPARE(QJsonDocument::fromJson(readLedConfig().toUtf8()).object(), ledConfig);
     QVERIFY(QFile::remove(QStringLiteral("led.config.bad")));

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include <sys/file.h>
+#endif
+
 using varo::test::LogCapture;
 
 namespace {
@@ -143,15 +147,25 @@ void tst_SafeSave::staleNewFilesGoAtTheNextSave()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
     }
-    // Just written: may be another window's save under way.
-    const QString young = QStringLiteral("print.config.new-k3j9a");
-    writePlain(folder.filePath(young), "left");
+    // Left by a save killed a moment ago: the program restarted and saved
+    // at once.
+    const QString justLeft = QStringLiteral("print.config.new-k3j9a");
+    writePlain(folder.filePath(justLeft), "left");
+    QStringList kept = alike;
+#ifndef Q_OS_WIN
+    // Held by a save under way in another copy of the program.
+    const QString underWay = QStringLiteral("print.config.new-w4y");
+    QFile held(folder.filePath(underWay));
+    QVERIFY(held.open(QIODevice::WriteOnly));
+    QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    kept.append(underWay);
+#endif
 
     QVERIFY(SafeSave::save(path, "new"));
     QCOMPARE(contentOf(path), QByteArray("new"));
-    for (const QString &name : stale)
+    for (const QString &name : stale + QStringList{justLeft})
         QVERIFY2(!folder.exists(name), qPrintable(name));
-    QStringList expected = alike + QStringList{young, "print.config"};
+    QStringList expected = kept + QStringList{"print.config"};
     expected.sort();
     QCOMPARE(folder.entryList(QDir::Files, QDir::Name), expected);
 }

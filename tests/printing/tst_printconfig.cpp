@@ -85,7 +85,6 @@ private slots:
     void collectionReadsNonTextAsEmpty();
     void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
-    void emptyFileIsNotKeptAside();
     void printInitASendsConfiguredRectangle();
 
 private:
@@ -412,6 +411,11 @@ void TestPrintConfig::unreadableFileIsKeptAside_data()
     QTest::newRow("not JSON") << QByteArray("pickOrder_config=P1\n");
     QTest::newRow("cut short") << QByteArray(R"({"pickOrder_config": "P1",)");
     QTest::newRow("array") << QByteArray(R"([{"pickOrder_config": "P1"}])");
+    // What a crash can leave: no settings in it, but no fresh start either.
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("blank") << QByteArray("  \n\t\r\n");
+    QTest::newRow("NUL-filled") << QByteArray(64, '\0');
+    QTest::newRow("settings, then NULs") << QByteArray(R"({"pickOrder_config": "P1"})") + QByteArray(16, '\0');
 }
 
 void TestPrintConfig::unreadableFileIsKeptAside()
@@ -437,14 +441,6 @@ void TestPrintConfig::unreadableFileIsKeptAside()
     // Only the first save moves the file aside.
     QVERIFY(setSkipScan(false));
     QCOMPARE(fileBytes("print.config.bad"), content);
-}
-
-void TestPrintConfig::emptyFileIsNotKeptAside()
-{
-    startWith(QByteArray("  \n"));
-    QVERIFY(setSkipScan(true));
-    QVERIFY(!QFile::exists("print.config.bad"));
-    QCOMPARE(fileObject(), QJsonObject({{"is_skip_scan", true}}));
 }
 
 void TestPrintConfig::printInitASendsConfiguredRectangle()

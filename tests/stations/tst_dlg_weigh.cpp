@@ -17,6 +17,7 @@
 #include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
+#include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QApplication>
@@ -180,6 +181,8 @@ private slots:
     void clickedConfirmLeavesTheKeyboardInAField_data();
     void clickedConfirmLeavesTheKeyboardInAField();
     void countButtonOpensPendingList();
+    void closedCoverLeavesTheOutcomeOpen_data();
+    void closedCoverLeavesTheOutcomeOpen();
     void escapeCloses();
 };
 
@@ -1041,6 +1044,49 @@ void TestDlgWeigh::countButtonOpensPendingList()
     QCOMPARE(fx.service.lastCall(OrderByConditionFindRequest::methodName()).params.value("flowType").toString(),
              QStringLiteral("WEIGHT"));
     QCOMPARE(badge(*station), QStringLiteral("n/a"));
+}
+
+void TestDlgWeigh::closedCoverLeavesTheOutcomeOpen_data()
+{
+    QTest::addColumn<QString>("held"); // the call whose cover the operator closes
+    QTest::newRow("the lookup") << kFind;
+    QTest::newRow("the weighing") << kWeigh;
+}
+
+// The operator closes the busy cover (its ×) while the service still holds
+// the reply, which it then carries out: the station says it stopped
+// waiting and that the outcome is unknown, never that anything failed or
+// was cancelled, and the call went to the service once, as typed.
+void TestDlgWeigh::closedCoverLeavesTheOutcomeOpen()
+{
+    QFETCH(QString, held);
+    StationFixture fx;
+    serve580(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    if (held == kWeigh)
+        lookUp(fx, *station, QStringLiteral("SF7300000004"));
+    fx.service.clearJournal();
+    fx.service.script(held, (held == kWeigh ? acceptedReply()
+                                            : RouterReply::result({freightOrderRecord("SF7300000004", 580)}))
+                                .heldUntilReleased());
+
+    const QString typed = held == kWeigh ? QStringLiteral("580") : QStringLiteral("SF7300000004");
+    QVERIFY(whileHeld(
+        fx.service, held, station.get(), [&] { typeAsScanner(station.get(), typed); },
+        [&] {
+            auto *cover = station->findChild<Varo_Dlg_Http *>();
+            QVERIFY(cover);
+            QTest::mouseClick(cover->findChild<QPushButton *>(QStringLiteral("btn_close_2")), Qt::LeftButton);
+        }));
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QCOMPARE(fx.messages().first(), QStringLiteral("已停止等待服务器答复, 结果未知\n请重新扫描或查询确认"));
+    QCOMPARE(fx.service.calls(held).size(), 1);
+    if (held == kWeigh)
+        QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
+    else
+        QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("SF7300000004"));
+    QVERIFY(settledByNow(station.get()));
+    QCOMPARE(fx.successTones(), 0);
 }
 
 void TestDlgWeigh::escapeCloses()

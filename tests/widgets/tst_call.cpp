@@ -10,7 +10,9 @@
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_Http.h"
 
+#include <QApplication>
 #include <QNetworkReply>
+#include <QPushButton>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTest>
@@ -117,6 +119,10 @@ void tst_Call::toldAndLogged_data()
     QTest::newRow("reply over the limit")
         << "huge" << Varo_Http::ReplyTooLarge << kStep + "（服务器回复过大，错误代码 -2）"
         << QStringList{kMethod, "larger than"};
+    // The operator closes the busy cover: the service may still carry the
+    // call out, so nothing is said to have failed or been cancelled.
+    QTest::newRow("operator stops waiting") << "closed" << -1 << "已停止等待服务器答复, 结果未知\n请重新扫描或查询确认"
+                                            << QStringList{kMethod, "结果未知"};
 }
 
 void tst_Call::toldAndLogged()
@@ -140,6 +146,16 @@ void tst_Call::toldAndLogged()
         service->script(kMethod, RouterReply::raw(QByteArray(20 * 1024 * 1024, ' ') + "{}"));
     else if (kind == "silent")
         service->script(kMethod, RouterReply::silence());
+    else if (kind == "closed")
+        service->script(kMethod, RouterReply::result({}).heldUntilReleased());
+    if (kind == "closed") {
+        connect(service.data(), &TestRouterService::callReceived, this, [] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                if (auto *busy = qobject_cast<Varo_Dlg_Http *>(widget))
+                    QTest::mouseClick(busy->findChild<QPushButton *>(QStringLiteral("btn_close_2")), Qt::LeftButton);
+            }
+        });
+    }
     if (kind == "stopped")
         service->stop();
     if (kind == "silent")
@@ -161,6 +177,11 @@ void tst_Call::toldAndLogged()
     QCOMPARE(answerer->shown().first().type, Varo_Dlg_Message::TYPE_INFO);
     QCOMPARE(answerer->shown().first().text, shown);
     QVERIFY2(!log.warningsWith(logged).isEmpty(), qPrintable(log.warnings().join('\n')));
+    if (kind == "closed") {
+        // The service got the call all the same and may answer it late.
+        QCOMPARE(service->calls(kMethod).size(), 1);
+        service->releaseHeld();
+    }
 }
 
 void tst_Call::windowDestroyedWhileItsCallWaits()

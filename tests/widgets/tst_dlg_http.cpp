@@ -177,14 +177,17 @@ void tst_DlgHttp::closeButton_data()
 {
     QTest::addColumn<bool>("closable");
     QTest::addColumn<int>("expected");
-    QTest::newRow("closable: the operator gives up") << true << -1;
-    QTest::newRow("not closable: the reply ends it") << false << 0;
+    QTest::addColumn<QString>("cause"); // the call's failure cause afterwards
+    // Given up waiting, the call's outcome is unknown: it was not cancelled.
+    QTest::newRow("closable: the operator gives up") << true << -1 << "未等到答复, 结果未知";
+    QTest::newRow("not closable: the reply ends it") << false << 0 << "";
 }
 
 void tst_DlgHttp::closeButton()
 {
     QFETCH(bool, closable);
     QFETCH(int, expected);
+    QFETCH(QString, cause);
 
     // A closable dialog is closed while the service is still silent; the
     // other one waits for its (late) reply.
@@ -202,6 +205,7 @@ void tst_DlgHttp::closeButton()
             service->releaseHeld();
         });
         QCOMPARE(result, expected);
+        QCOMPARE(dialog.http()->failureCause(), cause);
     }
     // The abandoned call goes with the dialog without a crash.
     QTRY_VERIFY_WITH_TIMEOUT(call.isNull(), 5000);
