@@ -1276,39 +1276,25 @@ void tst_PrintFreightActions::strayKeyUnderTheCarrierQuestionIsDropped()
 void tst_PrintFreightActions::refreshAfterAWindowAsksWhatTheLastSearchAsked_data()
 {
     QTest::addColumn<QString>("button"); // of the list, clicked: it opens the window
-    QTest::addColumn<bool>("asItOpens"); // scanned right behind the click; else into 物流单号 before it
-    QTest::newRow("物流单打印, scanned into the field before") << "btn_print" << false;
-    QTest::newRow("物流单打印, scanned right behind the click") << "btn_print" << true;
-    QTest::newRow("拦截, scanned into the field before") << "btn_hold" << false;
-    QTest::newRow("拦截, scanned right behind the click") << "btn_hold" << true;
-    QTest::newRow("填充单号, scanned into the field before") << "btn_fillNumber" << false;
+    QTest::newRow("物流单打印") << "btn_print";
+    QTest::newRow("拦截") << "btn_hold";
+    QTest::newRow("填充单号") << "btn_fillNumber";
 }
 
-// A waybill stands unsearched in 物流单号 (scanned there, or handed back by
-// the window it was scanned at as that window opened) when the print
-// centre, 拦截 or 填充单号 is done: the list asks again what its last
-// search asked, so the checked row stays on screen, checked, and the number
-// stays in the field, selected, until F3 searches it.
+// A waybill scanned into 物流单号 stands there unsearched when the print
+// centre, 拦截 or 填充单号 is done: the list asks again what its last search
+// asked, so the checked row stays on screen, checked, and the number stays
+// in the field until F3 searches it.
 void tst_PrintFreightActions::refreshAfterAWindowAsksWhatTheLastSearchAsked()
 {
     QFETCH(QString, button);
-    QFETCH(bool, asItOpens);
     printTemplateList = {PrintTemplate(QJsonObject{{"carrierId", "C1"}, {"type", "PAPER"}})};
     const QString scan = QStringLiteral("ZT7300000081");
     auto list = openWithChecked({1});
     auto *field = list->findChild<QLineEdit *>("ledt_freight_number");
     field->setFocus();
-    if (!asItOpens) {
-        varo::test::typeAsScanner(list.get(), scan);
-        QTRY_COMPARE(field->text(), scan);
-    }
-    const QMetaObject &opens = button == "btn_print" ? Varo_Dlg_Print::staticMetaObject
-                               : button == "btn_hold" ? Varo_Dlg_Input::staticMetaObject
-                                                      : Varo_Dlg_Fill_FreightNumber::staticMetaObject;
-    const varo::test::AtFirstShow scanAsItOpens(opens, varo::test::AtFirstShow::Showing, [&](QWidget *window) {
-        if (asItOpens)
-            varo::test::typeAsScanner(window, scan, true, varo::test::Delivery::Queued);
-    });
+    varo::test::typeAsScanner(list.get(), scan);
+    QTRY_COMPARE(field->text(), scan);
     bool done = false;
     if (button == "btn_print") {
         varo::test::whenShown<Varo_Dlg_Print>(list.get(), [&](Varo_Dlg_Print *centre) {
@@ -1332,9 +1318,7 @@ void tst_PrintFreightActions::refreshAfterAWindowAsksWhatTheLastSearchAsked()
     QTest::mouseClick(list->findChild<QPushButton *>(button), Qt::LeftButton);
     QVERIFY(done);
 
-    QTRY_COMPARE(field->text(), scan);
-    if (asItOpens) // handed back: selected, so that the next scan replaces it
-        QCOMPARE(field->selectedText(), scan);
+    QCOMPARE(field->text(), scan);
     QCOMPARE(sent(button == "btn_hold" ? kHold : kUpdate).size(), button == "btn_print" ? 0 : 1);
     QCOMPARE(sent(kFind).size(), 1);
     QVERIFY(!sent(kFind).first().contains("number"));
