@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -147,6 +148,14 @@ void CustomCombobox::slot_account_edited()
 
 bool CustomCombobox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Escape closes the open list alone: the list would pass it on to
+        // the window, which it would close.
+        m_Edit->setFocus(Qt::OtherFocusReason);
+        slot_drop_down(false);
+        return true;
+    }
     if (event->type() != QEvent::FocusOut)
         return QWidget::eventFilter(watched, event);
 

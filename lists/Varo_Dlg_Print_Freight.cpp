@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -333,28 +334,25 @@ void Varo_Dlg_Print_Freight::findByPage(int page)
     m_frame->pages().goTo(page);
 }
 
-int Varo_Dlg_Print_Freight::queryPage(int page, int pageSize)
+QJsonObject Varo_Dlg_Print_Freight::filters() const
 {
-    // The captions tell the sort of the page asked for, whatever it brings.
-    updateSortIndicators();
-    ui.treeWidget_detail->hide();
     FreightOrderFindRequest request;
-    auto text = [](QLineEdit *edit, void (FreightOrderFindRequest::*set)(const QString &), FreightOrderFindRequest &r) {
+    auto text = [&request](QLineEdit *edit, void (FreightOrderFindRequest::*set)(const QString &)) {
         if (!edit->text().isEmpty())
-            (r.*set)(edit->text().trimmed());
+            (request.*set)(edit->text().trimmed());
     };
-    text(ui.ledt_freight_number, &FreightOrderFindRequest::setNumber, request);
-    text(ui.ledt_source_number, &FreightOrderFindRequest::setSourceNumber, request);
-    text(ui.ledt_order_number, &FreightOrderFindRequest::setOrderNumber, request);
-    text(ui.ledt_outbound_number, &FreightOrderFindRequest::setOutboundNumber, request);
+    text(ui.ledt_freight_number, &FreightOrderFindRequest::setNumber);
+    text(ui.ledt_source_number, &FreightOrderFindRequest::setSourceNumber);
+    text(ui.ledt_order_number, &FreightOrderFindRequest::setOrderNumber);
+    text(ui.ledt_outbound_number, &FreightOrderFindRequest::setOutboundNumber);
     const QVariant carrier = ui.combx_carrier->currentData();
     if (!carrier.isNull())
         request.setCarrierId(carrier.toString());
     if (ui.combx_storeName->currentText() != QStringLiteral("所有"))
         request.setStoreName(ui.combx_storeName->currentText());
-    text(ui.ledt_storeroomName, &FreightOrderFindRequest::setStoreHouseName, request);
-    text(ui.ledt_platOrderNumber, &FreightOrderFindRequest::setPlatOrderNumber, request);
-    text(ui.ledt_itemNumber, &FreightOrderFindRequest::setItemNumber, request);
+    text(ui.ledt_storeroomName, &FreightOrderFindRequest::setStoreHouseName);
+    text(ui.ledt_platOrderNumber, &FreightOrderFindRequest::setPlatOrderNumber);
+    text(ui.ledt_itemNumber, &FreightOrderFindRequest::setItemNumber);
     request.setIsPrinted(ui.btn_switch->isChecked());
     const QString priority = ui.combx_level->currentData().toString();
     if (priority != QLatin1String("0"))
@@ -368,6 +366,25 @@ int Varo_Dlg_Print_Freight::queryPage(int page, int pageSize)
     const QString shipped = ui.combx_outboundState->currentText();
     if (shipped == QStringLiteral("未出库") || shipped == QStringLiteral("已出库"))
         request.setIsShipped(shipped == QStringLiteral("已出库"));
+    return request.params();
+}
+
+void Varo_Dlg_Print_Freight::refreshList()
+{
+    const QScopedValueRollback<bool> refreshing(m_refreshing, true);
+    ui.btn_search->click();
+}
+
+int Varo_Dlg_Print_Freight::queryPage(int page, int pageSize)
+{
+    // The captions tell the sort of the page asked for, whatever it brings.
+    updateSortIndicators();
+    ui.treeWidget_detail->hide();
+    if (!m_refreshing || m_lastFilters.isEmpty())
+        m_lastFilters = filters();
+    FreightOrderFindRequest request;
+    for (auto it = m_lastFilters.constBegin(); it != m_lastFilters.constEnd(); ++it)
+        request.set(it.key(), it.value());
     request.setIsNeedAllPicking(true);
     request.setSortType(sortType);
     request.setSortColumn(sortColumn);
@@ -669,7 +686,7 @@ void Varo_Dlg_Print_Freight::on_btn_print_clicked()
         centre.setFreightOrderIds(ids);
         centre.fillFreightOrders(orders.toVector());
         centre.exec();
-        ui.btn_search->click();
+        refreshList();
     }
     activateWindow();
 }

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPersistentModelIndex>
@@ -77,6 +78,12 @@ private:
     void buildFrame();
     void setUpDetailPane();
     int queryPage(int page, int pageSize);
+    // The filters as the fields set them now, as the query sends them.
+    QJsonObject filters() const;
+    // The page asked again after an action or a window opened from the list:
+    // with the last query's filters, so that a number handed to 物流单号
+    // meanwhile stands there unsearched and the checked rows stay.
+    void refreshList();
 
     Varo_Form_Print_Freight ui;
     QScrollArea scrollArea;
@@ -85,6 +92,8 @@ private:
     MoveHeaderTreeWidget *resultsList = nullptr;
     QString sortColumn = QStringLiteral("CREATION_TIME");
     QString sortType = QStringLiteral("DESC");
+    QJsonObject m_lastFilters; // empty until the first query
+    bool m_refreshing = false;
     Varo_ListFrame *m_frame = nullptr;
     Varo_ListRows *m_detailRows = nullptr;
     // The cell the context menu was opened on; an index, not an item, so

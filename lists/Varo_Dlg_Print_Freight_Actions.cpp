@@ -104,7 +104,7 @@ void Varo_Dlg_Print_Freight::on_btn_hold_clicked()
         if (!result.ok())
             error = Varo_Call::failureMessage(QStringLiteral("拦截失败, 请稍后再试!"), result);
         // The list shows the held state (or what is left) before any message.
-        ui.btn_search->click();
+        refreshList();
     }
     if (!error.isEmpty())
         Varo_Call::showInfo(error);
@@ -137,7 +137,7 @@ void Varo_Dlg_Print_Freight::on_btn_fillNumber_clicked()
         Varo_Dlg_Fill_FreightNumber dialog;
         dialog.setFreightOrders(orders);
         dialog.exec();
-        ui.btn_search->click();
+        refreshList();
         activateWindow();
     }
 }
@@ -167,7 +167,7 @@ void Varo_Dlg_Print_Freight::on_btn_fillElectronic_clicked()
         }
         // Also after a failure: the orders filled before it show their
         // numbers before the message does.
-        ui.btn_search->click();
+        refreshList();
     }
     if (!error.isEmpty())
         Varo_Call::showInfo(error);

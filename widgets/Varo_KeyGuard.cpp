@@ -756,7 +756,8 @@ private:
     {
         if (event->type() == QEvent::KeyRelease || !isLastReturn(*event))
             return false;
-        auto *line = qobject_cast<QLineEdit *>(widget);
+        auto *box = qobject_cast<QComboBox *>(widget); // its edit holds its text
+        auto *line = box ? box->lineEdit() : qobject_cast<QLineEdit *>(widget);
         Run &run = m_runs.ended();
         // All of it, or all but its end, went elsewhere (a cover kept it):
         // it ends here, whole.

@@ -137,13 +137,15 @@ void TestCustomCombobox::entriesWithDeleteAndUserButtons()
 void TestCustomCombobox::openAndClose_data()
 {
     QTest::addColumn<QByteArray>("opener");
-    QTest::addColumn<QByteArray>("closer");
+    QTest::addColumn<QByteArray>("closer"); // a button, or the Escape key on the open list
     QTest::addColumn<int>("rows");
 
     QTest::newRow("icon, then icon") << QByteArray("btn_icon") << QByteArray("btn_icon") << 2;
     QTest::newRow("arrow, then icon") << QByteArray("btn_drop") << QByteArray("btn_icon") << 2;
     QTest::newRow("icon, then arrow") << QByteArray("btn_icon") << QByteArray("btn_drop") << 2;
     QTest::newRow("no rows") << QByteArray("btn_drop") << QByteArray("btn_drop") << 0;
+    QTest::newRow("arrow, then Escape") << QByteArray("btn_drop") << QByteArray("Escape") << 2;
+    QTest::newRow("icon, then Escape, no rows") << QByteArray("btn_icon") << QByteArray("Escape") << 0;
 }
 
 void TestCustomCombobox::openAndClose()
@@ -165,7 +167,13 @@ void TestCustomCombobox::openAndClose()
     // Opened over the widgets below: the list covers the password field.
     QVERIFY(form.wgLogin->childAt(QPoint(100, 220)) != form.password);
 
-    QTest::mouseClick(form.button(closer.constData()), Qt::LeftButton);
+    if (closer == "Escape") {
+        QTest::keyClick(form.list(), Qt::Key_Escape);
+        // The box keeps the keyboard, in its account edit.
+        QVERIFY(form.edit()->hasFocus());
+    } else {
+        QTest::mouseClick(form.button(closer.constData()), Qt::LeftButton);
+    }
     QVERIFY(!form.list()->isVisible());
     QVERIFY(!form.button("btn_drop")->isChecked());
     QVERIFY(!form.button("btn_icon")->isChecked());

@@ -133,6 +133,8 @@ private slots:
     void choosingARememberedAccountFillsItsHash();
     void scanOnTheOpenAccountListSendsNothing_data();
     void scanOnTheOpenAccountListSendsNothing();
+    void escapeOnTheOpenAccountListClosesOnlyTheList_data();
+    void escapeOnTheOpenAccountListClosesOnlyTheList();
     void loginFailures_data();
     void loginFailures();
     void serviceStoppedNamesStepCodeAndCause();
@@ -149,6 +151,11 @@ private:
     void typeAccount(Varo_Dlg_Login &dialog, const QString &account);
     void typePassword(Varo_Dlg_Login &dialog, const QString &password);
     void clickLogin(Varo_Dlg_Login &dialog);
+    // alice@1001 (the newest) and bob@1001, both with their password.
+    void rememberAliceAndBob();
+    // The login shown and its list of remembered accounts opened by a
+    // click on its arrow: true once the list is up with the keyboard.
+    static bool openAccountList(Varo_Dlg_Login &dialog);
 
     template <class T> static T *child(Varo_Dlg_Login &dialog, const char *name)
     {
@@ -268,6 +275,21 @@ void TestDlgLogin::clickLogin(Varo_Dlg_Login &dialog)
 {
     // The login waits in nested loops; the click returns when it has ended.
     QTest::mouseClick(child<QPushButton>(dialog, "btn_log"), Qt::LeftButton);
+}
+
+void TestDlgLogin::rememberAliceAndBob()
+{
+    insertUser("alice@1001", md5Utf8("alice-pw"), false, true, "2026-03-01 08:00:00");
+    insertUser("bob@1001", md5Utf8("bob-pw"), false, true, "2026-02-01 08:00:00");
+}
+
+bool TestDlgLogin::openAccountList(Varo_Dlg_Login &dialog)
+{
+    if (!varo::test::showActive(dialog))
+        return false;
+    auto *list = child<QListWidget>(dialog, "list_accounts");
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_drop"), Qt::LeftButton);
+    return QTest::qWaitFor([list] { return list->isVisible() && list->hasFocus(); }, 5000);
 }
 
 void TestDlgLogin::accountSplitAndHashAsSent_data()
@@ -614,8 +636,7 @@ void TestDlgLogin::anotherAccountLetsGoOfTheRememberedHash()
 
 void TestDlgLogin::choosingARememberedAccountFillsItsHash()
 {
-    insertUser("alice@1001", md5Utf8("alice-pw"), false, true, "2026-03-01 08:00:00");
-    insertUser("bob@1001", md5Utf8("bob-pw"), false, true, "2026-02-01 08:00:00");
+    rememberAliceAndBob();
     insertUser("carol@1001", QString(), false, false, "2026-01-01 08:00:00");
 
     Varo_Dlg_Login dialog(nullptr);
@@ -668,15 +689,11 @@ void TestDlgLogin::scanOnTheOpenAccountListSendsNothing()
 {
     QFETCH(int, gap);
     const QString login = QStringLiteral("api.system.pos.login");
-    insertUser("alice@1001", md5Utf8("alice-pw"), false, true, "2026-03-01 08:00:00");
-    insertUser("bob@1001", md5Utf8("bob-pw"), false, true, "2026-02-01 08:00:00");
+    rememberAliceAndBob();
 
     varo::test::RecordingSoundPlayer sounds;
     Varo_Dlg_Login dialog(nullptr);
-    QVERIFY(varo::test::showActive(dialog));
-    auto *list = child<QListWidget>(dialog, "list_accounts");
-    QTest::mouseClick(child<QPushButton>(dialog, "btn_drop"), Qt::LeftButton);
-    QTRY_VERIFY(list->isVisible() && list->hasFocus());
+    QVERIFY(openAccountList(dialog));
 
     varo::test::typeAtPace(&dialog, QStringLiteral("ZT7300000005"), gap);
 
@@ -694,6 +711,47 @@ void TestDlgLogin::scanOnTheOpenAccountListSendsNothing()
     QCOMPARE(call.params.value("username").toString(), QStringLiteral("alice"));
     QCOMPARE(call.params.value("password").toString(), md5Utf8("alice-pw"));
     QCOMPARE(sounds.errorTones(), 1);
+}
+
+void TestDlgLogin::escapeOnTheOpenAccountListClosesOnlyTheList_data()
+{
+    QTest::addColumn<int>("repeats"); // the key held: its auto-repeats
+
+    QTest::newRow("pressed") << 0;
+    QTest::newRow("held") << 12;
+}
+
+// Escape on the open list of remembered accounts closes the list alone: the
+// login stays on screen with the account shown, the program runs on, and
+// the operator's Return then logs in.
+void TestDlgLogin::escapeOnTheOpenAccountListClosesOnlyTheList()
+{
+    QFETCH(int, repeats);
+    const QString login = QStringLiteral("api.system.pos.login");
+    rememberAliceAndBob();
+
+    Varo_Dlg_Login dialog(nullptr);
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QVERIFY(openAccountList(dialog));
+    auto *list = child<QListWidget>(dialog, "list_accounts");
+
+    if (repeats == 0)
+        varo::test::pressAsPerson(&dialog, Qt::Key_Escape);
+    else
+        varo::test::holdKey(&dialog, Qt::Key_Escape, repeats);
+
+    QTRY_VERIFY(!list->isVisible());
+    QVERIFY(!child<QPushButton>(dialog, "btn_drop")->isChecked());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(lastWindowClosed.count(), 0);
+    QCOMPARE(child<QLineEdit>(dialog, "m_Edit")->text(), QStringLiteral("alice@1001"));
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(dialog, "m_Edit"));
+    QVERIFY(m_service->calls(login).isEmpty());
+
+    varo::test::pauseTyping(1000);
+    varo::test::pressAsPerson(&dialog, Qt::Key_Return);
+    QTRY_COMPARE(m_service->calls(login).size(), 1);
+    QCOMPARE(m_service->lastCall(login).params.value("username").toString(), QStringLiteral("alice"));
 }
 
 void TestDlgLogin::loginFailures_data()

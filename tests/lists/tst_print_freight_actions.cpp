@@ -9,6 +9,7 @@
 #include "lists/Varo_Dlg_Fill_FreightNumber.h"
 #include "lists/Varo_Dlg_Input.h"
 #include "lists/Varo_Dlg_Print_Freight.h"
+#include "printing/Varo_Dlg_Print.h"
 #include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Session.h"
 #include "service/requests/BatchFindRequest.h"
@@ -173,6 +174,8 @@ private slots:
     void scansWhileTheActionsWorkStandInTheNumberField_data();
     void scansWhileTheActionsWorkStandInTheNumberField();
     void strayKeyUnderTheCarrierQuestionIsDropped();
+    void refreshAfterAWindowAsksWhatTheLastSearchAsked_data();
+    void refreshAfterAWindowAsksWhatTheLastSearchAsked();
 
 private:
     std::unique_ptr<Varo_Dlg_Print_Freight> openWithChecked(const QList<int> &rows);
@@ -199,8 +202,10 @@ void tst_PrintFreightActions::initTestCase()
     m_service.setHandler(kFind, [this](const RouterCall &call) {
         QJsonArray rows;
         const QJsonValue ids = call.params.value("ids");
+        const QJsonValue number = call.params.value("number");
         for (const QJsonObject &o : qAsConst(m_orders)) {
-            if (!ids.isArray() || ids.toArray().contains(o.value("id")))
+            if ((!ids.isArray() || ids.toArray().contains(o.value("id")))
+                && (number.isUndefined() || o.value("number") == number))
                 rows.append(o);
         }
         return RouterReply::result(rows, rows.size());
@@ -1266,6 +1271,68 @@ void tst_PrintFreightActions::strayKeyUnderTheCarrierQuestionIsDropped()
     QCOMPARE(m_answerer->messageTexts(), (QStringList{question, "物流数据更新成功!"}));
     for (QLineEdit *edit : list->findChildren<QLineEdit *>())
         QVERIFY2(!edit->text().contains('7'), qPrintable(edit->objectName() + ": " + edit->text()));
+}
+
+void tst_PrintFreightActions::refreshAfterAWindowAsksWhatTheLastSearchAsked_data()
+{
+    QTest::addColumn<QString>("button"); // of the list, clicked: it opens the window
+    QTest::newRow("物流单打印") << "btn_print";
+    QTest::newRow("拦截") << "btn_hold";
+    QTest::newRow("填充单号") << "btn_fillNumber";
+}
+
+// A waybill scanned into 物流单号 stands there unsearched when the print
+// centre, 拦截 or 填充单号 is done: the list asks again what its last search
+// asked, so the checked row stays on screen, checked, and the number stays
+// in the field until F3 searches it.
+void tst_PrintFreightActions::refreshAfterAWindowAsksWhatTheLastSearchAsked()
+{
+    QFETCH(QString, button);
+    printTemplateList = {PrintTemplate(QJsonObject{{"carrierId", "C1"}, {"type", "PAPER"}})};
+    const QString scan = QStringLiteral("ZT7300000081");
+    auto list = openWithChecked({1});
+    auto *field = list->findChild<QLineEdit *>("ledt_freight_number");
+    field->setFocus();
+    varo::test::typeAsScanner(list.get(), scan);
+    QTRY_COMPARE(field->text(), scan);
+    bool done = false;
+    if (button == "btn_print") {
+        varo::test::whenShown<Varo_Dlg_Print>(list.get(), [&](Varo_Dlg_Print *centre) {
+            done = true;
+            QTest::mouseClick(centre->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
+        });
+    } else if (button == "btn_hold") {
+        varo::test::whenShown<Varo_Dlg_Input>(list.get(), [&](Varo_Dlg_Input *d) {
+            done = true;
+            d->findChild<QTextEdit *>("textEdit")->setPlainText(QStringLiteral("地址错误"));
+            QTest::mouseClick(d->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+        });
+    } else {
+        varo::test::whenShown<Varo_Dlg_Fill_FreightNumber>(list.get(), [&](Varo_Dlg_Fill_FreightNumber *d) {
+            done = true;
+            d->findChild<QLineEdit *>("lineEdit_number")->setFocus();
+            varo::test::typeAsScanner(d, QStringLiteral("7300000002"));
+            QTest::mouseClick(d->findChild<QPushButton *>("btn_fill"), Qt::LeftButton);
+        });
+    }
+    QTest::mouseClick(list->findChild<QPushButton *>(button), Qt::LeftButton);
+    QVERIFY(done);
+
+    QCOMPARE(field->text(), scan);
+    QCOMPARE(sent(button == "btn_hold" ? kHold : kUpdate).size(), button == "btn_print" ? 0 : 1);
+    QCOMPARE(sent(kFind).size(), 1);
+    QVERIFY(!sent(kFind).first().contains("number"));
+    QTreeWidget *rows = tree(*list);
+    QCOMPARE(rows->topLevelItemCount(), 3);
+    QVERIFY(varo::test::rowChecked(rows, 1));
+    QCOMPARE(list->findChild<QLabel *>("label_checkedCount")->text(), QString("1"));
+
+    // The operator presses F3 once the list is in front again.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(list.get()));
+    varo::test::pressAsPerson(list.get(), Qt::Key_F3);
+    QTRY_COMPARE(sent(kFind).size(), 2);
+    QCOMPARE(sent(kFind).last().value("number").toString(), scan);
+    QCOMPARE(rows->topLevelItemCount(), 0);
 }
 
 QTEST_MAIN(tst_PrintFreightActions)

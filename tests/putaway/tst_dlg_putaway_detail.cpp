@@ -56,6 +56,8 @@ private slots:
     void scanPicksTheFirstLineOfASharedBarcode();
     void locatorBoxTakesOnlyExactLocatorsElseTheScanIsAnItem_data();
     void locatorBoxTakesOnlyExactLocatorsElseTheScanIsAnItem();
+    void locatorScanReplacesAStrayKey_data();
+    void locatorScanReplacesAStrayKey();
     void wheelOverALocatorBoxChangesNothing();
     void addRefusesWhatCannotBeAnAssignment_data();
     void addRefusesWhatCannotBeAnAssignment();
@@ -272,6 +274,32 @@ void PutawayDetailTest::locatorBoxTakesOnlyExactLocatorsElseTheScanIsAnItem()
     QWidget *expected = focusedLine < 0 ? static_cast<QWidget *>(f.countEntry(0)) : f.locatorBox(focusedLine);
     QCOMPARE(f.focused(), expected);
     QVERIFY(f.rows(0).isEmpty());
+}
+
+void PutawayDetailTest::locatorScanReplacesAStrayKey_data()
+{
+    addPaceRows({0, -1, 46});
+}
+
+// A key touched by mistake in the locator box, then, after a pause, the
+// locator's scan: the scan is the box's whole text, taken as that locator,
+// never glued to the stray key and refused.
+void PutawayDetailTest::locatorScanReplacesAStrayKey()
+{
+    QFETCH(int, gap);
+    PutawayDetailFixture f;
+    QVERIFY(f.open(threeLines()));
+    f.key(Qt::Key_F1);
+    f.scan("6901");
+    QCOMPARE(f.focused(), f.locatorBox(0));
+
+    strayThenScan(f.dialog.get(), "q", "A-03", gap);
+
+    QVERIFY(f.messages().isEmpty());
+    QCOMPARE(f.locatorBox(0)->currentIndex(), 2);
+    QCOMPARE(f.locatorBox(0)->currentText(), QStringLiteral("A-03"));
+    QCOMPARE(f.focused(), f.countEntry(0));
+    QVERIFY(f.sounds.played.isEmpty());
 }
 
 void PutawayDetailTest::wheelOverALocatorBoxChangesNothing()
