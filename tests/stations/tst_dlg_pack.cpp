@@ -368,7 +368,7 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber_data()
     QTest::newRow("a person hesitating before the last key, 否 clicked")
         << 180ul << "ZT730000000|5" << false << QStringList{kFind, kPack, kCount} << packed;
     QTest::newRow("a person hesitating before the last two keys, lone Return")
-        << 260ul << "ZT7300000|005" << true << QStringList{kFind, kHold} << held;
+        << 260ul << "ZT73000000|05" << true << QStringList{kFind, kHold} << held;
     QTest::newRow("a person at 120 ms a key, lone Return")
         << 120ul << number << true << QStringList{kFind, kHold} << held;
 }

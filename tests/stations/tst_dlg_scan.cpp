@@ -409,7 +409,7 @@ void TestDlgScan::personsNumberUnderTheRefusalIsOffered_data()
     QTest::addColumn<int>("hesitation");
     QTest::addColumn<int>("returnGap");
     QTest::newRow("a hesitation before the last key") << "ZT730000000|5" << 180 << 55;
-    QTest::newRow("a hesitation before the last two keys") << "ZT7300000|005" << 260 << 70;
+    QTest::newRow("a hesitation before the last two keys") << "ZT73000000|05" << 260 << 70;
     QTest::newRow("an even pace") << "ZT7300000005" << 0 << 120;
 }
 
