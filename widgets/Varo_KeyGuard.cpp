@@ -240,9 +240,9 @@ public:
 
     bool isLastReturn(const QKeyEvent &event) const { return m_runs.isLastReturn(event.key(), event.timestamp()); }
 
-    // The Return ends characters that no text entry took: the end of a
-    // scan, however slowly it came, and never an answer or a press.
-    bool endsTyping(const QKeyEvent &event) const { return isLastReturn(event) && m_endsTyping; }
+    // The Return (or Space) ends characters that no text entry took: a scan,
+    // a person's typing under a question; never an answer or a press.
+    bool endsTyping(const QKeyEvent &event) const { return isLastPress(event) && m_endsTyping; }
 
     QString scannedText(const QKeyEvent &event) const
     {
@@ -434,6 +434,7 @@ private:
         Landing where = landing(widget);
         const bool character = !repeat && isPrintable(event) && !presses;
         m_press = {key, stamp, repeat, character, false};
+        m_endsTyping = false;
 
         if (repeat) {
             // A key held down: a person.
@@ -469,10 +470,13 @@ private:
         // and ends nothing. Any other key ends it as a person's.
         const bool endsRun = m_runs.keyEnds(key, stamp);
         const Run &ended = m_runs.ended();
+        const Run &typed = m_runs.endedTyping();
         m_press.kept = endsRun && stillKept(ended, where, widget);
         m_dropped = endsRun && !m_held.isEmpty() && ended.isScan();
-        m_endsTyping = endsRun && ended.isScan()
-                       && (ended.untaken > 0 || m_dropped || (ended.isBurst() && where != Landing::ScanField));
+        // Under a question a person's typing is one, however paused.
+        m_endsTyping = (endsRun && ended.isScan()
+                        && (ended.untaken > 0 || m_dropped || (ended.isBurst() && where != Landing::ScanField)))
+                       || (where == Landing::Overlay && typed.isScan() && typed.untaken > 0);
         // One or two keys held for a list go on to it before the Return.
         endRun(endsRun && ended.isScan());
     }
@@ -491,8 +495,9 @@ private:
     // Whether the field refused a key of the run (its validator, its length).
     void noteFieldKey(QWidget *widget, const QKeyEvent &event)
     {
-        if (auto *line = qobject_cast<QLineEdit *>(widget))
-            m_runs.going().refused = m_runs.going().refused || refuses(line, event.text());
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        if (line && refuses(line, event.text()))
+            m_runs.going().refused = m_runs.typing().refused = true;
     }
 
     // Where a run's latest characters went gives them back: the field gets
@@ -520,12 +525,18 @@ private:
         return start;
     }
 
-    // The run types into `field`: what it held before is kept, to put back.
-    static void typesInto(Run &run, QWidget *field)
+    // The run (and the typing it is part of) types into `field`: what it
+    // held before is kept, to put back.
+    static void typesInto(Run &run, QWidget *field, Run *typing = nullptr)
     {
         run.field = field;
         run.putBack = [before = FieldState::of(field)] { before.restore(); };
         run.refused = false;
+        if (typing && typing->field != field) {
+            typing->field = field;
+            typing->putBack = run.putBack;
+            typing->refused = false;
+        }
     }
 
     // The run goes on in `widget` (a field, or a window that collects its
@@ -557,7 +568,7 @@ private:
         }
         run.place = {Place::Field, where, 0, QString()};
         run.mixed = run.mixed || (before && start.isEmpty());
-        typesInto(run, field);
+        typesInto(run, field, &run == &m_runs.going() ? &m_runs.typing() : nullptr);
         if (start.isEmpty())
             return;
         if (!line) {
@@ -669,7 +680,9 @@ private:
         case Landing::TypeAhead:
             return typeAheadKey(widget, event);
         case Landing::PersonField:
-            return personFieldKey(widget, event);
+            // A field a person types into takes no scan: a burst's Return
+            // leaves it as it was before the burst, and does nothing.
+            return m_runs.ended().isBurst() && putBack(widget, event, m_runs.ended());
         case Landing::NoText:
             break;
         }
@@ -764,30 +777,26 @@ private:
         if (run.length > 0)
             arrive(run, widget);
         const bool alone = line && run.isBurst() && !run.mixed && (!run.field || run.field.data() == fieldOf(widget));
-        if (!alone)
-            return run.refused ? putBack(widget, event) : false;
+        if (!alone) {
+            // A person's typing the field refused a key of is refused whole.
+            const Run &typed = m_runs.endedTyping();
+            const bool whole = typed.field.data() == fieldOf(widget);
+            return run.refused || (whole && typed.refused) ? putBack(widget, event, whole ? typed : run) : false;
+        }
         if (refuses(line, run.text, true)) {
             if (!run.field)
                 typesInto(run, fieldOf(widget));
-            return putBack(widget, event);
+            return putBack(widget, event, run);
         }
         if (line->text() != run.text)
             line->setText(run.text);
         return false;
     }
 
-    // A field a person types into takes no scan: a burst that ends with a
-    // Return leaves it as it was before the burst, and its Return does nothing.
-    bool personFieldKey(QWidget *widget, QKeyEvent *event)
+    // The Return that ended a run (or typing) typed into this field: the
+    // field gets back what it held before it, and the Return does nothing.
+    bool putBack(QWidget *widget, QKeyEvent *event, const Run &ended)
     {
-        return m_runs.ended().isBurst() && putBack(widget, event);
-    }
-
-    // The Return that ended a run typed into this field: the field gets back
-    // what it held before the run, and the Return does nothing.
-    bool putBack(QWidget *widget, QKeyEvent *event)
-    {
-        const Run &ended = m_runs.ended();
         if (event->type() == QEvent::KeyRelease || !isLastReturn(*event) || !ended.field
             || ended.field.data() != fieldOf(widget))
             return false;

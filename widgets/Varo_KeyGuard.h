@@ -56,7 +56,8 @@
 // keys (arrows, digits, BackSpace) repeat. Space on a button or check box
 // acts as it goes down, not as it is let go. A message is answered only by
 // a Return (or Space on its focused button) pressed after it was on screen
-// for the grace, never by a scan's Return. A person's Return answers by the
+// for the grace, never by a scan's Return nor one that ends a person's
+// typing of three keys or more (Varo_KeyRun::typing). A person's Return answers by the
 // focused button: 是 has the focus when a question shows, 否 after one Tab;
 // on a message's 确定 it ends the message with 1.
 //
@@ -99,7 +100,8 @@ bool isRepeat(const QKeyEvent &event);
 
 // True when this Return ends a scan that was not typed into a text field
 // (three or more characters, however slowly they came, with no pause before
-// the Return): a scan, not an answer.
+// the Return), or one (or Space) ends a person's typing of three or more
+// under a message: a number, not an answer.
 bool endsTyping(const QKeyEvent &event);
 // The error tone of a scan that missed its field, once per scan.
 void refuseTyping(QWidget *widget);
@@ -164,6 +166,9 @@ constexpr int kGraceMs = 300;       // a person cannot read and answer a new que
 constexpr int kBurstGapMs = 65;     // a scanner's slowest key (60 ms) and a little: a quick person types at 80 ms or slower
 constexpr int kBurstMinChars = 3;   // a run of at least this many fast characters is a burst
 constexpr int kRunGapMs = 150;      // the slowest scanner's gap between keys: a longer pause ends a run
+// A person's real pause: a hesitation to read a label mid-number lasts up to
+// some 400 ms, a new thought (an answer, the next parcel) longer.
+constexpr int kTypingPauseMs = 1000;
 constexpr int kRepeatDelayMs = 200; // shorter than any auto-repeat delay, far longer than a scanner's key
 
 } // namespace Varo_KeyGuard

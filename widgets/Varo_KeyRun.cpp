@@ -2,6 +2,8 @@
 
 #include "widgets/Varo_KeyGuard.h"
 
+#include <utility>
+
 bool Varo_KeyRun::Run::isScan() const
 {
     return length >= Varo_KeyGuard::kBurstMinChars;
@@ -26,8 +28,18 @@ bool Varo_KeyRun::inBurst(ulong stamp) const
     return m_run.length > 0 && stamp - m_run.lastStamp <= ulong(Varo_KeyGuard::kBurstGapMs);
 }
 
+// After a real pause a person types afresh.
+static void pausedTyping(Varo_KeyRun::Run &typing, ulong stamp)
+{
+    if (stamp - typing.lastStamp > ulong(Varo_KeyGuard::kTypingPauseMs)) {
+        typing.length = typing.untaken = 0;
+        typing.text.clear();
+    }
+}
+
 bool Varo_KeyRun::paceOf(ulong stamp)
 {
+    pausedTyping(m_typing, stamp);
     if (m_run.length == 0) {
         m_run.fast = true;
         return true;
@@ -39,14 +51,15 @@ bool Varo_KeyRun::paceOf(ulong stamp)
 
 void Varo_KeyRun::add(const QString &text, ulong stamp, qint64 at, bool shown, bool untaken)
 {
-    ++m_run.length;
-    m_run.lastStamp = stamp;
+    for (Run *run : {&m_run, &m_typing}) {
+        ++run->length;
+        run->lastStamp = stamp;
+        run->text += text;
+        run->untaken += untaken ? 1 : 0;
+    }
     m_run.lastAt = at;
-    m_run.text += text;
     if (shown && m_run.place.kind != Place::None)
         ++m_run.place.chars;
-    if (untaken)
-        ++m_run.untaken;
     m_run.pauseLooks = 0;
 }
 
@@ -55,6 +68,11 @@ bool Varo_KeyRun::keyEnds(int key, ulong stamp)
     const bool enter = isReturn(key);
     const bool endsRun = enter && m_run.length > 0 && !pausedBefore(stamp);
     m_ended = {};
+    m_endedTyping = {};
+    if (enter || key == Qt::Key_Space) {
+        m_endedTyping = std::exchange(m_typing, {});
+        pausedTyping(m_endedTyping, stamp);
+    }
     m_returnKey = enter ? key : 0;
     m_returnStamp = enter ? stamp : 0;
     if (endsRun) {

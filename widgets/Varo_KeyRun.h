@@ -77,6 +77,12 @@ public:
     Run &going() { return m_run; }
     Run &ended() { return m_ended; }
     const Run &ended() const { return m_ended; }
+    // A person's typing, from its first character to a Return (or Space),
+    // across the pauses that cut it into runs. A real pause starts its count
+    // afresh; its field, what that held and whether it refused a key last to
+    // the Return. Then the typing the latest Return or Space ended.
+    Run &typing() { return m_typing; }
+    const Run &endedTyping() const { return m_endedTyping; }
     bool isLastReturn(int key, ulong stamp) const;
     // A run has paused only once the event loop has seen the pause: keys
     // typed while it was held (a window being built) wait in the queue, and
@@ -113,6 +119,8 @@ private:
     HandBack m_handBack;
     Run m_run;   // the run of printable keys going on
     Run m_ended; // the run the latest Return ended (empty if none)
+    Run m_typing;
+    Run m_endedTyping;
     int m_returnKey = 0;
     ulong m_returnStamp = 0;
 };

@@ -62,6 +62,8 @@ namespace {
 const QString kPermissionMethod = AuthorByUserIdFindRequest::methodName();
 // In a table of scan paces: a person's Return alone, no scan.
 constexpr int kLoneReturn = -1000;
+// A person's number with a hesitation before its last two keys.
+constexpr int kHesitant = -1001;
 // The application's loop left by the test itself: nothing quit it.
 constexpr int kStayed = 7;
 
@@ -735,10 +737,11 @@ void tst_DlgMain::keysAtTheExitQuestion_data()
                  {"否 focused by Shift+Tab", "Shift+Tab", "btn_right"},
                  {"否 focused by Tab", "Tab", "btn_right"}};
     for (const auto &f : focus) {
-        for (const int gap : {0, -1, 46, 61, 100}) {
-            const QString pace = gap == 0  ? QStringLiteral("a scanner")
-                                 : gap < 0 ? QStringLiteral("0.5 ms a key")
-                                           : QStringLiteral("%1 ms a key").arg(gap);
+        for (const int gap : {0, -1, 46, 61, 100, kHesitant}) {
+            const QString pace = gap == 0           ? QStringLiteral("a scanner")
+                                 : gap == kHesitant ? QStringLiteral("a person hesitating before the last two keys")
+                                 : gap < 0          ? QStringLiteral("0.5 ms a key")
+                                                    : QStringLiteral("%1 ms a key").arg(gap);
             QTest::addRow("%s, %s", f.name, qPrintable(pace)) << f.tabs << f.focused << gap << QString();
         }
         const QString answer = QString::fromUtf8(f.focused) == "btn_right" ? "否" : "是";
@@ -779,6 +782,8 @@ void tst_DlgMain::keysAtTheExitQuestion()
         drawnFocused = !movedThere || button->grab().toImage() != unfocused;
         if (gap == kLoneReturn)
             varo::test::pressAsPerson(window.get(), Qt::Key_Return);
+        else if (gap == kHesitant)
+            varo::test::typeHesitating(window.get(), QStringLiteral("ZT73000000|05"), 250, 65);
         else
             varo::test::typeAtPace(window.get(), QStringLiteral("ZT7300000005"), gap);
         openAfterKeys = question->isVisible();

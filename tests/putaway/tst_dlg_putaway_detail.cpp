@@ -459,12 +459,17 @@ void PutawayDetailTest::keysUnderAMessageComeBackToTheFieldAimedAt_data()
 {
     QTest::addColumn<int>("aimed"); // the Field that had the keyboard when the message came up
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("pace"); // as typeAtPace takes it: 0 a scanner, -1 0.5 ms, else ms a key
+    QTest::addColumn<int>("pace"); // as typeAtPace takes it: 0 a scanner, -1 0.5 ms, else ms a key;
+                                   // with a '|' in `typed`, a person's hesitation there (typeHesitating)
     QTest::addColumn<int>("into"); // the Field it is put back into, selected; -1: none, dropped with the error tone
     QTest::addColumn<QString>("enterThen"); // what Return then does: the widget focused afterwards
 
     QTest::newRow("a barcode, into the barcode entry") << int(ScanEntry) << "6902" << 0 << int(ScanEntry) << "box 1";
     QTest::newRow("a barcode at 0.5 ms a key") << int(ScanEntry) << "6902" << -1 << int(ScanEntry) << "box 1";
+    // Typed by a person who hesitates before its last key: its Return does
+    // not close the message unread either.
+    QTest::newRow("a barcode typed with a hesitation before its last key")
+        << int(ScanEntry) << "690|2" << 230 << int(ScanEntry) << "box 1";
     QTest::newRow("a locator, into the locator box") << int(LocatorBox) << "B-01" << 0 << int(LocatorBox)
                                                      << "count 0";
     QTest::newRow("a locator at 61 ms a key") << int(LocatorBox) << "B-01" << 61 << int(LocatorBox) << "count 0";
@@ -494,7 +499,14 @@ void PutawayDetailTest::keysUnderAMessageComeBackToTheFieldAimedAt()
     WhenMessageShown atMessage(
         f.dialog.get(), refusal, [&] { return f.messages().contains(refusal); },
         [&](Varo_Dlg_Message *message) {
-            typeAtPace(f.dialog.get(), typed, pace);
+            if (typed.contains(QLatin1Char('|'))) {
+                // Once the message could be read: a Return then would answer.
+                QVERIFY(QTest::qWaitFor([message] { return Varo_KeyGuard::shownForGrace(message); }));
+                typeHesitating(f.dialog.get(), typed, pace, 60);
+                typed.remove(QLatin1Char('|'));
+            } else {
+                typeAtPace(f.dialog.get(), typed, pace);
+            }
             openThroughKeys = message->isVisible();
             QTest::mouseClick(message->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
         });

@@ -348,7 +348,8 @@ void TestDlgPack::heldReturnDoesNotAnswerTheRefundQuestion()
 
 void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber_data()
 {
-    QTest::addColumn<ulong>("gapMs");
+    QTest::addColumn<ulong>("gapMs"); // between the keys; with a '|' in `typed`, the hesitation there
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("returnAnswers"); // a lone Return after the scan answers 是, else 否 clicked
     QTest::addColumn<QStringList>("methods");
     QTest::addColumn<QStringList>("messages");
@@ -356,11 +357,20 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber_data()
     const QString next = kUnhandled + QStringLiteral("ZT7300000005");
     const QStringList held{kRefund, QStringLiteral("拦截成功!"), next};
     const QStringList packed{kRefund, next};
+    const QString number = QStringLiteral("ZT7300000005");
     // Slower than a wired scanner's burst: a wireless scanner, or a person.
-    QTest::newRow("46 ms a key, 否 clicked") << 46ul << false << QStringList{kFind, kPack, kCount} << packed;
-    QTest::newRow("46 ms a key, lone Return") << 46ul << true << QStringList{kFind, kHold} << held;
-    QTest::newRow("60 ms a key, 否 clicked") << 60ul << false << QStringList{kFind, kPack, kCount} << packed;
-    QTest::newRow("60 ms a key, lone Return") << 60ul << true << QStringList{kFind, kHold} << held;
+    QTest::newRow("46 ms a key, 否 clicked") << 46ul << number << false << QStringList{kFind, kPack, kCount} << packed;
+    QTest::newRow("46 ms a key, lone Return") << 46ul << number << true << QStringList{kFind, kHold} << held;
+    QTest::newRow("60 ms a key, 否 clicked") << 60ul << number << false << QStringList{kFind, kPack, kCount} << packed;
+    QTest::newRow("60 ms a key, lone Return") << 60ul << number << true << QStringList{kFind, kHold} << held;
+    // A person typing it, hesitating before its last key or two, and
+    // evenly: one number, whose Return answers nothing.
+    QTest::newRow("a person hesitating before the last key, 否 clicked")
+        << 180ul << "ZT730000000|5" << false << QStringList{kFind, kPack, kCount} << packed;
+    QTest::newRow("a person hesitating before the last two keys, lone Return")
+        << 260ul << "ZT73000000|05" << true << QStringList{kFind, kHold} << held;
+    QTest::newRow("a person at 120 ms a key, lone Return")
+        << 120ul << number << true << QStringList{kFind, kHold} << held;
 }
 
 // The next parcel is scanned while the refund question is up: its Return
@@ -368,6 +378,7 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber_data()
 void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber()
 {
     QFETCH(ulong, gapMs);
+    QFETCH(QString, typed);
     QFETCH(bool, returnAnswers);
     QFETCH(QStringList, methods);
     QFETCH(QStringList, messages);
@@ -378,7 +389,13 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber()
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
 
     KeysAtMessage next(
-        fx, station.get(), kRefund, [&] { typeWithGap(station.get(), QStringLiteral("ZT7300000005"), gapMs); },
+        fx, station.get(), kRefund,
+        [&] {
+            if (typed.contains(QLatin1Char('|')))
+                typeHesitating(station.get(), typed, int(gapMs), 60);
+            else
+                typeWithGap(station.get(), typed, gapMs);
+        },
         returnAnswers ? KeysAtMessage::LoneReturn : KeysAtMessage::ClickRight);
     typeScan(QStringLiteral("FO1"));
 

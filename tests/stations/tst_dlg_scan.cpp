@@ -117,6 +117,8 @@ private slots:
     void refundQuestionDeclinedByReturnOnFocusedNo();
     void strayUnderACoverIsNoNumber_data();
     void strayUnderACoverIsNoNumber();
+    void personsNumberUnderTheRefusalIsOffered_data();
+    void personsNumberUnderTheRefusalIsOffered();
     void strayInTheFieldIsNoPartOfTheScan_data();
     void strayInTheFieldIsNoPartOfTheScan();
     void numberTypedByAPerson_data();
@@ -399,6 +401,51 @@ void TestDlgScan::strayUnderACoverIsNoNumber()
         QCOMPARE(field(*station)->text(), QString());
     QCOMPARE(scannedNumbers(fx.service), batch ? QStringList{} : QStringList{"SF404"});
     QCOMPARE(fx.errorTones(), 1);
+}
+
+void TestDlgScan::personsNumberUnderTheRefusalIsOffered_data()
+{
+    QTest::addColumn<QString>("typed"); // a '|' where the person hesitates
+    QTest::addColumn<int>("hesitation");
+    QTest::addColumn<int>("returnGap");
+    QTest::newRow("a hesitation before the last key") << "ZT730000000|5" << 180 << 55;
+    QTest::newRow("a hesitation before the last two keys") << "ZT73000000|05" << 260 << 70;
+    QTest::newRow("an even pace") << "ZT7300000005" << 0 << 120;
+}
+
+// The person types the next waybill by hand while the refusal of the last
+// one shows, hesitating as they read its label: its Return does not close
+// the refusal unread; the number is offered once it is closed.
+void TestDlgScan::personsNumberUnderTheRefusalIsOffered()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, hesitation);
+    QFETCH(int, returnGap);
+    StationFixture fx;
+    FakeGuardClock clock;
+    setSkipScan(true);
+    setScanBatchCommit(false);
+    fx.service.setReply(kGetScan, RouterReply::error("404", "运单不存在"));
+    const QString refusal = QStringLiteral("查询[SF404]失败!\n运单不存在");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, refusal, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    KeysAtMessage keys(
+        fx, station.get(), refusal,
+        [&] {
+            if (hesitation > 0)
+                typeHesitating(station.get(), typed, hesitation, returnGap);
+            else
+                typeWithGap(station.get(), typed, ulong(returnGap));
+        },
+        KeysAtMessage::ClickRight);
+    typeAsScanner(station.get(), QStringLiteral("SF404"));
+
+    QTRY_VERIFY(keys.openAfterKeys);
+    QTRY_COMPARE(fx.messages(), (QStringList{refusal, kUnhandled + "ZT7300000005"}));
+    QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(scannedNumbers(fx.service), QStringList{"SF404"});
 }
 
 void TestDlgScan::strayInTheFieldIsNoPartOfTheScan_data()

@@ -61,12 +61,13 @@ RouterReply outboundReply(int n)
 }
 
 // The service of a working shift: tolerance 50, every number found with the
-// given states and a standard weight of 350 g, one outbound order each.
-void serveShift(StationFixture &fx, FreightFlags flags = {})
+// given states and standard weight (350 g), one outbound order each.
+void serveShift(StationFixture &fx, FreightFlags flags = {}, double standardWeight = 350)
 {
     fx.service.setReply(kSetting, toleranceReply("50"));
-    fx.service.setHandler(kFind, [flags](const RouterCall &call) {
-        return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), 350, flags)});
+    fx.service.setHandler(kFind, [flags, standardWeight](const RouterCall &call) {
+        return RouterReply::result(
+            {freightOrderRecord(call.params.value("number").toString(), standardWeight, flags)});
     });
     fx.service.setReply(kOutbound, outboundReply(1));
     fx.service.setReply(kWeigh, acceptedReply());
@@ -111,10 +112,7 @@ bool allEmpty(const QStringList &texts)
 // 580 is weighed without the tolerance question.
 void serve580(StationFixture &fx)
 {
-    serveShift(fx);
-    fx.service.setHandler(kFind, [](const RouterCall &call) {
-        return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), 580)});
-    });
+    serveShift(fx, {}, 580);
 }
 
 // The number and the weight of the last weighing the service received.
@@ -168,6 +166,8 @@ private slots:
     void weightTypedUnderItsQuestionStaysInTheWeight_data();
     void weightTypedUnderItsQuestionStaysInTheWeight();
     void weightTypedUnderTheQuestionOfAParcelWeighedIsTold();
+    void personsNumberUnderAQuestionAnswersNothing_data();
+    void personsNumberUnderAQuestionAnswersNothing();
     void waybillScannedIntoTheWeightFieldIsRefused_data();
     void waybillScannedIntoTheWeightFieldIsRefused();
     void negativeWeightIsRefused();
@@ -484,28 +484,31 @@ void TestDlgWeigh::weightIsTakenWhole_data()
 {
     QTest::addColumn<bool>("inChunks");
     QTest::addColumn<double>("weight");
+    QTest::addColumn<QString>("hesitating"); // typed by a person who hesitates at its '|'
     // A scale types the weight and its Enter as fast as a scanner.
-    QTest::newRow("a scale") << false << 580.0;
+    QTest::newRow("a scale") << false << 580.0 << QString();
     // A person reading the scale: "1", a pause, then "580" and Return.
-    QTest::newRow("a person in chunks") << true << 1580.0;
+    QTest::newRow("a person in chunks") << true << 1580.0 << QString();
+    // "5", a hesitation, then "80": one weight.
+    QTest::newRow("a person hesitating before the last two keys") << false << 580.0 << "5|80";
 }
 
 void TestDlgWeigh::weightIsTakenWhole()
 {
     QFETCH(bool, inChunks);
     QFETCH(double, weight);
+    QFETCH(QString, hesitating);
     StationFixture fx;
-    serveShift(fx);
     // The standard weight is the one typed: no tolerance question.
-    fx.service.setHandler(kFind, [weight](const RouterCall &call) {
-        return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), weight)});
-    });
+    serveShift(fx, {}, weight);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
     lookUp(fx, *station, QStringLiteral("SF7300000004"));
     fx.service.clearJournal();
 
     if (inChunks)
         typeInChunks(station.get(), QStringLiteral("1"), QStringLiteral("580"));
+    else if (!hesitating.isEmpty())
+        typeHesitating(station.get(), hesitating, 240, 60);
     else
         typeAsScanner(station.get(), QStringLiteral("580"));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
@@ -642,10 +645,7 @@ void TestDlgWeigh::weightTypedUnderItsQuestionStaysInTheWeight()
     StationFixture fx;
     FreightFlags flags;
     flags.refunded = refunded;
-    serveShift(fx, flags);
-    fx.service.setHandler(kFind, [flags](const RouterCall &call) {
-        return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), 680, flags)});
-    });
+    serveShift(fx, flags, 680);
     fx.service.setReply(kHold, RouterReply::error("9", "已发货, 不能拦截"));
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kTooFar, DialogAnswerer::Right);
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Left);
@@ -679,10 +679,7 @@ void TestDlgWeigh::weightTypedUnderItsQuestionStaysInTheWeight()
 void TestDlgWeigh::weightTypedUnderTheQuestionOfAParcelWeighedIsTold()
 {
     StationFixture fx;
-    serveShift(fx);
-    fx.service.setHandler(kFind, [](const RouterCall &call) {
-        return RouterReply::result({freightOrderRecord(call.params.value("number").toString(), 680)});
-    });
+    serveShift(fx, {}, 680);
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kTooFar, DialogAnswerer::Left);
     const QString told = kUnhandled + QStringLiteral("680");
     fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, told, DialogAnswerer::Right);
@@ -705,6 +702,81 @@ void TestDlgWeigh::weightTypedUnderTheQuestionOfAParcelWeighedIsTold()
     QCOMPARE(fx.service.calls(kFind).size(), 1);
 }
 
+void TestDlgWeigh::personsNumberUnderAQuestionAnswersNothing_data()
+{
+    QTest::addColumn<bool>("refunded");
+    QTest::addColumn<QString>("first"); // the weight confirmed, and asked about
+    QTest::addColumn<QString>("typed"); // by a person under the question, hesitating at its '|'
+    QTest::addColumn<int>("hesitation");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("methods"); // after the lookup
+    QTest::addColumn<QString>("weightAfter");
+
+    // The standard weight is 680 g, the tolerance 50 g; the question is
+    // answered by a click on 否 once the person's keys are done.
+    const QStringList kept;
+    QTest::newRow("the tolerance question, a hesitation before the last key")
+        << false << "1250" << "58|0" << 180 << QStringList{kTooFar} << kept << "580";
+    QTest::newRow("the tolerance question, a hesitation before the last two keys")
+        << false << "1250" << "5|80" << 260 << QStringList{kTooFar} << kept << "580";
+    QTest::newRow("the tolerance question, an even pace")
+        << false << "1250" << "580" << 0 << QStringList{kTooFar} << kept << "580";
+    // Not held: the parcel is weighed with the first weight, and the
+    // person's has no parcel left.
+    const QStringList weighed{kWeigh, kCount};
+    const QStringList told{kRefund, kUnhandled + "690"};
+    QTest::newRow("the refund question, a hesitation before the last key")
+        << true << "680" << "69|0" << 220 << told << weighed << "";
+    QTest::newRow("the refund question, a hesitation before the last two keys")
+        << true << "680" << "6|90" << 240 << told << weighed << "";
+    QTest::newRow("the refund question, an even pace") << true << "680" << "690" << 0 << told << weighed << "";
+}
+
+// The person types the next weight while a question of the weighing is up,
+// hesitating mid-number as people do: its Return answers nothing (no old
+// weight sent, no hold), and the number is kept as at any pace.
+void TestDlgWeigh::personsNumberUnderAQuestionAnswersNothing()
+{
+    QFETCH(bool, refunded);
+    QFETCH(QString, first);
+    QFETCH(QString, typed);
+    QFETCH(int, hesitation);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, methods);
+    QFETCH(QString, weightAfter);
+    StationFixture fx;
+    FakeGuardClock clock;
+    FreightFlags flags;
+    flags.refunded = refunded;
+    serveShift(fx, flags, 680);
+    const QString asked = refunded ? kRefund : kTooFar;
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
+    lookUp(fx, *station, QStringLiteral("ZT7300000009"));
+    fx.service.clearJournal();
+
+    KeysAtMessage keys(
+        fx, station.get(), asked,
+        [&] {
+            if (hesitation > 0)
+                typeHesitating(station.get(), typed, hesitation, 60);
+            else
+                typeWithGap(station.get(), typed, 110);
+        },
+        KeysAtMessage::ClickRight);
+    typeScan(first);
+
+    QTRY_VERIFY(keys.openAfterKeys);
+    QCOMPARE(keys.sentWhileOpen, QStringList{});
+    QTRY_COMPARE(fx.messages(), messages);
+    QTRY_COMPARE(fx.methods(), methods);
+    if (methods.contains(kWeigh))
+        QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("ZT7300000009"), first.toDouble()));
+    QTRY_COMPARE(weight->text(), weightAfter);
+    QCOMPARE(weight->selectedText(), weightAfter);
+}
+
 void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused_data()
 {
     QTest::addColumn<QString>("number");
@@ -716,6 +788,11 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused_data()
     // digits, a weight of 7,300,000,008 g.
     QTest::newRow("46 ms a key") << "SF7300000008" << 46;
     QTest::newRow("61 ms a key") << "SF7300000008" << 61;
+    // Typed by hand, hesitating as a person reads a label (the gap is the
+    // hesitation at each '|'): the field refused its letters, and took
+    // every digit after the first hesitation.
+    QTest::newRow("by hand, hesitating") << "ZT73|000000|13" << 230;
+    QTest::newRow("by hand, hesitating before the last key") << "ZT730000001|3" << 180;
 }
 
 // A waybill number scanned into the weight field by mistake is refused whole
@@ -731,7 +808,10 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
     lookUp(fx, *station, QStringLiteral("SF7300000004"));
     fx.service.clearJournal();
 
-    typeAtPace(station.get(), number, gap);
+    if (number.contains(QLatin1Char('|')))
+        typeHesitating(station.get(), number, gap, 60);
+    else
+        typeAtPace(station.get(), number, gap);
     QCOMPARE(weight->text(), QString());
     QCOMPARE(edit(*station, "ledt_diff_wight")->text(), QStringLiteral("-580.000"));
     QCOMPARE(fx.errorTones(), 1);

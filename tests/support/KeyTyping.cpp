@@ -188,6 +188,23 @@ void typeInChunks(QWidget *window, const QString &head, const QString &tail, boo
     typeWithGaps(window, head + tail, gaps, withReturn ? 100 : -1, delivery);
 }
 
+void typeHesitating(QWidget *window, const QString &text, int hesitationMs, int returnGapMs, Delivery delivery)
+{
+    static const int pace[] = {120, 95, 140, 110, 90, 130};
+    QString keys;
+    QList<int> gaps;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('|')) {
+            gaps.append(hesitationMs);
+            continue;
+        }
+        if (gaps.size() == keys.size())
+            gaps.append(keys.isEmpty() ? 0 : pace[keys.size() % 6]);
+        keys += c;
+    }
+    typeWithGaps(window, keys, gaps, returnGapMs, delivery);
+}
+
 void typeUnevenly(QWidget *window, const QString &text, bool withReturn, Delivery delivery)
 {
     // A person's rhythm, the same every time: mostly 80 to 250 ms, with a

@@ -54,6 +54,12 @@ void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, 
 // withReturn is false).
 void typeInChunks(QWidget *window, const QString &head, const QString &tail, bool withReturn = true,
                   Delivery delivery = Delivery::Now);
+// A person reading a label as they type: 90 to 140 ms a key, a
+// `hesitationMs` pause where `text` has a '|' (not typed), then Return
+// `returnGapMs` after the last key (none when negative). Each pause is
+// longer than a run's gap and far shorter than a person's real pause.
+void typeHesitating(QWidget *window, const QString &text, int hesitationMs, int returnGapMs,
+                    Delivery delivery = Delivery::Now);
 // A person at a natural uneven pace: 80 to 250 ms a key with some quick
 // pairs 30 to 60 ms apart, ending on a quick run of four keys (90, 130 and
 // 45 ms apart, none a scanner's whole run), then Return 120 ms after the

@@ -38,6 +38,8 @@ namespace {
 // tail), and a person's uneven rhythm.
 constexpr int kChunked = -100;
 constexpr int kUneven = -101;
+// A person's number with a hesitation where it has a '|' (typeHesitating).
+constexpr int kHesitant = -102;
 
 // What a window's scan buffer was handed.
 class RecordedKeys : public Varo_CoverKeys
@@ -649,6 +651,12 @@ void tst_KeyGuard::scanFieldHoldsOneScan_data()
         << "5" << false << true << 0 << "SF7300000008" << QStringList{} << "5" << 1;
     QTest::newRow("weight: a waybill number at 0.5 ms a key is refused")
         << "5" << false << true << -1 << "SF7300000008" << QStringList{} << "5" << 1;
+    // Typed by hand, hesitating: refused whole at its Return, though the
+    // field took every digit after the letters.
+    QTest::newRow("weight: a waybill number typed by hand is refused whole")
+        << "5" << true << true << kHesitant << "ZT73|000000|13" << QStringList{} << "5" << 1;
+    QTest::newRow("weight: 5, a hesitation, then 80")
+        << "" << false << true << kHesitant << "5|80" << QStringList{"580"} << "580" << 0;
 }
 
 // A scan's Return in a scan field reads the scan alone: what stood in the
@@ -686,6 +694,8 @@ void tst_KeyGuard::scanFieldHoldsOneScan()
         typeInChunks(&host, typed.left(6), typed.mid(6));
     else if (gap == kUneven)
         typeUnevenly(&host, typed);
+    else if (gap == kHesitant)
+        typeHesitating(&host, typed, 230, 60);
     else
         typeAtPace(&host, typed, gap);
 

@@ -38,6 +38,8 @@ class tst_KeyRun : public QObject
 private slots:
     void paceAndEndFromKeyTimes_data();
     void paceAndEndFromKeyTimes();
+    void typingGoesOnAcrossRunsToARealPause_data();
+    void typingGoesOnAcrossRunsToARealPause();
     void keptRunGoesOnWholeWithTheNextOwner();
     void keptRunPausesAtTheSecondLookPastItsGap();
 };
@@ -91,6 +93,44 @@ void tst_KeyRun::paceAndEndFromKeyTimes()
     // Its Return is known as the latest one, however it ended.
     QVERIFY(runs.isLastReturn(Qt::Key_Return,
                               1000 + ulong(returnGap) + ulong(std::accumulate(gaps.begin(), gaps.end(), 0))));
+}
+
+void tst_KeyRun::typingGoesOnAcrossRunsToARealPause_data()
+{
+    using Varo_KeyGuard::kTypingPauseMs;
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<int>>("gaps");
+    QTest::addColumn<int>("returnGap");
+    QTest::addColumn<QString>("run");    // the run the Return ended
+    QTest::addColumn<QString>("typing"); // the person's typing it ended
+
+    QTest::newRow("a hesitation before the last key: one typing")
+        << "580" << QList<int>{110, 230} << 60 << "0" << "580";
+    QTest::newRow("a hesitation before the last two keys: one typing")
+        << "580" << QList<int>{260, 90} << 70 << "80" << "580";
+    QTest::newRow("a pause at the very real pause cuts no typing")
+        << "580" << QList<int>{kTypingPauseMs, 100} << 60 << "80" << "580";
+    QTest::newRow("a real pause starts it afresh") << "580" << QList<int>{kTypingPauseMs + 1, 100} << 60 << "80" << "80";
+    QTest::newRow("a Return after a real pause ends none")
+        << "580" << QList<int>{100, 100} << kTypingPauseMs + 1 << "" << "";
+}
+
+// A run ends at a scanner's gap, a person's typing only at a real pause or
+// its Return: what people type while reading a label stays one.
+void tst_KeyRun::typingGoesOnAcrossRunsToARealPause()
+{
+    QFETCH(QString, keys);
+    QFETCH(QList<int>, gaps);
+    QFETCH(int, returnGap);
+    QFETCH(QString, run);
+    QFETCH(QString, typing);
+
+    Varo_KeyRun runs(nullptr);
+    type(runs, keys, gaps, returnGap);
+    QCOMPARE(runs.ended().text, run);
+    QCOMPARE(runs.endedTyping().text, typing);
+    QCOMPARE(runs.endedTyping().length, typing.size());
+    QCOMPARE(runs.typing().length, 0);
 }
 
 // Two keys kept by one owner, the third by another: the first gives back

@@ -187,14 +187,28 @@ void tst_Message::returnsThatAnswerNothing_data()
     QTest::addColumn<int>("tones");
     QTest::addColumn<int>("tabs");   // pressed first, once the question could be read
     QTest::addColumn<int>("answer"); // of the person's Return after the keys
+    QTest::addColumn<int>("hesitation"); // ms of the pause where `typed` has a '|'; `gap` is then the Return's
+    QTest::addColumn<int>("endKey");     // what ends the keys: Return, or Space on the focused button
 
-    QTest::newRow("a held Return's repeats") << "" << 0 << 0 << 0 << 1;
+    const int enter = Qt::Key_Return;
+    QTest::newRow("a held Return's repeats") << "" << 0 << 0 << 0 << 1 << 0 << enter;
     // A scan into no field, however slowly it came: the error tone.
-    QTest::newRow("a slow scanner, 46 ms a key") << "ZT7300000005" << 46 << 1 << 0 << 1;
-    QTest::newRow("a slow scanner, 60 ms a key") << "ZT7300000005" << 60 << 1 << 0 << 1;
-    QTest::newRow("a person typing a number at 100 ms a key") << "691004502" << 100 << 1 << 0 << 1;
+    QTest::newRow("a slow scanner, 46 ms a key") << "ZT7300000005" << 46 << 1 << 0 << 1 << 0 << enter;
+    QTest::newRow("a slow scanner, 60 ms a key") << "ZT7300000005" << 60 << 1 << 0 << 1 << 0 << enter;
+    QTest::newRow("a person typing a number at 100 ms a key") << "691004502" << 100 << 1 << 0 << 1 << 0 << enter;
     // On a focused 否 a scan's Return presses nothing either.
-    QTest::newRow("a scanner after Tab") << "ZT7300000005" << 0 << 1 << 1 << 0;
+    QTest::newRow("a scanner after Tab") << "ZT7300000005" << 0 << 1 << 1 << 0 << 0 << enter;
+    // A person's number is one typing across the pauses they make in it,
+    // up to a real pause: its Return answers nothing, however few keys
+    // came after its last hesitation, nor does Space on the focused button.
+    QTest::newRow("a person hesitating before the last key") << "69100450|2" << 55 << 1 << 0 << 1 << 180 << enter;
+    QTest::newRow("a person hesitating before the last two keys")
+        << "6910045|02" << 70 << 1 << 0 << 1 << 260 << enter;
+    QTest::newRow("a person hesitating before the last key, on 否")
+        << "58|0" << 60 << 1 << 1 << 0 << 220 << enter;
+    QTest::newRow("a person typing a number at 200 ms a key") << "691004502" << 200 << 1 << 0 << 1 << 0 << enter;
+    QTest::newRow("a person hesitating before the last key, then Space")
+        << "58|0" << 70 << 0 << 0 << 1 << 240 << int(Qt::Key_Space);
 }
 
 void tst_Message::returnsThatAnswerNothing()
@@ -204,6 +218,8 @@ void tst_Message::returnsThatAnswerNothing()
     QFETCH(int, tones);
     QFETCH(int, tabs);
     QFETCH(int, answer);
+    QFETCH(int, hesitation);
+    QFETCH(int, endKey);
 
     FakeGuardClock clock;
     RecordingSoundPlayer sounds;
@@ -223,7 +239,14 @@ void tst_Message::returnsThatAnswerNothing()
             clock.advance(Varo_KeyGuard::kGraceMs);
             for (int i = 0; i < tabs; ++i)
                 varo::test::pressAsPerson(window, Qt::Key_Tab);
-            varo::test::typeAtPace(window, typed, gap);
+            if (endKey == Qt::Key_Space) {
+                varo::test::typeHesitating(window, typed, hesitation, -1);
+                varo::test::typeWithGaps(window, QStringLiteral(" "), {gap}, -1);
+            } else if (hesitation > 0) {
+                varo::test::typeHesitating(window, typed, hesitation, gap);
+            } else {
+                varo::test::typeAtPace(window, typed, gap);
+            }
         }
         openAfterKeys = question.isVisible();
         // A Return alone, once it has been read, answers it.
@@ -242,7 +265,8 @@ void tst_Message::personsReturnAfterTheirKeysAnswers_data()
 
     QTest::newRow("one key, Return 2 s later") << "3" << 2000;
     QTest::newRow("one key, Return 100 ms later") << "3" << 100;
-    QTest::newRow("a person's number, Return 200 ms later") << "691004502" << 200;
+    QTest::newRow("a person's number, Return after a real pause")
+        << "691004502" << Varo_KeyGuard::kTypingPauseMs + 1;
 }
 
 // A Return after a pause, or after one or two keys, is the operator's:

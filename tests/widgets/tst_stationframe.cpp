@@ -51,6 +51,8 @@ const QString kEmptyCommit = QStringLiteral("请先添加要提交的单号!");
 const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
 // In a table of paces: a person reading the label, a pause and a quicker tail.
 constexpr int kChunked = -100;
+// A person's number with a hesitation where it has a '|' (typeHesitating).
+constexpr int kHesitant = -102;
 const QString kDuplicate = QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!");
 
 struct HostSetup
@@ -653,6 +655,15 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
     QTest::newRow("batch mode: typed by a person in two goes, listed")
         << true << none << "ZT7300000001" << kChunked << none << "" << QStringList{"ZT7300000001"} << ""
         << "field";
+    // A hesitation before its last key or two: its Return answers nothing
+    // either.
+    QTest::newRow("single mode: a person hesitating before the last key, told and put back")
+        << false << none << "69100450|2" << kHesitant << QStringList{kUnhandled + "691004502"} << "691004502" << none
+        << ""
+        << "field";
+    QTest::newRow("batch mode: a person hesitating before the last two keys, listed")
+        << true << none << "ZT73000000|01" << kHesitant << none << "" << QStringList{"ZT7300000001"} << ""
+        << "field";
     // A stray key and a scan after its pause: the scan whole, and the
     // stray, one key, is never a number: neither told nor listed.
     for (const int gap : {0, -1, 5, 23, 61}) {
@@ -736,6 +747,8 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
                     typeAsPerson(host.get(), stray, false);
                 if (!typed.isEmpty() && gap == kChunked)
                     typeInChunks(host.get(), typed.left(4), typed.mid(4));
+                else if (!typed.isEmpty() && gap == kHesitant)
+                    typeHesitating(host.get(), typed, 230, 60);
                 else if (!typed.isEmpty())
                     typeAtPace(host.get(), typed, gap);
                 openThroughKeys = question.isVisible();
