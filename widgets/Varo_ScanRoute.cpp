@@ -632,9 +632,7 @@ void Varo_ScanHome::deliver()
         // dropped. A run going on goes on where its next key lands.
         if (!m_going.isEmpty())
             m_scans.typed = std::exchange(scans.typed, QString());
-        const QStringList all = toldOnly + scans.takeAll();
-        qWarning().noquote() << "numbers typed while the window worked, with no field to take them:" << forLog(all);
-        tell(all, order);
+        tell(toldOnly + scans.takeAll(), order);
         return;
     }
     deliverTo(field, toLed, scans, toldOnly, order);
@@ -729,12 +727,8 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     }
     // Told once, after they acted, in the order typed: a weight stays beside
     // the waybill it was scanned after.
-    if (!told.isEmpty()) {
-        tell(told, order);
-        if (!self || !edit)
-            return;
-    }
-    if (!scans.typed.trimmed().isEmpty())
+    tell(told, order);
+    if (self && edit && !scans.typed.trimmed().isEmpty())
         putBackTyped(edit, scans.typed, false);
 }
 
@@ -763,14 +757,8 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
         said = all;
     if (!unfinished.isEmpty() && !shown.isEmpty())
         said.append(unfinished);
-    said = told + said;
-    if (!said.isEmpty()) {
-        qWarning().noquote() << "numbers typed while the window worked, not acted on:" << said.join(QLatin1Char(' '));
-        tell(said, order);
-        if (!self || !m_window)
-            return;
-    }
-    if (!edit)
+    tell(told + said, order);
+    if (!self || !m_window || !edit)
         return;
     if (!shown.isEmpty())
         putBackTyped(edit, shown, true);
@@ -780,11 +768,20 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
 
 void Varo_ScanHome::tell(const QStringList &told, const QStringList &order)
 {
-    if (m_secret) {
-        Varo_KeyGuard::refuseTyping(m_window);
+    // What the window kept while these acted (the weighing a kept weight set
+    // off) was typed after them: it is handed out first, told with them.
+    m_told += inTypedOrder(told, order);
+    const QPointer<Varo_ScanHome> self(this);
+    if (!told.isEmpty() && !m_scans.kept.isEmpty())
+        deliver();
+    if (!self || m_told.isEmpty())
         return;
-    }
-    Varo_Call::showInfo(unofferedScansText(inTypedOrder(told, order)), m_window);
+    const QStringList all = std::exchange(m_told, {});
+    qWarning().noquote() << "numbers typed while the window worked, not acted on:" << forLog(all);
+    if (m_secret)
+        Varo_KeyGuard::refuseTyping(m_window);
+    else
+        Varo_Call::showInfo(unofferedScansText(all), m_window);
 }
 
 // A password is never written to the log.

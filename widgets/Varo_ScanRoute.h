@@ -15,8 +15,8 @@
 // tone. A run still going on is kept until it ends, or goes on (whole) where
 // its next key lands: a window opened by the work that takes it over from
 // the window it was opened from judges it as one run with the keys typed
-// into its own covers since. What is told lists numbers and strays in the
-// order they were typed.
+// into its own covers since. What is told comes in one message, numbers
+// and strays in the order they were typed, with what came while they acted.
 //
 // What is kept is judged once the window is free, by the field that has the
 // keyboard then, provided that field takes it (its validator): the work may
@@ -251,6 +251,7 @@ private:
     Varo_TypedScans m_led;     // kept by the window this one was opened from, for its collector
     QPointer<QWidget> m_aimed; // the field the kept keys were aimed at
     QString m_going;           // a run still going on, being handed out
+    QStringList m_told;        // to tell, with what was kept while it acted (tell)
     bool m_shown = false;      // the window has been on screen
     mutable bool m_opened = false; // free once since it was made (opening())
     bool m_keptOpening = false;    // some of what it keeps came before it was free

@@ -529,24 +529,45 @@ void TestDlgWeigh::keptDuringTheLookup_data()
     // Keys of the last number typed while the lookup waits, the rest once the
     // parcel shows; -1: all of it.
     QTest::addColumn<int>("under");
-    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList() << -1 << -1;
+    // Typed while the weighing the first kept weight set off waits.
+    QTest::addColumn<QStringList>("whileWeighing");
+    QTest::addColumn<QString>("standing"); // selected in the number field at the end
+    const QStringList none;
+    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList() << -1 << -1 << none << "";
     QTest::newRow("a waybill number") << QStringList{"ZT7300000013"} << false
-                                      << QStringList{kUnhandled + "ZT7300000013"} << -1 << -1;
+                                      << QStringList{kUnhandled + "ZT7300000013"} << -1 << -1 << none << "";
     QTest::newRow("the scale's weight twice")
-        << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"} << -1 << -1;
+        << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"} << -1 << -1 << none << "";
     // Told in the order typed, waybills and weights alike: the operator
     // pairs each weight with its parcel.
     QTest::newRow("waybills and weights")
         << QStringList{"580", "ZT7300000009", "680", "ZT7300000013", "760"} << true
-        << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1;
+        << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1 << none << "";
+    // What the weighing kept is told with what the lookup kept, in one
+    // message in the order typed; a waybill it kept stands in the number
+    // field for the next parcel.
+    QTest::newRow("a waybill kept by the lookup, a weight by its weighing")
+        << QStringList{"580", "ZT7300000009"} << true << QStringList{kUnhandled + "ZT7300000009\n680"} << -1 << -1
+        << QStringList{"680"} << "";
+    QTest::newRow("a weight kept by the lookup, a waybill by its weighing")
+        << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620\nZT7300000013"} << -1 << -1
+        << QStringList{"ZT7300000013"} << "ZT7300000013";
+    QTest::newRow("waybills and weights across the lookup and its weighing")
+        << QStringList{"580", "ZT7300000009", "680"} << true
+        << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1
+        << QStringList{"ZT7300000013", "760"} << "ZT7300000013";
     // A waybill begun while the lookup waits and ended in the weight field
     // is one run there: told whole, never split, never a weight.
     const QStringList waybill{"ZT7300000009"};
     const QStringList told{kUnhandled + "ZT7300000009"};
-    QTest::newRow("a waybill across the reply, 0.5 ms a key, two before it") << waybill << false << told << -1 << 2;
-    QTest::newRow("a waybill across the reply, 0.5 ms a key, eleven before it") << waybill << false << told << -1 << 11;
-    QTest::newRow("a waybill across the reply, 5 ms a key, four before it") << waybill << false << told << 5 << 4;
-    QTest::newRow("a waybill across the reply, 100 ms a key, two before it") << waybill << false << told << 100 << 2;
+    QTest::newRow("a waybill across the reply, 0.5 ms a key, two before it")
+        << waybill << false << told << -1 << 2 << none << "";
+    QTest::newRow("a waybill across the reply, 0.5 ms a key, eleven before it")
+        << waybill << false << told << -1 << 11 << none << "";
+    QTest::newRow("a waybill across the reply, 5 ms a key, four before it")
+        << waybill << false << told << 5 << 4 << none << "";
+    QTest::newRow("a waybill across the reply, 100 ms a key, two before it")
+        << waybill << false << told << 100 << 2 << none << "";
 }
 
 // The scale's reading comes 0.4 s after the waybill, while its lookup waits:
@@ -554,7 +575,8 @@ void TestDlgWeigh::keptDuringTheLookup_data()
 // as if typed then; a second reading has no parcel left and is told in
 // words, never confirmed against the emptied form. What the weight field
 // does not take is told in words, also when its keys went on into the
-// field after the reply; the parcel stays shown and weighable.
+// field after the reply; the parcel stays shown and weighable. What comes
+// while that weighing waits is told in the same message, after it.
 void TestDlgWeigh::keptDuringTheLookup()
 {
     QFETCH(QStringList, kept);
@@ -562,6 +584,8 @@ void TestDlgWeigh::keptDuringTheLookup()
     QFETCH(QStringList, messages);
     QFETCH(int, gap);
     QFETCH(int, under);
+    QFETCH(QStringList, whileWeighing);
+    QFETCH(QString, standing);
     StationFixture fx;
     // Frozen across the reply: the last number's keys are one run however
     // long the test takes.
@@ -573,6 +597,16 @@ void TestDlgWeigh::keptDuringTheLookup()
     QLineEdit *number = edit(*station, "ledt_freight_number");
     QLineEdit *weight = edit(*station, "ledt_package_weight");
     const QString last = kept.last();
+    std::optional<WhileHeldIn<Varo_Dlg_Weigh>> weighing;
+    if (!whileWeighing.isEmpty()) {
+        fx.service.script(kWeigh, acceptedReply().heldUntilReleased());
+        weighing.emplace(fx.service, kWeigh, [&](Varo_Dlg_Weigh *dialog) {
+            for (const QString &reading : whileWeighing) {
+                pauseTyping(200);
+                typeAsFastScanner(dialog, reading);
+            }
+        });
+    }
 
     QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
         for (const QString &reading : kept) {
@@ -597,7 +631,9 @@ void TestDlgWeigh::keptDuringTheLookup()
         QTRY_COMPARE(QApplication::focusWidget(), number);
         QVERIFY(settledByNow(station.get()));
         QCOMPARE(fx.messages(), messages);
-        QVERIFY(number->text().isEmpty());
+        QVERIFY(!weighing || weighing->acted);
+        QCOMPARE(number->text(), standing);
+        QCOMPARE(number->selectedText(), standing);
         QVERIFY(weight->text().isEmpty());
         QCOMPARE(fx.service.calls(kWeigh).size(), 1);
         QCOMPARE(fx.service.calls(kFind).size(), 1);
