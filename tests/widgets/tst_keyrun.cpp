@@ -129,7 +129,7 @@ void tst_KeyRun::keptRunGoesOnWholeWithTheNextOwner()
     QObject third;
     runs.moved(&second, &third);
     QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QStringLiteral("SF7"));
-    runs.left(&third);
+    runs.moved(&third, nullptr);
     QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QString());
     QCOMPARE(key("8", &third), QString());
     QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QStringLiteral("8"));
