@@ -70,7 +70,9 @@ bool Varo_KeyRun::keyEnds(int key, ulong stamp)
 
 bool Varo_KeyRun::cut(ulong stamp)
 {
-    if (m_run.length == 0 || !m_run.fast || (stamp != 0 && !inBurst(stamp)))
+    // Between two of a scanner's keys there is room for one of a person's;
+    // a single key has no pace yet.
+    if (m_run.length < 2 || m_run.cut || !m_run.fast || (stamp != 0 && !inBurst(stamp)))
         return false;
     m_run.cut = true;
     return true;
