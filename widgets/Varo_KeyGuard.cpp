@@ -274,7 +274,6 @@ public:
     }
 
     void runMoved(const QObject *from, QObject *to) { m_runs.moved(from, to); }
-    void runLeft(const QObject *home) { m_runs.left(home); }
 
     void errorTone(QWidget *widget)
     {
@@ -326,10 +325,8 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            // A click aims anew: what was typed before it is a person's, and
-            // ends no scan.
             if (event->type() == QEvent::MouseButtonPress)
-                endRun(false);
+                cutRun(0);
             if (watched->isWidgetType() && clicksRefused(static_cast<QWidget *>(watched))) {
                 event->accept();
                 return true;
@@ -360,10 +357,10 @@ private:
     // with no key between: what waited in the queue has come by the second.
     void lookForPause()
     {
-        if (m_runs.lookedPaused(now()))
-            Varo_ScanHome::deliverAllSoon();
-        else
-            m_pauseTimer.start(kPauseLookMs);
+        if (!m_runs.lookedPaused(now()))
+            return m_pauseTimer.start(kPauseLookMs);
+        dropNowhere();
+        Varo_ScanHome::deliverAllSoon();
     }
 
     // Outside an overlay nothing acts during a long step or while the
@@ -433,7 +430,7 @@ private:
 
         Landing where = landing(widget);
         const bool character = !repeat && isPrintable(event) && !presses;
-        m_press = {key, stamp, repeat, character, false};
+        m_press = {key, stamp, repeat, character, false, false};
         m_endsTyping = false;
 
         if (repeat) {
@@ -451,16 +448,23 @@ private:
                 where = Landing::Rerouted;
             // Before the character lands, the run's earlier characters come
             // along to where it lands (a window opened, the keyboard moved).
+            // Where no text is taken it is held with the run (a menu's keys
+            // and a person's Space act there: a row's tick).
+            const Run &run = m_runs.going();
+            m_press.nowhere = where == Landing::NoText && !qobject_cast<QMenu *>(widget)
+                              && (key != Qt::Key_Space || (run.fast && run.length + 1 >= kBurstMinChars));
             const bool field = where == Landing::ScanField || where == Landing::PersonField;
             if (field)
                 arrive(m_runs.going(), widget);
+            else if (m_press.nowhere)
+                m_runs.nowhere(widget->window());
             else if (where == Landing::TypeAhead || where == Landing::NoText)
                 m_runs.leavePlace();
             const bool covered = where == Landing::Overlay || where == Landing::Rerouted;
-            m_runs.add(event.text(), stamp, now(), field, covered || where == Landing::NoText);
+            m_runs.add(event.text(), stamp, now(), field || m_press.nowhere, covered || where == Landing::NoText);
             if (field)
                 noteFieldKey(widget, event);
-            if (covered)
+            if (covered || m_press.nowhere)
                 m_pauseTimer.start(kRunGapMs + 20);
             return;
         }
@@ -478,7 +482,28 @@ private:
                         && (ended.untaken > 0 || m_dropped || (ended.isBurst() && where != Landing::ScanField)))
                        || (where == Landing::Overlay && typed.isScan() && typed.untaken > 0);
         // One or two keys held for a list go on to it before the Return.
-        endRun(endsRun && ended.isScan());
+        if (Varo_KeyRun::isReturn(key))
+            endRun(endsRun && ended.isScan(), endsRun && where == Landing::ScanField);
+        else
+            cutRun(stamp);
+    }
+
+    // A click or a key pressed during a scan does what it does; the scan
+    // goes on, whole, where its next key lands (Varo_KeyRun::cut).
+    void cutRun(ulong stamp)
+    {
+        if (!m_held.isEmpty() || !m_runs.cut(stamp))
+            endRun(false);
+    }
+
+    // Characters typed where no text is taken and never taken elsewhere:
+    // dropped, with the error tone, once their run is over there.
+    void dropNowhere()
+    {
+        const Place &place = m_runs.going().place;
+        if (place.kind == Place::Nowhere && place.chars > 0)
+            if (auto *window = qobject_cast<QWidget *>(place.where.data()))
+                errorTone(window);
     }
 
     // A run whose earlier keys a window's home kept while it worked goes on
@@ -519,6 +544,7 @@ private:
                 if (Varo_CoverKeys *keys = Varo_CoverKeys::of(window))
                     keys->runLeaves();
             break;
+        case Place::Nowhere:
         case Place::None:
             break;
         }
@@ -586,10 +612,13 @@ private:
 
     // The run is over: by a pause (or another key, a click) its held keys go
     // on, in order, as a person typed them; by a Return they were a scan and
-    // are dropped.
-    void endRun(bool byReturn)
+    // are dropped. `taken`: its Return lands in a scan field, which takes
+    // what no text entry took.
+    void endRun(bool byReturn, bool taken = false)
     {
         m_holdTimer.stop();
+        if (!taken)
+            dropNowhere();
         const QList<HeldKey> held = m_held;
         m_held.clear();
         m_runs.end();
@@ -687,13 +716,15 @@ private:
             break;
         }
         // A scan that missed its field presses nothing here, and characters
-        // do nothing where no text is taken, not even a shortcut: dropped,
-        // with the error tone. Space keeps acting (a row's tick, a read-only
-        // cell).
-        if ((press && endsTyping(*event))
-            || (isRunCharacter(*event) && (event->key() != Qt::Key_Space || m_runs.going().isBurst())
-                && !qobject_cast<QMenu *>(widget)))
+        // do nothing where no text is taken, not even a shortcut: held with
+        // their run, and dropped with the error tone if it ends here. Space
+        // keeps acting (a row's tick, a read-only cell).
+        if (press && endsTyping(*event))
             return refuse(widget, event);
+        if (isRunCharacter(*event) && m_press.nowhere) {
+            event->accept();
+            return true;
+        }
         return false;
     }
 
@@ -828,8 +859,9 @@ private:
         ulong stamp = 0;
         bool repeat = false;
         bool character = false;
-        bool kept = false; // goes on with the run a window's home keeps
-    } m_press;             // the latest press judged
+        bool kept = false;    // goes on with the run a window's home keeps
+        bool nowhere = false; // a character where no text is taken
+    } m_press;                // the latest press judged
 
     struct Override
     {
@@ -955,11 +987,6 @@ void runPutInto(const QObject *home, QWidget *where, const QString &carried)
 void runMoved(const QObject *from, QObject *to)
 {
     Guard::instance().runMoved(from, to);
-}
-
-void runLeft(const QObject *home)
-{
-    Guard::instance().runLeft(home);
 }
 
 void refuseTyping(QWidget *widget)

@@ -7,7 +7,9 @@
 // A run is a row of printable keys; it ends with Return or Enter, or with a
 // pause longer than the slowest scanner's gap (kRunGapMs), by the keys' own
 // times: keys typed while the program was busy wait in the queue, and the
-// pause is one only once the event loop has seen it. A scan is a run of
+// pause is one only once the event loop has seen it. A click or another key
+// pressed during a scan acts, and ends the run only if its next key comes
+// slower than a scanner's (kBurstGapMs) after its last. A scan is a run of
 // at least kBurstMinChars keys ended by Return or Enter within that gap. A
 // burst is a scan at a scanner's pace: every key, its Return included, no
 // more than kBurstGapMs after the one before. A scanner must end its scans
@@ -36,8 +38,8 @@
 // | a field a person types into     | typed                           | a burst: the field is put back as it was, |
 // | (not marked, also inside a      |                                 | the error tone plays, the Return does     |
 // | marked window)                  |                                 | nothing; slower: typing, as always        |
-// | where no text is taken (a       | dropped with the error tone     | a scan's Return answers and presses       |
-// | question, a button, a window)   |                                 | nothing, however slowly its keys came;    |
+// | where no text is taken (a       | held with the run; dropped with | a scan's Return answers and presses       |
+// | question, a button, a window)   | the error tone if it ends there | nothing, however slowly its keys came;    |
 // |                                 |                                 | after one or two keys it acts             |
 // | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; a run  |
 // | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
@@ -134,11 +136,10 @@ QString runKeptBy(const QObject *home, bool *fast = nullptr, bool *paced = nullp
 // it), into `where`: a field, or a window that collects its keys. Call
 // before the field changes: the run goes on there.
 void runPutInto(const QObject *home, QWidget *where, const QString &carried);
-// The run `from` kept now lies with `to` (handed on with a closing window).
+// The run `from` kept now lies with `to` (handed on with a closing window);
+// with none, `from` handed its characters out (it paused): a later key is a
+// run of its own.
 void runMoved(const QObject *from, QObject *to);
-// `home` handed out the run's characters it kept (it paused): a later key is
-// a run of its own.
-void runLeft(const QObject *home);
 
 // A long synchronous step (printing, PDF rendering, a nested wait). While one
 // lives, no key, shortcut or click acts on any window outside an overlay

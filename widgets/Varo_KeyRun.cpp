@@ -20,7 +20,8 @@ bool Varo_KeyRun::isReturn(int key)
 
 bool Varo_KeyRun::pausedBefore(ulong stamp) const
 {
-    return m_run.length > 0 && stamp - m_run.lastStamp > ulong(Varo_KeyGuard::kRunGapMs);
+    return m_run.length > 0
+           && stamp - m_run.lastStamp > ulong(m_run.cut ? Varo_KeyGuard::kBurstGapMs : Varo_KeyGuard::kRunGapMs);
 }
 
 bool Varo_KeyRun::inBurst(ulong stamp) const
@@ -61,6 +62,7 @@ void Varo_KeyRun::add(const QString &text, ulong stamp, qint64 at, bool shown, b
     if (shown && m_run.place.kind != Place::None)
         ++m_run.place.chars;
     m_run.pauseLooks = 0;
+    m_run.cut = false;
 }
 
 bool Varo_KeyRun::keyEnds(int key, ulong stamp)
@@ -82,6 +84,16 @@ bool Varo_KeyRun::keyEnds(int key, ulong stamp)
             m_ended.fast = false;
     }
     return endsRun;
+}
+
+bool Varo_KeyRun::cut(ulong stamp)
+{
+    // Between two of a scanner's keys there is room for one of a person's;
+    // a single key has no pace yet.
+    if (m_run.length < 2 || m_run.cut || !m_run.fast || (stamp != 0 && !inBurst(stamp)))
+        return false;
+    m_run.cut = true;
+    return true;
 }
 
 bool Varo_KeyRun::isLastReturn(int key, ulong stamp) const
@@ -154,13 +166,7 @@ bool Varo_KeyRun::putInto(const QObject *home, QObject *where, Place::Kind kind,
 void Varo_KeyRun::moved(const QObject *from, QObject *to)
 {
     if (m_run.place.keptBy(from))
-        m_run.place.where = to;
-}
-
-void Varo_KeyRun::left(const QObject *home)
-{
-    if (m_run.place.keptBy(home))
-        m_run.place = {};
+        m_run.place = to ? Place{m_run.place.kind, to, m_run.place.chars, m_run.place.carried} : Place{};
 }
 
 void Varo_KeyRun::leavePlace()
@@ -168,4 +174,13 @@ void Varo_KeyRun::leavePlace()
     if (m_run.place.kind != Place::None)
         m_run.mixed = true;
     m_run.place = {};
+}
+
+void Varo_KeyRun::nowhere(QObject *where)
+{
+    if (m_run.place.kind == Place::Nowhere && m_run.place.where == where)
+        return;
+    const QString start = take(m_run, 0);
+    const int chars = qMin(start.size(), m_run.length);
+    m_run.place = {Place::Nowhere, where, chars, start.left(start.size() - chars)};
 }

@@ -16,10 +16,11 @@ class Varo_KeyRun
 {
 public:
     // Where a run's latest characters went: a window's home kept them, a
-    // field shows them, or a window that collects its keys does.
+    // field shows them, a window that collects its keys does, or nothing
+    // took them (held with the run, dropped if it ends there).
     struct Place
     {
-        enum Kind { None, Keeper, Field, Window } kind = None;
+        enum Kind { None, Keeper, Field, Window, Nowhere } kind = None;
         QPointer<QObject> where;
         int chars = 0;   // how many of the run's latest characters are there
         QString carried; // what a person typed before the run, brought along with it
@@ -41,6 +42,7 @@ public:
         bool mixed = false;            // some of it went where it could not be brought back from
         bool refused = false;          // the field refused one of its keys
         int pauseLooks = 0;            // looks of the event loop that found it paused, with no key between
+        bool cut = false;              // a click or a key that types nothing came since its latest character
 
         // Ended by Return, a scan, at whatever pace.
         bool isScan() const;
@@ -56,7 +58,8 @@ public:
     static bool isReturn(int key);
 
     // ---- Keys in ----
-    // A character at `stamp` (the key's own time) comes after the run's pause.
+    // A character at `stamp` (the key's own time) comes after the run's
+    // pause; after a cut, after any gap slower than a scanner's.
     bool pausedBefore(ulong stamp) const;
     // A character at `stamp` comes at a scanner's pace after the run's last.
     bool inBurst(ulong stamp) const;
@@ -70,6 +73,11 @@ public:
     // the run and is kept with it as the latest Return; returns whether it
     // ended one. Any other key forgets the latest Return.
     bool keyEnds(int key, ulong stamp);
+    // A click (`stamp` 0) or a key that types nothing, Return aside, came
+    // at `stamp`. Once during a scan (two keys or more, and this one, at a
+    // scanner's pace) the run goes on if its next key comes at that pace
+    // after its latest, wherever it lands: true then; false when it is over.
+    bool cut(ulong stamp);
     // The run going on is over.
     void end() { m_run = {}; }
 
@@ -109,11 +117,12 @@ public:
     // `home` puts the run it keeps, with `carried`, into `where` (a field
     // or a window); false when it keeps none.
     bool putInto(const QObject *home, QObject *where, Place::Kind kind, const QString &carried);
-    void moved(const QObject *from, QObject *to);
-    void left(const QObject *home);
-    // Characters that no place keeps (held for a list, dropped where no
-    // text is taken): the run is no longer whole anywhere.
+    void moved(const QObject *from, QObject *to); // none: `from` handed it out
+    // Characters held for a list: the run is no longer whole anywhere.
     void leavePlace();
+    // The run's latest characters land where no text is taken (`where`):
+    // what went elsewhere comes along, and all are held with the run.
+    void nowhere(QObject *where);
 
 private:
     HandBack m_handBack;

@@ -554,7 +554,7 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
         scans.typed = *going;
     } else if (!goesOn && !scans.typed.isEmpty()) {
         going->clear();
-        Varo_KeyGuard::runLeft(this);
+        Varo_KeyGuard::runMoved(this, nullptr);
         const QString unfinished = scans.typed.trimmed();
         // A window that collects its keys shows them as typed, and so does
         // a field for keys typed as its window opened (a person's
@@ -894,7 +894,7 @@ void Varo_ScanHome::handToOpener()
         home->keep(handed);
         return;
     }
-    Varo_KeyGuard::runLeft(this);
+    Varo_KeyGuard::runMoved(this, nullptr);
     qWarning().noquote() << "numbers typed while a window worked, with no window to take them:"
                          << forLog(handed.takeAll());
     // A scan that no field could take (the main window's question): told by

@@ -12,6 +12,7 @@
 #include "service/requests/BatchFindRequest.h"
 #include "service/requests/CustomerSetFindRequest.h"
 #include "service/requests/FreightOrderFindRequest.h"
+#include "service/requests/GetScanRequest.h"
 #include "service/requests/NotApproveCountPickingRequest.h"
 #include "service/requests/NotPackCountOutboundRequest.h"
 #include "service/requests/NotPickDoneCountOutboundRequest.h"
@@ -263,6 +264,8 @@ private slots:
     void keysAtTheExitQuestion();
     void scanWhileAFullScreenStationOpensIsItsOwn();
     void scanRightAfterAStationOpensIsLookedUp();
+    void scanCutByTheClickThatOpensAStationGoesOnWhole_data();
+    void scanCutByTheClickThatOpensAStationGoesOnWhole();
 
 private:
     // Builds the window after the permission reply; its tick timer is stopped.
@@ -894,6 +897,69 @@ void tst_DlgMain::scanRightAfterAStationOpensIsLookedUp()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.first().params.value("number").toString(), QStringLiteral("SF7300000004"));
     QVERIFY2(answerer.shown().isEmpty(), "no message: the scan was the station's number");
+}
+
+void tst_DlgMain::scanCutByTheClickThatOpensAStationGoesOnWhole_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("method"); // the station's lookup
+    QTest::addColumn<QString>("key");    // its parameter that holds the number
+
+    const QString find = FreightOrderFindRequest::methodName();
+    QTest::newRow("扫描") << "btn_scan" << GetScanRequest::methodName() << "feightOrderNumber";
+    QTest::newRow("打包") << "btn_pack" << find << "freightOrderNumber";
+    QTest::newRow("称重") << "btn_weight" << find << "number";
+    QTest::newRow("出库") << "btn_outbound" << find << "freightOrderNumber";
+}
+
+// The operator clicks a station's button while the scanner still types (a
+// quarter of a second into a scan at 46 ms a key): the station opens, and
+// the scan goes on whole in its number field, the keys typed on the main
+// window before the click included. Nothing is looked up in part, and no
+// tone says the first keys were dropped.
+void tst_DlgMain::scanCutByTheClickThatOpensAStationGoesOnWhole()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, method);
+    QFETCH(QString, key);
+    varo::test::RecordingSoundPlayer sounds;
+    auto window = makeWindow(allPermissions());
+    QVERIFY(showAsTheLoginDoes(*window));
+    service->setReply(CustomerSetFindRequest::methodName(), RouterReply::result({}));
+    service->setReply(method, RouterReply::error("404", QStringLiteral("物流单不存在")));
+    DialogAnswerer answerer;
+    varo::test::FakeGuardClock clock;
+
+    varo::test::typeAtPace(window.get(), QStringLiteral("ZT7300"), 46, false);
+    bool typed = false;
+    int tonesAtTheClick = -1;
+    clickAndWatch(*window, button, [&] {
+        QDialog *station = openedOver(*window);
+        if (!station)
+            return false;
+        if (!typed) {
+            typed = true;
+            tonesAtTheClick = sounds.errorTones();
+            varo::test::typeOnAtPace(station, QStringLiteral("000017"), 46);
+            return false;
+        }
+        if (service->calls(method).isEmpty() || answerer.shown().isEmpty() || busyOverlayOpen()
+            || varo::test::shownMessage(station))
+            return false;
+        QTest::keyClick(station, Qt::Key_Escape);
+        return true;
+    });
+
+    QVERIFY(typed);
+    QCOMPARE(tonesAtTheClick, 0);
+    const QList<varo::test::RouterCall> calls = service->calls(method);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().params.value(key).toString(), QStringLiteral("ZT7300000017"));
+    // The refusal names the whole number; nothing was kept or offered.
+    QCOMPARE(answerer.shown().size(), 1);
+    QVERIFY2(answerer.shown().first().text.contains(QStringLiteral("物流单不存在")),
+             qPrintable(answerer.shown().first().text));
+    QVERIFY(!answerer.shown().first().text.contains(QStringLiteral("请重新扫描")));
 }
 
 QTEST_MAIN(tst_DlgMain)

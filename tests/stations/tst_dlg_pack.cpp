@@ -575,10 +575,12 @@ void TestDlgPack::accessoryScanAtAnyPace_data()
 {
     QTest::addColumn<bool>("behindTheWaybill"); // the first right behind the waybill's Return, with no pause
     QTest::addColumn<int>("gap");               // between the keys, as typeAtPace takes it
-    QTest::newRow("1 ms a key") << false << 1;
-    QTest::newRow("30 ms a key") << false << 30;
-    QTest::newRow("behind the waybill, a scanner") << true << 0;
-    QTest::newRow("behind the waybill, 0.5 ms a key") << true << -1;
+    QTest::addColumn<bool>("clicked");          // a click into the field 0.25 s into the first
+    QTest::newRow("1 ms a key") << false << 1 << false;
+    QTest::newRow("30 ms a key") << false << 30 << false;
+    QTest::newRow("behind the waybill, a scanner") << true << 0 << false;
+    QTest::newRow("behind the waybill, 0.5 ms a key") << true << -1 << false;
+    QTest::newRow("46 ms a key, a click into the field during it") << false << 46 << true;
 }
 
 // The accessory field is a scanner's: a barcode with its Return is looked up
@@ -588,6 +590,7 @@ void TestDlgPack::accessoryScanAtAnyPace()
 {
     QFETCH(bool, behindTheWaybill);
     QFETCH(int, gap);
+    QFETCH(bool, clicked);
     StationFixture fx;
     setPackBatchCommit(false);
     answerWaybills(fx.service);
@@ -601,7 +604,14 @@ void TestDlgPack::accessoryScanAtAnyPace()
     } else {
         typeScan(QStringLiteral("FO1"));
         QCOMPARE(QApplication::focusWidget(), entry);
-        typeAtPace(station.get(), kCarton, gap);
+        if (clicked) {
+            // The click puts the cursor before what the scanner typed so far.
+            typeAtPace(station.get(), kCarton.left(6), gap, false);
+            QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(2, entry->height() / 2));
+            typeOnAtPace(station.get(), kCarton.mid(6), gap);
+        } else {
+            typeAtPace(station.get(), kCarton, gap);
+        }
     }
 
     for (int scans = 1; scans <= 2; ++scans) {
@@ -611,7 +621,8 @@ void TestDlgPack::accessoryScanAtAnyPace()
         if (scans == 1)
             typeAtPace(station.get(), kCarton, gap); // the next carton
     }
-    QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{kCarton});
+    for (const RouterCall &call : fx.service.calls(kItem))
+        QCOMPARE(call.params.value("barcodes").toArray(), QJsonArray{kCarton});
     QCOMPARE(quantities(*station), QStringList{"2"});
     QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
     QCOMPARE(fx.methods(), (QStringList{kItem, kItem}));

@@ -125,6 +125,8 @@ private slots:
     void numberTypedByAPerson();
     void itemCheckRefundQuestionKeepsTheNextScan();
     void itemCheckConfirmKeepsTheNextScan();
+    void keyPressedDuringAScanLeavesItWhole_data();
+    void keyPressedDuringAScanLeavesItWhole();
     void itemScannedWhileTheCheckOpensIsCounted();
     void itemScannedAtOnceBehindTheWaybillIsCounted_data();
     void itemScannedAtOnceBehindTheWaybillIsCounted();
@@ -574,6 +576,67 @@ void TestDlgScan::itemCheckConfirmKeepsTheNextScan()
     QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
     QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});
     QCOMPARE(fx.service.calls(kPass).size(), 1);
+}
+
+void TestDlgScan::keyPressedDuringAScanLeavesItWhole_data()
+{
+    QTest::addColumn<bool>("confirm"); // F5 passes the complete check, else Escape leaves it
+
+    QTest::newRow("Escape leaves the check") << false;
+    QTest::newRow("F5 passes the check") << true;
+}
+
+// The operator leaves the check (Escape) or passes it (F5) a quarter of a
+// second into the next parcel's scan at 46 ms a key: the key acts, and the
+// scan goes on whole at the station. Left, it is looked up there; passed,
+// its rest comes while the pass waits and it is offered once the check has
+// closed. Nothing is looked up or offered in part.
+void TestDlgScan::keyPressedDuringAScanLeavesItWhole()
+{
+    QFETCH(bool, confirm);
+    StationFixture fx;
+    serveItemCheck(fx.service, scanReplyFor("SF-D"));
+    const QString next = QStringLiteral("ZT7300000017");
+    // Any other number is unknown: one looked up at the station opens no check.
+    fx.service.setHandler(kGetScan, [](const RouterCall &call) {
+        const QString number = call.params.value("feightOrderNumber").toString();
+        return number == QLatin1String("SF-D") ? scanReplyFor(number)
+                                               : RouterReply::error("500", "运单" + number + "不存在");
+    });
+    fx.service.setReply(kPass, confirm ? acceptedReply().heldUntilReleased() : acceptedReply());
+    fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    bool typed = false;
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        if (!confirm) {
+            typeAtPace(detail, next.left(6), 46, false);
+            pressDuringTyping(detail, Qt::Key_Escape, 20);
+            typed = true;
+            return;
+        }
+        typeAsScanner(detail, kItemA);
+        typeAtPace(detail, next.left(6), 46, false);
+        typed = whileHeld(
+            fx.service, kPass, detail, [&] { pressDuringTyping(detail, Qt::Key_F5, 20); },
+            [&] { typeOnAtPace(detail, next.mid(6), 46); });
+    });
+    typeScan(QStringLiteral("SF-D"));
+    QVERIFY(typed);
+    QTRY_VERIFY(!shownItemCheck());
+
+    if (confirm) {
+        QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + next});
+        QTRY_COMPARE(field(*station)->selectedText(), next);
+        QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});
+        QCOMPARE(fx.service.calls(kPass).size(), 1);
+    } else {
+        typeOnAtPace(station.get(), next.mid(6), 46);
+        QTRY_COMPARE(scannedNumbers(fx.service), (QStringList{"SF-D", next}));
+        QTRY_COMPARE(fx.messages().size(), 1);
+        QVERIFY2(fx.messages().first().contains(next), qPrintable(fx.messages().first()));
+        QCOMPARE(fx.service.calls(kPass).size(), 0);
+    }
 }
 
 // An item scanned while the check still looks up its invoice is counted in

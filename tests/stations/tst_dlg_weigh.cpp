@@ -170,6 +170,8 @@ private slots:
     void personsNumberUnderAQuestionAnswersNothing();
     void waybillScannedIntoTheWeightFieldIsRefused_data();
     void waybillScannedIntoTheWeightFieldIsRefused();
+    void tabDuringAScanLeavesItWhole_data();
+    void tabDuringAScanLeavesItWhole();
     void negativeWeightIsRefused();
     void manyOutboundOrdersAreCounted();
     void secondEnterDuringALookUpDoesNothing();
@@ -863,6 +865,41 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
     QVERIFY(fx.messages().isEmpty());
     QCOMPARE(fx.errorTones(), 1);
+}
+
+void TestDlgWeigh::tabDuringAScanLeavesItWhole_data()
+{
+    addPaceRows({23, 46, 61});
+}
+
+// The operator presses Tab a quarter of a second into a scan: the keyboard
+// moves on to the weight field and the scan goes on whole there, where it
+// ends; the field refuses a waybill whole. Neither field keeps a part, and
+// nothing is looked up or weighed.
+void TestDlgWeigh::tabDuringAScanLeavesItWhole()
+{
+    QFETCH(int, gap);
+    StationFixture fx;
+    serve580(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *number = edit(*station, "ledt_freight_number");
+    QLineEdit *weight = edit(*station, "ledt_package_weight");
+    QTRY_COMPARE(QApplication::focusWidget(), number);
+    fx.service.clearJournal();
+
+    const QString waybill = QStringLiteral("SF7300000004");
+    const int typedBefore = 250 / qMax(gap, 1) + 1;
+    typeAtPace(station.get(), waybill.left(typedBefore), gap, false);
+    pressDuringTyping(station.get(), Qt::Key_Tab, ulong(gap / 2));
+    QCOMPARE(QApplication::focusWidget(), weight);
+    typeOnAtPace(station.get(), waybill.mid(typedBefore), gap);
+
+    QCOMPARE(number->text(), QString());
+    QCOMPARE(weight->text(), QString());
+    QCOMPARE(fx.errorTones(), 1);
+    QVERIFY(fx.service.journal().isEmpty());
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), weight);
 }
 
 void TestDlgWeigh::negativeWeightIsRefused()

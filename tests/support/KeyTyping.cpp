@@ -51,9 +51,11 @@ QString textOf(Qt::Key key)
     return QString();
 }
 
+// At `at`, or on the time line when 0.
 void send(QWidget *widget, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text,
-          Delivery delivery, bool autoRepeat = false)
+          Delivery delivery, bool autoRepeat = false, ulong at = 0)
 {
+    const ulong stamp = at != 0 ? at : s_stamp;
     Varo_KeyGuard::install();
     // An open popup (a combo box's list) has grabbed the keyboard: the
     // window system gives it the keys.
@@ -62,18 +64,21 @@ void send(QWidget *widget, QEvent::Type type, int key, Qt::KeyboardModifiers mod
     Q_ASSERT(window);
     if (delivery == Delivery::Now)
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
-            window, s_stamp, type, key, modifiers, text, autoRepeat);
+            window, stamp, type, key, modifiers, text, autoRepeat);
     else
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            window, s_stamp, type, key, modifiers, text, autoRepeat);
+            window, stamp, type, key, modifiers, text, autoRepeat);
 }
 
+// A key `gap` ms after the last key went down: the gaps of a pace are from
+// press to press, its release a moment after its press.
 void click(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QString &text, ulong gap, Delivery delivery)
 {
     s_stamp += gap;
     send(widget, QEvent::KeyPress, key, modifiers, text, delivery);
     s_stamp += 1;
     send(widget, QEvent::KeyRelease, key, modifiers, text, delivery);
+    s_stamp -= 1;
 }
 
 void type(QWidget *window, const QString &text, bool withReturn, ulong gap, Delivery delivery, bool goOn = false)
@@ -259,6 +264,15 @@ void pauseTyping(ulong ms)
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers, Delivery delivery)
 {
     click(window, key, modifiers, textOf(key), kPersonGapMs, delivery);
+}
+
+void pressDuringTyping(QWidget *window, Qt::Key key, ulong afterMs, Delivery delivery)
+{
+    // Off the time line: what is typed while the key acts (a call it makes
+    // waits) goes on from the last key.
+    const ulong at = s_stamp + afterMs;
+    send(window, QEvent::KeyPress, key, Qt::NoModifier, textOf(key), delivery, false, at);
+    send(window, QEvent::KeyRelease, key, Qt::NoModifier, textOf(key), delivery, false, at + 1);
 }
 
 FakeGuardClock::FakeGuardClock(qint64 start)

@@ -80,6 +80,9 @@ void pauseTyping(ulong ms);
 // One key pressed and released by a person.
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                    Delivery delivery = Delivery::Now);
+// A person's key pressed `afterMs` after the last key typed, among a
+// scanner's: the scanner's next key still comes at its pace after its last.
+void pressDuringTyping(QWidget *window, Qt::Key key, ulong afterMs, Delivery delivery = Delivery::Now);
 
 // Stands in for the key guard's clock while it lives: frozen until advanced.
 // Installs the guard, too.

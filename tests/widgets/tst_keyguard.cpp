@@ -180,6 +180,8 @@ private slots:
     void oneOrTwoKeysThenReturnPick_data();
     void oneOrTwoKeysThenReturnPick();
     void runGoesWholeWhereItsNextKeyLands();
+    void keyOrClickDuringAScanCutsNothing_data();
+    void keyOrClickDuringAScanCutsNothing();
     void burstIntoAPersonsFieldIsPutBack_data();
     void burstIntoAPersonsFieldIsPutBack();
     void scanFieldHoldsOneScan_data();
@@ -556,6 +558,65 @@ void tst_KeyGuard::runGoesWholeWhereItsNextKeyLands()
     QCOMPARE(host.scan->text(), QStringLiteral("SF7300000004"));
 }
 
+void tst_KeyGuard::keyOrClickDuringAScanCutsNothing_data()
+{
+    QTest::addColumn<QString>("start");    // where the keys go first: a scan field, or a button (no text taken)
+    QTest::addColumn<bool>("tab");         // Tab moves on to the second field, else a click into it
+    QTest::addColumn<int>("gap");          // ms a key
+    QTest::addColumn<QString>("first");    // the first field's text after
+    QTest::addColumn<QStringList>("read"); // what the second field's Return read
+    QTest::addColumn<int>("tones");
+
+    const QStringList whole{"ZT7300000005"};
+    QTest::newRow("Tab, 46 ms a key") << "scan" << true << 46 << "" << whole << 0;
+    QTest::newRow("Tab, 65 ms a key") << "scan" << true << 65 << "" << whole << 0;
+    QTest::newRow("a click, 46 ms a key") << "scan" << false << 46 << "" << whole << 0;
+    QTest::newRow("on a button, then a click, 46 ms a key") << "button" << false << 46 << "" << whole << 0;
+    // A person's keys cut by a key or a click are two typings, as always;
+    // what they typed where no text is taken is dropped with the tone.
+    QTest::newRow("a person, Tab") << "scan" << true << 100 << "ZT7300" << QStringList{"000005"} << 0;
+    QTest::newRow("a person, a click") << "scan" << false << 100 << "ZT7300" << QStringList{"000005"} << 0;
+    QTest::newRow("a person on a button, a click") << "button" << false << 100 << "" << QStringList{"000005"} << 1;
+    QTest::newRow("a scanner slower than 65 ms, Tab") << "scan" << true << 80 << "ZT7300" << QStringList{"000005"} << 0;
+}
+
+// A key or a click that comes while a scanner types acts, and the scan goes
+// on whole where its next key lands: the keys' own times tell, whatever
+// came between them.
+void tst_KeyGuard::keyOrClickDuringAScanCutsNothing()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, tab);
+    QFETCH(int, gap);
+    QFETCH(QString, first);
+    QFETCH(QStringList, read);
+    QFETCH(int, tones);
+
+    FakeGuardClock clock;
+    RecordingSoundPlayer sounds;
+    Host host;
+    auto *second = new QLineEdit(&host);
+    Varo_KeyGuard::markScanField(second);
+    host.layout()->addWidget(second);
+    QWidget::setTabOrder(host.scan, second);
+    QVERIFY(showHost(host, host.child(start)));
+    QStringList returned;
+    connect(second, &QLineEdit::returnPressed, &host, [&] { returned.append(second->text()); });
+
+    typeAtPace(&host, QStringLiteral("ZT7300"), gap, false);
+    if (tab)
+        pressDuringTyping(&host, Qt::Key_Tab, 20);
+    else
+        QTest::mouseClick(second, Qt::LeftButton);
+    QTRY_VERIFY(second->hasFocus());
+    typeOnAtPace(&host, QStringLiteral("000005"), gap);
+
+    QCOMPARE(returned, read);
+    QCOMPARE(second->text(), read.value(0));
+    QCOMPARE(host.scan->text(), first);
+    QCOMPARE(sounds.errorTones(), tones);
+}
+
 void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack_data()
 {
     QTest::addColumn<QString>("focus");
@@ -613,8 +674,8 @@ void tst_KeyGuard::scanFieldHoldsOneScan_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("tones");
 
-    const QStringList paces{"a scanner", "0.5 ms", "5 ms", "23 ms", "46 ms", "61 ms"};
-    const QList<int> gaps{0, -1, 5, 23, 46, 61};
+    const QStringList paces{"a scanner", "0.5 ms", "5 ms", "23 ms", "46 ms", "61 ms", "64 ms", "65 ms"};
+    const QList<int> gaps{0, -1, 5, 23, 46, 61, 64, 65};
     for (int i = 0; i < gaps.size(); ++i) {
         QTest::addRow("a stray key, then a scan: %s a key", qPrintable(paces.at(i)))
             << "5" << false << false << gaps.at(i) << "SF7300000008" << QStringList{"SF7300000008"} << "SF7300000008"
@@ -625,6 +686,8 @@ void tst_KeyGuard::scanFieldHoldsOneScan_data()
             << "SF7300000004" << true << false << gaps.at(i) << "ZT7300000005" << QStringList{"ZT7300000005"}
             << "ZT7300000005" << 0;
     }
+    QTest::newRow("a stray letter, then a scan: 65 ms a key")
+        << "q" << false << false << 65 << "PK20261213001" << QStringList{"PK20261213001"} << "PK20261213001" << 0;
     // Slower than a scanner, a run goes on from what stands there: a
     // person's number is theirs, whatever their rhythm. A slow scanner right
     // after a stray key is joined to it (the service refuses the number).

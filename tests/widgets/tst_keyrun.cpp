@@ -40,6 +40,8 @@ private slots:
     void paceAndEndFromKeyTimes();
     void typingGoesOnAcrossRunsToARealPause_data();
     void typingGoesOnAcrossRunsToARealPause();
+    void keyAmongAScannersKeysCutsNothing_data();
+    void keyAmongAScannersKeysCutsNothing();
     void keptRunGoesOnWholeWithTheNextOwner();
     void keptRunPausesAtTheSecondLookPastItsGap();
 };
@@ -133,6 +135,47 @@ void tst_KeyRun::typingGoesOnAcrossRunsToARealPause()
     QCOMPARE(runs.typing().length, 0);
 }
 
+void tst_KeyRun::keyAmongAScannersKeysCutsNothing_data()
+{
+    using Varo_KeyGuard::kBurstGapMs;
+    QTest::addColumn<int>("gap");     // between the keys, the Return's too
+    QTest::addColumn<int>("across");  // between the keys on either side of the cut
+    QTest::addColumn<int>("keyAt");   // ms after the key before it; 0 a click, which has no time of its own
+    QTest::addColumn<QString>("text"); // the run the Return ended
+
+    QTest::newRow("Tab 20 ms into a scan at 46 ms a key: one run") << 46 << 46 << 20 << "ZT7300000005";
+    QTest::newRow("a click, the next key at the scanner's gap: one run") << 46 << kBurstGapMs << 0 << "ZT7300000005";
+    QTest::newRow("a click, the next key slower: two runs") << 46 << kBurstGapMs + 1 << 0 << "000005";
+    QTest::newRow("a key slower than the scanner's gap: two runs") << 46 << 100 << kBurstGapMs + 1 << "000005";
+    QTest::newRow("a person's keys cut by Tab: two runs") << 100 << 100 << 20 << "000005";
+}
+
+// A click or a key that types nothing ends the run only when it is a
+// person's: during a scan it goes on if its next key comes at a scanner's
+// pace after its last, whatever came between.
+void tst_KeyRun::keyAmongAScannersKeysCutsNothing()
+{
+    QFETCH(int, gap);
+    QFETCH(int, across);
+    QFETCH(int, keyAt);
+    QFETCH(QString, text);
+
+    Varo_KeyRun runs(nullptr);
+    const QString keys = QStringLiteral("ZT7300000005");
+    ulong stamp = 1000;
+    for (int i = 0; i < keys.size(); ++i) {
+        if (i == 6 && !runs.cut(keyAt == 0 ? 0 : stamp + ulong(keyAt)))
+            runs.end();
+        stamp += i == 0 ? 0 : ulong(i == 6 ? across : gap);
+        if (runs.pausedBefore(stamp))
+            runs.end();
+        runs.paceOf(stamp);
+        runs.add(keys.mid(i, 1), stamp, qint64(stamp), false, false);
+    }
+    QVERIFY(runs.keyEnds(Qt::Key_Return, stamp + ulong(gap)));
+    QCOMPARE(runs.ended().text, text);
+}
+
 // Two keys kept by one owner, the third by another: the first gives back
 // what it kept, and the second keeps the run whole, its pace with it.
 void tst_KeyRun::keptRunGoesOnWholeWithTheNextOwner()
@@ -169,7 +212,7 @@ void tst_KeyRun::keptRunGoesOnWholeWithTheNextOwner()
     QObject third;
     runs.moved(&second, &third);
     QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QStringLiteral("SF7"));
-    runs.left(&third);
+    runs.moved(&third, nullptr);
     QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QString());
     QCOMPARE(key("8", &third), QString());
     QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QStringLiteral("8"));

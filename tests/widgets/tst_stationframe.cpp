@@ -501,15 +501,15 @@ void tst_StationFrame::busyWindowTakesNoInput()
         // again, presses Escape: the window takes none of it.
         const QStringList parts = meanwhile.split(QLatin1Char('\n'));
         for (int i = 0; i < parts.size(); ++i) {
-            for (const QChar c : parts.at(i))
-                QTest::keyClick(host->windowHandle(), c.toLatin1());
-            if (i + 1 < parts.size())
-                QTest::keyClick(host->windowHandle(), Qt::Key_Return);
+            if (i == 0)
+                typeAsScanner(host.get(), parts.at(i), parts.size() > 1);
+            else
+                typeOnAsScanner(host.get(), parts.at(i), i + 1 < parts.size());
         }
         QTest::mouseClick(host->batchSwitch, Qt::LeftButton);
         if (batch)
             QTest::mouseClick(host->list->btn_commit, Qt::LeftButton);
-        QTest::keyClick(host->windowHandle(), Qt::Key_Escape);
+        pressAsPerson(host.get(), Qt::Key_Escape);
         QCOMPARE(host->field->text(), batch ? QString() : QStringLiteral("FIRST-1"));
     }));
     QTRY_VERIFY(!coveredInside(host.get()));
