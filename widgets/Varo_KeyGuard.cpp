@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWidget>
+#include <utility>
 
 namespace Varo_KeyGuard {
 namespace {
@@ -217,6 +218,7 @@ public:
         m_clock = std::move(clock);
         // A time read on the other clock means nothing on this one.
         m_stepEndedAt = -1;
+        m_lag = {};
     }
 
     // A held key's repeat: judged once per press, when it first arrives.
@@ -301,6 +303,15 @@ public:
     {
         const QVariant shownAt = widget->property(kShownAtProperty);
         return shownAt.isValid() && now() - shownAt.toLongLong() >= kGraceMs;
+    }
+
+    // The key being judged was typed, by its own time, before `widget` had
+    // been on screen for the grace: it waited in the queue while the
+    // program was busy.
+    bool typedInGrace(const QWidget *widget) const
+    {
+        const QVariant shownAt = widget->property(kShownAtProperty);
+        return m_judging != 0 && shownAt.isValid() && m_lag.typedAt(m_judging) < shownAt.toLongLong() + kGraceMs;
     }
 
 protected:
@@ -603,11 +614,15 @@ private:
         if (m_passed.event == event && m_passed.type == event->type() && m_passed.key == event->key()
             && m_passed.stamp == event->timestamp())
             return false;
+        const ulong judging = std::exchange(m_judging, event->timestamp());
+        m_lag.note(now(), event->timestamp());
         if (event->type() == QEvent::KeyRelease)
             released(*event);
         else if (firstSight(*event))
             classify(*event, widget);
-        if (decide(widget, event))
+        const bool taken = decide(widget, event);
+        m_judging = judging;
+        if (taken)
             return true;
         m_passed = {event, event->type(), event->key(), event->timestamp()};
         return false;
@@ -848,6 +863,24 @@ private:
 
     int m_steps = 0;
     qint64 m_stepEndedAt = -1;
+
+    // The window system's key times against the guard's clock: the smallest
+    // difference seen is a key handled at once, so a key's own time on the
+    // clock is its time plus that.
+    struct Lag
+    {
+        qint64 offset = 0;
+        bool known = false;
+        void note(qint64 now, ulong stamp)
+        {
+            if (stamp != 0 && (!known || now - qint64(stamp) < offset)) {
+                offset = now - qint64(stamp);
+                known = true;
+            }
+        }
+        qint64 typedAt(ulong stamp) const { return known ? qint64(stamp) + offset : 0; }
+    } m_lag;
+    ulong m_judging = 0; // the time of the key being judged
 };
 
 } // namespace
@@ -890,6 +923,11 @@ bool answers(const QKeyEvent &event, const QWidget *message)
 bool shownForGrace(const QWidget *widget)
 {
     return Guard::instance().shownForGrace(widget);
+}
+
+bool typedInGrace(const QWidget *widget)
+{
+    return Guard::instance().typedInGrace(widget);
 }
 
 bool isRepeat(const QKeyEvent &event)

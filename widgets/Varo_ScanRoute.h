@@ -69,6 +69,7 @@
 #include "widgets/Varo_Overlay.h"
 
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -220,6 +221,9 @@ private:
     void askForKeyboard();
     Varo_TypedScans takeScans(QString *going);
     void deliver();
+    void handOut();
+    void pressKeptKeys();
+    bool holds() const { return !(m_scans.isEmpty() && m_led.isEmpty()) || !m_keys.isEmpty(); }
     void collect(Varo_TypedScans led, Varo_TypedScans scans);
     // `order`: all that is handed out, in the order typed; what is told keeps it.
     void deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told, const QStringList &order);
@@ -253,7 +257,9 @@ private:
     QString m_going;           // a run still going on, being handed out
     bool m_shown = false;      // the window has been on screen
     mutable bool m_opened = false; // free once since it was made (opening())
-    bool m_keptOpening = false;    // some of what it keeps came before it was free
+    bool m_overAnother = false;    // opened over another window
+    mutable bool m_keptOpening = false; // some of what it keeps came before it was free
+    QList<QPair<int, Qt::KeyboardModifiers>> m_keys; // keys that act, pressed as it opened
     bool m_delivering = false;     // handing out what it kept: it may become free now
     bool m_takePending = false; // shown, what its opener kept not taken yet
     bool m_deliverQueued = false;
