@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWidget>
+#include <limits>
 #include <utility>
 
 namespace Varo_KeyGuard {
@@ -218,7 +219,7 @@ public:
         m_clock = std::move(clock);
         // A time read on the other clock means nothing on this one.
         m_stepEndedAt = -1;
-        m_lag = {};
+        m_lag = std::numeric_limits<qint64>::max();
     }
 
     // A held key's repeat: judged once per press, when it first arrives.
@@ -296,22 +297,17 @@ public:
 
     bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
-        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && shownForGrace(overlay);
+        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && !inGrace(overlay, false);
     }
 
-    bool shownForGrace(const QWidget *widget) const
+    // Before `widget` had been on screen for the grace: now, or (`typed`)
+    // when the key being judged was typed, by its own time (it may have
+    // waited in the queue while the program was busy).
+    bool inGrace(const QWidget *widget, bool typed) const
     {
         const QVariant shownAt = widget->property(kShownAtProperty);
-        return shownAt.isValid() && now() - shownAt.toLongLong() >= kGraceMs;
-    }
-
-    // The key being judged was typed, by its own time, before `widget` had
-    // been on screen for the grace: it waited in the queue while the
-    // program was busy.
-    bool typedInGrace(const QWidget *widget) const
-    {
-        const QVariant shownAt = widget->property(kShownAtProperty);
-        return m_judging != 0 && shownAt.isValid() && m_lag.typedAt(m_judging) < shownAt.toLongLong() + kGraceMs;
+        const qint64 at = typed ? qint64(m_judging) + m_lag : now();
+        return (!typed || m_judging != 0) && (!shownAt.isValid() || at < shownAt.toLongLong() + kGraceMs);
     }
 
 protected:
@@ -615,7 +611,8 @@ private:
             && m_passed.stamp == event->timestamp())
             return false;
         const ulong judging = std::exchange(m_judging, event->timestamp());
-        m_lag.note(now(), event->timestamp());
+        if (event->timestamp() != 0)
+            m_lag = qMin(m_lag, now() - qint64(event->timestamp()));
         if (event->type() == QEvent::KeyRelease)
             released(*event);
         else if (firstSight(*event))
@@ -863,23 +860,9 @@ private:
 
     int m_steps = 0;
     qint64 m_stepEndedAt = -1;
-
-    // The window system's key times against the guard's clock: the smallest
-    // difference seen is a key handled at once, so a key's own time on the
-    // clock is its time plus that.
-    struct Lag
-    {
-        qint64 offset = 0;
-        bool known = false;
-        void note(qint64 now, ulong stamp)
-        {
-            if (stamp != 0 && (!known || now - qint64(stamp) < offset)) {
-                offset = now - qint64(stamp);
-                known = true;
-            }
-        }
-        qint64 typedAt(ulong stamp) const { return known ? qint64(stamp) + offset : 0; }
-    } m_lag;
+    // The window system's key times against the guard's clock: the least
+    // difference seen is a key handled at once.
+    qint64 m_lag = std::numeric_limits<qint64>::max();
     ulong m_judging = 0; // the time of the key being judged
 };
 
@@ -920,14 +903,9 @@ bool answers(const QKeyEvent &event, const QWidget *message)
     return Guard::instance().answersAt(event, message);
 }
 
-bool shownForGrace(const QWidget *widget)
+bool shownForGrace(const QWidget *widget, bool typed)
 {
-    return Guard::instance().shownForGrace(widget);
-}
-
-bool typedInGrace(const QWidget *widget)
-{
-    return Guard::instance().typedInGrace(widget);
+    return !Guard::instance().inGrace(widget, typed);
 }
 
 bool isRepeat(const QKeyEvent &event)

@@ -211,17 +211,6 @@ void Varo_ScanHome::addField(QLineEdit *field, Offer offer, std::function<void(c
     m_fields.append({field, offer, std::move(act), std::move(open)});
 }
 
-void Varo_ScanHome::takeMarkedFields(Offer offer)
-{
-    m_anyMarked = true;
-    m_markedOffer = offer;
-}
-
-void Varo_ScanHome::setMainField(QLineEdit *field)
-{
-    m_main = field;
-}
-
 void Varo_ScanHome::setBatch(QLineEdit *field, std::function<bool()> isOn, std::function<void(const QString &)> add)
 {
     m_batchField = field;
@@ -246,11 +235,6 @@ void Varo_ScanHome::handOn(const QString &number)
     scans.addNumber(trimmed);
     if (Varo_ScanHome *home = opener())
         home->keep(scans);
-}
-
-void Varo_ScanHome::setWorking(std::function<bool()> working)
-{
-    m_working = std::move(working);
 }
 
 bool Varo_ScanHome::busy() const
@@ -279,7 +263,7 @@ bool Varo_ScanHome::opening() const
         // of a run they began, until what was kept is handed out.
         const bool kept =
             m_keptOpening && (!Varo_KeyGuard::runKeptBy(this).isEmpty() || (!m_delivering && holds()));
-        return m_overAnother && !station && (kept || Varo_KeyGuard::typedInGrace(m_window));
+        return m_overAnother && !station && (kept || !Varo_KeyGuard::shownForGrace(m_window, true));
     }
     const QWindow *handle = m_window->windowHandle();
     const bool ready = station
@@ -333,11 +317,6 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // handed out as soon as nothing holds the window any more.
     if (m_window && !isUnderOverlay(m_window))
         deliverSoon();
-}
-
-void Varo_ScanHome::coverGone()
-{
-    deliverSoon();
 }
 
 QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
@@ -828,15 +807,14 @@ void Varo_ScanHome::pressKeptKeys()
         if (!m_window || !m_window->isVisible())
             return;
         const QKeySequence sequence(key.first | int(key.second));
-        const QList<QShortcut *> shortcuts = m_window->findChildren<QShortcut *>();
-        const auto it = std::find_if(shortcuts.cbegin(), shortcuts.cend(), [&](const QShortcut *shortcut) {
-            return shortcut->isEnabled() && shortcut->key() == sequence;
-        });
-        QWidget *to = m_window->focusWidget() ? m_window->focusWidget() : m_window.data();
-        QShortcutEvent pressed(sequence, it == shortcuts.cend() ? 0 : (*it)->id());
+        QShortcut *own = nullptr;
+        for (QShortcut *shortcut : m_window->findChildren<QShortcut *>())
+            own = shortcut->isEnabled() && shortcut->key() == sequence ? shortcut : own;
+        QShortcutEvent shortcut(sequence, own ? own->id() : 0);
         QKeyEvent press(QEvent::KeyPress, key.first, key.second);
-        QCoreApplication::sendEvent(it == shortcuts.cend() ? static_cast<QObject *>(to) : *it,
-                                    it == shortcuts.cend() ? static_cast<QEvent *>(&press) : &pressed);
+        QWidget *focus = m_window->focusWidget() ? m_window->focusWidget() : m_window.data();
+        QCoreApplication::sendEvent(own ? static_cast<QObject *>(own) : focus,
+                                    own ? static_cast<QEvent *>(&shortcut) : &press);
     }
 }
 

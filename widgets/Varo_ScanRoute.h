@@ -55,12 +55,13 @@
 // screen with the keyboard for the grace, its first calls done (the
 // full-screen edition shows it only then, behind a cover over the window
 // it is opened from), and no run begun before still going on. It owns
-// what is typed meanwhile, as if typed into its own covers, also keys the
-// window system still addressed to the window below, and the next scan
-// begun right behind the click that opened it: an operator cannot aim at a
-// window sooner. A window that collects its keys takes them from the first,
-// and a station is free once on screen after its first calls: a scan aimed
-// at its number field acts there.
+// what is typed meanwhile (by the keys' own times, however late they are
+// handled), as if typed into its own covers, F3 and Escape too (they act
+// once it is free), keys the window system still addressed to the window
+// below, and a scan begun right behind the click that opened it: an
+// operator cannot aim at a window sooner. A window that collects its keys
+// takes them from the first, and a station is free once on screen after its
+// first calls: a scan aimed at its number field acts there.
 //
 // A number left in a scan field after a message is selected there, so a
 // person's next key replaces it (Varo_Overlay); a scanner's burst replaces
@@ -156,10 +157,14 @@ public:
     // Every marked line edit of the window is a field of it (lists, search),
     // the one with the keyboard taking what comes. A window with none hands
     // its numbers on, as one with no field does.
-    void takeMarkedFields(Offer offer);
+    void takeMarkedFields(Offer offer)
+    {
+        m_anyMarked = true;
+        m_markedOffer = offer;
+    }
     // What the window keeps or is handed stands in this field, whatever
     // had the keyboard (a list's number field).
-    void setMainField(QLineEdit *field);
+    void setMainField(QLineEdit *field) { m_main = field; }
     // In batch mode (isOn) the numbers for `field` go to `add`, one by one.
     void setBatch(QLineEdit *field, std::function<bool()> isOn, std::function<void(const QString &)> add);
     // The window collects its keys itself: numbers go to `number` in order,
@@ -174,7 +179,7 @@ public:
     void handOn(const QString &number);
     // While `working` says so, keys aimed at the window are kept and nothing
     // is handed out; call deliverSoon() when the work has ended.
-    void setWorking(std::function<bool()> working);
+    void setWorking(std::function<bool()> working) { m_working = std::move(working); }
 
     // The calls the window makes while it opens are over: what it kept
     // meanwhile belongs to the work that opened it, as what its opener kept
@@ -190,7 +195,7 @@ public:
     void keep(const Varo_TypedScans &scans);
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
-    void coverGone() override;
+    void coverGone() override { deliverSoon(); }
     bool busy() const override;
     QString runGoesOn(const QString &start, bool fast) override;
     bool runArrives(const QString &start) override;

@@ -265,6 +265,16 @@ void repeatAndRelease(QWidget *window, Qt::Key key, int repeats, Delivery delive
     send(window, QEvent::KeyRelease, key, Qt::NoModifier, text, delivery);
 }
 
+void typeAsScannerHandledLate(QWidget *window, const QStringList &scans, FakeGuardClock &clock, int afterMs)
+{
+    pressAsPerson(window, Qt::Key_Shift);
+    clock.advance(afterMs);
+    for (const QString &scan : scans)
+        typeAsScanner(window, scan, true, Delivery::Queued);
+    clock.advance(Varo_KeyGuard::kGraceMs);
+    QCoreApplication::processEvents();
+}
+
 void pauseTyping(ulong ms)
 {
     s_stamp += ms;

@@ -406,8 +406,6 @@ void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks()
     keyboard->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), keyboard);
 
-    // A key the operator pressed before: its time and the guard's clock agree.
-    pressAsPerson(&w.dialog, Qt::Key_Shift);
     QDialog centre(&w.dialog);
     new Varo_ScanHome(&centre);
     centre.resize(400, 300);
@@ -429,10 +427,10 @@ void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks()
             QCoreApplication::processEvents();
             if (scans.first().startsWith("late:")) {
                 QTRY_VERIFY(centre.isActiveWindow());
-                clock.advance(200);
+                QStringList numbers;
                 for (const QString &scan : qAsConst(scans))
-                    typeAsScanner(&centre, scan.section(QLatin1Char(':'), 1), true, Delivery::Queued);
-                clock.advance(Varo_KeyGuard::kGraceMs);
+                    numbers << scan.section(QLatin1Char(':'), 1);
+                typeAsScannerHandledLate(&centre, numbers, clock);
                 QVERIFY(handedOutByNow());
             }
             for (const QString &scan : qAsConst(scans)) {
