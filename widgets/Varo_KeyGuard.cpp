@@ -41,22 +41,11 @@ bool actsOnce(int key)
     return Varo_KeyRun::isReturn(key) || key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35);
 }
 
+// Shift, Control, Meta, Alt, Caps Lock and Num Lock stand in one row of keys.
 bool isModifierKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return true;
-    default:
-        return false;
-    }
+    return (key >= Qt::Key_Shift && key <= Qt::Key_NumLock) || key == Qt::Key_AltGr || key == Qt::Key_Super_L
+           || key == Qt::Key_Super_R;
 }
 
 // A key that types a character: what a scanner sends for each one.
