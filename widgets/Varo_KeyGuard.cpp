@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWidget>
+#include <limits>
+#include <utility>
 
 namespace Varo_KeyGuard {
 namespace {
@@ -39,22 +41,11 @@ bool actsOnce(int key)
     return Varo_KeyRun::isReturn(key) || key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35);
 }
 
+// Shift, Control, Meta, Alt, Caps Lock and Num Lock stand in one row of keys.
 bool isModifierKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return true;
-    default:
-        return false;
-    }
+    return (key >= Qt::Key_Shift && key <= Qt::Key_NumLock) || key == Qt::Key_AltGr || key == Qt::Key_Super_L
+           || key == Qt::Key_Super_R;
 }
 
 // A key that types a character: what a scanner sends for each one.
@@ -217,6 +208,7 @@ public:
         m_clock = std::move(clock);
         // A time read on the other clock means nothing on this one.
         m_stepEndedAt = -1;
+        m_lag = std::numeric_limits<qint64>::max();
     }
 
     // A held key's repeat: judged once per press, when it first arrives.
@@ -293,13 +285,17 @@ public:
 
     bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
-        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && shownForGrace(overlay);
+        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && !inGrace(overlay, false);
     }
 
-    bool shownForGrace(const QWidget *widget) const
+    // Before `widget` had been on screen for the grace: now, or (`typed`)
+    // when the key being judged was typed, by its own time (it may have
+    // waited in the queue while the program was busy).
+    bool inGrace(const QWidget *widget, bool typed) const
     {
         const QVariant shownAt = widget->property(kShownAtProperty);
-        return shownAt.isValid() && now() - shownAt.toLongLong() >= kGraceMs;
+        const qint64 at = typed ? qint64(m_judging) + m_lag : now();
+        return (!typed || m_judging != 0) && (!shownAt.isValid() || at < shownAt.toLongLong() + kGraceMs);
     }
 
 protected:
@@ -643,11 +639,16 @@ private:
         if (m_passed.event == event && m_passed.type == event->type() && m_passed.key == event->key()
             && m_passed.stamp == event->timestamp())
             return false;
+        const ulong judging = std::exchange(m_judging, event->timestamp());
+        if (event->timestamp() != 0)
+            m_lag = qMin(m_lag, now() - qint64(event->timestamp()));
         if (event->type() == QEvent::KeyRelease)
             released(*event);
         else if (firstSight(*event))
             classify(*event, widget);
-        if (decide(widget, event))
+        const bool taken = decide(widget, event);
+        m_judging = judging;
+        if (taken)
             return true;
         m_passed = {event, event->type(), event->key(), event->timestamp()};
         return false;
@@ -890,6 +891,10 @@ private:
 
     int m_steps = 0;
     qint64 m_stepEndedAt = -1;
+    // The window system's key times against the guard's clock: the least
+    // difference seen is a key handled at once.
+    qint64 m_lag = std::numeric_limits<qint64>::max();
+    ulong m_judging = 0; // the time of the key being judged
 };
 
 } // namespace
@@ -929,9 +934,9 @@ bool answers(const QKeyEvent &event, const QWidget *message)
     return Guard::instance().answersAt(event, message);
 }
 
-bool shownForGrace(const QWidget *widget)
+bool shownForGrace(const QWidget *widget, bool typed)
 {
-    return Guard::instance().shownForGrace(widget);
+    return !Guard::instance().inGrace(widget, typed);
 }
 
 bool isRepeat(const QKeyEvent &event)

@@ -93,8 +93,9 @@ bool isScanField(const QWidget *widget);
 // held key's repeat and does not end typed characters (endsTyping).
 bool answers(const QKeyEvent &event, const QWidget *message);
 // True once `widget` (a window, a message) has been on screen for the
-// grace: what is typed sooner was not aimed at it.
-bool shownForGrace(const QWidget *widget);
+// grace: what is typed sooner was not aimed at it. `typed`: by the time the
+// key being judged was typed, however late it is handled (false when none).
+bool shownForGrace(const QWidget *widget, bool typed = false);
 
 // True when `event` is a held key's repeat (see above). A key without a time
 // (sent by the program itself) is judged by Qt's flag.

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -163,7 +164,8 @@ Varo_ScanHome::Varo_ScanHome(QWidget *window)
     m_shown = window->isVisible();
     // A window opened over another is not the operator's to type into
     // before it is free: until then it keeps what comes.
-    m_opened = !opener();
+    m_overAnother = opener() != nullptr;
+    m_opened = !m_overAnother;
     if (m_shown)
         askForKeyboard();
 }
@@ -209,17 +211,6 @@ void Varo_ScanHome::addField(QLineEdit *field, Offer offer, std::function<void(c
     m_fields.append({field, offer, std::move(act), std::move(open)});
 }
 
-void Varo_ScanHome::takeMarkedFields(Offer offer)
-{
-    m_anyMarked = true;
-    m_markedOffer = offer;
-}
-
-void Varo_ScanHome::setMainField(QLineEdit *field)
-{
-    m_main = field;
-}
-
 void Varo_ScanHome::setBatch(QLineEdit *field, std::function<bool()> isOn, std::function<void(const QString &)> add)
 {
     m_batchField = field;
@@ -246,11 +237,6 @@ void Varo_ScanHome::handOn(const QString &number)
         home->keep(scans);
 }
 
-void Varo_ScanHome::setWorking(std::function<bool()> working)
-{
-    m_working = std::move(working);
-}
-
 bool Varo_ScanHome::busy() const
 {
     return (m_working && m_working()) || opening();
@@ -263,23 +249,33 @@ bool Varo_ScanHome::busy() const
 bool Varo_ScanHome::opening() const
 {
     // A window that collects its keys shows them from the first.
-    if (m_opened || m_collectNumber || !m_window || (m_shown && !m_window->isVisible()))
+    if (m_collectNumber || !m_window || (m_shown && !m_window->isVisible()))
         return false;
     if (!m_window->isVisible())
         return true;
     // A station acts on a scan aimed at it as soon as it shows: a scan right
     // behind the click that opened it is its number, not a left-over.
+    const bool station = std::any_of(m_fields.cbegin(), m_fields.cend(),
+                                     [](const Field &field) { return field.offer == Offer::Message; });
+    if (m_opened) {
+        // Keys typed in its grace but handled only now (the program was busy
+        // as it opened) are kept as those handled then, and so is the rest
+        // of a run they began, until what was kept is handed out.
+        const bool kept =
+            m_keptOpening && (!Varo_KeyGuard::runKeptBy(this).isEmpty() || (!m_delivering && holds()));
+        return m_overAnother && !station && (kept || !Varo_KeyGuard::shownForGrace(m_window, true));
+    }
     const QWindow *handle = m_window->windowHandle();
-    const bool ready = std::any_of(m_fields.cbegin(), m_fields.cend(),
-                                   [](const Field &field) { return field.offer == Offer::Message; })
+    const bool ready = station
                        || (handle && handle == QGuiApplication::focusWindow() && !(m_working && m_working())
                            && !isUnderOverlay(m_window) && Varo_KeyGuard::shownForGrace(m_window)
                            && Varo_KeyGuard::runKeptBy(this).isEmpty());
     // What it kept is handed out first, as it becomes free (deliver): a key
     // typed after it never lands in the field ahead of it.
-    if (ready && !m_delivering && !(m_scans.isEmpty() && m_led.isEmpty()))
+    if (ready && !m_delivering && holds())
         return true;
     m_opened = ready;
+    m_keptOpening = m_keptOpening && holds();
     return !m_opened;
 }
 
@@ -298,7 +294,13 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
         aimed = box->lineEdit();
     if (isField(aimed))
         m_aimed = aimed;
-    m_keptOpening = m_keptOpening || !m_opened;
+    const bool opens = opening();
+    m_keptOpening = m_keptOpening || !m_opened || opens;
+    // A key that acts (F3, Escape), pressed as the window opens, acts once
+    // it is free: never dropped.
+    const int key = event.key();
+    if (opens && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)))
+        m_keys.append({key, event.modifiers()});
     // A run whose start went elsewhere (a field, another window) is kept
     // whole here.
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);
@@ -315,11 +317,6 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // handed out as soon as nothing holds the window any more.
     if (m_window && !isUnderOverlay(m_window))
         deliverSoon();
-}
-
-void Varo_ScanHome::coverGone()
-{
-    deliverSoon();
 }
 
 QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
@@ -423,7 +420,7 @@ void Varo_ScanHome::deliverSoon()
 {
     // After whatever set it off has finished (the handler's last steps, the
     // rows filled, a field cleared).
-    if (m_deliverQueued || (m_scans.isEmpty() && m_led.isEmpty() && !m_takePending))
+    if (m_deliverQueued || (!holds() && !m_takePending))
         return;
     m_deliverQueued = true;
     QMetaObject::invokeMethod(this, &Varo_ScanHome::deliver, Qt::QueuedConnection);
@@ -578,7 +575,7 @@ void Varo_ScanHome::deliver()
 {
     m_deliverQueued = false;
     takeFromOpener();
-    if (!m_window || (m_scans.isEmpty() && m_led.isEmpty()))
+    if (!m_window || !holds())
         return;
     if (m_shown && !m_window->isVisible()) {
         handToOpener();
@@ -593,6 +590,14 @@ void Varo_ScanHome::deliver()
             QTimer::singleShot(Varo_KeyGuard::kGraceMs, this, &Varo_ScanHome::deliverSoon);
         return;
     }
+    const QPointer<Varo_ScanHome> self(this);
+    handOut();
+    if (self)
+        pressKeptKeys();
+}
+
+void Varo_ScanHome::handOut()
+{
     Varo_TypedScans led = std::exchange(m_led, {});
     QString going;
     Varo_TypedScans scans = takeScans(&going);
@@ -789,6 +794,25 @@ QString Varo_ScanHome::forLog(const QStringList &numbers) const
 {
     return m_secret ? QStringLiteral("%1, not written (a password field)").arg(numbers.size())
                     : numbers.join(QLatin1Char(' '));
+}
+
+// The keys that act, pressed while the window opened, in the order pressed:
+// a shortcut of the window's (F3) or the key to what has the keyboard.
+void Varo_ScanHome::pressKeptKeys()
+{
+    for (const QPair<int, Qt::KeyboardModifiers> &key : std::exchange(m_keys, {})) {
+        if (!m_window || !m_window->isVisible())
+            return;
+        const QKeySequence sequence(key.first | int(key.second));
+        QShortcut *own = nullptr;
+        for (QShortcut *shortcut : m_window->findChildren<QShortcut *>())
+            own = shortcut->isEnabled() && shortcut->key() == sequence ? shortcut : own;
+        QShortcutEvent shortcut(sequence, own ? own->id() : 0);
+        QKeyEvent press(QEvent::KeyPress, key.first, key.second);
+        QWidget *focus = m_window->focusWidget() ? m_window->focusWidget() : m_window.data();
+        QCoreApplication::sendEvent(own ? static_cast<QObject *>(own) : focus,
+                                    own ? static_cast<QEvent *>(&shortcut) : &press);
+    }
 }
 
 // Into the field: a number stands there selected, not acted on, so the next

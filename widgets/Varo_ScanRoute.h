@@ -55,12 +55,13 @@
 // screen with the keyboard for the grace, its first calls done (the
 // full-screen edition shows it only then, behind a cover over the window
 // it is opened from), and no run begun before still going on. It owns
-// what is typed meanwhile, as if typed into its own covers, also keys the
-// window system still addressed to the window below, and the next scan
-// begun right behind the click that opened it: an operator cannot aim at a
-// window sooner. A window that collects its keys takes them from the first,
-// and a station is free once on screen after its first calls: a scan aimed
-// at its number field acts there.
+// what is typed meanwhile (by the keys' own times, however late they are
+// handled), as if typed into its own covers, F3 and Escape too (they act
+// once it is free), keys the window system still addressed to the window
+// below, and a scan begun right behind the click that opened it: an
+// operator cannot aim at a window sooner. A window that collects its keys
+// takes them from the first, and a station is free once on screen after its
+// first calls: a scan aimed at its number field acts there.
 //
 // A number left in a scan field after a message is selected there, so a
 // person's next key replaces it (Varo_Overlay); a scanner's burst replaces
@@ -69,6 +70,7 @@
 #include "widgets/Varo_Overlay.h"
 
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -155,10 +157,14 @@ public:
     // Every marked line edit of the window is a field of it (lists, search),
     // the one with the keyboard taking what comes. A window with none hands
     // its numbers on, as one with no field does.
-    void takeMarkedFields(Offer offer);
+    void takeMarkedFields(Offer offer)
+    {
+        m_anyMarked = true;
+        m_markedOffer = offer;
+    }
     // What the window keeps or is handed stands in this field, whatever
     // had the keyboard (a list's number field).
-    void setMainField(QLineEdit *field);
+    void setMainField(QLineEdit *field) { m_main = field; }
     // In batch mode (isOn) the numbers for `field` go to `add`, one by one.
     void setBatch(QLineEdit *field, std::function<bool()> isOn, std::function<void(const QString &)> add);
     // The window collects its keys itself: numbers go to `number` in order,
@@ -173,7 +179,7 @@ public:
     void handOn(const QString &number);
     // While `working` says so, keys aimed at the window are kept and nothing
     // is handed out; call deliverSoon() when the work has ended.
-    void setWorking(std::function<bool()> working);
+    void setWorking(std::function<bool()> working) { m_working = std::move(working); }
 
     // The calls the window makes while it opens are over: what it kept
     // meanwhile belongs to the work that opened it, as what its opener kept
@@ -189,7 +195,7 @@ public:
     void keep(const Varo_TypedScans &scans);
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
-    void coverGone() override;
+    void coverGone() override { deliverSoon(); }
     bool busy() const override;
     QString runGoesOn(const QString &start, bool fast) override;
     bool runArrives(const QString &start) override;
@@ -220,6 +226,9 @@ private:
     void askForKeyboard();
     Varo_TypedScans takeScans(QString *going);
     void deliver();
+    void handOut();
+    void pressKeptKeys();
+    bool holds() const { return !(m_scans.isEmpty() && m_led.isEmpty()) || !m_keys.isEmpty(); }
     void collect(Varo_TypedScans led, Varo_TypedScans scans);
     // `order`: all that is handed out, in the order typed; what is told keeps it.
     void deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told, const QStringList &order);
@@ -254,7 +263,9 @@ private:
     QStringList m_told;        // to tell, with what was kept while it acted (tell)
     bool m_shown = false;      // the window has been on screen
     mutable bool m_opened = false; // free once since it was made (opening())
-    bool m_keptOpening = false;    // some of what it keeps came before it was free
+    bool m_overAnother = false;    // opened over another window
+    mutable bool m_keptOpening = false; // some of what it keeps came before it was free
+    QList<QPair<int, Qt::KeyboardModifiers>> m_keys; // keys that act, pressed as it opened
     bool m_delivering = false;     // handing out what it kept: it may become free now
     bool m_takePending = false; // shown, what its opener kept not taken yet
     bool m_deliverQueued = false;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <memory>
+#include <optional>
 
 using namespace varo::test;
 
@@ -377,9 +378,12 @@ void tst_DlgPrintPicking::printWithNothingCheckedIsRefused()
 
 void tst_DlgPrintPicking::scanAsThePrintCentreOpensStandsInTheNumberField_data()
 {
-    QTest::addColumn<bool>("onScreen"); // else right behind the click on 拣货单打印
-    QTest::newRow("right behind the click") << false;
-    QTest::newRow("on screen, before it has the keyboard") << true;
+    // "behind" the click on 拣货单打印, "shown" before it has the keyboard, or
+    // "late": with it, 0.2 s in, handled after its 0.3 s (the program busy)
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("right behind the click") << "behind";
+    QTest::newRow("on screen, before it has the keyboard") << "shown";
+    QTest::newRow("in its grace, handled late") << "late";
 }
 
 // A pick list scanned as the print centre opens on 拣货单打印 is no key of
@@ -387,17 +391,24 @@ void tst_DlgPrintPicking::scanAsThePrintCentreOpensStandsInTheNumberField_data()
 // selected and not searched, and F3 searches it.
 void tst_DlgPrintPicking::scanAsThePrintCentreOpensStandsInTheNumberField()
 {
-    QFETCH(bool, onScreen);
+    QFETCH(QString, opens);
     RecordingSoundPlayer sounds;
+    std::optional<FakeGuardClock> clock;
     f->servePages(kMethod, 3, pickRow);
     open();
     click("btn_search");
     clickCheck(tree(), 1);
     const QString scan = QStringLiteral("PK20261213002");
-    const AtFirstShow scanner(Varo_Dlg_Print::staticMetaObject, onScreen ? AtFirstShow::OnScreen : AtFirstShow::Showing,
-                              [&](QWidget *centre) {
-                                  typeAsScanner(centre, scan, true, onScreen ? Delivery::Now : Delivery::Queued);
+    const AtFirstShow scanner(Varo_Dlg_Print::staticMetaObject,
+                              opens == "behind" ? AtFirstShow::Showing : AtFirstShow::OnScreen, [&](QWidget *centre) {
+                                  if (opens == "late")
+                                      typeAsScannerHandledLate(centre, {scan}, *clock);
+                                  else
+                                      typeAsScanner(centre, scan, true,
+                                                    opens == "shown" ? Delivery::Now : Delivery::Queued);
                               });
+    if (opens == "late")
+        clock.emplace();
     bool back = false;
     whenShown<Varo_Dlg_Print>(dialog.get(), [&](Varo_Dlg_Print *centre) {
         back = true;

@@ -50,6 +50,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using varo::test::DialogAnswerer;
 using varo::test::ownParams;
@@ -1083,20 +1084,23 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList_data()
     QTest::addColumn<bool>("clicked");    // the button clicked, so it has the list's keyboard
     QTest::addColumn<QString>("confirm"); // of the dialog, bringing up the message
     QTest::addColumn<QString>("message"); // up while the number is scanned; none: scanned as it opens
-    QTest::addColumn<bool>("onScreen");   // as it opens: once on screen, before it has the keyboard
+    QTest::addColumn<QString>("opens");   // as it opens: "behind" the click, "shown" before it has the
+                                          // keyboard, or "late": with it, 0.2 s in, handled after its 0.3 s
     QTest::newRow("更改物流公司, its question") << "btn_changeCarrier" << false << "btn_change"
-                                                << "是否确认修改？" << false;
+                                                << "是否确认修改？" << "";
     QTest::newRow("拦截, its refusal of a blank reason") << "btn_hold" << false << "btn_confirm"
-                                                         << "请输入拦截原因" << false;
+                                                         << "请输入拦截原因" << "";
     QTest::newRow("更改物流公司 clicked, its question") << "btn_changeCarrier" << true << "btn_change"
-                                                        << "是否确认修改？" << false;
+                                                        << "是否确认修改？" << "";
     QTest::newRow("拦截 clicked, its refusal of a blank reason") << "btn_hold" << true << "btn_confirm"
-                                                                 << "请输入拦截原因" << false;
-    QTest::newRow("更改物流公司, right behind the click") << "btn_changeCarrier" << true << "" << "" << false;
-    QTest::newRow("拦截, right behind the click") << "btn_hold" << true << "" << "" << false;
+                                                                 << "请输入拦截原因" << "";
+    QTest::newRow("更改物流公司, right behind the click") << "btn_changeCarrier" << true << "" << "" << "behind";
+    QTest::newRow("拦截, right behind the click") << "btn_hold" << true << "" << "" << "behind";
     QTest::newRow("更改物流公司 shown, before it has the keyboard") << "btn_changeCarrier" << true << "" << ""
-                                                                    << true;
-    QTest::newRow("拦截 shown, before it has the keyboard") << "btn_hold" << true << "" << "" << true;
+                                                                    << "shown";
+    QTest::newRow("拦截 shown, before it has the keyboard") << "btn_hold" << true << "" << "" << "shown";
+    QTest::newRow("更改物流公司, in its grace, handled late") << "btn_changeCarrier" << true << "" << "" << "late";
+    QTest::newRow("拦截, in its grace, handled late") << "btn_hold" << true << "" << "" << "late";
 }
 
 // Neither dialog has a number field: a waybill scanned while it asks or
@@ -1109,8 +1113,9 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
     QFETCH(bool, clicked);
     QFETCH(QString, confirm);
     QFETCH(QString, message);
-    QFETCH(bool, onScreen);
+    QFETCH(QString, opens);
     varo::test::RecordingSoundPlayer sounds;
+    std::optional<varo::test::FakeGuardClock> clock;
     auto list = openWithChecked({0});
     auto *field = list->findChild<QLineEdit *>("ledt_freight_number");
     field->setFocus();
@@ -1121,10 +1126,14 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
     bool scanned = message.isEmpty();
     const varo::test::AtFirstShow asItOpens(
         button == "btn_hold" ? Varo_Dlg_Input::staticMetaObject : Varo_Dlg_ChangeCarrier::staticMetaObject,
-        onScreen ? varo::test::AtFirstShow::OnScreen : varo::test::AtFirstShow::Showing, [&](QWidget *dialog) {
-            if (message.isEmpty())
+        opens == "behind" ? varo::test::AtFirstShow::Showing : varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
+            if (opens == "late")
+                varo::test::typeAsScannerHandledLate(dialog, {"ZT7300000081"}, *clock);
+            else if (!message.isEmpty())
+                return;
+            else
                 varo::test::typeAsScanner(dialog, "ZT7300000081", true,
-                                          onScreen ? varo::test::Delivery::Now : varo::test::Delivery::Queued);
+                                          opens == "shown" ? varo::test::Delivery::Now : varo::test::Delivery::Queued);
         });
     QWidget *hadKeyboard = nullptr; // in the list, as the dialog showed
     varo::test::whenShown<QDialog>(list.get(), [&](QDialog *dialog) {
@@ -1140,13 +1149,17 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
             QTest::mouseClick(dialog->findChild<QPushButton *>(confirm), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
     });
-    auto *opens = list->findChild<QPushButton *>(button);
+    auto *opener = list->findChild<QPushButton *>(button);
+    if (opens == "late") {
+        QVERIFY(QTest::qWaitForWindowActive(list.get()));
+        clock.emplace();
+    }
     if (clicked)
-        QTest::mouseClick(opens, Qt::LeftButton);
+        QTest::mouseClick(opener, Qt::LeftButton);
     else
-        opens->click(); // the keyboard stays in the field
+        opener->click(); // the keyboard stays in the field
     QVERIFY(scanned);
-    QCOMPARE(hadKeyboard, clicked ? static_cast<QWidget *>(opens) : field);
+    QCOMPARE(hadKeyboard, clicked ? static_cast<QWidget *>(opener) : field);
 
     QTRY_COMPARE(field->text(), QString("ZT7300000081"));
     QCOMPARE(field->selectedText(), QString("ZT7300000081"));

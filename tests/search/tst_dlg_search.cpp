@@ -40,6 +40,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
+#include <optional>
 
 using varo::test::DialogAnswerer;
 using varo::test::RouterCall;
@@ -1015,8 +1016,10 @@ void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField_data()
     // the click, once the opening call is over and before the window has
     // the keyboard), else held while it is scanned.
     QTest::addColumn<bool>("answered");
-    QTest::newRow("while it asks for the batches") << false;
-    QTest::newRow("right behind the click, the batches answered at once") << true;
+    QTest::addColumn<bool>("late"); // once it has the keyboard, 0.2 s in, handled after its 0.3 s
+    QTest::newRow("while it asks for the batches") << false << false;
+    QTest::newRow("right behind the click, the batches answered at once") << true << false;
+    QTest::newRow("in its grace, handled late") << true << true;
 }
 
 // Scanned as the window opens over the main window, however fast its
@@ -1025,13 +1028,21 @@ void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField_data()
 void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField()
 {
     QFETCH(bool, answered);
+    QFETCH(bool, late);
     const QString scan = QStringLiteral("NO7300000001");
     QDialog below; // the main window the operator clicked 查询 in
     new Varo_ScanHome(&below);
     QVERIFY(varo::test::showActive(below));
+    std::optional<varo::test::FakeGuardClock> clock;
+    if (late)
+        clock.emplace();
     std::unique_ptr<Varo_Dlg_Search> search;
     const auto opens = [&] { search = std::make_unique<Varo_Dlg_Search>(); };
-    if (answered) {
+    if (late) {
+        opens();
+        QTRY_VERIFY(search->isActiveWindow());
+        varo::test::typeAsScannerHandledLate(search.get(), {scan}, *clock);
+    } else if (answered) {
         opens();
         varo::test::typeAsScanner(search.get(), scan);
     } else {

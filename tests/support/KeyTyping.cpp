@@ -3,6 +3,7 @@
 #include "widgets/Varo_KeyGuard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -17,6 +18,30 @@ constexpr ulong kPersonGapMs = 200;
 // older than an earlier one.
 ulong s_stamp = 100000;
 FakeGuardClock *s_clock = nullptr;
+
+// The guard reads a key's own time against its clock: keys typed apart from
+// the last come no sooner, by their times, than that clock has moved since.
+struct Sent
+{
+    ulong stamp = 0;
+    qint64 at = 0;
+    bool known = false;
+} s_sent;
+
+qint64 clockNow()
+{
+    static QElapsedTimer real;
+    if (!real.isValid())
+        real.start();
+    return s_clock ? s_clock->now() : real.elapsed();
+}
+
+void typedApart(ulong gap)
+{
+    s_stamp += gap;
+    if (s_sent.known)
+        s_stamp = qMax(s_stamp, s_sent.stamp + ulong(qMax<qint64>(0, clockNow() - s_sent.at)));
+}
 
 Qt::Key keyOf(QChar c)
 {
@@ -62,6 +87,7 @@ void send(QWidget *widget, QEvent::Type type, int key, Qt::KeyboardModifiers mod
     QWidget *popup = QApplication::activePopupWidget();
     QWindow *window = (popup ? popup : widget->window())->windowHandle();
     Q_ASSERT(window);
+    s_sent = {s_stamp, clockNow(), true};
     if (delivery == Delivery::Now)
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
             window, stamp, type, key, modifiers, text, autoRepeat);
@@ -84,7 +110,10 @@ void click(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QStr
 void type(QWidget *window, const QString &text, bool withReturn, ulong gap, Delivery delivery, bool goOn = false)
 {
     // Apart from whatever was typed before, unless it goes on from it.
-    s_stamp += goOn ? gap : kPersonGapMs;
+    if (goOn)
+        s_stamp += gap;
+    else
+        typedApart(kPersonGapMs);
     bool first = true;
     for (const QChar c : text) {
         const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
@@ -100,7 +129,7 @@ void type(QWidget *window, const QString &text, bool withReturn, ulong gap, Deli
 void typeFast(QWidget *window, const QString &text, bool withReturn, Delivery delivery, bool goOn)
 {
     if (!goOn)
-        s_stamp += kPersonGapMs;
+        typedApart(kPersonGapMs);
     const ulong start = s_stamp;
     QString keys = text;
     if (withReturn)
@@ -172,9 +201,11 @@ void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, 
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         int gap = gaps.isEmpty() ? int(kPersonGapMs) : gaps.at(qMin(i, gaps.size() - 1));
-        if (i == 0 && gap <= 0)
-            gap = int(kPersonGapMs);
         const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        if (i == 0 && gap <= 0) {
+            typedApart(kPersonGapMs);
+            gap = 0;
+        }
         click(window, keyOf(c), modifiers, QString(c), ulong(gap), delivery);
     }
     if (returnGap >= 0)
@@ -233,7 +264,7 @@ void holdKey(QWidget *window, Qt::Key key, int repeats, Delivery delivery)
 
 void pressAndHold(QWidget *window, Qt::Key key, Delivery delivery)
 {
-    s_stamp += kPersonGapMs;
+    typedApart(kPersonGapMs);
     send(window, QEvent::KeyPress, key, Qt::NoModifier, textOf(key), delivery);
 }
 
@@ -256,6 +287,16 @@ void repeatAndRelease(QWidget *window, Qt::Key key, int repeats, Delivery delive
     send(window, QEvent::KeyRelease, key, Qt::NoModifier, text, delivery);
 }
 
+void typeAsScannerHandledLate(QWidget *window, const QStringList &scans, FakeGuardClock &clock, int afterMs)
+{
+    pressAsPerson(window, Qt::Key_Shift);
+    clock.advance(afterMs);
+    for (const QString &scan : scans)
+        typeAsScanner(window, scan, true, Delivery::Queued);
+    clock.advance(Varo_KeyGuard::kGraceMs);
+    QCoreApplication::processEvents();
+}
+
 void pauseTyping(ulong ms)
 {
     s_stamp += ms;
@@ -263,7 +304,8 @@ void pauseTyping(ulong ms)
 
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers, Delivery delivery)
 {
-    click(window, key, modifiers, textOf(key), kPersonGapMs, delivery);
+    typedApart(kPersonGapMs);
+    click(window, key, modifiers, textOf(key), 0, delivery);
 }
 
 void pressDuringTyping(QWidget *window, Qt::Key key, ulong afterMs, Delivery delivery)
@@ -280,6 +322,7 @@ FakeGuardClock::FakeGuardClock(qint64 start)
 {
     Varo_KeyGuard::install();
     s_clock = this;
+    s_sent.known = false;
     Varo_KeyGuard::setClockForTests([this] { return m_now; });
 }
 
@@ -287,6 +330,7 @@ FakeGuardClock::~FakeGuardClock()
 {
     Varo_KeyGuard::setClockForTests({});
     s_clock = nullptr;
+    s_sent.known = false;
 }
 
 FakeGuardClock *FakeGuardClock::current()

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace varo::test {
 
+class FakeGuardClock;
+
 enum class Delivery {
     Now,   // handled before the call returns
     Queued // waits in the window system's queue for the next event loop run
@@ -74,6 +76,11 @@ void holdKey(QWidget *window, Qt::Key key, int repeats, Delivery delivery = Deli
 // release.
 void pressAndHold(QWidget *window, Qt::Key key, Delivery delivery = Delivery::Now);
 void repeatAndRelease(QWidget *window, Qt::Key key, int repeats, Delivery delivery = Delivery::Now);
+// Scans typed `afterMs` into a window's first 0.3 s on screen (by their
+// times) that the program gets to only once that time has passed (it was
+// busy as the window opened): queued, then the clock moves on. A key handled
+// at once comes first, so that key times and the clock agree.
+void typeAsScannerHandledLate(QWidget *window, const QStringList &scans, FakeGuardClock &clock, int afterMs = 200);
 // The operator pauses: the next key comes `ms` later (by timestamp) than it
 // would have.
 void pauseTyping(ulong ms);

@@ -156,6 +156,8 @@ private slots:
     void numberScannedWhileAWindowOpenedFromItWorks_data();
     void numberScannedWhileAWindowOpenedFromItWorks();
     void opensWithTheKeyboardInItsNumberField();
+    void keysThatActAsItOpensActOnceItIsFree_data();
+    void keysThatActAsItOpensActOnceItIsFree();
 };
 
 void tst_ListFrame::pagingAsksForThePage_data()
@@ -372,6 +374,13 @@ void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks_data()
     QTest::newRow("right behind the click, then while it prints")
         << true << QStringList{"behind:SF-2", "step:SF-3"} << "SF-2"
         << "SF-2\nSF-3";
+    // Typed 0.2 s after it showed, with the keyboard, and handled only after
+    // its grace: the program was busy as it opened.
+    QTest::newRow("a number in its grace, handled late") << false << QStringList{"late:SF-2"} << "SF-2"
+                                                         << "";
+    QTest::newRow("two numbers in its grace, handled late: the first stands, both told")
+        << false << QStringList{"late:SF-2", "late:SF-3"} << "SF-2"
+        << "SF-2\nSF-3";
 }
 
 // A window opened from the list with no scan field of its own (the print
@@ -416,10 +425,18 @@ void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks()
         [&] {
             // What the window system queued as it showed has come.
             QCoreApplication::processEvents();
+            if (scans.first().startsWith("late:")) {
+                QTRY_VERIFY(centre.isActiveWindow());
+                QStringList numbers;
+                for (const QString &scan : qAsConst(scans))
+                    numbers << scan.section(QLatin1Char(':'), 1);
+                typeAsScannerHandledLate(&centre, numbers, clock);
+                QVERIFY(handedOutByNow());
+            }
             for (const QString &scan : qAsConst(scans)) {
                 const QString where = scan.section(QLatin1Char(':'), 0, 0);
                 const QString number = scan.section(QLatin1Char(':'), 1);
-                if (where == "behind" || where == "shown")
+                if (where == "behind" || where == "shown" || where == "late")
                     continue;
                 if (where == "step") {
                     Varo_KeyGuard::SyncStep printing;
@@ -476,6 +493,45 @@ void tst_ListFrame::opensWithTheKeyboardInItsNumberField()
     QCOMPARE(w.numberField->text(), QStringLiteral("ZT7300000081"));
     QCOMPARE(w.filter->text(), QString());
     QVERIFY(w.sent.isEmpty());
+}
+
+void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("after"); // ms after it showed, within its grace
+    QTest::newRow("F3 as it shows") << int(Qt::Key_F3) << 0;
+    QTest::newRow("F3 0.2 s after") << int(Qt::Key_F3) << 200;
+    QTest::newRow("Escape as it shows") << int(Qt::Key_Escape) << 0;
+    QTest::newRow("Escape 0.2 s after") << int(Qt::Key_Escape) << 200;
+}
+
+// F3 or Escape pressed as a list opens over the window it was opened from
+// is kept with the keys typed then, and acts once the list is free: one
+// search, or the list closed; never dropped, never sooner.
+void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree()
+{
+    QFETCH(int, key);
+    QFETCH(int, after);
+    FakeGuardClock clock;
+    QDialog below; // the main window the list is opened from
+    new Varo_ScanHome(&below);
+    QVERIFY(showActive(below));
+    FrameWindow w;
+    QVERIFY(showActive(w.dialog));
+    clock.advance(after);
+    pressAsPerson(&w.dialog, Qt::Key(key));
+    QVERIFY(handedOutByNow());
+    QVERIFY(w.sent.isEmpty());
+    QVERIFY(w.dialog.isVisible());
+
+    clock.advance(Varo_KeyGuard::kGraceMs);
+    if (key == Qt::Key_F3) {
+        QTRY_COMPARE(w.sent.size(), 1);
+        QVERIFY(w.dialog.isVisible());
+    } else {
+        QTRY_VERIFY(!w.dialog.isVisible());
+        QVERIFY(w.sent.isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_ListFrame)
