@@ -239,9 +239,19 @@ void pauseTyping(ulong ms)
     s_stamp += ms;
 }
 
+ulong typingStamp()
+{
+    return s_stamp;
+}
+
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers, Delivery delivery)
 {
-    click(window, key, modifiers, textOf(key), kPersonGapMs, delivery);
+    pressAfter(window, key, kPersonGapMs, modifiers, delivery);
+}
+
+void pressAfter(QWidget *window, Qt::Key key, ulong gapMs, Qt::KeyboardModifiers modifiers, Delivery delivery)
+{
+    click(window, key, modifiers, textOf(key), gapMs, delivery);
 }
 
 FakeGuardClock::FakeGuardClock(qint64 start)

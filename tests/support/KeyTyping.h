@@ -71,9 +71,16 @@ void repeatAndRelease(QWidget *window, Qt::Key key, int repeats, Delivery delive
 // The operator pauses: the next key comes `ms` later (by timestamp) than it
 // would have.
 void pauseTyping(ulong ms);
+// The time line's latest stamp: a key typed `gap` ms after the last one
+// goes at this plus `gap`.
+ulong typingStamp();
 // One key pressed and released by a person.
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                    Delivery delivery = Delivery::Now);
+// One key pressed and released `gapMs` after the key typed before it (by
+// timestamp): a person's key that falls between a scanner's.
+void pressAfter(QWidget *window, Qt::Key key, ulong gapMs, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                Delivery delivery = Delivery::Now);
 
 // Stands in for the key guard's clock while it lives: frozen until advanced.
 // Installs the guard, too.
