@@ -302,6 +302,11 @@ void pauseTyping(ulong ms)
     s_stamp += ms;
 }
 
+ulong typingStamp()
+{
+    return s_stamp;
+}
+
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers, Delivery delivery)
 {
     typedApart(kPersonGapMs);
@@ -315,6 +320,11 @@ void pressDuringTyping(QWidget *window, Qt::Key key, ulong afterMs, Delivery del
     const ulong at = s_stamp + afterMs;
     send(window, QEvent::KeyPress, key, Qt::NoModifier, textOf(key), delivery, false, at);
     send(window, QEvent::KeyRelease, key, Qt::NoModifier, textOf(key), delivery, false, at + 1);
+}
+
+void pressAfter(QWidget *window, Qt::Key key, ulong gapMs, Qt::KeyboardModifiers modifiers, Delivery delivery)
+{
+    click(window, key, modifiers, textOf(key), gapMs, delivery);
 }
 
 FakeGuardClock::FakeGuardClock(qint64 start)

@@ -84,12 +84,19 @@ void typeAsScannerHandledLate(QWidget *window, const QStringList &scans, FakeGua
 // The operator pauses: the next key comes `ms` later (by timestamp) than it
 // would have.
 void pauseTyping(ulong ms);
+// The time line's latest stamp: a key typed `gap` ms after the last one
+// goes at this plus `gap`.
+ulong typingStamp();
 // One key pressed and released by a person.
 void pressAsPerson(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                    Delivery delivery = Delivery::Now);
 // A person's key pressed `afterMs` after the last key typed, among a
 // scanner's: the scanner's next key still comes at its pace after its last.
 void pressDuringTyping(QWidget *window, Qt::Key key, ulong afterMs, Delivery delivery = Delivery::Now);
+// One key pressed and released `gapMs` after the key typed before it (by
+// timestamp): a person's key that falls between a scanner's.
+void pressAfter(QWidget *window, Qt::Key key, ulong gapMs, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                Delivery delivery = Delivery::Now);
 
 // Stands in for the key guard's clock while it lives: frozen until advanced.
 // Installs the guard, too.

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 #include <zlib.h>
 
 namespace varo::test {
@@ -354,6 +355,7 @@ struct TestRouterService::Private
     QHash<QString, QQueue<RouterReply>> scripted;
     QHash<QString, Handler> handlers;
     QHash<QString, RouterReply> fixed;
+    Timing timing;
     QStringList fixtureDirs;
     QList<RouterCall> journal;
     qint64 received = 0;
@@ -364,6 +366,7 @@ struct TestRouterService::Private
         QPointer<QTcpSocket> socket;
         RouterReply reply;
         bool close;
+        int callIndex; // in the journal
     };
     QList<Held> held;
 
@@ -381,7 +384,22 @@ struct TestRouterService::Private
     RouterReply replyFor(const RouterCall &call, bool bodyOk);
     RouterReply lookUp(const RouterCall &call);
     void write(QTcpSocket *socket, const RouterReply &reply, bool close);
+    // Answers a held reply; false when its client left meanwhile.
+    bool release(const Held &entry);
 };
+
+bool TestRouterService::Private::release(const Held &entry)
+{
+    QTcpSocket *socket = entry.socket.data();
+    auto it = socket ? connections.find(socket) : connections.end();
+    if (it == connections.end())
+        return false;
+    it->waiting = false;
+    write(socket, entry.reply, entry.close);
+    if (connections.contains(socket))
+        serve(socket);
+    return true;
+}
 
 void TestRouterService::Private::accept()
 {
@@ -475,7 +493,7 @@ void TestRouterService::Private::answer(QTcpSocket *socket, const HttpRequest &r
     }
     bool bodyOk = true;
     const RouterCall call = decode(request, &bodyOk);
-    const RouterReply reply = replyFor(call, bodyOk);
+    const RouterReply reply = timing ? timing(call, replyFor(call, bodyOk)) : replyFor(call, bodyOk);
     journal.append(call);
     QPointer<QTcpSocket> guard(socket);
     emit q->callReceived(call);
@@ -487,7 +505,7 @@ void TestRouterService::Private::answer(QTcpSocket *socket, const HttpRequest &r
     }
     if (reply.held) {
         connections[socket].waiting = true;
-        held.append({socket, reply, close});
+        held.append({socket, reply, close, int(journal.size()) - 1});
         return;
     }
     if (reply.delayMs <= 0) {
@@ -638,21 +656,25 @@ void TestRouterService::stop()
 
 int TestRouterService::releaseHeld()
 {
-    const QList<Private::Held> waiting = d->held;
-    d->held.clear();
+    const QList<Private::Held> waiting = std::exchange(d->held, {});
     int answered = 0;
-    for (const Private::Held &entry : waiting) {
-        QTcpSocket *socket = entry.socket.data();
-        auto it = socket ? d->connections.find(socket) : d->connections.end();
-        if (it == d->connections.end())
-            continue; // the client left meanwhile
-        it->waiting = false;
-        d->write(socket, entry.reply, entry.close);
-        ++answered;
-        if (d->connections.contains(socket))
-            d->serve(socket);
-    }
+    for (const Private::Held &entry : waiting)
+        answered += d->release(entry);
     return answered;
+}
+
+bool TestRouterService::releaseHeldCall(int index)
+{
+    for (int i = 0; i < d->held.size(); ++i) {
+        if (d->held.at(i).callIndex == index)
+            return d->release(d->held.takeAt(i));
+    }
+    return false;
+}
+
+void TestRouterService::setReplyTiming(Timing timing)
+{
+    d->timing = std::move(timing);
 }
 
 quint16 TestRouterService::port() const

@@ -115,8 +115,16 @@ public:
     QStringList methods() const;
     RouterCall lastCall(const QString &method = QString()) const;
     void clearJournal();
+    // Every reply goes out as `timing` makes it from the one looked up, for
+    // every call, refused ones included: a test that plays a whole run holds
+    // or delays replies call by call, whoever answers them. Empty: as looked up.
+    using Timing = std::function<RouterReply(const RouterCall &, const RouterReply &)>;
+    void setReplyTiming(Timing timing);
     // Answers every call that waits with a held reply; the number answered.
     int releaseHeld();
+    // Answers the held reply of the call at `index` in the journal; false
+    // when none waits for it (answered, or its client left).
+    bool releaseHeldCall(int index);
     // Runs the event loop until n calls in all have arrived or the time is up.
     bool waitForCalls(int n, int timeoutMs = 5000);
     // The bytes read from clients so far, whole requests or not, and the
