@@ -485,10 +485,12 @@ private:
     }
 
     // A click or a key pressed during a scan does what it does; the scan
-    // goes on, whole, where its next key lands (Varo_KeyRun::cut).
+    // goes on, whole, where its next key lands (Varo_KeyRun::cut). A click
+    // has no key time: it falls among a scanner's keys when it comes within
+    // a scanner's gap of the last one.
     void cutRun(ulong stamp)
     {
-        if (!m_held.isEmpty() || !m_runs.cut(stamp))
+        if (!m_held.isEmpty() || (stamp == 0 && now() - m_runs.going().lastAt > kBurstGapMs) || !m_runs.cut(stamp))
             endRun(false);
     }
 

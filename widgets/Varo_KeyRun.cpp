@@ -89,8 +89,8 @@ bool Varo_KeyRun::keyEnds(int key, ulong stamp)
 bool Varo_KeyRun::cut(ulong stamp)
 {
     // Between two of a scanner's keys there is room for one of a person's;
-    // a single key has no pace yet.
-    if (m_run.length < 2 || m_run.cut || !m_run.fast || (stamp != 0 && !inBurst(stamp)))
+    // from its first key on, the next key's pace says whether it went on.
+    if (m_run.length < 1 || m_run.cut || !m_run.fast || (stamp != 0 && !inBurst(stamp)))
         return false;
     m_run.cut = true;
     return true;

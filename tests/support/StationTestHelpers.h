@@ -252,10 +252,14 @@ public:
                   sentWhileOpen = fx.methods();
                   if (!openAfterKeys)
                       return;
-                  if (answer == LoneReturn)
+                  if (answer == LoneReturn) {
                       pressAsPerson(window, Qt::Key_Return);
-                  else
-                      QTest::mouseClick(message->findChild<QPushButton *>(QStringLiteral("btn_right")),
+                      return;
+                  }
+                  // A hand goes from the keys to the mouse: longer than a scanner's gap.
+                  if (FakeGuardClock *clock = FakeGuardClock::current())
+                      clock->advance(200);
+                  QTest::mouseClick(message->findChild<QPushButton *>(QStringLiteral("btn_right")),
                                         Qt::LeftButton);
               })
     {}
