@@ -90,6 +90,10 @@ bool Varo_KeyRun::cut(ulong stamp)
 {
     // Between two of a scanner's keys there is room for one of a person's;
     // from its first key on, the next key's pace says whether it went on.
+    // A click reaches its window, then the widget under the pointer and
+    // maybe its parents: one click, one cut.
+    if (m_run.cut && stamp == 0)
+        return true;
     if (m_run.length < 1 || m_run.cut || !m_run.fast || (stamp != 0 && !inBurst(stamp)))
         return false;
     m_run.cut = true;

@@ -31,6 +31,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/PointerGestures.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
@@ -206,7 +207,10 @@ void clickAndWatch(Varo_Dlg_Main &window, const QString &button, const std::func
         if (auto *open = QApplication::activeModalWidget())
             open->close();
     });
-    QTest::mouseClick(window.findChild<QAbstractButton *>(button), Qt::LeftButton);
+    // Through the window, as a real pointer: the press reaches the window,
+    // then the button.
+    auto *pressed = window.findChild<QAbstractButton *>(button);
+    varo::test::clickAt(pressed, pressed->rect().center());
 }
 
 // Whatever opens over the main window is noted and left at once (the
