@@ -49,8 +49,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVector>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -96,6 +98,8 @@ const QStringList kOncePerEntry = {"api.warehouse.get.scan",          "api.trans
                                    "api.warehouse.passOutbound.ship", "api.warehouse.outboundHeadByFreightOrder.hold"};
 const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
 const QString kExitQuestion = QStringLiteral("是否退出？");
+// The refund question's word: a 是 to it holds the order.
+const QString kHoldWord = QStringLiteral("拦截");
 
 // Counts and permissions answer at once: they are the main window's own
 // and no key meets them.
@@ -287,6 +291,19 @@ QList<unsigned> seedsFrom(const QByteArray &list)
     return seeds;
 }
 
+// Records the sounds asked for and says so as each is.
+class HeardTones : public RecordingSoundPlayer
+{
+public:
+    std::function<void(const QUrl &)> heard;
+    void play(const QUrl &url, QObject *owner) override
+    {
+        RecordingSoundPlayer::play(url, owner);
+        if (heard)
+            heard(url);
+    }
+};
+
 // The window over the main one that has the keyboard's attention: a station,
 // a list, a cover or a question; null at the main window itself.
 const QWidget *s_main = nullptr;
@@ -334,7 +351,8 @@ QWidget *keyWindow(QWidget *main)
 class Shift : public QObject
 {
 public:
-    Shift(unsigned seed, QList<Step> steps, TestRouterService &service, Varo_Dlg_Main &main, FakeGuardClock &clock)
+    Shift(unsigned seed, QList<Step> steps, TestRouterService &service, Varo_Dlg_Main &main, FakeGuardClock &clock,
+          HeardTones &tones)
         : m_steps(std::move(steps))
         , m_actions(actionsOf(m_steps))
         , m_service(service)
@@ -354,6 +372,13 @@ public:
             m_callSteps.append(m_current);
             trace(QStringLiteral("call %1").arg(callText(m_callSteps.size() - 1, call)));
         });
+        tones.heard = [this](const QUrl &url) {
+            if (url != Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error))
+                return;
+            m_errorTones.append(m_now);
+            trace(QStringLiteral("error tone"));
+        };
+        m_tones = &tones;
         qApp->installEventFilter(this);
         m_poll.setInterval(2);
         connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
@@ -362,6 +387,7 @@ public:
     ~Shift() override
     {
         m_service.setReplyTiming({});
+        m_tones->heard = nullptr;
         s_main = nullptr;
     }
 
@@ -439,6 +465,7 @@ private:
         int step;
         bool scan;
         bool atStation; // a station or list had the keyboard when it ended
+        qint64 endedAt;
     };
 
     RouterReply timed(const RouterCall &call, const RouterReply &reply)
@@ -660,7 +687,7 @@ private:
             return;
         const QWidget *modal = topModal();
         const bool atStation = modal && kPlayed.contains(QLatin1String(modal->window()->metaObject()->className()));
-        m_entered.append({std::exchange(m_typed, {}), m_typedFrom, scan, atStation});
+        m_entered.append({std::exchange(m_typed, {}), m_typedFrom, scan, atStation, m_now});
     }
 
     void act(const Deed &deed, QWidget *window)
@@ -733,7 +760,7 @@ private:
             auto *button = message->findChild<QAbstractButton *>(yes ? "btn_left" : "btn_right");
             if (!button || !button->isVisible())
                 button = message->findChild<QAbstractButton *>(yes ? "btn_right" : "btn_left");
-            if (yes && message->text().contains(QLatin1String("拦截")))
+            if (yes && message->text().contains(kHoldWord))
                 ++m_holdsSaid;
             if (button && button->isVisible())
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -741,7 +768,7 @@ private:
         }
         auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
         if (focused && focused->objectName() == QLatin1String("btn_left")
-            && message->type() == Varo_Dlg_Message::TYPE_QUESTION && message->text().contains(QLatin1String("拦截")))
+            && message->type() == Varo_Dlg_Message::TYPE_QUESTION && message->text().contains(kHoldWord))
             ++m_holdsSaid;
         pressAfter(window, deed.key, keyGap());
         m_lastKeyAt = m_now;
@@ -876,10 +903,23 @@ private:
         }
     }
 
+    // A scan refused where no text is taken (the item check's barcode that
+    // is none of its lines, a combo box) is told by the error tone alone.
+    // Each tone tells one scan: first the scan whose Return it came with,
+    // then, in the order typed, a scan kept and judged later.
     void checkTold(QStringList &faults) const
     {
         const QList<RouterCall> journal = m_service.journal();
-        for (const Entered &entry : m_entered) {
+        QVector<bool> toneUsed(m_errorTones.size(), false);
+        QVector<bool> toned(m_entered.size(), false);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int e = 0; e < m_entered.size(); ++e)
+                for (int t = 0; t < m_errorTones.size() && !toned.at(e); ++t)
+                    if (!toneUsed.at(t) && (pass == 0 ? m_errorTones.at(t) == m_entered.at(e).endedAt
+                                                      : m_errorTones.at(t) > m_entered.at(e).endedAt))
+                        toneUsed[t] = toned[e] = true;
+        for (int e = 0; e < m_entered.size(); ++e) {
+            const Entered &entry = m_entered.at(e);
             if (!entry.scan || !entry.atStation || entry.text.size() < 3)
                 continue;
             bool told = m_shown.contains(entry.text);
@@ -889,7 +929,7 @@ private:
                 told = told || message.text.contains(entry.text);
             for (const RouterCall &call : journal)
                 told = told || typedValues(call).contains(entry.text);
-            if (!told)
+            if (!told && !toned.at(e))
                 faults << QStringLiteral("\"%1\" scanned at step %2 was neither sent, told nor shown in a field")
                               .arg(entry.text)
                               .arg(entry.step + 1);
@@ -931,6 +971,8 @@ private:
     QSet<QString> m_shown;
     QSet<QString> m_shownLabels;
     QStringList m_faults;
+    HeardTones *m_tones = nullptr;
+    QList<qint64> m_errorTones; // when each was heard
 };
 
 } // namespace
@@ -968,7 +1010,7 @@ void tst_Shift::shift_data()
     QTest::addColumn<unsigned>("seed");
     // Seeds whose shifts pass; a seed found failing becomes a case row of
     // the table its fault belongs to.
-    for (const unsigned seed : {16u, 34u, 49u, 82u, 91u, 101u})
+    for (const unsigned seed : {1u, 10u, 16u, 17u, 34u, 49u, 82u, 91u, 101u, 114u})
         QTest::addRow("seed %u", seed) << seed;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;
@@ -987,7 +1029,7 @@ void tst_Shift::shift()
     serveSampleRun(service, QDir(sample));
     useTestService(service);
     passport = Passport(QJsonObject{{"id", "session-1"}, {"userId", "u-1024"}, {"userName", "王芳"}});
-    RecordingSoundPlayer sounds;
+    HeardTones sounds;
     FakeGuardClock clock;
 
     auto main = std::make_unique<Varo_Dlg_Main>();
@@ -998,7 +1040,7 @@ void tst_Shift::shift()
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main.get()));
 
-    Shift shift(seed, makeShift(seed, steps), service, *main, clock);
+    Shift shift(seed, makeShift(seed, steps), service, *main, clock, sounds);
     const int loop = shift.play();
     const QStringList faults = shift.faults(loop);
     if (!faults.isEmpty()) {
