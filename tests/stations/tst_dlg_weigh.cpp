@@ -170,6 +170,7 @@ private slots:
     void personsNumberUnderAQuestionAnswersNothing();
     void waybillScannedIntoTheWeightFieldIsRefused_data();
     void waybillScannedIntoTheWeightFieldIsRefused();
+    void tabUnderTheLookupAmongAWeightsKeys();
     void tabDuringAScanLeavesItWhole_data();
     void tabDuringAScanLeavesItWhole();
     void negativeWeightIsRefused();
@@ -900,6 +901,24 @@ void TestDlgWeigh::tabDuringAScanLeavesItWhole()
     QVERIFY(fx.service.journal().isEmpty());
     QVERIFY(fx.messages().isEmpty());
     QCOMPARE(QApplication::focusWidget(), weight);
+}
+
+// A weight scanned while the lookup waits, with Tab pressed among its keys:
+// the weight is kept whole and weighed once the parcel shows, and the
+// station goes on taking scans.
+void TestDlgWeigh::tabUnderTheLookupAmongAWeightsKeys()
+{
+    StationFixture fx;
+    serve580(fx);
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
+        pauseTyping(200);
+        typeAtPace(station.get(), QStringLiteral("5"), 9, false);
+        pressDuringTyping(station.get(), Qt::Key_Tab, 7);
+        typeOnAtPace(station.get(), QStringLiteral("80"), 9);
+    }));
+    QTRY_COMPARE(fx.service.calls(kWeigh).size(), 1);
+    QCOMPARE(fx.service.calls(kWeigh).first().params.value("actualWeight").toString(), QStringLiteral("580"));
 }
 
 void TestDlgWeigh::negativeWeightIsRefused()
