@@ -323,10 +323,15 @@ protected:
         case QEvent::MouseButtonDblClick:
             if (event->type() == QEvent::MouseButtonPress)
                 cutRun(0);
-            if (watched->isWidgetType() && clicksRefused(static_cast<QWidget *>(watched))) {
+            if ((watched->isWidgetType() && clicksRefused(static_cast<QWidget *>(watched)))
+                || (event->type() == QEvent::MouseButtonPress && clickSelects(watched, *event))) {
                 event->accept();
                 return true;
             }
+            return false;
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && qobject_cast<QLineEdit *>(watched))
+                m_clickFocused = watched;
             return false;
         default:
             return false;
@@ -357,6 +362,23 @@ private:
             return m_pauseTimer.start(kPauseLookMs);
         dropNowhere();
         Varo_ScanHome::deliverAllSoon();
+    }
+
+    // A click on a scan field leaves its number whole: one that gives the
+    // field the keyboard, or falls on its whole text standing selected,
+    // selects it, so the next key replaces it, typed or scanned. A second
+    // click in a row places the cursor, to edit.
+    bool clickSelects(QObject *watched, const QEvent &click)
+    {
+        auto *line = qobject_cast<QLineEdit *>(watched);
+        const bool focused = std::exchange(m_clickFocused, nullptr) == watched;
+        if (std::exchange(m_clickSelected, nullptr) == watched || !line || line->text().isEmpty()
+            || static_cast<const QMouseEvent &>(click).button() != Qt::LeftButton || !isScanField(line)
+            || !(focused || line->selectedText() == line->text()))
+            return false;
+        line->selectAll();
+        m_clickSelected = line;
+        return true;
     }
 
     // Outside an overlay nothing acts during a long step or while the
@@ -641,6 +663,8 @@ private:
         if (m_passed.event == event && m_passed.type == event->type() && m_passed.key == event->key()
             && m_passed.stamp == event->timestamp())
             return false;
+        if (event->type() == QEvent::KeyPress)
+            m_clickSelected = nullptr;
         const ulong judging = std::exchange(m_judging, event->timestamp());
         if (event->timestamp() != 0)
             m_lag = qMin(m_lag, now() - qint64(event->timestamp()));
@@ -878,6 +902,9 @@ private:
     bool m_endsTyping = false; // that Return ends a scan no text entry took
 
     bool m_toned = false; // the error tone of this run played
+
+    QPointer<QObject> m_clickFocused;  // given the keyboard by the click being judged
+    QPointer<QObject> m_clickSelected; // the latest click selected its whole text
 
     QList<HeldKey> m_held;
     QTimer m_holdTimer;

@@ -557,7 +557,7 @@ void tst_PrintFreightActions::aPersonsTypedNumberIsAddedWhole()
 void tst_PrintFreightActions::scanAfterTheRefusalAndItsQuestionIsAdded_data()
 {
     QTest::addColumn<int>("pace");     // as typeAtPace takes it
-    QTest::addColumn<bool>("clicked"); // a click at the end of the field first: nothing selected
+    QTest::addColumn<bool>("clicked"); // clicks at the end of the field first: nothing selected
     QTest::newRow("scanner") << 0 << false;
     QTest::newRow("0.5 ms a key") << -1 << false;
     QTest::newRow("23 ms a key") << 23 << false;
@@ -601,7 +601,9 @@ void tst_PrintFreightActions::scanAfterTheRefusalAndItsQuestionIsAdded()
     QTRY_COMPARE(QApplication::focusWidget(), number);
     QCOMPARE(number->selectedText(), QString("ZT7300000090"));
     if (clicked) {
-        QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 4, number->height() / 2));
+        // The first click leaves the number whole; a second places the cursor.
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 4, number->height() / 2));
         QVERIFY(!number->hasSelectedText());
     }
 

@@ -186,6 +186,8 @@ private slots:
     void burstIntoAPersonsFieldIsPutBack();
     void scanFieldHoldsOneScan_data();
     void scanFieldHoldsOneScan();
+    void clickLeavesTheNumberWhole_data();
+    void clickLeavesTheNumberWhole();
     void questionAnsweredByTheFocusedButton_data();
     void questionAnsweredByTheFocusedButton();
     void heldKeyActsOnOneWindow();
@@ -766,6 +768,50 @@ void tst_KeyGuard::scanFieldHoldsOneScan()
     QCOMPARE(host.scan->text(), after);
     QCOMPARE(sounds.errorTones(), tones);
     QVERIFY(host.keys->typed.isEmpty());
+}
+
+void tst_KeyGuard::clickLeavesTheNumberWhole_data()
+{
+    QTest::addColumn<bool>("inField"); // the keyboard in the field, its number selected; else in another field
+    QTest::addColumn<int>("clicks");   // in the middle of the number
+    QTest::addColumn<bool>("whole");   // the typed number replaces it; else it goes in at the clicked cursor
+
+    QTest::newRow("number selected, a click, then a person's number") << true << 1 << true;
+    QTest::newRow("keyboard elsewhere, a click, then a person's number") << false << 1 << true;
+    // To edit, a second click places the cursor, as in any field.
+    QTest::newRow("keyboard elsewhere, two clicks: typed at the cursor") << false << 2 << false;
+}
+
+// A click that brings the keyboard to a scan field, or falls on the number
+// standing selected there, leaves it whole: a person's next number replaces
+// it, never lands in its middle.
+void tst_KeyGuard::clickLeavesTheNumberWhole()
+{
+    QFETCH(bool, inField);
+    QFETCH(int, clicks);
+    QFETCH(bool, whole);
+
+    Varo_KeyGuard::install(); // no key typed yet to install it
+    Host host;
+    QVERIFY(showHost(host, inField ? host.scan : host.text));
+    const QString left = QStringLiteral("ZT7300000017");
+    host.scan->setText(left);
+    if (inField)
+        host.scan->selectAll();
+    QStringList returned;
+    connect(host.scan, &QLineEdit::returnPressed, &host, [&] { returned.append(host.scan->text()); });
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(host.scan, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(host.scan->fontMetrics().horizontalAdvance(left) / 2 + 4, host.scan->height() / 2));
+    QTRY_COMPARE(QApplication::focusWidget(), host.scan);
+    const int cursor = host.scan->cursorPosition();
+    QCOMPARE(host.scan->selectedText(), whole ? left : QString());
+
+    const QString typed = QStringLiteral("ZT7300000005");
+    typeHesitating(&host, QStringLiteral("ZT73|00000005"), 230, 60);
+    QCOMPARE(returned, QStringList{whole ? typed : QString(left).insert(cursor, typed)});
+    if (!whole)
+        QVERIFY(cursor > 0 && cursor < left.size());
 }
 
 void tst_KeyGuard::questionAnsweredByTheFocusedButton_data()
