@@ -528,13 +528,17 @@ private:
 
     // A run whose earlier keys a window's home kept while it worked goes on
     // there, whole, when the field the work led the keyboard to would refuse
-    // them (a waybill number into the weight): the home judges it once it
-    // has ended, by that field, as it judges what it kept.
+    // them (a waybill number into the weight), or when the home places a
+    // scan wherever its next key lands (a list): the home judges it once it
+    // has ended, as it judges what it kept.
     static bool stillKept(const Run &run, Landing where, QWidget *widget)
     {
+        Varo_ScanHome *home = where == Landing::Overlay ? nullptr : Varo_ScanHome::of(widget);
         auto *line = qobject_cast<QLineEdit *>(widget);
-        return line && (where == Landing::ScanField || where == Landing::PersonField)
-               && run.place.keptBy(Varo_CoverKeys::of(widget)) && refuses(line, run.text.right(run.place.chars));
+        return home && run.place.keptBy(home)
+               && (home->keepsRun(run.fast)
+                   || (line && (where == Landing::ScanField || where == Landing::PersonField)
+                       && refuses(line, run.text.right(run.place.chars))));
     }
 
     // Whether the field refused a key of the run (its validator, its length).

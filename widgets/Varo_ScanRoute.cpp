@@ -590,6 +590,9 @@ void Varo_ScanHome::deliver()
             QTimer::singleShot(Varo_KeyGuard::kGraceMs, this, &Varo_ScanHome::deliverSoon);
         return;
     }
+    bool fast = false; // a scan going on here is handed out with what came before it, once ended
+    if (!Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && keepsRun(fast))
+        return;
     const QPointer<Varo_ScanHome> self(this);
     handOut();
     if (self)

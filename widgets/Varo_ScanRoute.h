@@ -165,6 +165,9 @@ public:
     // What the window keeps or is handed stands in this field, whatever
     // had the keyboard (a list's number field).
     void setMainField(QLineEdit *field) { m_main = field; }
+    // A scan (`fast`) it keeps goes on here, whole, wherever its next key
+    // lands: one with a main field places it there once it has ended.
+    bool keepsRun(bool fast) const { return fast && usable(m_main); }
     // In batch mode (isOn) the numbers for `field` go to `add`, one by one.
     void setBatch(QLineEdit *field, std::function<bool()> isOn, std::function<void(const QString &)> add);
     // The window collects its keys itself: numbers go to `number` in order,

@@ -19,6 +19,7 @@
 #include "tests/support/ListTestHelpers.h"
 #include "tests/support/PointerGestures.h"
 #include "tests/support/PrintedPdf.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
@@ -154,6 +155,8 @@ private slots:
     void scansWhileWaybillsPrintComeBackToTheList();
     void scansWhileTheListOpensStandInItsNumberField_data();
     void scansWhileTheListOpensStandInItsNumberField();
+    void scanAcrossTheEndOfAQueryStandsInItsNumberField_data();
+    void scanAcrossTheEndOfAQueryStandsInItsNumberField();
 
 private:
     std::unique_ptr<Varo_Dlg_Print_Freight> open();
@@ -1063,6 +1066,78 @@ void tst_DlgPrintFreight::scansWhileTheListOpensStandInItsNumberField()
     varo::test::pressAsPerson(dialog.get(), Qt::Key_F3);
     QTRY_COMPARE(m_service.calls(kFind).size(), 1);
     QCOMPARE(ownParams(m_service.lastCall(kFind)).value("number").toString(), scans.first());
+}
+
+void tst_DlgPrintFreight::scanAcrossTheEndOfAQueryStandsInItsNumberField_data()
+{
+    // Where the keyboard is as the query runs: "button" (查询 clicked),
+    // "field" (F3 in the number field) or "table" (F3 on a row clicked before)
+    QTest::addColumn<QString>("keyboard");
+    QTest::addColumn<int>("gap");     // ms a key, as typeAtPace takes it
+    QTest::addColumn<int>("under");   // characters typed while the query waits
+    QTest::addColumn<bool>("queued"); // the rest waits in the queue as the rows come
+    QTest::newRow("clicked, 46 ms") << "button" << 46 << 5 << false;
+    QTest::newRow("clicked, scanner") << "button" << 0 << 5 << false;
+    QTest::newRow("clicked, all but the Return") << "button" << 46 << 12 << false;
+    QTest::newRow("clicked, one key before") << "button" << 46 << 1 << false;
+    QTest::newRow("clicked, the rest queued") << "button" << 23 << 5 << true;
+    QTest::newRow("F3 in the field, 46 ms") << "field" << 46 << 5 << false;
+    QTest::newRow("F3 in the field, the rest queued") << "field" << 23 << 5 << true;
+    QTest::newRow("F3 on a row, 46 ms") << "table" << 46 << 5 << false;
+    QTest::newRow("F3 on a row, the rest queued") << "table" << 23 << 5 << true;
+}
+
+// The operator asks for the list and scans as the reply comes: part of the
+// scan is typed while the query waits, the rest once the rows are in. The
+// scan stands whole in the waybill number field, selected and not
+// searched, wherever the keyboard was; F3 then searches it.
+void tst_DlgPrintFreight::scanAcrossTheEndOfAQueryStandsInItsNumberField()
+{
+    QFETCH(QString, keyboard);
+    QFETCH(int, gap);
+    QFETCH(int, under);
+    QFETCH(bool, queued);
+    varo::test::FakeGuardClock clock; // frozen: the scan's keys are one run however long the test takes
+    varo::test::RecordingSoundPlayer sounds;
+    const QString scan = QStringLiteral("ZT7300000081");
+    auto dialog = open();
+    auto *field = child<QLineEdit>(*dialog, "ledt_freight_number");
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    if (keyboard == "table") {
+        search(*dialog);
+        QTest::mouseClick(tree(*dialog)->viewport(), Qt::LeftButton, {},
+                          tree(*dialog)->visualItemRect(tree(*dialog)->topLevelItem(1)).center());
+        QCOMPARE(QApplication::focusWidget(), tree(*dialog));
+    }
+    const int searched = m_service.calls(kFind).size();
+    m_holdPages = true;
+    QVERIFY(varo::test::whileHeld(
+        m_service, kFind, dialog.get(),
+        [&] {
+            if (keyboard == "button")
+                QTest::mouseClick(child<QPushButton>(*dialog, "btn_search"), Qt::LeftButton);
+            else
+                varo::test::pressAsPerson(dialog.get(), Qt::Key_F3);
+        },
+        [&] {
+            m_holdPages = false;
+            varo::test::typeAtPace(dialog.get(), scan.left(under), gap, false);
+        }));
+    QCOMPARE(tree(*dialog)->topLevelItemCount(), 3);
+    varo::test::typeOnAtPace(dialog.get(), scan.mid(under), gap, true,
+                             queued ? varo::test::Delivery::Queued : varo::test::Delivery::Now);
+
+    QTRY_COMPARE(field->text(), scan);
+    QCOMPARE(field->selectedText(), scan);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(sounds.errorTones(), 0);
+    QVERIFY(m_answerer->messageTexts().isEmpty());
+    QCOMPARE(m_service.calls(kFind).size(), searched + 1);
+    QCOMPARE(ownParams(m_service.lastCall(kFind)).value("number").toString(), QString());
+
+    varo::test::pressAsPerson(dialog.get(), Qt::Key_F3);
+    QTRY_COMPARE(m_service.calls(kFind).size(), searched + 2);
+    QCOMPARE(ownParams(m_service.lastCall(kFind)).value("number").toString(), scan);
 }
 
 QTEST_MAIN(tst_DlgPrintFreight)

@@ -915,25 +915,37 @@ void tst_DlgSearch::nextScanReplacesTheSearchedNumber_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("clicked"); // the search started by a click on 查询, which takes the keyboard
     QTest::addColumn<QString>("scannedMeanwhile");
+    QTest::addColumn<int>("under"); // of its characters, typed before the reply; the rest after it (-1: all)
     for (const Tab &t : kTabs) {
-        QTest::addRow("%s, nothing scanned while it searches", qPrintable(t.page)) << t.page << false << QString();
+        QTest::addRow("%s, nothing scanned while it searches", qPrintable(t.page))
+            << t.page << false << QString() << -1;
         QTest::addRow("%s, a number scanned while it searches", qPrintable(t.page))
-            << t.page << false << QStringLiteral("NO7300000002");
+            << t.page << false << QStringLiteral("NO7300000002") << -1;
         QTest::addRow("%s, a number scanned while a clicked search waits", qPrintable(t.page))
-            << t.page << true << QStringLiteral("NO7300000002");
+            << t.page << true << QStringLiteral("NO7300000002") << -1;
+        QTest::addRow("%s, a scan across the end of the search", qPrintable(t.page))
+            << t.page << false << QStringLiteral("NO7300000002") << 5;
+        QTest::addRow("%s, a scan across the end of a clicked search", qPrintable(t.page))
+            << t.page << true << QStringLiteral("NO7300000002") << 5;
     }
 }
 
 // A number scanned with its Return into a tab's number field searches, and
 // so does a click on 查询. One scanned while that search waits is in the
 // field afterwards, whichever widget had the keyboard, and searches
-// nothing; either way the field's number is then selected, so the next scan
-// replaces it instead of being glued to it.
+// nothing, also one that goes on once the search has ended; either way the
+// field's number is then selected, so the next scan replaces it instead of
+// being glued to it.
 void tst_DlgSearch::nextScanReplacesTheSearchedNumber()
 {
     QFETCH(QString, page);
     QFETCH(bool, clicked);
     QFETCH(QString, scannedMeanwhile);
+    QFETCH(int, under);
+    // Frozen: a scan's keys are one run however long the test takes.
+    std::optional<varo::test::FakeGuardClock> clock;
+    if (under >= 0)
+        clock.emplace();
     auto search = openSearch();
     const Tab t = tab(page);
     QLineEdit *field = keyboardInNumberField(t);
@@ -952,8 +964,11 @@ void tst_DlgSearch::nextScanReplacesTheSearchedNumber()
         },
         [&] {
             if (!scannedMeanwhile.isEmpty())
-                varo::test::typeAsScanner(search.get(), scannedMeanwhile);
+                varo::test::typeAsScanner(search.get(), under < 0 ? scannedMeanwhile : scannedMeanwhile.left(under),
+                                          under < 0);
         }));
+    if (under >= 0)
+        varo::test::typeOnAsScanner(search.get(), scannedMeanwhile.mid(under));
     const QString shown = scannedMeanwhile.isEmpty() ? QStringLiteral("NO7300000001") : scannedMeanwhile;
     QTRY_COMPARE(field->text(), shown);
     QCOMPARE(field->selectedText(), shown);
