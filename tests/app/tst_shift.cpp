@@ -30,6 +30,7 @@
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_StationFrame.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -505,6 +506,15 @@ private:
             return covers == o.covers && calls == o.calls && messages == o.messages && modal == o.modal;
         }
     };
+    static bool workingUncovered()
+    {
+        QWidget *modal = topModal();
+        if (!modal || busyCovers() > 0 || !shownMessages().isEmpty())
+            return false;
+        const auto frames = modal->findChildren<Varo_StationFrame *>();
+        return std::any_of(frames.cbegin(), frames.cend(), [](const Varo_StationFrame *f) { return f->isWorking(); });
+    }
+
     Snapshot snapshot() const { return {busyCovers(), m_calls, int(m_messages.size()), topModal()}; }
 
     void tick()
@@ -530,6 +540,16 @@ private:
                 return;
         }
         m_inFlight.invalidate();
+        // A station at work with nothing over it (the scale's half-second
+        // wait before a weight is confirmed) runs on a real timer: the
+        // shift's time waits for it, as the operator's would.
+        if (workingUncovered()) {
+            if (!m_working.isValid())
+                m_working.start();
+            if (m_working.elapsed() < kSettleMs)
+                return;
+        }
+        m_working.invalidate();
         noteScreen();
         if (leaveUnplayed())
             return;
@@ -955,6 +975,7 @@ private:
     bool m_settling = false;
     Snapshot m_before{};
     QElapsedTimer m_settleClock;
+    QElapsedTimer m_working;
     QElapsedTimer m_inFlight; // since a cover showed for a call not yet come
 
     int m_calls = 0;
@@ -1010,7 +1031,7 @@ void tst_Shift::shift_data()
     QTest::addColumn<unsigned>("seed");
     // Seeds whose shifts pass; a seed found failing becomes a case row of
     // the table its fault belongs to.
-    for (const unsigned seed : {1u, 10u, 16u, 17u, 34u, 49u, 82u, 91u, 101u, 114u, 128u, 131u})
+    for (const unsigned seed : {1u, 10u, 16u, 17u, 27u, 34u, 49u, 82u, 91u, 92u, 101u, 114u, 128u, 131u})
         QTest::addRow("seed %u", seed) << seed;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;
