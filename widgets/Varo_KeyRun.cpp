@@ -92,9 +92,9 @@ bool Varo_KeyRun::cut(ulong stamp)
     // from its first key on, the next key's pace says whether it went on.
     // A click reaches its window, then the widget under the pointer and
     // maybe its parents: one click, one cut.
-    if (m_run.cut && stamp == 0)
-        return true;
-    if (m_run.length < 1 || m_run.cut || !m_run.fast || (stamp != 0 && !inBurst(stamp)))
+    if (m_run.cut)
+        return stamp == 0;
+    if (m_run.length < 1 || !m_run.fast || (stamp != 0 && !inBurst(stamp)))
         return false;
     m_run.cut = true;
     return true;

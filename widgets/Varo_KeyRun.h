@@ -74,9 +74,10 @@ public:
     // ended one. Any other key forgets the latest Return.
     bool keyEnds(int key, ulong stamp);
     // A click (`stamp` 0) or a key that types nothing, Return aside, came
-    // at `stamp`. Once during a scan (two keys or more, and this one, at a
-    // scanner's pace) the run goes on if its next key comes at that pace
-    // after its latest, wherever it lands: true then; false when it is over.
+    // at `stamp`. Once during a scan (a key or more, and this one, at a
+    // scanner's pace; a click counts once however many widgets it reaches)
+    // the run goes on if its next key comes at that pace after its latest,
+    // wherever it lands: true then; false when it is over.
     bool cut(ulong stamp);
     // The run going on is over.
     void end() { m_run = {}; }
