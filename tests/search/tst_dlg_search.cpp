@@ -1048,23 +1048,26 @@ void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField()
     QDialog below; // the main window the operator clicked 查询 in
     new Varo_ScanHome(&below);
     QVERIFY(varo::test::showActive(below));
-    std::optional<varo::test::FakeGuardClock> clock;
-    if (late)
-        clock.emplace();
+    // The guard's clock stands still while the keys come, so they fall in
+    // the window's first moment however slow the machine; it moves on past
+    // that moment before the number is looked for.
+    varo::test::FakeGuardClock clock;
     std::unique_ptr<Varo_Dlg_Search> search;
     const auto opens = [&] { search = std::make_unique<Varo_Dlg_Search>(); };
     if (late) {
         opens();
         QTRY_VERIFY(search->isActiveWindow());
-        varo::test::typeAsScannerHandledLate(search.get(), {scan}, *clock);
+        varo::test::typeAsScannerHandledLate(search.get(), {scan}, clock);
     } else if (answered) {
         opens();
         varo::test::typeAsScanner(search.get(), scan);
+        clock.advance(Varo_KeyGuard::kGraceMs);
     } else {
         service->script(kBatchMethod, RouterReply::result({}).heldUntilReleased());
         const auto opening = [] { return varo::test::visibleTopLevel<Varo_Dlg_Search>(); };
         QVERIFY(varo::test::whileHeld(*service, kBatchMethod, opening, opens,
                                       [&] { varo::test::typeAsScanner(opening(), scan); }));
+        clock.advance(Varo_KeyGuard::kGraceMs);
     }
     dialog = search.get();
 
