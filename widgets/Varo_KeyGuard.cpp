@@ -472,14 +472,18 @@ private:
             m_press.nowhere = where == Landing::NoText && !qobject_cast<QMenu *>(widget)
                               && (key != Qt::Key_Space || (run.fast && run.length + 1 >= kBurstMinChars));
             const bool field = where == Landing::ScanField || where == Landing::PersonField;
+            const bool list = where == Landing::TypeAhead;
             if (field)
                 arrive(m_runs.going(), widget);
             else if (m_press.nowhere)
-                m_runs.nowhere(widget->window());
-            else if (where == Landing::TypeAhead || where == Landing::NoText)
+                m_runs.holdAt(widget->window());
+            else if (list)
+                m_runs.holdAt(widget, Place::List);
+            else if (where == Landing::NoText)
                 m_runs.leavePlace();
             const bool covered = where == Landing::Overlay || where == Landing::Rerouted;
-            m_runs.add(event.text(), stamp, now(), field || m_press.nowhere, covered || where == Landing::NoText);
+            m_runs.add(event.text(), stamp, now(), field || list || m_press.nowhere,
+                       covered || where == Landing::NoText);
             if (field)
                 noteFieldKey(widget, event);
             if (covered || m_press.nowhere)
@@ -512,7 +516,7 @@ private:
     // a scanner's gap of the last one.
     void cutRun(ulong stamp)
     {
-        if (!m_held.isEmpty() || (stamp == 0 && now() - m_runs.going().lastAt > kBurstGapMs) || !m_runs.cut(stamp))
+        if ((stamp == 0 && now() - m_runs.going().lastAt > kBurstGapMs) || !m_runs.cut(stamp))
             endRun(false);
     }
 
@@ -567,6 +571,11 @@ private:
             if (auto *window = qobject_cast<QWidget *>(left.where.data()))
                 if (Varo_CoverKeys *keys = Varo_CoverKeys::of(window))
                     keys->runLeaves();
+            break;
+        case Place::List:
+            // Its held keys go on with the run, not to the list.
+            m_held.clear();
+            m_holdTimer.stop();
             break;
         case Place::Nowhere:
         case Place::None:

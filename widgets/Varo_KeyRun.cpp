@@ -180,11 +180,11 @@ void Varo_KeyRun::leavePlace()
     m_run.place = {};
 }
 
-void Varo_KeyRun::nowhere(QObject *where)
+void Varo_KeyRun::holdAt(QObject *where, Place::Kind kind)
 {
-    if (m_run.place.kind == Place::Nowhere && m_run.place.where == where)
+    if (m_run.place.kind == kind && m_run.place.where == where)
         return;
     const QString start = take(m_run, 0);
     const int chars = qMin(start.size(), m_run.length);
-    m_run.place = {Place::Nowhere, where, chars, start.left(start.size() - chars)};
+    m_run.place = {kind, where, chars, start.left(start.size() - chars)};
 }

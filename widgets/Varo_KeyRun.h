@@ -16,11 +16,12 @@ class Varo_KeyRun
 {
 public:
     // Where a run's latest characters went: a window's home kept them, a
-    // field shows them, a window that collects its keys does, or nothing
-    // took them (held with the run, dropped if it ends there).
+    // field shows them, a window that collects its keys does, a list holds
+    // them for its type-ahead until the run ends, or nothing took them (held
+    // with the run, dropped if it ends there).
     struct Place
     {
-        enum Kind { None, Keeper, Field, Window, Nowhere } kind = None;
+        enum Kind { None, Keeper, Field, Window, List, Nowhere } kind = None;
         QPointer<QObject> where;
         int chars = 0;   // how many of the run's latest characters are there
         QString carried; // what a person typed before the run, brought along with it
@@ -121,9 +122,10 @@ public:
     void moved(const QObject *from, QObject *to); // none: `from` handed it out
     // Characters held for a list: the run is no longer whole anywhere.
     void leavePlace();
-    // The run's latest characters land where no text is taken (`where`):
-    // what went elsewhere comes along, and all are held with the run.
-    void nowhere(QObject *where);
+    // The run's latest characters land where no text is taken (`where`),
+    // or are held for a list's type-ahead (`List`): what went elsewhere
+    // comes along, and all are held with the run.
+    void holdAt(QObject *where, Place::Kind kind = Place::Nowhere);
 
 private:
     HandBack m_handBack;

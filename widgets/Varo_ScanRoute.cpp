@@ -922,10 +922,15 @@ void Varo_ScanHome::handToOpener()
         return;
     }
     Varo_KeyGuard::runMoved(this, nullptr);
-    qWarning().noquote() << "numbers typed while a window worked, with no window to take them:"
-                         << forLog(handed.takeAll());
-    // A scan that no field could take (the main window's question): told by
-    // the error tone, as where no text is taken.
+    // No field takes them here (the main window): numbers are told, never
+    // dropped with a tone alone; one or two keys, or a password, get the tone.
+    QStringList numbers;
+    for (const QString &text : handed.takeAll())
+        if (Varo_KeyGuard::isNumber(text.trimmed()))
+            numbers.append(text.trimmed());
+    if (!m_secret && !numbers.isEmpty() && m_window && m_window->isVisible())
+        return tell(numbers, numbers);
+    qWarning().noquote() << "numbers typed while a window worked, with no window to take them:" << forLog(numbers);
     if (m_window)
         Varo_KeyGuard::refuseTyping(m_window);
 }

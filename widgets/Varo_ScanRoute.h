@@ -46,7 +46,7 @@
 // | (the window takes the keys)     |                                       | the station's next parcel, unless it is refused and the check stays: its   |
 // |                                 |                                       | own codes are counted then); what it does not take goes to its opener      |
 // | a window with no scan field     | nothing (the error tone)              | handed to the window it was opened from, which offers them as its own;     |
-// | (print centre, pending lists,   |                                       | the main window, opened from none: the error tone                          |
+// | (print centre, pending lists,   |                                       | the main window, opened from none, tells them (one or two keys: the tone)  |
 // | 拦截, 更改物流公司, the main      |                                       |                                                                            |
 // | window)                         |                                       |                                                                            |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |

@@ -925,31 +925,34 @@ private:
 
     // A scan refused where no text is taken (the item check's barcode that
     // is none of its lines, a combo box) is told by the error tone alone.
-    // Each tone tells one scan: first the scan whose Return it came with,
-    // then, in the order typed, a scan kept and judged later.
+    // Each tone tells one entry not told otherwise: first the one whose
+    // Return it came with, then, in the order typed, one kept and judged
+    // later.
     void checkTold(QStringList &faults) const
     {
         const QList<RouterCall> journal = m_service.journal();
+        QVector<bool> told(m_entered.size(), false);
+        for (int e = 0; e < m_entered.size(); ++e) {
+            const QString &text = m_entered.at(e).text;
+            bool seen = m_shown.contains(text);
+            for (const QString &label : m_shownLabels)
+                seen = seen || label.contains(text);
+            for (const Message &message : m_messages)
+                seen = seen || message.text.contains(text);
+            for (const RouterCall &call : journal)
+                seen = seen || typedValues(call).contains(text);
+            told[e] = seen;
+        }
         QVector<bool> toneUsed(m_errorTones.size(), false);
-        QVector<bool> toned(m_entered.size(), false);
         for (int pass = 0; pass < 2; ++pass)
             for (int e = 0; e < m_entered.size(); ++e)
-                for (int t = 0; t < m_errorTones.size() && !toned.at(e); ++t)
+                for (int t = 0; t < m_errorTones.size() && !told.at(e); ++t)
                     if (!toneUsed.at(t) && (pass == 0 ? m_errorTones.at(t) == m_entered.at(e).endedAt
                                                       : m_errorTones.at(t) > m_entered.at(e).endedAt))
-                        toneUsed[t] = toned[e] = true;
+                        toneUsed[t] = told[e] = true;
         for (int e = 0; e < m_entered.size(); ++e) {
             const Entered &entry = m_entered.at(e);
-            if (!entry.scan || !entry.atStation || entry.text.size() < 3)
-                continue;
-            bool told = m_shown.contains(entry.text);
-            for (const QString &label : m_shownLabels)
-                told = told || label.contains(entry.text);
-            for (const Message &message : m_messages)
-                told = told || message.text.contains(entry.text);
-            for (const RouterCall &call : journal)
-                told = told || typedValues(call).contains(entry.text);
-            if (!told && !toned.at(e))
+            if (entry.scan && entry.atStation && entry.text.size() >= 3 && !told.at(e))
                 faults << QStringLiteral("\"%1\" scanned at step %2 was neither sent, told nor shown in a field")
                               .arg(entry.text)
                               .arg(entry.step + 1);

@@ -19,14 +19,16 @@ constexpr ulong kPersonGapMs = 200;
 ulong s_stamp = 100000;
 FakeGuardClock *s_clock = nullptr;
 
-// The guard reads a key's own time against its clock: keys typed apart from
-// the last come no sooner, by their times, than that clock has moved since.
-struct Sent
+// The guard reads a key's own time against its clock, taking the key whose
+// time ran furthest ahead of that clock as one handled at once. Keys typed
+// apart from the last run as far ahead, never less, however slowly the keys
+// before them were delivered (a loaded machine takes longer than a
+// scanner's few milliseconds a key).
+struct Lead
 {
-    ulong stamp = 0;
-    qint64 at = 0;
+    qint64 most = 0;
     bool known = false;
-} s_sent;
+} s_lead;
 
 qint64 clockNow()
 {
@@ -39,8 +41,8 @@ qint64 clockNow()
 void typedApart(ulong gap)
 {
     s_stamp += gap;
-    if (s_sent.known)
-        s_stamp = qMax(s_stamp, s_sent.stamp + ulong(qMax<qint64>(0, clockNow() - s_sent.at)));
+    if (s_lead.known)
+        s_stamp = ulong(qMax<qint64>(qint64(s_stamp), clockNow() + s_lead.most));
 }
 
 Qt::Key keyOf(QChar c)
@@ -87,7 +89,8 @@ void send(QWidget *widget, QEvent::Type type, int key, Qt::KeyboardModifiers mod
     QWidget *popup = QApplication::activePopupWidget();
     QWindow *window = (popup ? popup : widget->window())->windowHandle();
     Q_ASSERT(window);
-    s_sent = {s_stamp, clockNow(), true};
+    const qint64 lead = qint64(stamp) - clockNow();
+    s_lead = {s_lead.known ? qMax(s_lead.most, lead) : lead, true};
     if (delivery == Delivery::Now)
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
             window, stamp, type, key, modifiers, text, autoRepeat);
@@ -332,7 +335,7 @@ FakeGuardClock::FakeGuardClock(qint64 start)
 {
     Varo_KeyGuard::install();
     s_clock = this;
-    s_sent.known = false;
+    s_lead.known = false;
     Varo_KeyGuard::setClockForTests([this] { return m_now; });
 }
 
@@ -340,7 +343,7 @@ FakeGuardClock::~FakeGuardClock()
 {
     Varo_KeyGuard::setClockForTests({});
     s_clock = nullptr;
-    s_sent.known = false;
+    s_lead.known = false;
 }
 
 FakeGuardClock *FakeGuardClock::current()

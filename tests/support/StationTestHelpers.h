@@ -204,7 +204,8 @@ private:
 // (a station opens it with exec, so the test cannot wait for it in line).
 // Polls from the event loop without blocking it: the busy overlays the
 // station runs before and while the dialog opens must be able to end. Gives
-// up after timeoutMs.
+// up after timeoutMs. A dialog still open a minute after `act` began is
+// closed, so that a failing test cannot hang.
 template <class Dialog> void whenShown(QObject *context, std::function<void(Dialog *)> act, int timeoutMs = 10000)
 {
     auto *poll = new QTimer(context);
@@ -219,8 +220,13 @@ template <class Dialog> void whenShown(QObject *context, std::function<void(Dial
         poll->stop();
         poll->deleteLater();
         delete clock;
-        if (found)
-            act(found);
+        if (!found)
+            return;
+        QTimer::singleShot(60000, found, [dialog = QPointer<Dialog>(found)] {
+            if (dialog && dialog->isVisible())
+                dialog->close();
+        });
+        act(found);
     });
     poll->start();
 }

@@ -574,11 +574,14 @@ void tst_KeyGuard::keyOrClickDuringAScanCutsNothing_data()
     QTest::newRow("Tab, 65 ms a key") << "scan" << true << 65 << "" << whole << 0;
     QTest::newRow("a click, 46 ms a key") << "scan" << false << 46 << "" << whole << 0;
     QTest::newRow("on a button, then a click, 46 ms a key") << "button" << false << 46 << "" << whole << 0;
+    // Held for the box's type-ahead until the run ends: they go on with it.
+    QTest::newRow("in a combo box, then a click, 46 ms a key") << "combo" << false << 46 << "" << whole << 0;
     // A person's keys cut by a key or a click are two typings, as always;
     // what they typed where no text is taken is dropped with the tone.
     QTest::newRow("a person, Tab") << "scan" << true << 100 << "ZT7300" << QStringList{"000005"} << 0;
     QTest::newRow("a person, a click") << "scan" << false << 100 << "ZT7300" << QStringList{"000005"} << 0;
     QTest::newRow("a person on a button, a click") << "button" << false << 100 << "" << QStringList{"000005"} << 1;
+    QTest::newRow("a person in a combo box, a click") << "combo" << false << 100 << "" << QStringList{"000005"} << 0;
     QTest::newRow("a scanner slower than 65 ms, Tab") << "scan" << true << 80 << "ZT7300" << QStringList{"000005"} << 0;
 }
 
@@ -617,6 +620,7 @@ void tst_KeyGuard::keyOrClickDuringAScanCutsNothing()
     QCOMPARE(second->text(), read.value(0));
     QCOMPARE(host.scan->text(), first);
     QCOMPARE(sounds.errorTones(), tones);
+    QCOMPARE(host.combo->currentText(), QStringLiteral("2联"));
 }
 
 void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack_data()
