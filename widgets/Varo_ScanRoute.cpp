@@ -300,7 +300,7 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // it is free: never dropped.
     const int key = event.key();
     if (opens && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)))
-        m_keys.append({key, event.modifiers()});
+        m_keys.append({key, event.modifiers(), m_scans.isEmpty() && m_led.isEmpty()});
     // A run whose start went elsewhere (a field, another window) is kept
     // whole here.
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);
@@ -593,7 +593,16 @@ void Varo_ScanHome::deliver()
     bool fast = false; // a scan going on here is handed out with what came before it, once ended
     if (!Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && keepsRun(fast))
         return;
+    // In the order typed: an Escape pressed before a scan closes the window
+    // first, and the scan goes back to the window it was opened from.
     const QPointer<Varo_ScanHome> self(this);
+    pressKeptKeys(true);
+    if (!self || !m_window)
+        return;
+    if (!m_window->isVisible()) {
+        handToOpener();
+        return;
+    }
     handOut();
     if (self)
         pressKeptKeys();
@@ -801,17 +810,18 @@ QString Varo_ScanHome::forLog(const QStringList &numbers) const
 
 // The keys that act, pressed while the window opened, in the order pressed:
 // a shortcut of the window's (F3) or the key to what has the keyboard.
-void Varo_ScanHome::pressKeptKeys()
+void Varo_ScanHome::pressKeptKeys(bool first)
 {
-    for (const QPair<int, Qt::KeyboardModifiers> &key : std::exchange(m_keys, {})) {
+    while (!m_keys.isEmpty() && (!first || m_keys.first().first)) {
+        const KeptKey key = m_keys.takeFirst();
         if (!m_window || !m_window->isVisible())
             return;
-        const QKeySequence sequence(key.first | int(key.second));
+        const QKeySequence sequence(key.key | int(key.modifiers));
         QShortcut *own = nullptr;
         for (QShortcut *shortcut : m_window->findChildren<QShortcut *>())
             own = shortcut->isEnabled() && shortcut->key() == sequence ? shortcut : own;
         QShortcutEvent shortcut(sequence, own ? own->id() : 0);
-        QKeyEvent press(QEvent::KeyPress, key.first, key.second);
+        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers);
         QWidget *focus = m_window->focusWidget() ? m_window->focusWidget() : m_window.data();
         QCoreApplication::sendEvent(own ? static_cast<QObject *>(own) : focus,
                                     own ? static_cast<QEvent *>(&shortcut) : &press);

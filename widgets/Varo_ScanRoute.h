@@ -230,7 +230,8 @@ private:
     Varo_TypedScans takeScans(QString *going);
     void deliver();
     void handOut();
-    void pressKeptKeys();
+    // `first`: only those typed before anything kept now (they act first).
+    void pressKeptKeys(bool first = false);
     bool holds() const { return !(m_scans.isEmpty() && m_led.isEmpty()) || !m_keys.isEmpty(); }
     void collect(Varo_TypedScans led, Varo_TypedScans scans);
     // `order`: all that is handed out, in the order typed; what is told keeps it.
@@ -268,7 +269,13 @@ private:
     mutable bool m_opened = false; // free once since it was made (opening())
     bool m_overAnother = false;    // opened over another window
     mutable bool m_keptOpening = false; // some of what it keeps came before it was free
-    QList<QPair<int, Qt::KeyboardModifiers>> m_keys; // keys that act, pressed as it opened
+    struct KeptKey
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool first; // typed before anything else kept now
+    };
+    QList<KeptKey> m_keys; // keys that act, pressed as it opened
     bool m_delivering = false;     // handing out what it kept: it may become free now
     bool m_takePending = false; // shown, what its opener kept not taken yet
     bool m_deliverQueued = false;

@@ -757,8 +757,9 @@ void tst_DlgMain::keysAtTheExitQuestion_data()
 }
 
 // Escape asks "是否退出？". Long after it showed, a scan answers nothing,
-// whichever button has the focus; a person's lone Return presses the
-// button the focus is drawn on: 是 as the question shows.
+// whichever button has the focus, and is told once the question has gone;
+// a person's lone Return presses the button the focus is drawn on: 是 as
+// the question shows.
 void tst_DlgMain::keysAtTheExitQuestion()
 {
     QFETCH(QString, tabs);
@@ -797,11 +798,17 @@ void tst_DlgMain::keysAtTheExitQuestion()
         if (openAfterKeys)
             QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
     });
-    // A quit ends the loop at once; otherwise the test leaves it next.
-    QObject stay;
+    // A quit ends the loop at once; otherwise the test leaves it once no
+    // message is up (what was typed under the question is told after it).
+    QTimer stay;
+    stay.setInterval(20);
+    QObject::connect(&stay, &QTimer::timeout, [&] {
+        if (!varo::test::shownMessage(window.get(), QString()))
+            QCoreApplication::exit(kStayed);
+    });
     const int loop = varo::test::runApplicationLoop([&] {
         varo::test::pressAsPerson(window.get(), Qt::Key_Escape);
-        QTimer::singleShot(0, &stay, [] { QCoreApplication::exit(kStayed); });
+        stay.start();
     });
 
     QCOMPARE(asked, QStringLiteral("是否退出？"));
@@ -811,6 +818,10 @@ void tst_DlgMain::keysAtTheExitQuestion()
     QCOMPARE(loop, answer == "是" ? 0 : kStayed);
     QVERIFY(window->isVisible());
     QCOMPARE(window->result(), 0);
+    // The number typed under it is told once it has gone: no field here
+    // takes it, and a tone alone would drop it.
+    if (gap != kLoneReturn)
+        QVERIFY(answerer.messageTexts().join(QLatin1Char('\n')).contains(QStringLiteral("ZT7300000005")));
 }
 
 // In the full-screen edition a station runs its first call before it is

@@ -82,9 +82,11 @@ bool DialogAnswerer::waitForShown(int n, int timeoutMs)
 void DialogAnswerer::poll()
 {
     // Forget dialogs that went away; one shown again counts again.
-    for (int i = m_open.size() - 1; i >= 0; --i)
-        if (!m_open.at(i) || !m_open.at(i)->isVisible())
+    for (int i = m_open.size() - 1; i >= 0; --i) {
+        const QPointer<Varo_Dlg_Message> &seen = m_open.at(i).first;
+        if (!seen || !seen->isVisible() || seen->text() != m_open.at(i).second)
             m_open.removeAt(i);
+    }
 
     // Overlays with a parent are not windows: look inside every window.
     QList<Varo_Dlg_Message *> dialogs;
@@ -95,10 +97,10 @@ void DialogAnswerer::poll()
     }
 
     for (Varo_Dlg_Message *dialog : qAsConst(dialogs)) {
-        if (!dialog->isVisible() || m_open.contains(dialog))
-            continue;
-        m_open.append(dialog);
         const QString text = dialog->text();
+        if (!dialog->isVisible() || m_open.contains({dialog, text}))
+            continue;
+        m_open.append({dialog, text});
         Answer chosen = dialog->type() == Varo_Dlg_Message::TYPE_NOTE ? LeaveOpen : Right;
         bool matched = false;
         for (int i = 0; i < m_expected.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -86,7 +87,9 @@ private:
     QTimer m_timer;
     QList<Expectation> m_expected;
     QList<Shown> m_shown;
-    QList<QPointer<Varo_Dlg_Message>> m_open; // seen and still shown
+    // Seen and still shown, with the text it showed: one shown again at
+    // once with another text (a window's message box, used anew) counts again.
+    QList<QPair<QPointer<Varo_Dlg_Message>, QString>> m_open;
 };
 
 } // namespace varo::test

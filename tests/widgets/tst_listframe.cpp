@@ -499,20 +499,27 @@ void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("after"); // ms after it showed, within its grace
-    QTest::newRow("F3 as it shows") << int(Qt::Key_F3) << 0;
-    QTest::newRow("F3 0.2 s after") << int(Qt::Key_F3) << 200;
-    QTest::newRow("Escape as it shows") << int(Qt::Key_Escape) << 0;
-    QTest::newRow("Escape 0.2 s after") << int(Qt::Key_Escape) << 200;
+    QTest::addColumn<bool>("scan"); // a scan follows the key, still in the grace
+    QTest::newRow("F3 as it shows") << int(Qt::Key_F3) << 0 << false;
+    QTest::newRow("F3 0.2 s after") << int(Qt::Key_F3) << 200 << false;
+    QTest::newRow("Escape as it shows") << int(Qt::Key_Escape) << 0 << false;
+    QTest::newRow("Escape 0.2 s after") << int(Qt::Key_Escape) << 200 << false;
+    QTest::newRow("F3, then a scan") << int(Qt::Key_F3) << 100 << true;
+    QTest::newRow("Escape, then a scan") << int(Qt::Key_Escape) << 100 << true;
 }
 
 // F3 or Escape pressed as a list opens over the window it was opened from
 // is kept with the keys typed then, and acts once the list is free: one
-// search, or the list closed; never dropped, never sooner.
+// search, or the list closed; never dropped, never sooner. A scan typed
+// after it comes after it: it stands in the number field once the search is
+// done, or goes back with the closed list and is told there.
 void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree()
 {
     QFETCH(int, key);
     QFETCH(int, after);
+    QFETCH(bool, scan);
     FakeGuardClock clock;
+    DialogAnswerer answerer;
     QDialog below; // the main window the list is opened from
     new Varo_ScanHome(&below);
     QVERIFY(showActive(below));
@@ -520,6 +527,11 @@ void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree()
     QVERIFY(showActive(w.dialog));
     clock.advance(after);
     pressAsPerson(&w.dialog, Qt::Key(key));
+    const QString number = QStringLiteral("ZT7300000005");
+    if (scan) {
+        clock.advance(20);
+        typeAsScanner(&w.dialog, number);
+    }
     QVERIFY(handedOutByNow());
     QVERIFY(w.sent.isEmpty());
     QVERIFY(w.dialog.isVisible());
@@ -528,9 +540,16 @@ void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree()
     if (key == Qt::Key_F3) {
         QTRY_COMPARE(w.sent.size(), 1);
         QVERIFY(w.dialog.isVisible());
+        if (scan) {
+            QTRY_COMPARE(w.numberField->text(), number);
+            QCOMPARE(w.numberField->selectedText(), number);
+        }
+        QCOMPARE(answerer.messageTexts(), QStringList());
     } else {
         QTRY_VERIFY(!w.dialog.isVisible());
         QVERIFY(w.sent.isEmpty());
+        if (scan)
+            QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({number})});
     }
 }
 
