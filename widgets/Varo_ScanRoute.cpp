@@ -812,10 +812,13 @@ QString Varo_ScanHome::forLog(const QStringList &numbers) const
 // a shortcut of the window's (F3) or the key to what has the keyboard.
 void Varo_ScanHome::pressKeptKeys(bool first)
 {
-    while (!m_keys.isEmpty() && (!first || m_keys.first().first)) {
+    // It is free for them: what else it keeps waits, and does not hold them back.
+    const QPointer<Varo_ScanHome> self(this);
+    m_delivering = true;
+    while (self && !m_keys.isEmpty() && (!first || m_keys.first().first)) {
         const KeptKey key = m_keys.takeFirst();
         if (!m_window || !m_window->isVisible())
-            return;
+            break;
         const QKeySequence sequence(key.key | int(key.modifiers));
         QShortcut *own = nullptr;
         for (QShortcut *shortcut : m_window->findChildren<QShortcut *>())
@@ -826,6 +829,8 @@ void Varo_ScanHome::pressKeptKeys(bool first)
         QCoreApplication::sendEvent(own ? static_cast<QObject *>(own) : focus,
                                     own ? static_cast<QEvent *>(&shortcut) : &press);
     }
+    if (self)
+        m_delivering = false;
 }
 
 // Into the field: a number stands there selected, not acted on, so the next

@@ -36,6 +36,7 @@
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_SoundPlayer.h"
 #include <QAbstractButton>
 
@@ -270,6 +271,7 @@ private slots:
     void scanRightAfterAStationOpensIsLookedUp();
     void scanCutByTheClickThatOpensAStationGoesOnWhole_data();
     void scanCutByTheClickThatOpensAStationGoesOnWhole();
+    void escapeAndAScanAsAListOpensGoInTheirOrder();
 
 private:
     // Builds the window after the permission reply; its tick timer is stopped.
@@ -975,6 +977,37 @@ void tst_DlgMain::scanCutByTheClickThatOpensAStationGoesOnWhole()
     QVERIFY2(answerer.shown().first().text.contains(QStringLiteral("物流单不存在")),
              qPrintable(answerer.shown().first().text));
     QVERIFY(!answerer.shown().first().text.contains(QStringLiteral("请重新扫描")));
+}
+
+// Escape, then a scan, as 打印物流单 opens (both within its first moment on
+// screen): kept, they act in the order typed once it is free. Escape closes
+// the list, and the scan that came after it is told on the main window,
+// not left in the closed list's number field.
+void tst_DlgMain::escapeAndAScanAsAListOpensGoInTheirOrder()
+{
+    auto window = makeWindow(allPermissions());
+    QVERIFY(showAsTheLoginDoes(*window));
+    DialogAnswerer answerer;
+    varo::test::FakeGuardClock clock;
+    const QString scan = QStringLiteral("ZT7300000009");
+    bool typed = false;
+    clickAndWatch(*window, QStringLiteral("btn_printFreightOrder"), [&] {
+        // On screen, its opening query done, its first moment not over.
+        auto *list = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!list || list == window.get() || busyOverlayOpen() || typed)
+            return typed;
+        typed = true;
+        varo::test::pressAsPerson(list, Qt::Key_Escape);
+        clock.advance(100);
+        varo::test::typeAsScanner(list, scan);
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        return true;
+    });
+
+    QVERIFY(typed);
+    QTRY_VERIFY(!openedOver(*window));
+    QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({scan})});
+    QVERIFY(service->calls(FreightOrderFindRequest::methodName()).isEmpty());
 }
 
 QTEST_MAIN(tst_DlgMain)
