@@ -473,6 +473,11 @@ private:
                               && (key != Qt::Key_Space || (run.fast && run.length + 1 >= kBurstMinChars));
             const bool field = where == Landing::ScanField || where == Landing::PersonField;
             const bool list = where == Landing::TypeAhead;
+            // A person's typing goes on across their pause: what the window
+            // kept of it stands in the field before this key.
+            if (field && m_runs.going().length == 0 && m_runs.typing().length > 0)
+                if (Varo_ScanHome *home = Varo_ScanHome::of(widget))
+                    home->placeTypingNow();
             if (field)
                 arrive(m_runs.going(), widget);
             else if (m_press.nowhere)

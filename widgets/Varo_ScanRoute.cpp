@@ -608,6 +608,16 @@ void Varo_ScanHome::deliver()
         pressKeptKeys();
 }
 
+void Varo_ScanHome::placeTypingNow()
+{
+    // Nothing to tell or act on, only keys not ended: they stand in the
+    // field as typed, and no message comes between them and the key.
+    if (!m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty() || m_scans.typed.trimmed().isEmpty()
+        || m_collectNumber || !free())
+        return;
+    handOut();
+}
+
 void Varo_ScanHome::handOut()
 {
     Varo_TypedScans led = std::exchange(m_led, {});

@@ -196,6 +196,10 @@ public:
     static void deliverAllSoon();
     // Numbers from a window opened over this one.
     void keep(const Varo_TypedScans &scans);
+    // A person's key lands in a field of the free window while what they
+    // typed before it is still kept here (its pause not seen yet): that
+    // goes into the field first, so the key goes on from it.
+    void placeTypingNow();
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
     void coverGone() override { deliverSoon(); }

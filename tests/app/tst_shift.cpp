@@ -24,6 +24,7 @@
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/PointerGestures.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/SampleRun.h"
 #include "tests/support/TestPaths.h"
@@ -341,7 +342,15 @@ int busyCovers()
 // The window keys go to now, as the window system addresses them.
 QWidget *keyWindow(QWidget *main)
 {
-    if (QWidget *active = QApplication::activeWindow())
+    // On X a key the window system still addresses to a window a modal one
+    // blocks is handed to the modal one (Varo_ModalKeys); offscreen, Qt
+    // would drop it.
+    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *active = QApplication::activeWindow();
+    if (modal && modal->isVisible() && active && active != modal && !QApplication::activePopupWidget()
+        && !modal->isAncestorOf(active))
+        return modal;
+    if (active)
         return active;
     if (QWidget *modal = topModal())
         return modal;
@@ -716,7 +725,7 @@ private:
         case Deed::Open:
             if (!topModal()) {
                 if (auto *button = m_main.findChild<QAbstractButton *>(deed.button); button && button->isEnabled()) {
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    clickAt(button, button->rect().center());
                     return;
                 }
             }
@@ -762,7 +771,7 @@ private:
         if (!field || !field->isVisible())
             field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         if (field && field->isVisible() && field->window() == modal)
-            QTest::mouseClick(field, Qt::LeftButton);
+            clickAt(field, field->rect().center());
     }
 
     void answer(const Deed &deed, QWidget *window)
@@ -783,7 +792,7 @@ private:
             if (yes && message->text().contains(kHoldWord))
                 ++m_holdsSaid;
             if (button && button->isVisible())
-                QTest::mouseClick(button, Qt::LeftButton);
+                clickAt(button, button->rect().center());
             return;
         }
         auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
@@ -1034,7 +1043,7 @@ void tst_Shift::shift_data()
     QTest::addColumn<unsigned>("seed");
     // Seeds whose shifts pass; a seed found failing becomes a case row of
     // the table its fault belongs to.
-    for (const unsigned seed : {1u, 10u, 16u, 17u, 27u, 29u, 34u, 49u, 81u, 82u, 91u, 92u, 101u, 114u, 121u, 128u, 131u, 143u})
+    for (const unsigned seed : {1u, 7u, 10u, 16u, 17u, 27u, 29u, 34u, 49u, 81u, 82u, 91u, 92u, 101u, 114u, 121u, 128u, 131u, 143u})
         QTest::addRow("seed %u", seed) << seed;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;

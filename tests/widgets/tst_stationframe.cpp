@@ -857,6 +857,11 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes_data()
         << false << true << 2 << false << false << 100 << true;
     QTest::newRow("single mode, a call, late to be free: 0.5 ms a key")
         << false << true << 2 << false << false << -1 << true;
+    // A person typing at 200 ms a key while the call ends: the keys typed
+    // under it are their typing, and the next key goes on from them, before
+    // the station has seen them pause.
+    QTest::newRow("single mode, a call: a person typing as it ends")
+        << false << true << 10 << false << false << 200 << false;
 }
 
 void tst_StationFrame::keysLeftWhenTheCoverGoes()
