@@ -1043,7 +1043,8 @@ void tst_Shift::shift_data()
     QTest::addColumn<unsigned>("seed");
     // Seeds whose shifts pass; a seed found failing becomes a case row of
     // the table its fault belongs to.
-    for (const unsigned seed : {1u, 7u, 10u, 16u, 17u, 27u, 29u, 34u, 49u, 81u, 82u, 91u, 92u, 101u, 114u, 121u, 128u, 131u, 143u})
+    for (const unsigned seed :
+         {1u, 7u, 10u, 16u, 17u, 27u, 29u, 34u, 49u, 81u, 82u, 91u, 92u, 101u, 114u, 121u, 128u, 131u, 143u})
         QTest::addRow("seed %u", seed) << seed;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;
