@@ -521,8 +521,19 @@ private:
     // a scanner's gap of the last one.
     void cutRun(ulong stamp)
     {
-        if ((stamp == 0 && now() - m_runs.going().lastAt > kBurstGapMs) || !m_runs.cut(stamp))
+        if ((stamp == 0 && now() - m_runs.going().lastAt > kBurstGapMs) || !m_runs.cut(stamp)) {
             endRun(false);
+            return;
+        }
+        // What a key pressed during the scan does (F3 searches, F5 confirms)
+        // sees the field as it was before the scan, never half of it glued
+        // to what stood there. (A click comes only after the scan's last key
+        // as far as its time tells.)
+        const Place &place = m_runs.going().place;
+        if (stamp != 0 && place.kind == Place::Field && place.where) {
+            m_runs.holdAt(place.where, Place::Cut);
+            m_holdTimer.start(); // no next key: back in the field
+        }
     }
 
     // Characters typed where no text is taken and never taken elsewhere:
@@ -582,6 +593,9 @@ private:
             m_held.clear();
             m_holdTimer.stop();
             break;
+        case Place::Cut:
+            m_holdTimer.stop(); // the scan goes on
+            break;
         case Place::Nowhere:
         case Place::None:
             break;
@@ -611,7 +625,7 @@ private:
         auto *line = qobject_cast<QLineEdit *>(widget);
         const bool window = !line && widget->isWindow();
         QObject *where = line ? static_cast<QObject *>(line) : static_cast<QObject *>(field);
-        if (run.place.kind != Place::None && run.place.where == where)
+        if (run.place.kind != Place::None && run.place.kind != Place::Cut && run.place.where == where)
             return;
         const bool before = run.length > 0;
         const QString start = m_runs.take(run, 0);
@@ -657,6 +671,12 @@ private:
         m_holdTimer.stop();
         if (!taken)
             dropNowhere();
+        // A scan cut by a click or key that ends there stands in its field
+        // again, as typed.
+        const Place cut = m_runs.going().place;
+        if (!byReturn && cut.kind == Place::Cut && cut.chars > 0)
+            if (auto *line = qobject_cast<QLineEdit *>(cut.where.data()))
+                line->insert(m_runs.take(m_runs.going(), 0));
         const QList<HeldKey> held = m_held;
         m_held.clear();
         m_runs.end();

@@ -17,11 +17,13 @@ class Varo_KeyRun
 public:
     // Where a run's latest characters went: a window's home kept them, a
     // field shows them, a window that collects its keys does, a list holds
-    // them for its type-ahead until the run ends, or nothing took them (held
-    // with the run, dropped if it ends there).
+    // them for its type-ahead until the run ends, a click or key pressed
+    // during the scan took them out of their field while it acts (back there
+    // if the run ends by a pause), or nothing took them (held with the run,
+    // dropped if it ends there).
     struct Place
     {
-        enum Kind { None, Keeper, Field, Window, List, Nowhere } kind = None;
+        enum Kind { None, Keeper, Field, Window, List, Cut, Nowhere } kind = None;
         QPointer<QObject> where;
         int chars = 0;   // how many of the run's latest characters are there
         QString carried; // what a person typed before the run, brought along with it

@@ -205,9 +205,8 @@ void tst_InputRule::nothingReachesACoveredWindow()
 
     // Gone: the window has its keyboard and its input back.
     QTRY_COMPARE(QApplication::focusWidget(), window.field);
-    for (const char c : {'S', 'F', '2'})
-        QTest::keyClick(window.windowHandle(), c);
-    QTest::keyClick(window.windowHandle(), Qt::Key_F3);
+    varo::test::typeAsPerson(&window, QStringLiteral("SF2"), false);
+    varo::test::pressAsPerson(&window, Qt::Key_F3);
     QTest::mouseClick(window.button, Qt::LeftButton);
     wheelOn(&window);
     QCOMPARE(window.field->text(), QStringLiteral("SF2"));

@@ -156,6 +156,7 @@ private slots:
     void numberScannedWhileAWindowOpenedFromItWorks_data();
     void numberScannedWhileAWindowOpenedFromItWorks();
     void opensWithTheKeyboardInItsNumberField();
+    void keyPressedDuringAScanSeesTheFieldAsItWas();
     void keysThatActAsItOpensActOnceItIsFree_data();
     void keysThatActAsItOpensActOnceItIsFree();
 };
@@ -493,6 +494,28 @@ void tst_ListFrame::opensWithTheKeyboardInItsNumberField()
     QCOMPARE(w.numberField->text(), QStringLiteral("ZT7300000081"));
     QCOMPARE(w.filter->text(), QString());
     QVERIFY(w.sent.isEmpty());
+}
+
+// F3 pressed a quarter of a second into a scan at 46 ms a key searches
+// what the number field held before the scan, never the number left there
+// with half the scan glued to it; the scan goes on whole in the field.
+void tst_ListFrame::keyPressedDuringAScanSeesTheFieldAsItWas()
+{
+    FakeGuardClock clock;
+    FrameWindow w; // its number field holds OLD-1
+    QVERIFY(showActive(w.dialog));
+    w.numberField->setFocus();
+    w.numberField->end(false);
+    QStringList searched;
+    w.meanwhile = [&] { searched << w.numberField->text(); };
+    typeAtPace(&w.dialog, QStringLiteral("ZT7300"), 46, false);
+    pressDuringTyping(&w.dialog, Qt::Key_F3, 20);
+    typeOnAtPace(&w.dialog, QStringLiteral("000005"), 46);
+
+    QTRY_COMPARE(w.sent.size(), 1);
+    QCOMPARE(searched, QStringList{QStringLiteral("OLD-1")});
+    QTRY_COMPARE(w.numberField->text(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(w.sent.size(), 1);
 }
 
 void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree_data()
