@@ -683,8 +683,12 @@ private:
                                                 : action.deed.describe());
         switch (action.kind) {
         case Action::Char:
-            if (m_typed.isEmpty())
+            if (m_typed.isEmpty()) {
                 m_typedFrom = action.step;
+                // What the field held as the run began.
+                m_runField = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                m_runFieldText = m_runField ? m_runField->text() : QString();
+            }
             m_typed += action.c;
             // Not 0: the helper reads a first key's 0 as a person's pause.
             typeWithGaps(window, QString(action.c), {qMax(1, int(keyGap()))}, -1);
@@ -749,14 +753,22 @@ private:
     void lonePress(QWidget *window, Qt::Key key)
     {
         if (key == Qt::Key_Return || key == Qt::Key_F5 || key == Qt::Key_F3 || key == Qt::Key_Space) {
-            if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()); field && !field->text().isEmpty())
-                m_pressedOn[field->text()] += 1;
+            // Pressed during a scan, it acts on the field as it was before
+            // the scan.
+            const auto before = [this](const QLineEdit *field) {
+                if (!m_typed.isEmpty() && field == m_runField)
+                    return m_runFieldText;
+                const QString text = field->text();
+                return !m_typed.isEmpty() && text.endsWith(m_typed) ? text.left(text.size() - m_typed.size()) : text;
+            };
+            if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()); field && !before(field).isEmpty())
+                m_pressedOn[before(field)] += 1;
             // F5 and F3 act on every number field of the window.
             if (key == Qt::Key_F5 || key == Qt::Key_F3)
                 if (QWidget *modal = topModal())
                     for (QLineEdit *field : modal->findChildren<QLineEdit *>())
-                        if (!field->text().isEmpty() && field != QApplication::focusWidget())
-                            m_pressedOn[field->text()] += 1;
+                        if (!before(field).isEmpty() && field != QApplication::focusWidget())
+                            m_pressedOn[before(field)] += 1;
         }
         pressAfter(window, key, keyGap());
         m_lastKeyAt = m_now;
@@ -998,6 +1010,8 @@ private:
     int m_holdsSaid = 0;
 
     QString m_typed; // characters of the run going on
+    QPointer<QLineEdit> m_runField; // the field that had the keyboard as it began
+    QString m_runFieldText;         // and what it held then
     int m_typedFrom = 0;
     QList<Entered> m_entered;
     QHash<QString, int> m_pressedOn; // a Return, F3 or F5 with the number in a field
