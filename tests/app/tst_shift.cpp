@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -52,6 +53,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVector>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -540,6 +542,13 @@ private:
         }
         if (m_posted)
             return;
+        // A message just answered: its loop ends and what the window puts
+        // back after it (a number offered, selected) comes within a few
+        // turns of the event loop, before the operator's next key.
+        if (m_quietTurns > 0) {
+            --m_quietTurns;
+            return;
+        }
         // A call is on its way (its cover is up, the service has not got it
         // yet): the shift waits for it, as the operator's time stands still.
         if (busyCovers() > m_held.size()) {
@@ -549,6 +558,16 @@ private:
                 return;
         }
         m_inFlight.invalidate();
+        // A window just opened gets the keyboard from the window system a
+        // moment later, on the real clock: the operator's keys come after.
+        if (QWidget *modal = topModal(); modal && modal->isWindow() && modal->windowHandle()
+            && modal->windowHandle() != QGuiApplication::focusWindow() && !QApplication::activePopupWidget()) {
+            if (!m_activating.isValid())
+                m_activating.start();
+            if (m_activating.elapsed() < kSettleMs)
+                return;
+        }
+        m_activating.invalidate();
         // A station at work with nothing over it (the scale's half-second
         // wait before a weight is confirmed) runs on a real timer: the
         // shift's time waits for it, as the operator's would.
@@ -794,6 +813,7 @@ private:
         Varo_Dlg_Message *message = open.last();
         Message &record = m_messages[m_messageIndex.value(message)];
         record.answered = true;
+        m_quietTurns = 5;
         // The operator stays at work: never 是 to leaving.
         const bool exit = message->text() == kExitQuestion;
         if (deed.key == Qt::Key_unknown || exit) {
@@ -996,10 +1016,12 @@ private:
     int m_next = 0;         // the next action
     int m_current = 0;      // the step under way
     bool m_posted = false;  // an action waits for its turn of the loop
+    int m_quietTurns = 0;   // turns of the loop to let pass before the next action
     bool m_settling = false;
     Snapshot m_before{};
     QElapsedTimer m_settleClock;
     QElapsedTimer m_working;
+    QElapsedTimer m_activating; // since a window opened without the keyboard yet
     QElapsedTimer m_inFlight; // since a cover showed for a call not yet come
 
     int m_calls = 0;
