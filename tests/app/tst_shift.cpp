@@ -688,13 +688,16 @@ private:
             return;
         const QWidget *modal = topModal();
         const QWidget *focus = QApplication::focusWidget();
-        std::fprintf(stderr, "%6lld step %2d [%s/%s] %s\n", m_now, m_current + 1,
-                     modal ? modal->metaObject()->className() : "main",
-                     focus ? qPrintable(focus->objectName()) : "-", qPrintable(what));
+        const auto *field = qobject_cast<const QLineEdit *>(focus);
+        std::fprintf(stderr, "%6lld step %2d [%s/%s%s] %s\n", m_now, m_current + 1,
+                     modal ? modal->metaObject()->className() : "main", focus ? qPrintable(focus->objectName()) : "-",
+                     field ? qPrintable(QStringLiteral(" \"%1\"").arg(field->text())) : "", qPrintable(what));
     }
 
     void perform(const Action &action)
     {
+        // What came on screen since the action was posted was seen before it.
+        noteScreen();
         QWidget *window = keyWindow(&m_main);
         trace(action.kind == Action::Char       ? QStringLiteral("key %1").arg(action.c)
               : action.kind == Action::Return   ? QStringLiteral("Return")
