@@ -61,6 +61,8 @@ private slots:
     void printWithNothingCheckedIsRefused();
     void scanAsThePrintCentreOpensStandsInTheNumberField_data();
     void scanAsThePrintCentreOpensStandsInTheNumberField();
+    void scanAcrossTheEndOfAQueryStandsInItsNumberField_data();
+    void scanAcrossTheEndOfAQueryStandsInItsNumberField();
 
 private:
     void open();
@@ -424,6 +426,55 @@ void tst_DlgPrintPicking::scanAsThePrintCentreOpensStandsInTheNumberField()
     QCOMPARE(f->sent(kMethod).size(), 1);
     QCOMPARE(sounds.errorTones(), 0);
     QVERIFY(f->messages().isEmpty());
+
+    pressAsPerson(dialog.get(), Qt::Key_F3);
+    QTRY_COMPARE(f->sent(kMethod).size(), 2);
+    QCOMPARE(f->sent(kMethod).last().value("number").toString(), scan);
+}
+
+void tst_DlgPrintPicking::scanAcrossTheEndOfAQueryStandsInItsNumberField_data()
+{
+    QTest::addColumn<bool>("clicked"); // 查询 clicked, else F3 in the number field
+    QTest::newRow("查询 clicked") << true;
+    QTest::newRow("F3") << false;
+}
+
+// A pick list scanned at 46 ms a key as the list's slow reply comes (five
+// keys while it waits, the rest once the rows are in) stands whole in
+// 拣货单号, selected and not searched; F3 then searches it.
+void tst_DlgPrintPicking::scanAcrossTheEndOfAQueryStandsInItsNumberField()
+{
+    QFETCH(bool, clicked);
+    FakeGuardClock clock; // frozen: the scan's keys are one run however long the test takes
+    RecordingSoundPlayer sounds;
+    f->servePages(kMethod, 3, pickRow);
+    QJsonArray rows;
+    for (int i = 0; i < 3; ++i)
+        rows.append(pickRow(i));
+    f->service.script(kMethod, RouterReply::result(rows, 3).heldUntilReleased());
+    open();
+    auto *field = child<QLineEdit>("ledt_picking_number");
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    const QString scan = QStringLiteral("PK20261213002");
+    QVERIFY(whileHeld(
+        f->service, kMethod, dialog.get(),
+        [&] {
+            if (clicked)
+                click("btn_search");
+            else
+                pressAsPerson(dialog.get(), Qt::Key_F3);
+        },
+        [&] { typeAtPace(dialog.get(), scan.left(5), 46, false); }));
+    QCOMPARE(tree()->topLevelItemCount(), 3);
+    typeOnAtPace(dialog.get(), scan.mid(5), 46);
+
+    QTRY_COMPARE(field->text(), scan);
+    QCOMPARE(field->selectedText(), scan);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(sounds.errorTones(), 0);
+    QVERIFY(f->messages().isEmpty());
+    QCOMPARE(f->sent(kMethod).size(), 1);
+    QCOMPARE(f->sent(kMethod).last().value("number").toString(), QString());
 
     pressAsPerson(dialog.get(), Qt::Key_F3);
     QTRY_COMPARE(f->sent(kMethod).size(), 2);
