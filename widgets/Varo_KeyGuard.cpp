@@ -671,8 +671,8 @@ private:
         m_holdTimer.stop();
         if (!taken)
             dropNowhere();
-        // A scan cut by a click or key that ends there stands in its field
-        // again, as typed.
+        // A scan a key was pressed during that ends there stands in its
+        // field again, as typed.
         const Place cut = m_runs.going().place;
         if (!byReturn && cut.kind == Place::Cut && cut.chars > 0)
             if (auto *line = qobject_cast<QLineEdit *>(cut.where.data()))

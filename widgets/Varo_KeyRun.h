@@ -17,9 +17,9 @@ class Varo_KeyRun
 public:
     // Where a run's latest characters went: a window's home kept them, a
     // field shows them, a window that collects its keys does, a list holds
-    // them for its type-ahead until the run ends, a click or key pressed
-    // during the scan took them out of their field while it acts (back there
-    // if the run ends by a pause), or nothing took them (held with the run,
+    // them for its type-ahead until the run ends, a key pressed during the
+    // scan took them out of their field while it acts (back there if the
+    // run ends by a pause), or nothing took them (held with the run,
     // dropped if it ends there).
     struct Place
     {
@@ -125,8 +125,9 @@ public:
     // Characters held for a list: the run is no longer whole anywhere.
     void leavePlace();
     // The run's latest characters land where no text is taken (`where`),
-    // or are held for a list's type-ahead (`List`): what went elsewhere
-    // comes along, and all are held with the run.
+    // are held for a list's type-ahead (`List`) or are taken out of their
+    // field while a key acts (`Cut`): what went elsewhere comes along, and
+    // all are held with the run.
     void holdAt(QObject *where, Place::Kind kind = Place::Nowhere);
 
 private:
