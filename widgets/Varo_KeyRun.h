@@ -122,7 +122,8 @@ public:
     // or a window); false when it keeps none.
     bool putInto(const QObject *home, QObject *where, Place::Kind kind, const QString &carried);
     void moved(const QObject *from, QObject *to); // none: `from` handed it out
-    // Characters held for a list: the run is no longer whole anywhere.
+    // Characters that act where they land (a menu's keys, a person's Space
+    // on a row): the run is no longer whole anywhere.
     void leavePlace();
     // The run's latest characters land where no text is taken (`where`),
     // are held for a list's type-ahead (`List`) or are taken out of their

@@ -415,7 +415,7 @@ public:
 
     QStringList faults(int loopCode)
     {
-        QStringList faults = m_faults;
+        QStringList faults;
         if (loopCode == 0)
             faults << QStringLiteral("the program quit: nobody answered 是 to %1").arg(kExitQuestion);
         if (loopCode == kShiftStuck)
@@ -1042,7 +1042,6 @@ private:
     QHash<QString, int> m_pressedOn; // a Return, F3 or F5 with the number in a field
     QSet<QString> m_shown;
     QSet<QString> m_shownLabels;
-    QStringList m_faults;
     HeardTones *m_tones = nullptr;
     QList<qint64> m_errorTones; // when each was heard
 };
