@@ -123,6 +123,9 @@ bool Varo_Dlg_Print::printFreightOrders()
 
     QList<QJsonValue> printedIds;
     QStringList failed; // the numbers not printed or not reported, in row order
+    // Printed, but no whole reply to the report came: the service may have
+    // marked them. Neither failed nor followed up.
+    QStringList unknown;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         FreightOrder order = rowOrder(tree->topLevelItem(i));
         const Carrier carrier = waybill::findCarrier(order).value_or(Carrier());
@@ -169,26 +172,36 @@ bool Varo_Dlg_Print::printFreightOrders()
 
         PrintFeightBatchRequest report;
         report.setPrints({entry(order.id(), QString::number(i))});
-        if (!runWaiting(report, QStringLiteral("打印信息更新中..."),
-                        QStringLiteral("物流单 [") + order.number() + QStringLiteral("] 更新打印状态失败"))
-                 .ok()) {
-            failed.append(order.number());
+        const Varo_CallResult reported =
+            runWaiting(report, QStringLiteral("打印信息更新中..."),
+                       QStringLiteral("物流单 [") + order.number() + QStringLiteral("] 更新打印状态失败"));
+        if (!reported.ok()) {
+            (reported.outcomeUnknown() ? unknown : failed).append(order.number());
             continue;
         }
         printedIds.append(order.toJson().value(QStringLiteral("id")));
     }
 
+    // Numbers are outside text, joined.
+    const QString unknownLines = unknown.isEmpty() ? QString()
+                                                   : QStringLiteral("以下物流单打印状态结果未知: ")
+                                                         + unknown.join(QStringLiteral(", ")) + QLatin1Char('\n');
     if (printedIds.isEmpty()) {
-        showInfo(QStringLiteral("物流单更新打印状态失败, 不能继续打印拣货单!"));
+        showInfo(unknownLines
+                 + (failed.isEmpty() ? QStringLiteral("不能继续打印拣货单!")
+                                     : QStringLiteral("物流单更新打印状态失败, 不能继续打印拣货单!")));
         return false;
     }
 
-    // A batch with a failure never closes as all printed: it names the
-    // waybills that failed (numbers are outside text, joined).
-    const QString question =
-        failed.isEmpty() ? QStringLiteral("物流单已打印完成,是否继续打印拣货单?")
-                         : QStringLiteral("以下物流单打印失败: ") + failed.join(QStringLiteral(", "))
-                               + QStringLiteral("\n是否继续打印其余物流单的拣货单?");
+    // A batch with a failure or an unknown report never closes as all
+    // printed: it names those waybills.
+    QString question = QStringLiteral("物流单已打印完成,是否继续打印拣货单?");
+    if (!failed.isEmpty() || !unknown.isEmpty()) {
+        question = unknownLines + QStringLiteral("是否继续打印其余物流单的拣货单?");
+        if (!failed.isEmpty())
+            question.prepend(QStringLiteral("以下物流单打印失败: ") + failed.join(QStringLiteral(", "))
+                             + QLatin1Char('\n'));
+    }
     if (!Varo_Call::ask(question))
         return true;
 

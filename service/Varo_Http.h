@@ -58,12 +58,14 @@ public:
     // Why the last call failed, in the operator's words ("连接被拒绝",
     // "服务器返回 HTTP 500" ...), when the service gave no text of its own;
     // empty after a success or a service error. unknownOutcomeCause() when
-    // no reply was handled at all (the client stopped waiting) or the client
-    // cut the reply off itself.
+    // the request may have reached the service and no whole reply came: the
+    // connection closed before or during the reply (code
+    // RemoteHostClosedError), the time-out ended it (code
+    // OperationCanceledError), or no reply was handled at all (the client
+    // stopped waiting). Such a request is never sent a second time.
     QString failureCause() const;
-    // The cause of a call the client stopped waiting for: the request may
-    // have reached the service and been carried out, so nothing says it was
-    // cancelled.
+    // The cause of a call whose outcome is unknown: the request may have
+    // been carried out, so nothing says it failed or was cancelled.
     static QString unknownOutcomeCause();
 
     bool connectRequestDone(QObject *receiver, const char *slot);

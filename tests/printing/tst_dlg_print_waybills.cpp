@@ -14,6 +14,7 @@
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PrintCentreFixture.h"
+#include "widgets/Varo_Call.h"
 
 #include <QJsonDocument>
 #include <QPushButton>
@@ -81,6 +82,7 @@ private slots:
     void caiNiaoRowDrivesTheControl_data();
     void caiNiaoRowDrivesTheControl();
     void failedPrintIsNotReported();
+    void unknownReportIsNamedNotFailed();
     void runStops_data();
     void runStops();
     void declinedOfferLeavesPickTab();
@@ -273,6 +275,31 @@ void TestDlgPrintWaybills::failedPrintIsNotReported()
     QCOMPARE(fx->printers.jobs().size(), 1);
 }
 
+// A report whose connection closed before its reply may have marked the
+// waybill printed: it goes out once, is named as unknown, never as failed,
+// and its pick lists are not followed up.
+void TestDlgPrintWaybills::unknownReportIsNamedNotFailed()
+{
+    printConfig["freightOrder_config"] = QJsonObject{{"SF", kPrinter}, {"YTO", "不存在的打印机"}};
+    fx->service.script(kUseBox, RouterReply::json({}));
+    fx->service.script(kReport, RouterReply::dropped());
+    fx->answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, QStringLiteral("是否继续"), DialogAnswerer::Right);
+
+    Varo_Dlg_Print dialog;
+    dialog.fillFreightOrders({centreOrder("A", "YTO", "ELECTRONIC"), centreOrder("B", "SF", "ELECTRONIC"),
+                              centreOrder("C", "SF", "ELECTRONIC")});
+    QVERIFY(dialog.printFreightOrders());
+
+    const QStringList messages = fx->messages();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages.at(1), Varo_Call::unknownOutcomeText());
+    QCOMPARE(messages.at(2), QString("以下物流单打印失败: WB-A\n以下物流单打印状态结果未知: WB-B\n"
+                                     "是否继续打印其余物流单的拣货单?"));
+    QCOMPARE(fx->methods(), QStringList({kUseBox, kReport, kReport}));
+    QCOMPARE(fx->service.calls(kReport).at(0).params.value("prints").toArray(), reportEntry("B", "1"));
+    QCOMPARE(fx->service.calls(kReport).at(1).params.value("prints").toArray(), reportEntry("C", "2"));
+}
+
 void TestDlgPrintWaybills::runStops_data()
 {
     QTest::addColumn<QVector<FreightOrder>>("rows");
@@ -292,6 +319,9 @@ void TestDlgPrintWaybills::runStops_data()
         << QStringList{"请先设置物流单的打印机!"} << QStringList{};
     QTest::newRow("wave wall fails") << two << RouterReply::error("50", "波次墙已满") << ok
                                      << QStringList{"波次墙通过失败,请重试\n波次墙已满"} << QStringList{kUseBox};
+    // The claim may have been made: it goes out once and is told as unknown.
+    QTest::newRow("wave wall's connection closed without a reply")
+        << two << RouterReply::dropped() << ok << QStringList{Varo_Call::unknownOutcomeText()} << QStringList{kUseBox};
     QTest::newRow("every row refused, unknown ids counted")
         << two << refused << ok << QStringList{"共有3张物流单不能占用波次墙", "没有可以打印的物流单"}
         << QStringList{kUseBox};
@@ -305,6 +335,11 @@ void TestDlgPrintWaybills::runStops_data()
                                                        "物流单 [WB-B] 更新打印状态失败\n状态已变更",
                                                        "物流单更新打印状态失败, 不能继续打印拣货单!"}
                                         << QStringList{kUseBox, kReport, kReport};
+    QTest::newRow("every report's connection closed without a reply")
+        << two << none << RouterReply::dropped()
+        << QStringList{Varo_Call::unknownOutcomeText(), Varo_Call::unknownOutcomeText(),
+                       "以下物流单打印状态结果未知: WB-A, WB-B\n不能继续打印拣货单!"}
+        << QStringList{kUseBox, kReport, kReport};
 }
 
 void TestDlgPrintWaybills::runStops()
