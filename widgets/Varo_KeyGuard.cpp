@@ -113,19 +113,22 @@ QWidget *overlayOf(QWidget *widget)
 struct FieldState
 {
     QPointer<QWidget> field;
-    QVariant value; // its user property
+    QVariant value;           // its user property
+    QPointer<QLineEdit> line; // where its text lies: itself, or a date or number box's own line edit
     int item = -1;
     int anchor = 0; // where the selection began; the cursor itself when none
     int cursor = 0;
 
     static FieldState of(QWidget *field)
     {
-        FieldState state{field, field->metaObject()->userProperty().read(field)};
+        auto *spin = qobject_cast<QAbstractSpinBox *>(field);
+        FieldState state{field, field->metaObject()->userProperty().read(field),
+                         spin ? spin->findChild<QLineEdit *>() : qobject_cast<QLineEdit *>(field)};
         if (auto *box = qobject_cast<QComboBox *>(field)) {
             state.item = box->currentIndex();
-        } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
-            state.cursor = line->cursorPosition();
-            state.anchor = line->inputMethodQuery(Qt::ImAnchorPosition).toInt();
+        } else if (state.line) {
+            state.cursor = state.line->cursorPosition();
+            state.anchor = state.line->inputMethodQuery(Qt::ImAnchorPosition).toInt();
         } else if (auto *text = qobject_cast<QTextEdit *>(field)) {
             state.keep(text->textCursor());
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
@@ -144,7 +147,7 @@ struct FieldState
         // A box that is not edited shows its item's text, which may stand twice.
         if (!box || box->isEditable())
             field->metaObject()->userProperty().write(field, value);
-        if (auto *line = qobject_cast<QLineEdit *>(field))
+        if (line)
             line->setSelection(anchor, cursor - anchor);
         else if (auto *text = qobject_cast<QTextEdit *>(field))
             text->setTextCursor(in(text->document()));
@@ -152,11 +155,7 @@ struct FieldState
             plain->setTextCursor(in(plain->document()));
     }
 
-    void keep(const QTextCursor &at)
-    {
-        anchor = at.anchor();
-        cursor = at.position();
-    }
+    void keep(const QTextCursor &at) { anchor = at.anchor(), cursor = at.position(); }
     QTextCursor in(QTextDocument *document) const
     {
         QTextCursor at(document);
