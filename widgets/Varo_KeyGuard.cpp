@@ -322,8 +322,9 @@ protected:
         case QEvent::MouseButtonDblClick:
             if (event->type() == QEvent::MouseButtonPress)
                 cutRun(0);
-            if ((watched->isWidgetType() && clicksRefused(static_cast<QWidget *>(watched)))
-                || (event->type() == QEvent::MouseButtonPress && clickSelects(watched, *event))) {
+            if (watched->isWidgetType()
+                && (clicksRefused(static_cast<QWidget *>(watched))
+                    || (event->type() != QEvent::MouseButtonRelease && clickSelects(watched, *event)))) {
                 event->accept();
                 return true;
             }
@@ -366,13 +367,20 @@ private:
     // A click on a scan field leaves its number whole: one that gives the
     // field the keyboard, or falls on its whole text standing selected,
     // selects it, so the next key replaces it, typed or scanned. A second
-    // click in a row places the cursor, to edit.
+    // click in a row places the cursor, to edit, a double click too (its
+    // press never reaches the field). The window a click reaches first is
+    // no widget: it counts for nothing.
     bool clickSelects(QObject *watched, const QEvent &click)
     {
         auto *line = qobject_cast<QLineEdit *>(watched);
+        const auto &mouse = static_cast<const QMouseEvent &>(click);
         const bool focused = std::exchange(m_clickFocused, nullptr) == watched;
-        if (std::exchange(m_clickSelected, nullptr) == watched || !line || line->text().isEmpty()
-            || static_cast<const QMouseEvent &>(click).button() != Qt::LeftButton || !isScanField(line)
+        if (std::exchange(m_clickSelected, nullptr) == watched) {
+            if (click.type() == QEvent::MouseButtonDblClick)
+                line->setCursorPosition(line->cursorPositionAt(mouse.pos()));
+            return click.type() == QEvent::MouseButtonDblClick;
+        }
+        if (!line || line->text().isEmpty() || mouse.button() != Qt::LeftButton || !isScanField(line)
             || !(focused || line->selectedText() == line->text()))
             return false;
         line->selectAll();
