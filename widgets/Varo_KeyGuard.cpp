@@ -113,19 +113,22 @@ QWidget *overlayOf(QWidget *widget)
 struct FieldState
 {
     QPointer<QWidget> field;
-    QVariant value; // its user property
+    QVariant value;           // its user property
+    QPointer<QLineEdit> line; // where its text lies: itself, or a date or number box's own line edit
     int item = -1;
     int anchor = 0; // where the selection began; the cursor itself when none
     int cursor = 0;
 
     static FieldState of(QWidget *field)
     {
-        FieldState state{field, field->metaObject()->userProperty().read(field)};
+        auto *spin = qobject_cast<QAbstractSpinBox *>(field);
+        FieldState state{field, field->metaObject()->userProperty().read(field),
+                         spin ? spin->findChild<QLineEdit *>() : qobject_cast<QLineEdit *>(field)};
         if (auto *box = qobject_cast<QComboBox *>(field)) {
             state.item = box->currentIndex();
-        } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
-            state.cursor = line->cursorPosition();
-            state.anchor = line->inputMethodQuery(Qt::ImAnchorPosition).toInt();
+        } else if (state.line) {
+            state.cursor = state.line->cursorPosition();
+            state.anchor = state.line->inputMethodQuery(Qt::ImAnchorPosition).toInt();
         } else if (auto *text = qobject_cast<QTextEdit *>(field)) {
             state.keep(text->textCursor());
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
@@ -144,7 +147,7 @@ struct FieldState
         // A box that is not edited shows its item's text, which may stand twice.
         if (!box || box->isEditable())
             field->metaObject()->userProperty().write(field, value);
-        if (auto *line = qobject_cast<QLineEdit *>(field))
+        if (line)
             line->setSelection(anchor, cursor - anchor);
         else if (auto *text = qobject_cast<QTextEdit *>(field))
             text->setTextCursor(in(text->document()));
@@ -152,11 +155,7 @@ struct FieldState
             plain->setTextCursor(in(plain->document()));
     }
 
-    void keep(const QTextCursor &at)
-    {
-        anchor = at.anchor();
-        cursor = at.position();
-    }
+    void keep(const QTextCursor &at) { anchor = at.anchor(), cursor = at.position(); }
     QTextCursor in(QTextDocument *document) const
     {
         QTextCursor at(document);
@@ -323,8 +322,9 @@ protected:
         case QEvent::MouseButtonDblClick:
             if (event->type() == QEvent::MouseButtonPress)
                 cutRun(0);
-            if ((watched->isWidgetType() && clicksRefused(static_cast<QWidget *>(watched)))
-                || (event->type() == QEvent::MouseButtonPress && clickSelects(watched, *event))) {
+            if (watched->isWidgetType()
+                && (clicksRefused(static_cast<QWidget *>(watched))
+                    || (event->type() != QEvent::MouseButtonRelease && clickSelects(watched, *event)))) {
                 event->accept();
                 return true;
             }
@@ -367,13 +367,20 @@ private:
     // A click on a scan field leaves its number whole: one that gives the
     // field the keyboard, or falls on its whole text standing selected,
     // selects it, so the next key replaces it, typed or scanned. A second
-    // click in a row places the cursor, to edit.
+    // click in a row places the cursor, to edit, a double click too (its
+    // press never reaches the field). The window a click reaches first is
+    // no widget: it counts for nothing.
     bool clickSelects(QObject *watched, const QEvent &click)
     {
         auto *line = qobject_cast<QLineEdit *>(watched);
+        const auto &mouse = static_cast<const QMouseEvent &>(click);
         const bool focused = std::exchange(m_clickFocused, nullptr) == watched;
-        if (std::exchange(m_clickSelected, nullptr) == watched || !line || line->text().isEmpty()
-            || static_cast<const QMouseEvent &>(click).button() != Qt::LeftButton || !isScanField(line)
+        if (std::exchange(m_clickSelected, nullptr) == watched) {
+            if (click.type() == QEvent::MouseButtonDblClick)
+                line->setCursorPosition(line->cursorPositionAt(mouse.pos()));
+            return click.type() == QEvent::MouseButtonDblClick;
+        }
+        if (!line || line->text().isEmpty() || mouse.button() != Qt::LeftButton || !isScanField(line)
             || !(focused || line->selectedText() == line->text()))
             return false;
         line->selectAll();

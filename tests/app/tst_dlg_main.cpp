@@ -23,6 +23,8 @@
 #include "service/requests/NotScanCountOutboundRequest.h"
 #include "service/requests/NotShipCountOutboundRequest.h"
 #include "service/requests/NotWeightCountOutboundRequest.h"
+#include "service/requests/OutboundHeadFindRequest.h"
+#include "service/requests/PickingHeadAssociateOutboundHeadFindRequest.h"
 #include "service/requests/OrderNotPrintCountFreightRequest.h"
 #include "service/requests/OutboundNotPrintCountInvoicingRequest.h"
 #include "service/requests/StoreUserFindRequest.h"
@@ -272,6 +274,8 @@ private slots:
     void scanCutByTheClickThatOpensAStationGoesOnWhole_data();
     void scanCutByTheClickThatOpensAStationGoesOnWhole();
     void escapeAndAScanAsAListOpensGoInTheirOrder();
+    void scanBegunAsAListOpensStandsSelected_data();
+    void scanBegunAsAListOpensStandsSelected();
 
 private:
     // Builds the window after the permission reply; its tick timer is stopped.
@@ -1008,6 +1012,91 @@ void tst_DlgMain::escapeAndAScanAsAListOpensGoInTheirOrder()
     QTRY_VERIFY(!openedOver(*window));
     QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({scan})});
     QVERIFY(service->calls(FreightOrderFindRequest::methodName()).isEmpty());
+}
+
+void tst_DlgMain::scanBegunAsAListOpensStandsSelected_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");  // the number field it stands in
+    QTest::addColumn<QString>("method"); // the window's search
+    QTest::addColumn<int>("pace");       // ms a key, as typeAtPace takes it (-1: 0.5 ms)
+
+    const QString picking = PickingHeadAssociateOutboundHeadFindRequest::methodName();
+    const QString outbound = OutboundHeadFindRequest::methodName();
+    for (int pace : {-1, 5, 23, 46, 65}) {
+        const QByteArray at = pace < 0 ? QByteArray("0.5 ms a key") : QByteArray::number(pace) + " ms a key";
+        QTest::newRow("打印拣货单, " + at) << "btn_printPickOrder" << "ledt_picking_number" << picking << pace;
+        QTest::newRow("查询, " + at) << "btn_search" << "ledt_outbound_number" << outbound << pace;
+    }
+}
+
+// A scanner at any pace right behind the click that opens a list or 查询:
+// its keys begin in the window's first moment and end after it (the window
+// is free by then). The number stands whole in the number field, selected
+// and not searched, and the person's next number replaces it.
+void tst_DlgMain::scanBegunAsAListOpensStandsSelected()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, method);
+    QFETCH(int, pace);
+    auto window = makeWindow(allPermissions());
+    QVERIFY(showAsTheLoginDoes(*window));
+    service->setReply(BatchFindRequest::methodName(), RouterReply::result({}));
+    service->setReply(method, RouterReply::result({}));
+    DialogAnswerer answerer;
+    varo::test::FakeGuardClock clock;
+    const QString scan = QStringLiteral("PK20261213002");
+    const int gap = pace > 0 ? pace : 1;
+
+    QString stood;
+    QString selected;
+    int searchedBefore = -1;
+    QString searched;
+    bool typed = false;
+    clickAndWatch(*window, button, [&] {
+        auto *list = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!list || list == window.get() || busyOverlayOpen())
+            return false;
+        auto *number = list->findChild<QLineEdit *>(field);
+        if (!typed) {
+            typed = true;
+            // Its middle key comes as the window's first moment ends.
+            clock.advance(qMax(0, Varo_KeyGuard::kGraceMs - gap * int(scan.size()) / 2));
+            for (int i = 0; i <= scan.size(); ++i) {
+                if (i == 0) {
+                    varo::test::typeAtPace(list, scan.left(1), pace, false);
+                } else {
+                    clock.advance(gap);
+                    varo::test::typeOnAtPace(list, scan.mid(i, 1), pace, i == scan.size());
+                }
+                QCoreApplication::processEvents();
+            }
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            return false;
+        }
+        if (!number || number->text() != scan || !stood.isEmpty())
+            return false;
+        stood = number->text();
+        selected = number->selectedText();
+        searchedBefore = service->calls(method).size();
+        // The person's next number, then the window's search.
+        varo::test::typeAsPerson(list, QStringLiteral("PK2"), button == "btn_search");
+        if (button != "btn_search")
+            varo::test::pressAsPerson(list, Qt::Key_F3);
+        if (!QTest::qWaitFor([&] { return !service->calls(method).isEmpty(); }, 3000))
+            return false;
+        searched = service->calls(method).last().params.value("number").toString();
+        QTest::keyClick(list, Qt::Key_Escape);
+        return true;
+    });
+
+    QVERIFY(typed);
+    QCOMPARE(stood, scan);
+    QCOMPARE(selected, scan);
+    QCOMPARE(searchedBefore, 0);
+    QCOMPARE(searched, QStringLiteral("PK2"));
+    QVERIFY(answerer.shown().isEmpty());
 }
 
 QTEST_MAIN(tst_DlgMain)

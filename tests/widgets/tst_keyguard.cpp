@@ -631,18 +631,27 @@ void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("returns"); // returnPressed of the address field
     QTest::addColumn<int>("tones");
+    // Where the field's text stands selected, from `anchor` to `cursor`
+    // (the cursor alone when equal), before the scan and after it; -1: at
+    // its end, not looked at.
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("cursor");
 
     QTest::newRow("address: a scan") << "address" << 0 << "SF7300000004"
-                                     << "127.0.0.2" << 0 << 1;
+                                     << "127.0.0.2" << 0 << 1 << -1 << -1;
     QTest::newRow("date: a scan") << "date" << 0 << "7300000005"
-                                  << "2026-12-13" << 0 << 1;
+                                  << "2026-12-13" << 0 << 1 << -1 << -1;
     QTest::newRow("date: a fast scan") << "date" << -1 << "7300000005"
-                                       << "2026-12-13" << 0 << 1;
+                                       << "2026-12-13" << 0 << 1 << -1 << -1;
+    QTest::newRow("date: a scan, the cursor after the month") << "date" << 0 << "7300000005"
+                                                              << "2026-12-13" << 0 << 1 << 7 << 7;
+    QTest::newRow("date: a scan, the day selected") << "date" << 0 << "7300000005"
+                                                    << "2026-12-13" << 0 << 1 << 8 << 10;
     // A person's typing there is untouched, and so is a run slower than a burst.
     QTest::newRow("address: a person") << "address" << 200 << "7"
-                                       << "127.0.0.27" << 1 << 0;
+                                       << "127.0.0.27" << 1 << 0 << -1 << -1;
     QTest::newRow("address: slower than a burst is typing") << "address" << 46 << "77"
-                                                            << "127.0.0.277" << 1 << 0;
+                                                            << "127.0.0.277" << 1 << 0 << -1 << -1;
 }
 
 void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack()
@@ -653,17 +662,30 @@ void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack()
     QFETCH(QString, shown);
     QFETCH(int, returns);
     QFETCH(int, tones);
+    QFETCH(int, anchor);
+    QFETCH(int, cursor);
 
     RecordingSoundPlayer sounds;
     Host host;
     QVERIFY(showHost(host, host.child(focus)));
     host.address->end(false);
+    // A date edit's text lies in its own line edit.
+    auto *edit = qobject_cast<QLineEdit *>(host.child(focus));
+    if (!edit)
+        edit = host.child(focus)->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    if (anchor >= 0)
+        edit->setSelection(anchor, cursor - anchor);
     QSignalSpy returned(host.address, &QLineEdit::returnPressed);
     QSignalSpy clicks(host.button, &QPushButton::clicked);
 
     typeAtPace(&host, typed, gap);
 
     QCOMPARE(host.shown(focus), shown);
+    if (anchor >= 0) {
+        QCOMPARE(edit->cursorPosition(), cursor);
+        QCOMPARE(edit->selectedText(), edit->text().mid(anchor, cursor - anchor));
+    }
     QCOMPARE(returned.size(), returns);
     QCOMPARE(clicks.size(), returns); // the Return that acts also presses the default
     QCOMPARE(sounds.errorTones(), tones);

@@ -10,6 +10,7 @@
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
+#include "tests/support/PointerGestures.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
@@ -159,6 +160,8 @@ private slots:
     void keyPressedDuringAScanSeesTheFieldAsItWas();
     void keysThatActAsItOpensActOnceItIsFree_data();
     void keysThatActAsItOpensActOnceItIsFree();
+    void secondClickOnTheNumberPlacesTheCursor_data();
+    void secondClickOnTheNumberPlacesTheCursor();
 };
 
 void tst_ListFrame::pagingAsksForThePage_data()
@@ -574,6 +577,34 @@ void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree()
         if (scan)
             QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({number})});
     }
+}
+
+void tst_ListFrame::secondClickOnTheNumberPlacesTheCursor_data()
+{
+    secondClickRows();
+}
+
+// A number standing selected in the list's number field, as after a search:
+// a first click on it leaves it selected, a second places the cursor where
+// it falls, to edit, however soon it follows. The number stays as it was.
+void tst_ListFrame::secondClickOnTheNumberPlacesTheCursor()
+{
+    QFETCH(int, after);
+    FrameWindow w;
+    QVERIFY(showActive(w.dialog));
+    const QString number = QStringLiteral("PK20261213002");
+    w.numberField->setText(number);
+    w.numberField->setFocus();
+    w.numberField->selectAll();
+    QTRY_COMPARE(QApplication::focusWidget(), w.numberField);
+
+    const int fell = clickTwiceInTheMiddle(w.numberField, after);
+
+    QVERIFY(fell > 0 && fell < number.size());
+    QCOMPARE(w.numberField->cursorPosition(), fell);
+    QCOMPARE(w.numberField->selectedText(), QString());
+    QCOMPARE(w.numberField->text(), number);
+    QVERIFY(w.sent.isEmpty());
 }
 
 QTEST_MAIN(tst_ListFrame)

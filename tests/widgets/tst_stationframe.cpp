@@ -16,6 +16,7 @@
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
+#include "tests/support/PointerGestures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_Call.h"
@@ -345,6 +346,8 @@ private slots:
     void batchSwitch();
     void commitStopsAndGoesOn_data();
     void commitStopsAndGoesOn();
+    void secondClickOnTheNumberPlacesTheCursor_data();
+    void secondClickOnTheNumberPlacesTheCursor();
     void countBadge_data();
     void countBadge();
     void countQueriesDoNotHoldTheScanner();
@@ -1342,6 +1345,34 @@ void tst_StationFrame::countQueriesDoNotHoldTheScanner()
     QTRY_COMPARE(badgeText(*host), QStringLiteral("7"));
     QCOMPARE(fx.methods(), (QStringList{kLookUp, kCount, kLookUp, kLookUp, kCount}));
     QVERIFY(fx.messages().isEmpty());
+}
+
+void tst_StationFrame::secondClickOnTheNumberPlacesTheCursor_data()
+{
+    secondClickRows();
+}
+
+// A number left selected in the station's number field after a message: a
+// first click on it leaves it selected, a second places the cursor where it
+// falls, to edit, however soon it follows. The number stays as it was.
+void tst_StationFrame::secondClickOnTheNumberPlacesTheCursor()
+{
+    QFETCH(int, after);
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup());
+    const QString number = QStringLiteral("ZT7300000017");
+    host->field->setText(number);
+    host->frame->keepScan();
+    QTRY_COMPARE(QApplication::focusWidget(), host->field);
+    QCOMPARE(host->field->selectedText(), number);
+
+    const int fell = clickTwiceInTheMiddle(host->field, after);
+
+    QVERIFY(fell > 0 && fell < number.size());
+    QCOMPARE(host->field->cursorPosition(), fell);
+    QCOMPARE(host->field->selectedText(), QString());
+    QCOMPARE(host->field->text(), number);
+    QVERIFY(fx.service.calls(kLookUp).isEmpty());
 }
 
 QTEST_MAIN(tst_StationFrame)
