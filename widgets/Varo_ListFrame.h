@@ -11,7 +11,8 @@
 //    from it works, or handed back by that window, stands in the list's
 //    own number field, selected and not searched; the number searched for
 //    is selected after a search, so the next scan replaces it
-//    (Varo_ScanHome);
+//    (Varo_ScanHome); the keyboard comes back to that field, its number
+//    selected, when a window opened over the list closes;
 //  - F3 on the search button; the printed/unprinted switch, which empties
 //    the list without a query; the columns following a header bar of
 //    widgets; the batch filter loaded from the service.
@@ -155,6 +156,7 @@ protected:
 private:
     void run(const std::function<void()> &action);
     void matchColumns();
+    void giveKeyboardBack();
 
     QDialog *m_dialog;
     Widgets m_widgets;
