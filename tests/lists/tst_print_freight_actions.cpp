@@ -1358,23 +1358,35 @@ void tst_PrintFreightActions::theKeyboardComesBackToTheNumberField_data()
     QTest::addColumn<QString>("way");    // how the window closes
     QTest::addColumn<QStringList>("told");
     const QStringList asked{"是否确认修改？"};
-    QTest::newRow("物流单打印 closed") << "btn_print" << "cancelled" << QStringList{};
-    QTest::newRow("拦截 answered") << "btn_hold" << "answered" << QStringList{};
-    QTest::newRow("拦截 cancelled") << "btn_hold" << "cancelled" << QStringList{};
-    QTest::newRow("拦截 Escape") << "btn_hold" << "escape" << QStringList{};
+    QTest::newRow("物流单打印 closed") << "btn_print"
+                                       << "cancelled" << QStringList{};
+    QTest::newRow("拦截 answered") << "btn_hold"
+                                   << "answered" << QStringList{};
+    QTest::newRow("拦截 cancelled") << "btn_hold"
+                                    << "cancelled" << QStringList{};
+    QTest::newRow("拦截 Escape") << "btn_hold"
+                                 << "escape" << QStringList{};
     QTest::newRow("拦截 refused by the service")
-        << "btn_hold" << "refused" << QStringList{"拦截失败, 请稍后再试!\n订单已出库, 不能拦截"};
-    QTest::newRow("填充单号 filled") << "btn_fillNumber" << "answered" << QStringList{};
-    QTest::newRow("填充单号 cancelled") << "btn_fillNumber" << "cancelled" << QStringList{};
-    QTest::newRow("填充单号 Escape") << "btn_fillNumber" << "escape" << QStringList{};
+        << "btn_hold"
+        << "refused" << QStringList{"拦截失败, 请稍后再试!\n订单已出库, 不能拦截"};
+    QTest::newRow("填充单号 filled") << "btn_fillNumber"
+                                     << "answered" << QStringList{};
+    QTest::newRow("填充单号 cancelled") << "btn_fillNumber"
+                                        << "cancelled" << QStringList{};
+    QTest::newRow("填充单号 Escape") << "btn_fillNumber"
+                                     << "escape" << QStringList{};
     QTest::newRow("填充单号 refused by the service, then cancelled")
-        << "btn_fillNumber" << "refused" << QStringList{"填充物流单[7300000001]失败!\n原因: 运单号已被占用"};
-    QTest::newRow("更改物流公司 answered")
-        << "btn_changeCarrier" << "answered" << (asked + QStringList{"物流数据更新成功!"});
-    QTest::newRow("更改物流公司 cancelled") << "btn_changeCarrier" << "cancelled" << QStringList{};
-    QTest::newRow("更改物流公司 Escape") << "btn_changeCarrier" << "escape" << QStringList{};
+        << "btn_fillNumber"
+        << "refused" << QStringList{"填充物流单[7300000001]失败!\n原因: 运单号已被占用"};
+    QTest::newRow("更改物流公司 answered") << "btn_changeCarrier"
+                                           << "answered" << (asked + QStringList{"物流数据更新成功!"});
+    QTest::newRow("更改物流公司 cancelled") << "btn_changeCarrier"
+                                            << "cancelled" << QStringList{};
+    QTest::newRow("更改物流公司 Escape") << "btn_changeCarrier"
+                                         << "escape" << QStringList{};
     QTest::newRow("更改物流公司 refused by the service, then cancelled")
-        << "btn_changeCarrier" << "refused" << (asked + QStringList{"物流数据更新失败!\n原因: 运单号已被占用"});
+        << "btn_changeCarrier"
+        << "refused" << (asked + QStringList{"物流数据更新失败!\n原因: 运单号已被占用"});
 }
 
 // However the print centre, 拦截, 填充单号 or 更改物流公司 closes, the
