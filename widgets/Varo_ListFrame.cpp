@@ -172,8 +172,7 @@ Varo_CallResult Varo_ListFrame::runQuery(const ApiRequest &request, const QStrin
 
 int Varo_ListFrame::totalCount(const Varo_CallResult &result)
 {
-    const QJsonValue total = result.reply.value(QStringLiteral("totalCount"));
-    return total.isDouble() ? total.toInt() : 0;
+    return Varo_Helpers::jsonInt(result.reply.value(QStringLiteral("totalCount")));
 }
 
 void Varo_ListFrame::beginRows()

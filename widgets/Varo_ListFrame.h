@@ -117,7 +117,8 @@ public:
     // told, the rows stay empty and the window comes back to the front.
     // On success the caller adds the rows and ends with endRows.
     Varo_CallResult runQuery(const ApiRequest &request, const QString &busyText, const QString &failureText);
-    // The reply's "totalCount" when it is a number, else 0.
+    // The reply's "totalCount" when it is a whole number an int holds,
+    // else 0 (never wrapped).
     static int totalCount(const Varo_CallResult &result);
     void beginRows();
     // A new last row: cells into columns firstColumn.., the check (when the
