@@ -396,7 +396,8 @@ int Varo_Dlg_Print_Freight::queryPage(int page, int pageSize)
     if (!reply.ok())
         return -1;
     fillRows(Varo_PagedList::pageRows(reply.result, pageSize));
-    return reply.reply.value(QStringLiteral("totalCount")).toVariant().toInt();
+    // A total beyond an int reads as 0, as every list reads it: never wrapped.
+    return Varo_ListFrame::totalCount(reply);
 }
 
 void Varo_Dlg_Print_Freight::fillRows(const QJsonArray &records)

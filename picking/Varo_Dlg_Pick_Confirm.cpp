@@ -57,9 +57,16 @@ bool Varo_Dlg_Pick_Confirm::confirmPickingNumbers(const QStringList &numbers)
         return false;
     PickingByNumbersConfirmRequest request;
     request.setNumbers(numbers);
+    QPointer<Varo_Dlg_Pick_Confirm> self(this);
     if (!runPickingConfirmation(this, request, QStringLiteral("拣货单确认中..."), QStringLiteral("拣货单确认失败!"),
-                                QStringLiteral("拣货单确认完成!")))
-        return false; // also when the station went while the call waited
+                                QStringLiteral("拣货单确认完成!"))) {
+        // Refused, and told: the entry is emptied for the next scan (a
+        // batch keeps its numbers in the list for the next commit). Also
+        // when the station went while the call waited.
+        if (self)
+            m_frame->clearScan();
+        return false;
+    }
     m_frame->refreshCount();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "picking/Varo_PickingConfirm.h"
 #include "picking/Varo_PickingResources.h"
+#include "service/Varo_Helpers.h"
 #include "service/Varo_Session.h"
 #include "service/requests/PostedPickingHeadBatchRequest.h"
 #include "widgets/Varo_Call.h"
@@ -75,7 +76,8 @@ Varo_Dlg_Pick_Confirm_Detail::~Varo_Dlg_Pick_Confirm_Detail()
 void Varo_Dlg_Pick_Confirm_Detail::fillLines()
 {
     QTreeWidget *tree = ui->treeWidget;
-    int total = 0;
+    // Added up in a double: it never wraps, however large a quantity is.
+    double total = 0;
     for (const PickingLine &line : m_head.pickingLineList()) {
         auto *item = new QTreeWidgetItem();
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -94,11 +96,16 @@ void Varo_Dlg_Pick_Confirm_Detail::fillLines()
         item->setTextAlignment(Scanned, Qt::AlignRight | Qt::AlignVCenter);
         tree->addTopLevelItem(item);
         item->setText(RowNumber, QString::number(tree->topLevelItemCount()));
-        total += countIn(quantity);
+        total += quantity.toDouble();
+        // The counts are ints: a quantity or a total beyond one
+        // (3000000000, 1e12) can never be reached, and is refused.
+        if (!Varo_Helpers::countFits(line.quantity()) || !Varo_Helpers::countFits(total))
+            m_refusal = QStringLiteral("拣货单[") + ui->lbl_picking_number->text()
+                        + QStringLiteral("]的数量超出范围, 无法校验");
     }
 
-    ui->lbl_scan_count->setText(QString::number(total));
-    ui->lbl_scan_count2->setText(QString::number(total));
+    ui->lbl_scan_count->setText(wholeNumber(total));
+    ui->lbl_scan_count2->setText(wholeNumber(total));
     setCurrentCount(0);
 }
 
@@ -160,6 +167,10 @@ void Varo_Dlg_Pick_Confirm_Detail::countPiece(const QString &scanned)
         Varo_KeyGuard::refuseTyping(this);
         return;
     }
+    if (!m_refusal.isEmpty()) {
+        tell(m_refusal);
+        return;
+    }
 
     QTreeWidget *tree = ui->treeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -169,14 +180,19 @@ void Varo_Dlg_Pick_Confirm_Detail::countPiece(const QString &scanned)
             continue;
         item->setText(Scanned, QString::number(countIn(item->text(Scanned)) + 1));
         setCurrentCount(countIn(ui->lbl_scan_current_count->text()) + 1);
-        if (countIn(ui->lbl_scan_current_count->text()) > countIn(ui->lbl_scan_count->text())) {
-            QPointer<Varo_Dlg_Pick_Confirm_Detail> self(this);
-            Varo_Call::showInfo(QStringLiteral("扫描确认数量有误,请重置后重新扫描！"));
-            if (self)
-                activateWindow();
-        }
+        if (countIn(ui->lbl_scan_current_count->text()) > countIn(ui->lbl_scan_count->text()))
+            tell(QStringLiteral("扫描确认数量有误,请重置后重新扫描！"));
         return;
     }
+}
+
+void Varo_Dlg_Pick_Confirm_Detail::tell(const QString &text)
+{
+    // The dialog may go while the message waits in its own loop.
+    QPointer<Varo_Dlg_Pick_Confirm_Detail> self(this);
+    Varo_Call::showInfo(text);
+    if (self)
+        activateWindow();
 }
 
 void Varo_Dlg_Pick_Confirm_Detail::on_btn_reset_clicked()

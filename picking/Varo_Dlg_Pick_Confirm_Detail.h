@@ -46,6 +46,8 @@ private:
     void fillLines();
     // One scanned barcode: a piece of the first line that has it.
     void countPiece(const QString &scanned);
+    // A message; the dialog has the keyboard again once it closes.
+    void tell(const QString &text);
     void setCurrentCount(int count);
 
     Ui::Varo_Dlg_Pick_Confirm_Detail_Class *ui; // owned
@@ -53,4 +55,7 @@ private:
     Varo_ScanHome *m_home = nullptr;            // child
     QString m_scanBuffer;                       // key texts since the last Return
     PickingHead m_head;
+    // Not empty when the counts cannot hold the pick list's quantities: a
+    // scan is refused with it, and nothing is counted.
+    QString m_refusal;
 };

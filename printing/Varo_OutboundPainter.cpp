@@ -2,6 +2,7 @@
 
 #include "printing/PrinterPort.h"
 #include "service/LogMask.h"
+#include "service/Varo_Helpers.h"
 #include "service/records/FreightOrder.h"
 
 #include <QDate>
@@ -101,11 +102,12 @@ public:
             wideHeader(head, freight);
         columnHeader();
 
-        int total = 0;
+        // Whole pieces after each line, in a double: no quantity makes it wrap.
+        double total = 0;
         for (const OutboundLine &line : head.outboundLineList()) {
             if (!goodsLine(line))
                 return false;
-            total = int(total + line.quantity());
+            total = Varo_Helpers::wholePieces(total + line.quantity());
         }
 
         m_r.setBottom(m_r.bottom() + 5);
@@ -113,7 +115,7 @@ public:
             draw(0, m_r.bottom() + 10, left, QStringLiteral("留言: ") + freight.sourceSummary());
             return true;
         }
-        const QString sum = QStringLiteral("商品数量: ") + QString::number(total);
+        const QString sum = QStringLiteral("商品数量: ") + QString::number(total, 'f', 0);
         if (m_paged) {
             const QRect needed = m_painter.boundingRect(QRect(0, m_r.bottom() + 10, m_width, m_height), left, sum);
             qDebug() << "order total" << needed << "page" << m_page;

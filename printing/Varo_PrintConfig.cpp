@@ -1,13 +1,12 @@
 #include "printing/Varo_PrintConfig.h"
 
 #include "platform/Varo_SafeSave.h"
+#include "service/Varo_Helpers.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtDebug>
-#include <cmath>
-#include <limits>
 
 const QString sfWaybillTwoPart = QStringLiteral("2联");
 const QString sfWaybillThreePart = QStringLiteral("3联");
@@ -88,14 +87,7 @@ bool flagOf(const QString &key)
 
 int numberOf(const QString &key)
 {
-    const QJsonValue value = lookUp(key);
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    if (number != std::trunc(number) || number < std::numeric_limits<int>::min()
-        || number > std::numeric_limits<int>::max())
-        return 0;
-    return int(number);
+    return Varo_Helpers::jsonInt(lookUp(key));
 }
 
 QRect rectOf(const QString &prefix)

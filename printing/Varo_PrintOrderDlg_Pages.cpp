@@ -12,16 +12,15 @@
 #include <QWebView>
 #include <QtDebug>
 
-#include <cmath>
-
 namespace PrintOrder {
 
 namespace {
 
-// The running quantity total keeps whole pieces only, cut after each line.
-qint64 addQuantity(qint64 total, double quantity)
+// The running quantity total keeps whole pieces only, cut after each line;
+// in a double, so that no quantity makes it wrap.
+double addQuantity(double total, double quantity)
 {
-    return static_cast<qint64>(std::trunc(static_cast<double>(total) + quantity));
+    return Varo_Helpers::wholePieces(total + quantity);
 }
 
 QString wholeNumber(double value)
@@ -75,7 +74,7 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillPickingOrder(const QVector<Picking> 
         const QString file = picking.type() == QLatin1String("MERGE") ? QStringLiteral("picking_send_merge.html")
                                                                       : QStringLiteral("picking_send.html");
         int row = 1;
-        qint64 total = 0;
+        double total = 0;
         for (int page = 0; page < pages; ++page) {
             qDebug().noquote() << "Pick list page" << Page::templateUrl(file).toString();
             QWebView *view = Page::load(file, true);
@@ -96,7 +95,7 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillPickingOrder(const QVector<Picking> 
                 ++row;
             }
             fillPickingPage(view, picking);
-            Page::call(view, QStringLiteral("setItemCount"), {QString::number(total)});
+            Page::call(view, QStringLiteral("setItemCount"), {wholeNumber(total)});
             Page::call(view, QStringLiteral("setPage"), {pageText(page + 1, pages)});
             if (page == pages - 1 && !picking.freightOrderNumber().isEmpty()) {
                 const QStringList numbers = picking.freightOrderNumber().split(QLatin1Char(','));
@@ -123,7 +122,7 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillOutboundOrder(const QVector<Outbound
         const FreightOrder freight(head.freightOrder());
         const QString address = freight.shipToProvinceName() + freight.shipToCityName() + freight.shipToDistrictName()
                                 + freight.shipToTownName() + freight.shipToAddress();
-        qint64 total = 0;
+        double total = 0;
         for (int page = 0; page < pages; ++page) {
             QWebView *view =
                 Page::load(page == 0 ? QStringLiteral("outbound.html") : QStringLiteral("outbound_next.html"));
@@ -149,7 +148,7 @@ QVector<QWebView *> Varo_PrintOrderDlg::fillOutboundOrder(const QVector<Outbound
             Page::call(view, QStringLiteral("setReceiverPhone"), {freight.shipToContactPhone()});
             Page::call(view, QStringLiteral("setAddress"), {address});
             Page::call(view, QStringLiteral("setTips"), {freight.sourceSummary()});
-            Page::call(view, QStringLiteral("setItemCount"), {QString::number(total)});
+            Page::call(view, QStringLiteral("setItemCount"), {wholeNumber(total)});
             Page::call(view, QStringLiteral("setPlatformNumber"), {head.platformNumber()});
             Page::call(view, QStringLiteral("setShopName"), {freight.shopName()});
             Page::call(view, QStringLiteral("setPage"), {pageText(page + 1, pages)});

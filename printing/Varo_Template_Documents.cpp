@@ -79,14 +79,14 @@ bool Varo_Template::printOutboundOrderHtml(const OutboundHead &order, const QStr
         std::unique_ptr<QWebView> view(Varo_HtmlPage::load(fileName));
         QWebView *v = view.get();
         double amount = 0;
-        int quantity = 0;
+        double quantity = 0; // whole pieces after each line; never wraps
         for (int i = page * perPage; i < count && i < (page + 1) * perPage; ++i) {
             const OutboundLine &line = lines.at(i);
             Varo_HtmlPage::call(v, QStringLiteral("addItem"),
                                 {QString::number(i + 1), line.itemNumber(), line.itemSpecCode(), line.itemName(),
                                  line.itemSpecName(), money(line.unitPrice()), whole(line.quantity())});
             amount += line.quantity() * line.unitPrice();
-            quantity = int(quantity + line.quantity());
+            quantity = Varo_Helpers::wholePieces(quantity + line.quantity());
         }
         // The page's fields in the order the page expects them.
         callEach(v, {{QStringLiteral("addItem1"), order.batchNumber()},
@@ -98,7 +98,7 @@ bool Varo_Template::printOutboundOrderHtml(const OutboundHead &order, const QStr
                      {QStringLiteral("addItem7"), freight.shipToContactPhone()},
                      {QStringLiteral("addItem8"), address},
                      {QStringLiteral("addItem9"), freight.sourceSummary()},
-                     {QStringLiteral("addItem10"), QString::number(quantity)},
+                     {QStringLiteral("addItem10"), QString::number(quantity, 'f', 0)},
                      {QStringLiteral("addItem11"), money(amount)},
                      {QStringLiteral("addItem12"), money(freight.originalFreightFee())},
                      {QStringLiteral("addItem13"), money(freight.paidAmount())},

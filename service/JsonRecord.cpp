@@ -1,4 +1,5 @@
 #include "service/JsonRecord.h"
+#include "service/Varo_Helpers.h"
 
 #include <QJsonDocument>
 
@@ -69,7 +70,9 @@ double JsonRecord::numberAt(const QString &key) const
 
 int JsonRecord::intAt(const QString &key) const
 {
-    return m_json.value(key).toInt(0);
+    // Qt's integer reading of a JSON value, spelt out so that no value is
+    // ever converted out of range.
+    return Varo_Helpers::jsonInt(m_json.value(key));
 }
 
 QStringList JsonRecord::textListAt(const QString &key) const

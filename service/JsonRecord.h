@@ -43,7 +43,8 @@ public:
 
 protected:
     // Typed reads for the record classes. A missing, null or differently
-    // typed value reads as the empty result of its kind.
+    // typed value reads as the empty result of its kind; so does a whole
+    // number that is a fraction or beyond an int.
     QString textAt(const QString &key) const;
     bool flagAt(const QString &key) const;
     double numberAt(const QString &key) const;

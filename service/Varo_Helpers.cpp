@@ -8,6 +8,9 @@
 #include <QFontMetrics>
 #include <QJsonDocument>
 
+#include <cmath>
+#include <limits>
+
 namespace Varo_Helpers {
 
 QJsonObject jsonObjectFromText(const QString &text)
@@ -30,6 +33,18 @@ QString yesNoText(const QJsonValue &value)
     if (value.isUndefined() || value.isNull())
         return QString();
     return value.isBool() && value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+}
+
+bool countFits(double value)
+{
+    // Within ±INT_MAX, rounding half a piece up stays within an int too.
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<int>::max();
+}
+
+double wholePieces(double value)
+{
+    // + 0.0: a fraction below one piece shows as 0, not -0.
+    return std::trunc(value) + 0.0;
 }
 
 int ceilDiv(int a, int b)
@@ -80,6 +95,17 @@ bool jsonHas(const QJsonObject &object, const QString &key)
 {
     const auto it = object.constFind(key);
     return it != object.constEnd() && !it.value().isUndefined() && !it.value().isNull();
+}
+
+int jsonInt(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    if (number != std::trunc(number) || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return 0;
+    return int(number);
 }
 
 QString msecsToMinuteText(qint64 msecs)

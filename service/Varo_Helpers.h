@@ -22,6 +22,16 @@ QString jsonArrayToText(const QJsonArray &array);
 // for an undefined or null value.
 QString yesNoText(const QJsonValue &value);
 
+// Quantities and counts the service sends are JSON numbers. A window that
+// counts pieces holds them in ints: countFits says whether it can, the
+// value finite and, cut toward zero or rounded to the nearest, within an
+// int (3000000000 and 1e12 are not: no count reaches them, and converting
+// them would be undefined). wholePieces cuts toward zero without any
+// conversion, so a total of any size adds up in a double, never wrapping
+// (exact far past any real count).
+bool countFits(double value);
+double wholePieces(double value);
+
 // Integer quotient rounded up; b must not be 0.
 int ceilDiv(int a, int b);
 // Page count of a paged list: 1 when either argument is 0.
@@ -33,6 +43,9 @@ QString typeDisplayName(const QString &code);
 
 // Present and neither undefined nor null.
 bool jsonHas(const QJsonObject &object, const QString &key);
+// A JSON number that is a whole number an int holds, else 0 (a fraction,
+// 3000000000, another type): never converted out of range.
+int jsonInt(const QJsonValue &value);
 
 // A service time (epoch milliseconds as decimal text) as local
 // "yyyy-MM-dd hh:mm"; any other string unchanged; a non-string gives "".

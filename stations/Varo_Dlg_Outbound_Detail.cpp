@@ -53,8 +53,8 @@ Varo_Dlg_Outbound_Detail::Varo_Dlg_Outbound_Detail(const QString &freightNumber,
     });
     OutboundLineRows::setUpColumns(ui->treeWidget, kQuantityColumn);
     ui->lbl_freight_number->setText(freightNumber);
-    const int total = OutboundLineRows::addRows(ui->treeWidget, this->heads);
-    ui->lbl_scan_count2->setText(QString::number(total));
+    const double total = OutboundLineRows::addRows(ui->treeWidget, this->heads);
+    ui->lbl_scan_count2->setText(OutboundLineRows::wholeText(total));
     ui->lbl_scan_current_count2->setText(QStringLiteral("0"));
     OutboundLineRows::setEcho(ui->label_input, m_typed, QString());
     findInvoice();

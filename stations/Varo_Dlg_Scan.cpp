@@ -52,6 +52,11 @@ void Varo_Dlg_Scan::scanFreightOrder(const QString &waybillNumber)
     }
     if (isSkipScan()) {
         Varo_ScanPass::passOrHold(waybillNumber, orders);
+    } else if (const QString refusal = Varo_Dlg_Scan_Detail::refusal(orders); !refusal.isEmpty()) {
+        // Refused by what the service told of it: the number stays, selected.
+        Varo_Call::showInfo(refusal);
+        m_frame->keepScan();
+        return;
     } else {
         Varo_Dlg_Scan_Detail detail(waybillNumber, orders, nullptr);
         detail.exec();

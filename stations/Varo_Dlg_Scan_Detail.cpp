@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <cmath>
+
 namespace {
 
 const int kCountColumn = 6;
@@ -34,6 +36,15 @@ int intIn(const QString &text)
 {
     bool ok = false;
     const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+// A count label: the sum of the rows' counts, which typed counts can take
+// beyond an int.
+qint64 countIn(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
     return ok ? value : 0;
 }
 
@@ -76,9 +87,24 @@ Varo_Dlg_Scan_Detail::~Varo_Dlg_Scan_Detail()
     delete ui;
 }
 
+QString Varo_Dlg_Scan_Detail::refusal(const QVector<OutboundHead> &orders)
+{
+    double total = 0;
+    for (const OutboundHead &order : orders) {
+        for (const OutboundLine &line : order.outboundLineList()) {
+            if (OutboundLineRows::isServiceLine(line))
+                continue;
+            total += Varo_Helpers::wholePieces(line.quantity());
+            if (!Varo_Helpers::countFits(line.quantity()) || !Varo_Helpers::countFits(total))
+                return QStringLiteral("出库单[") + order.number() + QStringLiteral("]的数量超出范围, 无法校验");
+        }
+    }
+    return QString();
+}
+
 void Varo_Dlg_Scan_Detail::addRows()
 {
-    const int total =
+    const double total =
         OutboundLineRows::addRows(ui->treeWidget, orders, [this](QTreeWidgetItem *item, const OutboundLine &) {
             const int row = ui->treeWidget->indexOfTopLevelItem(item);
             auto *edit = new QLineEdit;
@@ -93,8 +119,8 @@ void Varo_Dlg_Scan_Detail::addRows()
             ui->treeWidget->setItemWidget(item, kCountColumn, edit);
             edit->setText(QStringLiteral("0"));
         });
-    ui->lbl_scan_count->setText(QString::number(total));
-    ui->lbl_scan_count2->setText(QString::number(total));
+    ui->lbl_scan_count->setText(OutboundLineRows::wholeText(total));
+    ui->lbl_scan_count2->setText(OutboundLineRows::wholeText(total));
     showCurrent(0);
 }
 
@@ -138,15 +164,15 @@ int Varo_Dlg_Scan_Detail::rowCount(int row) const
     return edit ? intIn(edit->text()) : 0;
 }
 
-int Varo_Dlg_Scan_Detail::sumScannedCount() const
+qint64 Varo_Dlg_Scan_Detail::sumScannedCount() const
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (int row = 0; row < ui->treeWidget->topLevelItemCount(); ++row)
         sum += rowCount(row);
     return sum;
 }
 
-void Varo_Dlg_Scan_Detail::showCurrent(int current)
+void Varo_Dlg_Scan_Detail::showCurrent(qint64 current)
 {
     ui->lbl_scan_current_count->setText(QString::number(current));
     ui->lbl_scan_current_count2->setText(QString::number(current));
@@ -216,7 +242,7 @@ void Varo_Dlg_Scan_Detail::updateRowColor(int row)
     QTreeWidgetItem *item = ui->treeWidget->topLevelItem(row);
     if (!item)
         return;
-    const int expected = int(lineOf(item).quantity());
+    const double expected = Varo_Helpers::wholePieces(lineOf(item).quantity());
     const int scanned = rowCount(row);
     const QColor colour = scanned == expected ? kComplete : scanned > expected ? kTooMany : kIncomplete;
     for (int column = 0; column < ui->treeWidget->columnCount(); ++column)
@@ -270,8 +296,8 @@ void Varo_Dlg_Scan_Detail::scanCollected(const QString &code)
 {
     // Blanks around a code (a scanner's leading Space) are no part of it.
     const QString text = code.trimmed().toUpper();
-    const int total = intIn(ui->lbl_scan_count->text());
-    if (total == intIn(ui->lbl_scan_current_count->text()) && (text == kConfirmCode || text.isEmpty())) {
+    const qint64 total = countIn(ui->lbl_scan_count->text());
+    if (total == countIn(ui->lbl_scan_current_count->text()) && (text == kConfirmCode || text.isEmpty())) {
         // Handed out from what was kept: the confirmation, which changes
         // where kept codes go, waits until the hand-out is over.
         if (m_handingOut)
@@ -307,7 +333,7 @@ void Varo_Dlg_Scan_Detail::scanCollected(const QString &code)
             return;
         }
         // The line that takes the piece counts from its own count.
-        countEdit(used)->setText(QString::number(rowCount(used) + 1));
+        countEdit(used)->setText(QString::number(qint64(rowCount(used)) + 1));
         ui->treeWidget->clearSelection();
         ui->treeWidget->topLevelItem(used)->setSelected(true);
         updateRowColor(used);
@@ -318,7 +344,7 @@ void Varo_Dlg_Scan_Detail::scanCollected(const QString &code)
         }
         break;
     }
-    if (total == intIn(ui->lbl_scan_current_count->text()))
+    if (total == countIn(ui->lbl_scan_current_count->text()))
         m_frame->playSuccess();
     if (!matched)
         m_frame->playError();
@@ -362,7 +388,9 @@ void Varo_Dlg_Scan_Detail::on_btn_confirm_clicked()
         return;
     }
     for (int row = 0; row < ui->treeWidget->topLevelItemCount(); ++row) {
-        if (rowCount(row) != qRound(ui->treeWidget->topLevelItem(row)->data(0, QuantityRole).toDouble())) {
+        // Rounded to the nearest piece, half a piece up, in the double.
+        const double expected = ui->treeWidget->topLevelItem(row)->data(0, QuantityRole).toDouble();
+        if (rowCount(row) != std::floor(expected + 0.5)) {
             // The row number is ours; filled into the text before anything else.
             Varo_Call::showInfo(QStringLiteral("第%1行的已扫描数量不等于待扫描数量").arg(row + 1));
             return;

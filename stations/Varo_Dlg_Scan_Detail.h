@@ -35,6 +35,12 @@ public:
     Varo_Dlg_Scan_Detail(const QString &waybillNumber, const QVector<OutboundHead> &orders, QWidget *parent = nullptr);
     ~Varo_Dlg_Scan_Detail() override;
 
+    // Why the check cannot take these orders, or empty: its counts are
+    // ints, so a goods line's quantity, or the waybill's total, beyond one
+    // (3000000000, 1e12) is refused in words naming the order, and nothing
+    // is checked. Asked before the check opens.
+    static QString refusal(const QVector<OutboundHead> &orders);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
@@ -53,9 +59,9 @@ private:
     void printOrders();
     QLineEdit *countEdit(int row) const;
     int rowCount(int row) const;
-    int sumScannedCount() const;
+    qint64 sumScannedCount() const;
     void updateRowColor(int row);
-    void showCurrent(int current);
+    void showCurrent(qint64 current);
     void setCollected(const QString &text);
     void collectKept(bool on);
     bool isOwnCode(const QString &code) const;

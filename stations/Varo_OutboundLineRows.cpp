@@ -45,16 +45,21 @@ QTreeWidgetItem *addRow(QTreeWidget *tree, const OutboundLine &line)
         tree->setItemWidget(item, column,
                             Varo_WidgetHelpers::makeCellLabelCut(item, texts.at(column - 1), left, textStyle, nullptr,
                                                                  nullptr, 0, QString()));
+    const QString quantity = wholeText(Varo_Helpers::wholePieces(line.quantity()));
     tree->setItemWidget(item, 5,
-                        Varo_WidgetHelpers::makeCellLabelCut(item, QString::number(int(line.quantity())),
-                                                             Qt::AlignCenter, quantityStyle, nullptr, nullptr, 0,
-                                                             QString()));
+                        Varo_WidgetHelpers::makeCellLabelCut(item, quantity, Qt::AlignCenter, quantityStyle, nullptr,
+                                                             nullptr, 0, QString()));
     return item;
 }
 
-int addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders)
+double addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders)
 {
     return addRows(tree, orders, [](QTreeWidgetItem *, const OutboundLine &) {});
+}
+
+QString wholeText(double pieces)
+{
+    return QString::number(pieces, 'f', 0);
 }
 
 bool findSingleInvoice(const QString &outboundNumber, QString *invoiceNumber)

@@ -5,6 +5,7 @@
 // kept in column 0 and its texts in cell labels; and the invoice number of
 // the first outbound order; and the echo of the keys typed into them.
 
+#include "service/Varo_Helpers.h"
 #include "service/records/OutboundHead.h"
 
 #include <QString>
@@ -25,9 +26,12 @@ void setUpColumns(QTreeWidget *tree, int lastColumn);
 
 // Appends a row for every line of every order, in order, skipping service
 // lines; calls added(item, line) for each row. Returns the total quantity,
-// each line's quantity cut toward zero.
-template <class Added> int addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders, Added added);
-int addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders);
+// each line's quantity cut toward zero, in a double: it never wraps
+// (wholeText shows it).
+template <class Added> double addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders, Added added);
+double addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders);
+// A whole number of pieces as decimal text.
+QString wholeText(double pieces);
 
 bool isServiceLine(const OutboundLine &line);
 QTreeWidgetItem *addRow(QTreeWidget *tree, const OutboundLine &line);
@@ -41,14 +45,14 @@ void setEcho(QLabel *echo, QString &typed, const QString &text);
 // Backspace removes the last typed character; a key with text adds it.
 void echoKey(QKeyEvent *event, QLabel *echo, QString &typed);
 
-template <class Added> int addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders, Added added)
+template <class Added> double addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders, Added added)
 {
-    int total = 0;
+    double total = 0;
     for (const OutboundHead &order : orders) {
         for (const OutboundLine &line : order.outboundLineList()) {
             if (isServiceLine(line))
                 continue;
-            total += int(line.quantity());
+            total += Varo_Helpers::wholePieces(line.quantity());
             added(addRow(tree, line), line);
         }
     }

@@ -101,6 +101,7 @@ Varo_ListFrame::Varo_ListFrame(QDialog *dialog, const Widgets &widgets, const ch
     tree->installEventFilter(this);
     for (QWidget *head : widgets.columnHeads)
         head->installEventFilter(this);
+    dialog->installEventFilter(this);
 }
 
 void Varo_ListFrame::setQuery(Varo_PagedList::Query query)
@@ -171,8 +172,7 @@ Varo_CallResult Varo_ListFrame::runQuery(const ApiRequest &request, const QStrin
 
 int Varo_ListFrame::totalCount(const Varo_CallResult &result)
 {
-    const QJsonValue total = result.reply.value(QStringLiteral("totalCount"));
-    return total.isDouble() ? total.toInt() : 0;
+    return Varo_Helpers::jsonInt(result.reply.value(QStringLiteral("totalCount")));
 }
 
 void Varo_ListFrame::beginRows()
@@ -267,11 +267,30 @@ bool Varo_ListFrame::handleNative(const QByteArray &eventType, void *message)
     return m_widgets.search && Varo_SearchKey::handleNative(eventType, message, m_widgets.search);
 }
 
-bool Varo_ListFrame::eventFilter(QObject *, QEvent *event)
+bool Varo_ListFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize)
+    if (watched == m_dialog) {
+        if (event->type() == QEvent::WindowUnblocked)
+            giveKeyboardBack();
+    } else if (event->type() == QEvent::Resize) {
         matchColumns();
+    }
     return false;
+}
+
+// A window opened over the list has closed (the print centre, 拦截, 填充单号,
+// 更改物流公司: answered, cancelled, Escape or refused): the click that opened
+// it left the keyboard on its button, where a scan is dropped. The list is
+// in front again with the keyboard in its number field, the number there
+// selected, so the next scan lands there whole and replaces it.
+void Varo_ListFrame::giveKeyboardBack()
+{
+    QLineEdit *field = m_widgets.number;
+    if (!field || !field->isEnabled() || !field->isVisibleTo(m_dialog))
+        return;
+    m_dialog->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void Varo_ListFrame::matchColumns()

@@ -11,7 +11,8 @@
 //    from it works, or handed back by that window, stands in the list's
 //    own number field, selected and not searched; the number searched for
 //    is selected after a search, so the next scan replaces it
-//    (Varo_ScanHome);
+//    (Varo_ScanHome); the keyboard comes back to that field, its number
+//    selected, when a window opened over the list closes;
 //  - F3 on the search button; the printed/unprinted switch, which empties
 //    the list without a query; the columns following a header bar of
 //    widgets; the batch filter loaded from the service.
@@ -116,7 +117,8 @@ public:
     // told, the rows stay empty and the window comes back to the front.
     // On success the caller adds the rows and ends with endRows.
     Varo_CallResult runQuery(const ApiRequest &request, const QString &busyText, const QString &failureText);
-    // The reply's "totalCount" when it is a number, else 0.
+    // The reply's "totalCount" when it is a whole number an int holds,
+    // else 0 (never wrapped).
     static int totalCount(const Varo_CallResult &result);
     void beginRows();
     // A new last row: cells into columns firstColumn.., the check (when the
@@ -155,6 +157,7 @@ protected:
 private:
     void run(const std::function<void()> &action);
     void matchColumns();
+    void giveKeyboardBack();
 
     QDialog *m_dialog;
     Widgets m_widgets;

@@ -137,6 +137,7 @@ private slots:
     void filtersAddTheirKeys();
     void pagingStaysInRangeAndRefusesBadSizes();
     void replyOfManyRowsShowsOnlyThePage();
+    void totalBeyondAnIntIsNeverWrapped();
     void headerClickSortsLongPressDoesNot();
     void captionClicksSortDragsMove();
     void draggedColumnOrderSurvivesReopening();
@@ -418,6 +419,20 @@ void tst_DlgPrintFreight::replyOfManyRowsShowsOnlyThePage()
     // The total is the service's own: 200 pages of 10.
     QCOMPARE(child<QLabel>(*dialog, "label_totalCount")->text(), QString("2000"));
     QCOMPARE(child<QLabel>(*dialog, "label_totalPageNumber")->text(), QString("200"));
+}
+
+// A total no int holds reads as 0, as every list reads it: never wrapped
+// into a negative count.
+void tst_DlgPrintFreight::totalBeyondAnIntIsNeverWrapped()
+{
+    m_service.script(kFind, RouterReply::json({{"result", QJsonArray{order(1), order(2)}},
+                                               {"errors", QJsonArray()},
+                                               {"totalCount", 5000000000.0}}));
+    auto dialog = open();
+    search(*dialog);
+    QTRY_COMPARE(tree(*dialog)->topLevelItemCount(), 2);
+    QCOMPARE(child<QLabel>(*dialog, "label_totalCount")->text(), QString("0"));
+    QCOMPARE(child<QLabel>(*dialog, "label_totalPageNumber")->text(), QString("1"));
 }
 
 void tst_DlgPrintFreight::headerClickSortsLongPressDoesNot()

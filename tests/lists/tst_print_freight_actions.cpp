@@ -177,6 +177,8 @@ private slots:
     void strayKeyUnderTheCarrierQuestionIsDropped();
     void refreshAfterAWindowAsksWhatTheLastSearchAsked_data();
     void refreshAfterAWindowAsksWhatTheLastSearchAsked();
+    void theKeyboardComesBackToTheNumberField_data();
+    void theKeyboardComesBackToTheNumberField();
 
 private:
     std::unique_ptr<Varo_Dlg_Print_Freight> openWithChecked(const QList<int> &rows);
@@ -1348,6 +1350,124 @@ void tst_PrintFreightActions::refreshAfterAWindowAsksWhatTheLastSearchAsked()
     QTRY_COMPARE(sent(kFind).size(), 2);
     QCOMPARE(sent(kFind).last().value("number").toString(), scan);
     QCOMPARE(rows->topLevelItemCount(), 0);
+}
+
+void tst_PrintFreightActions::theKeyboardComesBackToTheNumberField_data()
+{
+    QTest::addColumn<QString>("button"); // of the list, clicked: it has the list's keyboard
+    QTest::addColumn<QString>("way");    // how the window closes
+    QTest::addColumn<QStringList>("told");
+    const QStringList asked{"是否确认修改？"};
+    QTest::newRow("物流单打印 closed") << "btn_print"
+                                       << "cancelled" << QStringList{};
+    QTest::newRow("拦截 answered") << "btn_hold"
+                                   << "answered" << QStringList{};
+    QTest::newRow("拦截 cancelled") << "btn_hold"
+                                    << "cancelled" << QStringList{};
+    QTest::newRow("拦截 Escape") << "btn_hold"
+                                 << "escape" << QStringList{};
+    QTest::newRow("拦截 refused by the service")
+        << "btn_hold"
+        << "refused" << QStringList{"拦截失败, 请稍后再试!\n订单已出库, 不能拦截"};
+    QTest::newRow("填充单号 filled") << "btn_fillNumber"
+                                     << "answered" << QStringList{};
+    QTest::newRow("填充单号 cancelled") << "btn_fillNumber"
+                                        << "cancelled" << QStringList{};
+    QTest::newRow("填充单号 Escape") << "btn_fillNumber"
+                                     << "escape" << QStringList{};
+    QTest::newRow("填充单号 refused by the service, then cancelled")
+        << "btn_fillNumber"
+        << "refused" << QStringList{"填充物流单[7300000001]失败!\n原因: 运单号已被占用"};
+    QTest::newRow("更改物流公司 answered") << "btn_changeCarrier"
+                                           << "answered" << (asked + QStringList{"物流数据更新成功!"});
+    QTest::newRow("更改物流公司 cancelled") << "btn_changeCarrier"
+                                            << "cancelled" << QStringList{};
+    QTest::newRow("更改物流公司 Escape") << "btn_changeCarrier"
+                                         << "escape" << QStringList{};
+    QTest::newRow("更改物流公司 refused by the service, then cancelled")
+        << "btn_changeCarrier"
+        << "refused" << (asked + QStringList{"物流数据更新失败!\n原因: 运单号已被占用"});
+}
+
+// However the print centre, 拦截, 填充单号 or 更改物流公司 closes, the
+// keyboard is back in 物流单号 with the number standing there selected: the operator's next scan
+// lands there whole (never dropped on the button clicked, with the tone
+// alone), and F3 searches it.
+void tst_PrintFreightActions::theKeyboardComesBackToTheNumberField()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, way);
+    QFETCH(QStringList, told);
+    varo::test::RecordingSoundPlayer sounds;
+    auto list = openWithChecked({0});
+    auto *field = list->findChild<QLineEdit *>("ledt_freight_number");
+    field->setFocus();
+    const QString standing = QStringLiteral("ZT7300000080");
+    varo::test::typeAsScanner(list.get(), standing);
+    QTRY_COMPARE(field->text(), standing);
+    if (way == "refused") {
+        m_refuseUpdate = {"F1"};
+        m_service.script(kHold, RouterReply::error("500", "订单已出库, 不能拦截"));
+    }
+    if (button == "btn_changeCarrier" && (way == "answered" || way == "refused"))
+        m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, told.first(), DialogAnswerer::Left);
+    for (const QString &text : told.mid(button == "btn_changeCarrier" ? 1 : 0))
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, text, DialogAnswerer::Right);
+
+    bool closed = false;
+    const auto close = [&](QDialog *d, const char *confirm) {
+        if (way == "escape") {
+            varo::test::pressAsPerson(d, Qt::Key_Escape);
+        } else if (way == "cancelled") {
+            QTest::mouseClick(d->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(d->findChild<QPushButton *>(confirm), Qt::LeftButton);
+            if (d->isVisible()) { // refused: the window stays, and the operator gives up
+                QVERIFY(m_answerer->waitForShown(told.size()));
+                QTest::mouseClick(d->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+            }
+        }
+        closed = !d->isVisible();
+    };
+    if (button == "btn_print") {
+        printTemplateList = {PrintTemplate(QJsonObject{{"carrierId", "C1"}, {"type", "PAPER"}})};
+        varo::test::whenShown<Varo_Dlg_Print>(list.get(), [&](Varo_Dlg_Print *centre) {
+            QTest::mouseClick(centre->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
+            closed = !centre->isVisible();
+        });
+    } else if (button == "btn_hold") {
+        varo::test::whenShown<Varo_Dlg_Input>(list.get(), [&](Varo_Dlg_Input *d) {
+            d->findChild<QTextEdit *>("textEdit")->setPlainText(QStringLiteral("地址错误"));
+            close(d, "btn_confirm");
+        });
+    } else if (button == "btn_fillNumber") {
+        varo::test::whenShown<Varo_Dlg_Fill_FreightNumber>(list.get(), [&](Varo_Dlg_Fill_FreightNumber *d) {
+            d->findChild<QLineEdit *>("lineEdit_number")->setFocus();
+            varo::test::typeAsScanner(d, QStringLiteral("7300000001"));
+            close(d, "btn_fill");
+        });
+    } else {
+        varo::test::whenShown<Varo_Dlg_ChangeCarrier>(list.get(), [&](Varo_Dlg_ChangeCarrier *d) {
+            auto *combo = d->findChild<QComboBox *>("comboBox_carrier");
+            combo->setCurrentIndex(combo->findText("中通快递"));
+            close(d, "btn_change");
+        });
+    }
+    QTest::mouseClick(list->findChild<QPushButton *>(button), Qt::LeftButton);
+    QVERIFY(closed);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(list.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), standing);
+    QCOMPARE(m_answerer->messageTexts(), told);
+
+    const QString scan = QStringLiteral("ZT7300000081");
+    varo::test::typeAsScanner(list.get(), scan);
+    QTRY_COMPARE(field->text(), scan);
+    QCOMPARE(sounds.errorTones(), 0);
+    for (const QJsonObject &query : sent(kFind))
+        QVERIFY(!query.contains("number"));
+    varo::test::pressAsPerson(list.get(), Qt::Key_F3);
+    QTRY_VERIFY(!sent(kFind).isEmpty() && sent(kFind).last().value("number") == scan);
 }
 
 QTEST_MAIN(tst_PrintFreightActions)

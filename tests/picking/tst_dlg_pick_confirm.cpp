@@ -271,8 +271,9 @@ void tst_DlgPickConfirm::batchScanReplacesANumberLeftAfterAMessage_data()
     QTest::newRow("61 ms a key") << 61;
 }
 
-// The number a refusal and a failed commit leave in the field is selected:
-// the next scan is listed alone, and the commit sends every number apart.
+// The number a refusal leaves in the field is selected, and a refused
+// commit empties the field while the list keeps every number: the next
+// scan is listed alone, and the commit sends every number apart.
 void tst_DlgPickConfirm::batchScanReplacesANumberLeftAfterAMessage()
 {
     QFETCH(int, pace);
@@ -301,7 +302,7 @@ void tst_DlgPickConfirm::batchScanReplacesANumberLeftAfterAMessage()
     QTRY_COMPARE(fx.messages().size(), 2);
     QCOMPARE(fx.messages().last(), QStringLiteral("拣货单确认失败!\n拣货单[PK404]不存在"));
     QCOMPARE(list->numberList(), (QStringList{"PK404", "PK20261213002"}));
-    waitForTheField(QStringLiteral("PK20261213002"));
+    waitForTheField(QString());
 
     typeAtPace(station.get(), QStringLiteral("PK20261213001"), pace);
     QTRY_COMPARE(list->numberList(), (QStringList{"PK404", "PK20261213002", "PK20261213001"}));

@@ -63,6 +63,8 @@ private slots:
     void showsLinesAndTotal_data();
     void showsLinesAndTotal();
     void scansCountPiecesAndWarnPastTheTotal();
+    void quantitiesBeyondTheCountsAreRefused_data();
+    void quantitiesBeyondTheCountsAreRefused();
     void overScanMessageClosesOnReturnThenCountsThePieceScannedBehindIt();
     void scanMatching_data();
     void scanMatching();
@@ -186,6 +188,40 @@ void tst_DlgPickConfirmDetail::scansCountPiecesAndWarnPastTheTotal()
     QCOMPARE(labelText(*dialog, "lbl_scan_count"), QStringLiteral("5"));
     scanInto(dialog.get(), "6902");
     QCOMPARE(counts(*dialog), QStringLiteral("0,1|1"));
+    QVERIFY(fx->service.journal().isEmpty());
+}
+
+void tst_DlgPickConfirmDetail::quantitiesBeyondTheCountsAreRefused_data()
+{
+    QTest::addColumn<QList<double>>("quantities"); // of lines "6901", "6902" ...
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("countsAfter"); // a scan of the first line's barcode
+    QTest::newRow("3000000000") << QList<double>{1, 3000000000.0} << "3000000001"
+                                << "0,0|0";
+    QTest::newRow("1e12") << QList<double>{1e12} << "1000000000000"
+                          << "0|0";
+    QTest::newRow("two lines adding up beyond an int") << QList<double>{2000000000, 2000000000} << "4000000000"
+                                                       << "0,0|0";
+}
+
+// The counts are ints: a pick list whose quantities no count can reach shows
+// its total as sent, never wrapped, and a scan is refused in words naming
+// it; nothing is counted.
+void tst_DlgPickConfirmDetail::quantitiesBeyondTheCountsAreRefused()
+{
+    QFETCH(QList<double>, quantities);
+    QFETCH(QString, total);
+    QFETCH(QString, countsAfter);
+    QJsonArray lines;
+    for (int i = 0; i < quantities.size(); ++i)
+        lines.append(pickLine(QString("1002%1").arg(i), QString("690%1").arg(i + 1), quantities.at(i)));
+    auto dialog = open(pickList("9100009", lines));
+    QCOMPARE(labelText(*dialog, "lbl_scan_count"), total);
+    QCOMPARE(labelText(*dialog, "lbl_scan_count2"), total);
+
+    scanInto(dialog.get(), "6901");
+    QTRY_COMPARE(fx->messages(), QStringList{"拣货单[PK20261213001]的数量超出范围, 无法校验"});
+    QCOMPARE(counts(*dialog), countsAfter);
     QVERIFY(fx->service.journal().isEmpty());
 }
 

@@ -121,6 +121,7 @@ private slots:
     void orderWithoutFreightOrderOrLines();
     void pagedMode_data();
     void pagedMode();
+    void totalBeyondAnIntIsPrintedWhole();
     void oneJobPerOrder_data();
     void oneJobPerOrder();
     void refusedPrinter_data();
@@ -263,6 +264,18 @@ void TestOutboundPainter::pagedMode()
     }
     QCOMPARE(next, count + 1);
     QVERIFY(pages.last().contains(QString("商品数量: %1").arg(count)));
+}
+
+// Quantities no int holds add up whole, never wrapped.
+void TestOutboundPainter::totalBeyondAnIntIsPrintedWhole()
+{
+    FakePrinter printers(roll);
+    const QJsonArray lines{line("A-100", "苹果", "5KG", 3000000000.0), line("B-200", "香蕉", "1KG", 1e12),
+                           line("C-300", "梨", "1KG", 1.5)};
+    QVERIFY(Varo_OutboundPainter::printOutboundOrder_102mm({order("CK005", lines)}, roll, false));
+    QCOMPARE(printers.jobs().size(), 1);
+    const QString text = joined(pdfPageTexts(printers.jobs().first()).value(0));
+    QVERIFY2(text.contains("商品数量: 1003000000001"), qPrintable(text));
 }
 
 void TestOutboundPainter::oneJobPerOrder_data()

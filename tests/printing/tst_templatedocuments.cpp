@@ -87,6 +87,7 @@ private slots:
     void outboundOrderPages_data();
     void outboundOrderPages();
     void outboundOrderFields();
+    void quantityTotalBeyondAnIntIsPrintedWhole();
     void barcodeLabelScansAsNumber();
     void putawayList();
     void putawayWithoutLines();
@@ -189,6 +190,25 @@ void TestTemplateDocuments::outboundOrderFields()
           QString("1ITEM-01SPEC1") + trickyName + "规格名12.002", QString("2ITEM-02SPEC2商品2规格名22.002"),
           QString("第1页/共1页")})
         QVERIFY2(text.contains(expected), qPrintable(expected + "\nin:\n" + text));
+}
+
+// Quantities no int holds add up whole, never wrapped.
+void TestTemplateDocuments::quantityTotalBeyondAnIntIsPrintedWhole()
+{
+    QJsonObject json = outboundOrder(3).toJson();
+    QJsonArray lines = json.value("outboundLineList").toArray();
+    const double quantities[] = {3000000000.0, 1e12, 1.5};
+    for (int i = 0; i < lines.size(); ++i) {
+        QJsonObject line = lines.at(i).toObject();
+        line.insert("quantity", quantities[i]);
+        lines.replace(i, line);
+    }
+    json.insert("outboundLineList", lines);
+    FakePrinter printers(office);
+    QVERIFY(Varo_Template::printOutboundOrderHtml(OutboundHead(json), office));
+    QCOMPARE(printers.jobs().size(), 1);
+    const QString text = compactPages(printers.jobs().first()).join(QString());
+    QVERIFY2(text.contains("商品数量：1003000000001"), qPrintable(text));
 }
 
 void TestTemplateDocuments::barcodeLabelScansAsNumber()

@@ -3,6 +3,7 @@
 // differently typed values.
 
 #include "service/JsonRecord.h"
+#include "service/Varo_Helpers.h"
 #include "service/records/FreightOrder.h"
 #include "service/records/InventoryItem.h"
 #include "service/records/OutboundDetail.h"
@@ -125,6 +126,8 @@ private slots:
     void fromText_data();
     void fromText();
     void arrayToRecordsKeepsEveryElement();
+    void quantitiesAndCounts_data();
+    void quantitiesAndCounts();
 };
 
 void TestJsonRecord::getterKinds_data()
@@ -345,6 +348,41 @@ void TestJsonRecord::arrayToRecordsKeepsEveryElement()
     QCOMPARE(objects.at(2), array.at(2).toObject());
 
     QVERIFY(jsonArrayToRecords<FreightOrder>(QJsonArray()).isEmpty());
+}
+
+void TestJsonRecord::quantitiesAndCounts_data()
+{
+    QTest::addColumn<double>("sent");         // a line's "quantity", a freight order's "totalCount"
+    QTest::addColumn<bool>("fits");           // a count of pieces can hold it
+    QTest::addColumn<QString>("whole");       // its whole pieces, cut toward zero
+    QTest::addColumn<int>("wholeNumberRead"); // the whole-number getter
+
+    QTest::newRow("3000000000") << 3000000000.0 << false << "3000000000" << 0;
+    QTest::newRow("1e12") << 1e12 << false << "1000000000000" << 0;
+    QTest::newRow("-1") << -1.0 << true << "-1" << -1;
+    QTest::newRow("2.5") << 2.5 << true << "2" << 0;
+    QTest::newRow("-0.5") << -0.5 << true << "0" << 0;
+    QTest::newRow("7") << 7.0 << true << "7" << 7;
+    QTest::newRow("the largest int") << 2147483647.0 << true << "2147483647" << 2147483647;
+    QTest::newRow("one past it") << 2147483648.0 << false << "2147483648" << 0;
+    QTest::newRow("a fraction past it") << 2147483647.5 << false << "2147483647" << 0;
+}
+
+// A quantity is read as the service sent it; whether a count of pieces can
+// hold it, and its whole pieces, are told without converting it out of
+// range; a whole-number key beyond an int, or a fraction, reads as 0.
+void TestJsonRecord::quantitiesAndCounts()
+{
+    QFETCH(double, sent);
+    QFETCH(bool, fits);
+    QFETCH(QString, whole);
+    QFETCH(int, wholeNumberRead);
+
+    const double quantity = OutboundLine(QJsonObject{{"quantity", sent}}).quantity();
+    QCOMPARE(quantity, sent);
+    QCOMPARE(Varo_Helpers::countFits(quantity), fits);
+    QCOMPARE(QString::number(Varo_Helpers::wholePieces(quantity), 'f', 0), whole);
+    QCOMPARE(FreightOrder(QJsonObject{{"totalCount", sent}}).totalCount(), wholeNumberRead);
 }
 
 QTEST_GUILESS_MAIN(TestJsonRecord)

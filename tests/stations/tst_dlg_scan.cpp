@@ -137,6 +137,8 @@ private slots:
     void batchCommitGoesOnWhereItStopped();
     void emptyBatchTellsWhatToAdd();
     void skipScanOffOpensItemCheck();
+    void itemCheckRefusesQuantitiesBeyondItsCounts_data();
+    void itemCheckRefusesQuantitiesBeyondItsCounts();
     void countButtonOpensPendingList();
     void nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt_data();
     void nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt();
@@ -903,6 +905,40 @@ void TestDlgScan::skipScanOffOpensItemCheck()
     QCOMPARE(shownNumber, QStringLiteral("SF-D"));
     QTRY_COMPARE(badge(*station), QStringLiteral("4"));
     QVERIFY(!fx.methods().contains(kPass)); // left without confirming
+}
+
+void TestDlgScan::itemCheckRefusesQuantitiesBeyondItsCounts_data()
+{
+    QTest::addColumn<QList<double>>("quantities"); // of the waybill's goods lines
+    QTest::newRow("3000000000") << QList<double>{1, 3000000000.0};
+    QTest::newRow("1e12") << QList<double>{1e12};
+    QTest::newRow("two lines adding up beyond an int") << QList<double>{2000000000, 2000000000};
+}
+
+// The check counts in ints: a waybill whose quantities no count can reach is
+// refused in words naming its order, before anything is checked; the
+// number stays in the field, selected, and nothing is confirmed.
+void TestDlgScan::itemCheckRefusesQuantitiesBeyondItsCounts()
+{
+    QFETCH(QList<double>, quantities);
+    StationFixture fx;
+    QJsonArray lines;
+    for (int i = 0; i < quantities.size(); ++i)
+        lines.append(outboundLine(QString("L%1").arg(i + 1), QString("69000%1").arg(i + 1), quantities.at(i)));
+    serveItemCheck(fx.service, RouterReply::result({outboundOrder("OB-ID-Q", "CK-SF-Q", "SF-Q", lines)}));
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+
+    bool opened = false;
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        opened = true;
+        QTest::keyClick(detail, Qt::Key_Escape);
+    });
+    typeScan(QStringLiteral("SF-Q"));
+    QTRY_COMPARE(fx.messages(), QStringList{QStringLiteral("出库单[CK-SF-Q]的数量超出范围, 无法校验")});
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+    QCOMPARE(field(*station)->selectedText(), QStringLiteral("SF-Q"));
+    QVERIFY(!opened);
+    QCOMPARE(fx.methods(), QStringList{kGetScan});
 }
 
 void TestDlgScan::countButtonOpensPendingList()
