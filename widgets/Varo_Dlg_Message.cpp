@@ -57,6 +57,7 @@ Varo_Dlg_Message::Varo_Dlg_Message(DLG_TYPE type, QString text, QWidget *parent)
         break;
     case TYPE_QUESTION:
         setFocusProxy(ui->btn_left);
+        Varo_KeyGuard::markQuestion(this);
         break;
     case TYPE_NOTE:
         ui->btn_left->hide();

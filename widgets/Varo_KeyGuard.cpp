@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWidget>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -34,6 +35,8 @@ namespace {
 
 const char kScanFieldProperty[] = "varoScanField";
 const char kShownAtProperty[] = "varoShownAt";
+const char kTypedAtShowProperty[] = "varoTypedAtShow";
+const char kQuestionProperty[] = "varoQuestion";
 
 // Keys that act, not type: held, they act once.
 bool actsOnce(int key)
@@ -256,6 +259,14 @@ public:
 
     QString runKeptBy(const QObject *home, bool *fast, bool *paced) const { return m_runs.keptBy(home, fast, paced); }
 
+    int typedCount() const { return m_runs.count(); }
+    // By the looks and by the time of the key being judged, if any (work
+    // that key set off runs while it is judged: keys typed since are newer).
+    bool typingGoesOn(int at) const
+    {
+        return m_runs.typingGoesOn(at) && qint64(m_judging) - qint64(m_runs.typing().lastStamp) <= kTypingPauseMs;
+    }
+
     void runPutInto(const QObject *home, QWidget *where, const QString &carried)
     {
         auto *line = qobject_cast<QLineEdit *>(where);
@@ -285,7 +296,19 @@ public:
 
     bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
-        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && !inGrace(overlay, false);
+        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && !inGrace(overlay, false)
+               && !typedUnder(event, overlay);
+    }
+
+    // A question's key after three or more characters typed since it
+    // showed, the last of them less than a real pause before it: it ends
+    // typing (a scan, a person's number, a Return pressed out of habit
+    // after one), never an answer.
+    bool typedUnder(const QKeyEvent &event, const QWidget *overlay) const
+    {
+        return isLastPress(event) && overlay->property(kQuestionProperty).toBool()
+               && m_runs.typedSince(overlay->property(kTypedAtShowProperty).toInt(), event.timestamp())
+                      >= kBurstMinChars;
     }
 
     // Before `widget` had been on screen for the grace: now, or (`typed`)
@@ -305,8 +328,10 @@ protected:
         case QEvent::Show:
             if (watched->isWidgetType()) {
                 auto *widget = static_cast<QWidget *>(watched);
-                if (widget->isWindow() || isOverlay(widget))
+                if (widget->isWindow() || isOverlay(widget)) {
                     widget->setProperty(kShownAtProperty, now());
+                    widget->setProperty(kTypedAtShowProperty, m_runs.count());
+                }
             }
             return false;
         case QEvent::ShortcutOverride:
@@ -348,20 +373,26 @@ private:
         // loop has not handed over yet.
         m_holdTimer.setInterval(kRunGapMs + 20);
         connect(&m_holdTimer, &QTimer::timeout, this, [this] { endRun(false); });
-        // A run kept by a window's home that pauses is a person's typing:
-        // the home hands it out once the window is free.
+        // What a window's home keeps of a person's typing is judged once the
+        // typing has ended: the home hands it out then.
         m_pauseTimer.setSingleShot(true);
         connect(&m_pauseTimer, &QTimer::timeout, this, [this] { lookForPause(); });
     }
 
-    // The run's pause on the guard's clock, seen at two looks a moment apart
-    // with no key between: what waited in the queue has come by the second.
+    // The run's pause on the guard's clock, then the typing's real pause,
+    // each seen at two looks a moment apart with no key between: what waited
+    // in the queue has come by the second.
     void lookForPause()
     {
-        if (!m_runs.lookedPaused(now()))
-            return m_pauseTimer.start(kPauseLookMs);
-        dropNowhere();
-        Varo_ScanHome::deliverAllSoon();
+        for (const bool typing : {false, true}) {
+            const bool going = typing ? m_runs.typingGoesOn(m_runs.count()) : m_runs.goingOn();
+            if (!m_runs.lookedPaused(now(), typing))
+                return m_pauseTimer.start(kPauseLookMs);
+            if (!typing && going)
+                dropNowhere();
+            if (going)
+                Varo_ScanHome::deliverAllSoon();
+        }
     }
 
     // A click on a scan field leaves its number whole: one that gives the
@@ -461,7 +492,7 @@ private:
                 endRun(false);
             if (m_runs.paceOf(stamp))
                 m_toned = false;
-            m_press.kept = stillKept(m_runs.going(), where, widget);
+            m_press.kept = stillKept(m_runs.going(), where, widget, event.text());
             if (m_press.kept)
                 where = Landing::Rerouted;
             // Before the character lands, the run's earlier characters come
@@ -473,11 +504,6 @@ private:
                               && (key != Qt::Key_Space || (run.fast && run.length + 1 >= kBurstMinChars));
             const bool field = where == Landing::ScanField || where == Landing::PersonField;
             const bool list = where == Landing::TypeAhead;
-            // A person's typing goes on across their pause: what the window
-            // kept of it stands in the field before this key.
-            if (field && m_runs.going().length == 0 && m_runs.typing().length > 0)
-                if (Varo_ScanHome *home = Varo_ScanHome::of(widget))
-                    home->placeTypingNow();
             if (field)
                 arrive(m_runs.going(), widget);
             else if (m_press.nowhere)
@@ -499,10 +525,15 @@ private:
         // Return, Enter or another key: the run ends. A Return within the
         // run's gap ends it; after a longer pause it is a person's Return
         // and ends nothing. Any other key ends it as a person's.
+        const bool afterPause = Varo_KeyRun::isReturn(key) && !m_runs.inRun(stamp);
+        const bool keptTyping = afterPause && stillKept(Run(), where, widget, QString());
         const bool endsRun = m_runs.keyEnds(key, stamp);
         const Run &ended = m_runs.ended();
         const Run &typed = m_runs.endedTyping();
-        m_press.kept = endsRun && stillKept(ended, where, widget);
+        m_press.kept = keptTyping || (endsRun && stillKept(ended, where, widget, QString()));
+        // What a window kept of the typing it ended is judged now.
+        if (typed.untaken > 0)
+            Varo_ScanHome::deliverAllSoon();
         m_dropped = endsRun && !m_held.isEmpty() && ended.isScan();
         // Under a question a person's typing is one, however paused.
         m_endsTyping = (endsRun && ended.isScan()
@@ -546,27 +577,36 @@ private:
                 errorTone(window);
     }
 
-    // A run whose earlier keys a window's home kept while it worked goes on
-    // there, whole, when the field the work led the keyboard to would refuse
-    // them (a waybill number into the weight), or when the home places a
-    // scan wherever its next key lands (a list): the home judges it once it
-    // has ended, as it judges what it kept.
-    static bool stillKept(const Run &run, Landing where, QWidget *widget)
+    // A scan, or a person's typing, whose head a window's home kept while it
+    // worked goes on there, whole, when the home places a scan wherever its
+    // next key lands (a list), or when the key (`next`, none for a Return)
+    // lands in a field that would not take it all (Varo_ScanHome::
+    // keepsTyping): the home judges it once it has ended. Otherwise the
+    // head goes into the field first, and the key goes on from it: a run's
+    // as it arrives, a new run's from the home.
+    static bool stillKept(const Run &run, Landing where, QWidget *widget, const QString &next)
     {
         Varo_ScanHome *home = where == Landing::Overlay ? nullptr : Varo_ScanHome::of(widget);
-        auto *line = qobject_cast<QLineEdit *>(widget);
-        return home && run.place.keptBy(home)
-               && (home->keepsRun(run.fast)
-                   || (line && (where == Landing::ScanField || where == Landing::PersonField)
-                       && refuses(line, run.text.right(run.place.chars))));
+        auto *line = where == Landing::ScanField || where == Landing::PersonField ? qobject_cast<QLineEdit *>(widget)
+                                                                                  : nullptr;
+        const bool kept = home && run.place.keptBy(home);
+        if (kept && home->keepsRun(run.fast))
+            return true;
+        return line && home && (kept || run.length == 0) && home->keepsTyping(line, next, !kept);
     }
 
     // Whether the field refused a key of the run (its validator, its length).
+    // The typing it refuses goes back to what the field held before the run
+    // that brought the first refused key: what the person typed before stays.
     void noteFieldKey(QWidget *widget, const QKeyEvent &event)
     {
         auto *line = qobject_cast<QLineEdit *>(widget);
-        if (line && refuses(line, event.text()))
-            m_runs.going().refused = m_runs.typing().refused = true;
+        Run &typing = m_runs.typing();
+        if (!line || !refuses(line, event.text()))
+            return;
+        if (!typing.refused)
+            typing.putBack = m_runs.going().putBack;
+        m_runs.going().refused = typing.refused = true;
     }
 
     // Where a run's latest characters went gives them back: the field gets
@@ -697,9 +737,12 @@ private:
     bool filterKey(QWidget *widget, QKeyEvent *event)
     {
         // A key a widget left unused climbs to its parents: the decision
-        // made where it was aimed holds for all of them.
-        if (m_passed.event == event && m_passed.type == event->type() && m_passed.key == event->key()
-            && m_passed.stamp == event->timestamp())
+        // made where it was aimed holds for all of them, also when the work
+        // it set off there let other keys through first.
+        const Passed passed{event, event->type(), event->key(), event->timestamp(), widget};
+        if (std::any_of(m_passed.cbegin(), m_passed.cend(), [&](const Passed &climbs) {
+                return climbs == passed && climbs.widget != widget && widget->isAncestorOf(climbs.widget);
+            }))
             return false;
         if (event->type() == QEvent::KeyPress)
             m_clickSelected = nullptr;
@@ -714,7 +757,9 @@ private:
         m_judging = judging;
         if (taken)
             return true;
-        m_passed = {event, event->type(), event->key(), event->timestamp()};
+        m_passed.append(passed);
+        if (m_passed.size() > 4)
+            m_passed.removeFirst();
         return false;
     }
 
@@ -763,11 +808,12 @@ private:
         case Landing::Overlay:
             return overlayKey(widget, event);
         case Landing::Rerouted:
-            // Taken as a key (no shortcut), then handed to the scan buffer.
+            // Taken as a key (no shortcut), then handed to the scan buffer;
+            // one kept with what it goes on from is aimed where that was.
             event->accept();
             if (event->type() == QEvent::KeyPress && !repeat)
                 if (Varo_CoverKeys *keys = Varo_CoverKeys::of(widget))
-                    keys->keyTyped(*event, widget);
+                    keys->keyTyped(*event, isLastPress(*event) && m_press.kept ? nullptr : widget);
             return true;
         case Landing::ScanField:
             return scanFieldKey(widget, event);
@@ -950,11 +996,17 @@ private:
 
     struct Passed
     {
-        const QEvent *event = nullptr;
-        QEvent::Type type = QEvent::None;
-        int key = 0;
-        ulong stamp = 0;
-    } m_passed; // the last key let through, for its climb to the parents
+        const QEvent *event;
+        QEvent::Type type;
+        int key;
+        ulong stamp;
+        QPointer<QWidget> widget; // it climbs from here to its parents
+        bool operator==(const Passed &other) const
+        {
+            return event == other.event && type == other.type && key == other.key && stamp == other.stamp;
+        }
+    };
+    QList<Passed> m_passed; // the latest keys let through, for their climb to the parents
 
     int m_steps = 0;
     qint64 m_stepEndedAt = -1;
@@ -994,6 +1046,11 @@ bool isScanField(const QWidget *widget)
             break;
     }
     return false;
+}
+
+void markQuestion(QWidget *overlay)
+{
+    overlay->setProperty(kQuestionProperty, true);
 }
 
 bool answers(const QKeyEvent &event, const QWidget *message)
@@ -1049,6 +1106,16 @@ QString keptHere(const QKeyEvent &event, QObject *home)
 QString runKeptBy(const QObject *home, bool *fast, bool *paced)
 {
     return Guard::instance().runKeptBy(home, fast, paced);
+}
+
+int typedCount()
+{
+    return Guard::instance().typedCount();
+}
+
+bool typingGoesOn(int at)
+{
+    return Guard::instance().typingGoesOn(at);
 }
 
 void runPutInto(const QObject *home, QWidget *where, const QString &carried)

@@ -59,9 +59,11 @@
 // acts as it goes down, not as it is let go. A message is answered only by
 // a Return (or Space on its focused button) pressed after it was on screen
 // for the grace, never by a scan's Return nor one that ends a person's
-// typing of three keys or more (Varo_KeyRun::typing). A person's Return answers by the
-// focused button: 是 has the focus when a question shows, 否 after one Tab;
-// on a message's 确定 it ends the message with 1.
+// typing of three keys or more (Varo_KeyRun::typing); a question, nor by
+// one less than a real pause after three keys or more typed since it
+// showed. A person's Return answers by the focused button: 是 has the focus
+// when a question shows, 否 after one Tab; on a message's 确定 it ends the
+// message with 1.
 //
 // Where a judged number goes from there (a window at work, a question up):
 // Varo_ScanRoute.h. The bookkeeping of a run (its keys, pace, end and where
@@ -90,8 +92,11 @@ bool isScanField(const QWidget *widget);
 
 // True when this Return/Enter may answer or dismiss `message`: the message
 // was shown at least the grace before the key arrived, the key is not a
-// held key's repeat and does not end typed characters (endsTyping).
+// held key's repeat and does not end typed characters (endsTyping); on a
+// question (marked), nor does it come less than kTypingPauseMs after
+// three or more characters typed since the question showed.
 bool answers(const QKeyEvent &event, const QWidget *message);
+void markQuestion(QWidget *overlay);
 // True once `widget` (a window, a message) has been on screen for the
 // grace: what is typed sooner was not aimed at it. `typed`: by the time the
 // key being judged was typed, however late it is handled (false when none).
@@ -133,6 +138,13 @@ QString keptHere(const QKeyEvent &event, QObject *home);
 // seen its pause yet); a null string when none. `fast`: at a scanner's pace
 // so far; `paced`: it has a pace yet (more than one key).
 QString runKeptBy(const QObject *home, bool *fast = nullptr, bool *paced = nullptr);
+// Characters typed so far, all told: the mark of the latest, for
+// typingGoesOn.
+int typedCount();
+// The person's typing that the character marked `at` is part of goes on:
+// no Return or Space since, and less than a real pause (kTypingPauseMs)
+// since its last key, as the event loop (and the key being judged) see it.
+bool typingGoesOn(int at);
 // `home` puts the run it keeps, with `carried` (what a person typed before
 // it), into `where`: a field, or a window that collects its keys. Call
 // before the field changes: the run goes on there.

@@ -66,6 +66,8 @@ public:
     bool pausedBefore(ulong stamp) const;
     // A character at `stamp` comes at a scanner's pace after the run's last.
     bool inBurst(ulong stamp) const;
+    // A key at `stamp` comes within the run going on.
+    bool inRun(ulong stamp) const { return m_run.length > 0 && !pausedBefore(stamp); }
     // A character at `stamp`, before it lands, sets the run's pace; true
     // when it begins a run.
     bool paceOf(ulong stamp);
@@ -94,16 +96,30 @@ public:
     // afresh; its field, what that held and whether it refused a key last to
     // the Return. Then the typing the latest Return or Space ended.
     Run &typing() { return m_typing; }
+    const Run &typing() const { return m_typing; }
     const Run &endedTyping() const { return m_endedTyping; }
     bool isLastReturn(int key, ulong stamp) const;
+    // Characters typed so far, all told: a mark to count from.
+    int count() const { return m_count; }
+    // Characters typed after the mark `count` and since the latest real
+    // pause, across Returns, for a key at `stamp`: none once a real pause
+    // has passed since the last of them.
+    int typedSince(int count, ulong stamp) const;
     // A run has paused only once the event loop has seen the pause: keys
     // typed while it was held (a window being built) wait in the queue, and
     // the clock alone would cut the run before they arrive.
     bool goingOn() const { return m_run.length > 0 && m_run.pauseLooks < 2; }
+    // The typing that the character counted `at` is part of goes on: no
+    // Return or Space since, and no real pause the event loop has seen.
+    bool typingGoesOn(int at) const
+    {
+        return m_typing.length > 0 && m_typing.pauseLooks < 2 && at > m_count - m_typing.length;
+    }
     // One look, once the gap has passed, at whether the run paused (`now`
-    // on the guard's clock): it has after two looks a moment apart with no
-    // key between; true then, or when no run goes on.
-    bool lookedPaused(qint64 now);
+    // on the guard's clock), or the typing (a real pause): it has after two
+    // looks a moment apart with no key between; true then, or when none
+    // goes on.
+    bool lookedPaused(qint64 now, bool typing = false);
 
     // ---- Where its characters are ----
     // The run's latest characters leave the place they went to, all but the
@@ -137,6 +153,10 @@ private:
     Run m_ended; // the run the latest Return ended (empty if none)
     Run m_typing;
     Run m_endedTyping;
+    int m_count = 0;        // characters typed, all told
+    int m_countAtPause = 0; // at the latest real pause
+
+    void pausedTyping(ulong stamp);
     int m_returnKey = 0;
     ulong m_returnStamp = 0;
 };

@@ -304,6 +304,7 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // A run whose start went elsewhere (a field, another window) is kept
     // whole here.
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);
+    m_typedAt = Varo_KeyGuard::typedCount();
     const int dropped = m_scans.dropped;
     m_scans.add(event);
     if (m_scans.dropped > dropped && m_window) {
@@ -540,15 +541,22 @@ Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
     bool paced = false;
     *going = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
     const bool goesOn = !going->isEmpty() && scans.typed.endsWith(*going);
-    if (goesOn && !paced) {
-        // One key: whether a scanner's or a person's is not known yet. Kept
-        // whole, it goes on where the next key lands and is judged there.
-        m_scans.typed = std::exchange(scans.typed, QString());
-        going->clear();
-    } else if (goesOn && fast) {
-        // A scan going on is its run alone; a person's typing goes on whole.
+    if (goesOn && fast && paced) {
+        // A scan going on is its run alone: it goes on where its next key
+        // lands, and is judged at its Return.
         scans.setApart(scans.typed.left(scans.typed.size() - going->size()));
         scans.typed = *going;
+    } else if ((goesOn && !paced)
+               || (!scans.typed.isEmpty() && !m_collectTyped && !keptOpening
+                   && Varo_KeyGuard::typingGoesOn(m_typedAt))) {
+        // One key: a scanner's or a person's is not known yet. A person's
+        // typing is judged once it has ended, by its Return or a real pause,
+        // never as the window becomes free. Kept whole till then, either
+        // goes on where its next key lands (keepsTyping). A window that
+        // collects its keys shows a person's at once, and so does a field
+        // what was typed as its window opened.
+        m_scans.typed = std::exchange(scans.typed, QString());
+        going->clear();
     } else if (!goesOn && !scans.typed.isEmpty()) {
         going->clear();
         Varo_KeyGuard::runMoved(this, nullptr);
@@ -608,14 +616,32 @@ void Varo_ScanHome::deliver()
         pressKeptKeys();
 }
 
-void Varo_ScanHome::placeTypingNow()
+bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool place)
 {
-    // Nothing to tell or act on, only keys not ended: they stand in the
-    // field as typed, and no message comes between them and the key.
-    if (!m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty() || m_scans.typed.trimmed().isEmpty()
-        || m_collectNumber || !free())
-        return;
-    handOut();
+    const bool others = !m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty();
+    if (m_scans.typed.trimmed().isEmpty() || m_collectNumber || !free())
+        return false;
+    if (place && !Varo_KeyGuard::typingGoesOn(m_typedAt)) {
+        // Ended: judged before the key, and only keys not ended stand in
+        // the field as typed, with no message between them and the key.
+        if (!others)
+            handOut();
+        return false;
+    }
+    // A scan is its run alone; a person's typing all they typed.
+    bool fast = false;
+    bool paced = false;
+    const QString run = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
+    const QString typing = (fast && paced ? run : m_scans.typed).trimmed() + next;
+    bool led = false;
+    QLineEdit *closed = nullptr;
+    target(&led, &closed);
+    if (others || Varo_KeyGuard::refuses(field, typing)
+        || (closed && (!closed->isVisible() || !Varo_KeyGuard::refuses(closed, typing, true))))
+        return true;
+    if (place)
+        field->insert(std::exchange(m_scans.typed, QString()));
+    return false;
 }
 
 void Varo_ScanHome::handOut()
@@ -906,6 +932,7 @@ void Varo_ScanHome::takeFromOpener()
         return;
     Varo_TypedScans kept = from->takeAllKept();
     from->m_aimed.clear();
+    m_typedAt = qMax(m_typedAt, from->m_typedAt);
     // A run going on there goes on here, whole: with the keys typed into
     // this window's covers since, it is one run, judged here once it ends.
     if (!Varo_KeyGuard::runKeptBy(from).isEmpty())
@@ -943,6 +970,7 @@ void Varo_ScanHome::handToOpener()
         // A run going on goes on there.
         if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
             Varo_KeyGuard::runMoved(this, home);
+        home->m_typedAt = qMax(home->m_typedAt, m_typedAt);
         home->keep(handed);
         return;
     }

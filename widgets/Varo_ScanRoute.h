@@ -196,10 +196,14 @@ public:
     static void deliverAllSoon();
     // Numbers from a window opened over this one.
     void keep(const Varo_TypedScans &scans);
-    // A person's key lands in a field of the free window while what they
-    // typed before it is still kept here (its pause not seen yet): that
-    // goes into the field first, so the key goes on from it.
-    void placeTypingNow();
+    // A person's key (`next`, none for a Return) lands in `field` of the
+    // free window while what they typed before it is still kept here. While
+    // their typing goes on, the key stays kept with it when the field would
+    // refuse it all, or the field it was aimed at is closed since (hidden,
+    // or its parcel gone) and would have taken it: true then. Else what is
+    // kept goes into the field first (`place`; a run's own arrives with
+    // it), so the key goes on from it; a typing that ended is judged now.
+    bool keepsTyping(QLineEdit *field, const QString &next, bool place);
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
     void coverGone() override { deliverSoon(); }
@@ -267,7 +271,8 @@ private:
     Varo_TypedScans m_scans;
     Varo_TypedScans m_led;     // kept by the window this one was opened from, for its collector
     QPointer<QWidget> m_aimed; // the field the kept keys were aimed at
-    QString m_going;           // a run still going on, being handed out
+    QString m_going;           // a scan still going on, being handed out
+    int m_typedAt = 0;         // the mark of the latest key kept (Varo_KeyGuard::typedCount)
     QStringList m_told;        // to tell, with what was kept while it acted (tell)
     bool m_shown = false;      // the window has been on screen
     mutable bool m_opened = false; // free once since it was made (opening())

@@ -753,8 +753,10 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
                     typeAtPace(host.get(), typed, gap);
                 openThroughKeys = question.isVisible();
                 sentWhileOpen = fx.methods();
-                // The operator reads it and answers with a Return alone.
+                // The operator reads it and answers with a Return alone, a
+                // real pause after the keys.
                 clock.advance(Varo_KeyGuard::kGraceMs);
+                pauseTyping(Varo_KeyGuard::kTypingPauseMs);
                 pressAsPerson(host.get(), Qt::Key_Return);
             });
     }
@@ -847,8 +849,8 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes_data()
         << true << false << 4 << false << false << 0 << false;
     QTest::newRow("batch mode, a long step: only the Return after it")
         << true << false << 12 << false << false << 0 << false;
-    // A person's keys that paused stand in the field, to go on from; the
-    // next scan replaces them.
+    // A person's keys that paused for real stand in the field, to go on
+    // from; the next scan replaces them.
     QTest::newRow("single mode, a call: keys that paused") << false << true << 3 << true << true << 0 << false;
     QTest::newRow("single mode, a long step: keys that paused") << false << false << 3 << true << true << 0 << false;
     // The rest was typed in time but waits in the queue while the station
@@ -883,7 +885,7 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
         const auto typeStart = [&] {
             if (paused) {
                 typeAsPerson(host.get(), start, false);
-                clock.advance(Varo_KeyGuard::kRunGapMs + 1);
+                clock.advance(Varo_KeyGuard::kTypingPauseMs + 1);
             } else {
                 typeAtPace(host.get(), start, gap, false);
             }
