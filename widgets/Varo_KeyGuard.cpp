@@ -267,15 +267,6 @@ public:
         return m_runs.typingGoesOn(at) && qint64(m_judging) - qint64(m_runs.typing().lastStamp) <= kTypingPauseMs;
     }
 
-    void runPutInto(const QObject *home, QWidget *where, const QString &carried)
-    {
-        auto *line = qobject_cast<QLineEdit *>(where);
-        if (!m_runs.putInto(home, where, line ? Place::Field : Place::Window, carried) || !line)
-            return;
-        typesInto(m_runs.going(), fieldOf(where));
-        m_runs.going().mixed = false;
-    }
-
     void runMoved(const QObject *from, QObject *to) { m_runs.moved(from, to); }
 
     void errorTone(QWidget *widget)
@@ -1116,11 +1107,6 @@ int typedCount()
 bool typingGoesOn(int at)
 {
     return Guard::instance().typingGoesOn(at);
-}
-
-void runPutInto(const QObject *home, QWidget *where, const QString &carried)
-{
-    Guard::instance().runPutInto(home, where, carried);
 }
 
 void runMoved(const QObject *from, QObject *to)

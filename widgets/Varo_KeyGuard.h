@@ -145,10 +145,6 @@ int typedCount();
 // no Return or Space since, and less than a real pause (kTypingPauseMs)
 // since its last key, as the event loop (and the key being judged) see it.
 bool typingGoesOn(int at);
-// `home` puts the run it keeps, with `carried` (what a person typed before
-// it), into `where`: a field, or a window that collects its keys. Call
-// before the field changes: the run goes on there.
-void runPutInto(const QObject *home, QWidget *where, const QString &carried);
 // The run `from` kept now lies with `to` (handed on with a closing window);
 // with none, `from` handed its characters out (it paused): a later key is a
 // run of its own.

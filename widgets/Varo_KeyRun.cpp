@@ -171,14 +171,6 @@ QString Varo_KeyRun::keptBy(const QObject *home, bool *fast, bool *paced) const
     return m_run.text.right(m_run.place.chars);
 }
 
-bool Varo_KeyRun::putInto(const QObject *home, QObject *where, Place::Kind kind, const QString &carried)
-{
-    if (!m_run.place.keptBy(home) || !where)
-        return false;
-    m_run.place = {kind, where, m_run.place.chars, carried};
-    return true;
-}
-
 void Varo_KeyRun::moved(const QObject *from, QObject *to)
 {
     if (m_run.place.keptBy(from))

@@ -134,9 +134,6 @@ public:
     // The characters of the run going on that `home` keeps; see
     // Varo_KeyGuard::runKeptBy.
     QString keptBy(const QObject *home, bool *fast, bool *paced) const;
-    // `home` puts the run it keeps, with `carried`, into `where` (a field
-    // or a window); false when it keeps none.
-    bool putInto(const QObject *home, QObject *where, Place::Kind kind, const QString &carried);
     void moved(const QObject *from, QObject *to); // none: `from` handed it out
     // Characters that act where they land (a menu's keys, a person's Space
     // on a row): the run is no longer whole anywhere.

@@ -530,41 +530,26 @@ bool Varo_ScanHome::free() const
     return !modal || modal == m_window->window();
 }
 
-// What is kept, less a run still going on here (it ends where its next key
-// lands, or is handed out once it pauses). Text left by a pause that is one
-// or two characters is dropped with the error tone.
-Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
+// What is kept. A typing still going on is judged once it has ended, by
+// its Return or a real pause, never as the window becomes free: kept whole
+// till then, it goes on where its next key lands (a scan, or one key, at
+// any rate). A window that collects its keys shows a person's at once, and
+// so does a field what was typed as its window opened (a person's
+// type-ahead): their first keys go on there with the next (the next scan
+// replaces them). Text left that is one or two characters is dropped with
+// the error tone.
+Varo_TypedScans Varo_ScanHome::takeScans()
 {
     Varo_TypedScans scans = std::exchange(m_scans, {});
     const bool keptOpening = std::exchange(m_keptOpening, false);
     bool fast = false;
-    bool paced = false;
-    *going = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
-    const bool goesOn = !going->isEmpty() && scans.typed.endsWith(*going);
-    if (goesOn && fast && paced) {
-        // A scan going on is its run alone: it goes on where its next key
-        // lands, and is judged at its Return.
-        scans.setApart(scans.typed.left(scans.typed.size() - going->size()));
-        scans.typed = *going;
-    } else if ((goesOn && !paced)
-               || (!scans.typed.isEmpty() && !m_collectTyped && !keptOpening
-                   && Varo_KeyGuard::typingGoesOn(m_typedAt))) {
-        // One key: a scanner's or a person's is not known yet. A person's
-        // typing is judged once it has ended, by its Return or a real pause,
-        // never as the window becomes free. Kept whole till then, either
-        // goes on where its next key lands (keepsTyping). A window that
-        // collects its keys shows a person's at once, and so does a field
-        // what was typed as its window opened.
+    const bool scan = !Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && fast;
+    const QString unfinished = scans.typed.trimmed();
+    if (!scans.typed.isEmpty() && Varo_KeyGuard::typingGoesOn(m_typedAt)
+        && (scan || (!m_collectTyped && !keptOpening))) {
         m_scans.typed = std::exchange(scans.typed, QString());
-        going->clear();
-    } else if (!goesOn && !scans.typed.isEmpty()) {
-        going->clear();
+    } else if (!scans.typed.isEmpty()) {
         Varo_KeyGuard::runMoved(this, nullptr);
-        const QString unfinished = scans.typed.trimmed();
-        // A window that collects its keys shows them as typed, and so does
-        // a field for keys typed as its window opened (a person's
-        // type-ahead): a person's first keys before their pause go on there
-        // with the next, as in a field (the next scan replaces them).
         if (!Varo_KeyGuard::isNumber(unfinished) && !m_collectTyped && !keptOpening) {
             if (!unfinished.isEmpty())
                 ++scans.dropped;
@@ -647,9 +632,7 @@ bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool plac
 void Varo_ScanHome::handOut()
 {
     Varo_TypedScans led = std::exchange(m_led, {});
-    QString going;
-    Varo_TypedScans scans = takeScans(&going);
-    m_going = going;
+    Varo_TypedScans scans = takeScans();
     if (m_collectNumber) {
         collect(led, scans);
         return;
@@ -682,9 +665,7 @@ void Varo_ScanHome::handOut()
     }
     if (!field) {
         // None has the keyboard, or the one aimed at is hidden: said, never
-        // dropped. A run going on goes on where its next key lands.
-        if (!m_going.isEmpty())
-            m_scans.typed = std::exchange(scans.typed, QString());
+        // dropped.
         tell(toldOnly + scans.takeAll(), order);
         return;
     }
@@ -719,12 +700,8 @@ void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
         rest = led.typed;
     if (!scans.typed.isEmpty())
         rest = scans.typed;
-    if (rest.isEmpty() || !m_collectTyped)
-        return;
-    // A run going on goes on in the window's own echo.
-    if (!m_going.isEmpty() && rest == scans.typed)
-        Varo_KeyGuard::runPutInto(this, m_window, rest.left(rest.size() - m_going.size()));
-    m_collectTyped(rest);
+    if (!rest.isEmpty() && m_collectTyped)
+        m_collectTyped(rest);
 }
 
 void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told,
@@ -735,18 +712,9 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     // What the field does not take (a waybill number kept for the weight)
     // is told, and put nowhere.
     told += takeNumbers(&scans, [field](const QString &number) { return Varo_KeyGuard::refuses(field, number, true); });
-    const bool refused = !scans.typed.isEmpty() && Varo_KeyGuard::refuses(field, scans.typed.trimmed(), true);
-    if (refused && m_going.isEmpty()) {
+    if (!scans.typed.isEmpty() && Varo_KeyGuard::refuses(field, scans.typed.trimmed(), true)) {
         told.append(scans.typed.trimmed());
         scans.typed.clear();
-    }
-    if (!m_going.isEmpty() && (refused || !(scans.kept.isEmpty() && told.isEmpty()))) {
-        // The numbers come first: a run still going on goes on under what
-        // they set off, and is handed out after them. One the field would
-        // refuse stays kept whole until it ends (the key guard keeps it
-        // here), never told in part.
-        m_scans.typed = std::exchange(scans.typed, QString());
-        m_going.clear();
     }
     // The work led here (the parcel shows, the accessory panel opened):
     // each number acts as if typed now. In batch mode each goes into the list.
@@ -876,10 +844,6 @@ void Varo_ScanHome::putBackTyped(QLineEdit *field, const QString &typed, bool se
 {
     if (m_window)
         m_window->activateWindow();
-    // A run still going on goes on in the field.
-    if (!selected && !m_going.isEmpty() && typed.endsWith(m_going))
-        Varo_KeyGuard::runPutInto(this, field, typed.left(typed.size() - m_going.size()));
-    m_going.clear();
     if (asTyped) {
         // As a device types it: the field hears of it as of any edit.
         field->selectAll();

@@ -235,7 +235,7 @@ private:
     bool free() const;
     bool opening() const;
     void askForKeyboard();
-    Varo_TypedScans takeScans(QString *going);
+    Varo_TypedScans takeScans();
     void deliver();
     void handOut();
     // `first`: only those typed before anything kept now (they act first).
@@ -271,7 +271,6 @@ private:
     Varo_TypedScans m_scans;
     Varo_TypedScans m_led;     // kept by the window this one was opened from, for its collector
     QPointer<QWidget> m_aimed; // the field the kept keys were aimed at
-    QString m_going;           // a scan still going on, being handed out
     int m_typedAt = 0;         // the mark of the latest key kept (Varo_KeyGuard::typedCount)
     QStringList m_told;        // to tell, with what was kept while it acted (tell)
     bool m_shown = false;      // the window has been on screen
