@@ -257,7 +257,7 @@ public:
         return QString();
     }
 
-    QString runKeptBy(const QObject *home, bool *fast, bool *paced) const { return m_runs.keptBy(home, fast, paced); }
+    QString runKeptBy(const QObject *home, bool *fast) const { return m_runs.keptBy(home, fast); }
 
     int typedCount() const { return m_runs.count(); }
     // By the looks and by the time of the key being judged, if any (work
@@ -291,15 +291,15 @@ public:
                && !typedUnder(event, overlay);
     }
 
-    // A question's key after three or more characters typed since it
-    // showed, the last of them less than a real pause before it: it ends
-    // typing (a scan, a person's number, a Return pressed out of habit
-    // after one), never an answer.
+    // A question's key less than a real pause after keys typed since it
+    // showed, three or more in all: it ends typing (a scan, a person's
+    // number, a Return pressed out of habit after one), never an answer.
     bool typedUnder(const QKeyEvent &event, const QWidget *overlay) const
     {
+        const ulong stamp = event.timestamp();
         return isLastPress(event) && overlay->property(kQuestionProperty).toBool()
-               && m_runs.typedSince(overlay->property(kTypedAtShowProperty).toInt(), event.timestamp())
-                      >= kBurstMinChars;
+               && m_runs.typedSince(overlay->property(kTypedAtShowProperty).toInt(), stamp) > 0
+               && m_runs.typedSince(0, stamp) >= kBurstMinChars;
     }
 
     // Before `widget` had been on screen for the grace: now, or (`typed`)
@@ -730,9 +730,10 @@ private:
         // A key a widget left unused climbs to its parents: the decision
         // made where it was aimed holds for all of them, also when the work
         // it set off there let other keys through first.
-        const Passed passed{event, event->type(), event->key(), event->timestamp(), widget};
         if (std::any_of(m_passed.cbegin(), m_passed.cend(), [&](const Passed &climbs) {
-                return climbs == passed && climbs.widget != widget && widget->isAncestorOf(climbs.widget);
+                return climbs.event == event && climbs.type == event->type() && climbs.key == event->key()
+                       && climbs.stamp == event->timestamp() && climbs.widget != widget
+                       && widget->isAncestorOf(climbs.widget);
             }))
             return false;
         if (event->type() == QEvent::KeyPress)
@@ -748,7 +749,7 @@ private:
         m_judging = judging;
         if (taken)
             return true;
-        m_passed.append(passed);
+        m_passed.append({event, event->type(), event->key(), event->timestamp(), widget});
         if (m_passed.size() > 4)
             m_passed.removeFirst();
         return false;
@@ -992,10 +993,6 @@ private:
         int key;
         ulong stamp;
         QPointer<QWidget> widget; // it climbs from here to its parents
-        bool operator==(const Passed &other) const
-        {
-            return event == other.event && type == other.type && key == other.key && stamp == other.stamp;
-        }
     };
     QList<Passed> m_passed; // the latest keys let through, for their climb to the parents
 
@@ -1094,9 +1091,9 @@ QString keptHere(const QKeyEvent &event, QObject *home)
     return Guard::instance().keptHere(event, home);
 }
 
-QString runKeptBy(const QObject *home, bool *fast, bool *paced)
+QString runKeptBy(const QObject *home, bool *fast)
 {
-    return Guard::instance().runKeptBy(home, fast, paced);
+    return Guard::instance().runKeptBy(home, fast);
 }
 
 int typedCount()

@@ -136,8 +136,8 @@ QString keptHere(const QKeyEvent &event, QObject *home);
 // The characters of the run going on that `home` keeps (its last key came no
 // longer than kRunGapMs ago on the guard's clock, or the event loop has not
 // seen its pause yet); a null string when none. `fast`: at a scanner's pace
-// so far; `paced`: it has a pace yet (more than one key).
-QString runKeptBy(const QObject *home, bool *fast = nullptr, bool *paced = nullptr);
+// so far.
+QString runKeptBy(const QObject *home, bool *fast = nullptr);
 // Characters typed so far, all told: the mark of the latest, for
 // typingGoesOn.
 int typedCount();

@@ -160,14 +160,12 @@ QString Varo_KeyRun::endKeptHere(QObject *home)
     return start;
 }
 
-QString Varo_KeyRun::keptBy(const QObject *home, bool *fast, bool *paced) const
+QString Varo_KeyRun::keptBy(const QObject *home, bool *fast) const
 {
     if (!goingOn() || !m_run.place.keptBy(home) || m_run.place.chars <= 0)
         return QString();
     if (fast)
         *fast = m_run.fast;
-    if (paced)
-        *paced = m_run.length > 1;
     return m_run.text.right(m_run.place.chars);
 }
 

@@ -133,7 +133,7 @@ public:
     QString endKeptHere(QObject *home);
     // The characters of the run going on that `home` keeps; see
     // Varo_KeyGuard::runKeptBy.
-    QString keptBy(const QObject *home, bool *fast, bool *paced) const;
+    QString keptBy(const QObject *home, bool *fast) const;
     void moved(const QObject *from, QObject *to); // none: `from` handed it out
     // Characters that act where they land (a menu's keys, a person's Space
     // on a row): the run is no longer whole anywhere.

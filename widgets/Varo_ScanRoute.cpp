@@ -305,15 +305,8 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // whole here.
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);
     m_typedAt = Varo_KeyGuard::typedCount();
-    const int dropped = m_scans.dropped;
     m_scans.add(event);
-    if (m_scans.dropped > dropped && m_window) {
-        // A key touched by mistake while the window worked: it never becomes
-        // a number, and the tone says it was not taken.
-        qInfo() << "one or two keys typed while the window worked, dropped";
-        m_scans.dropped = 0;
-        Varo_KeyGuard::refuseTyping(m_window);
-    }
+    toneDropped(m_scans);
     // Held off without a cover (a long step, its grace, a window at work):
     // handed out as soon as nothing holds the window any more.
     if (m_window && !isUnderOverlay(m_window))
@@ -328,12 +321,10 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
         // A person's typing goes on whole, with what they typed before it.
         return std::exchange(m_scans.typed, QString());
     }
-    const QString before = m_scans.typed.left(m_scans.typed.size() - start.size()).trimmed();
+    m_scans.setApart(m_scans.typed.left(m_scans.typed.size() - start.size()));
     m_scans.typed.clear();
-    if (Varo_KeyGuard::isNumber(before)) {
-        m_scans.kept.append({before, true});
-        deliverSoon();
-    }
+    toneDropped(m_scans);
+    deliverSoon();
     return start;
 }
 
@@ -556,12 +547,18 @@ Varo_TypedScans Varo_ScanHome::takeScans()
             scans.typed.clear();
         }
     }
-    if (scans.dropped > 0 && m_window) {
+    toneDropped(scans);
+    return scans;
+}
+
+// Keys touched by mistake while the window worked: they never become a
+// number, and the tone says they were not taken.
+void Varo_ScanHome::toneDropped(Varo_TypedScans &scans)
+{
+    if (std::exchange(scans.dropped, 0) > 0 && m_window) {
         qInfo() << "one or two keys typed while the window worked, dropped";
         Varo_KeyGuard::refuseTyping(m_window);
     }
-    scans.dropped = 0;
-    return scans;
 }
 
 void Varo_ScanHome::deliver()
@@ -613,11 +610,7 @@ bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool plac
             handOut();
         return false;
     }
-    // A scan is its run alone; a person's typing all they typed.
-    bool fast = false;
-    bool paced = false;
-    const QString run = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
-    const QString typing = (fast && paced ? run : m_scans.typed).trimmed() + next;
+    const QString typing = m_scans.typed.trimmed() + next;
     bool led = false;
     QLineEdit *closed = nullptr;
     target(&led, &closed);

@@ -236,6 +236,7 @@ private:
     bool opening() const;
     void askForKeyboard();
     Varo_TypedScans takeScans();
+    void toneDropped(Varo_TypedScans &scans);
     void deliver();
     void handOut();
     // `first`: only those typed before anything kept now (they act first).
