@@ -259,13 +259,7 @@ public:
 
     QString runKeptBy(const QObject *home, bool *fast) const { return m_runs.keptBy(home, fast); }
 
-    int typedCount() const { return m_runs.count(); }
-    // By the looks and by the time of the key being judged, if any (work
-    // that key set off runs while it is judged: keys typed since are newer).
-    bool typingGoesOn(int at) const
-    {
-        return m_runs.typingGoesOn(at) && qint64(m_judging) - qint64(m_runs.typing().lastStamp) <= kTypingPauseMs;
-    }
+    bool typingKeptBy(const QObject *home) const { return m_runs.typingKeptBy(home); }
 
     void runMoved(const QObject *from, QObject *to) { m_runs.moved(from, to); }
 
@@ -376,7 +370,7 @@ private:
     void lookForPause()
     {
         for (const bool typing : {false, true}) {
-            const bool going = typing ? m_runs.typingGoesOn(m_runs.count()) : m_runs.goingOn();
+            const bool going = m_runs.goingOn(typing);
             if (!m_runs.lookedPaused(now(), typing))
                 return m_pauseTimer.start(kPauseLookMs);
             if (!typing && going)
@@ -516,8 +510,8 @@ private:
         // Return, Enter or another key: the run ends. A Return within the
         // run's gap ends it; after a longer pause it is a person's Return
         // and ends nothing. Any other key ends it as a person's.
-        const bool afterPause = Varo_KeyRun::isReturn(key) && !m_runs.inRun(stamp);
-        const bool keptTyping = afterPause && stillKept(Run(), where, widget, QString());
+        const bool keptTyping =
+            Varo_KeyRun::isReturn(key) && !m_runs.inRun(stamp) && stillKept(Run(), where, widget, QString());
         const bool endsRun = m_runs.keyEnds(key, stamp);
         const Run &ended = m_runs.ended();
         const Run &typed = m_runs.endedTyping();
@@ -568,13 +562,10 @@ private:
                 errorTone(window);
     }
 
-    // A scan, or a person's typing, whose head a window's home kept while it
-    // worked goes on there, whole, when the home places a scan wherever its
-    // next key lands (a list), or when the key (`next`, none for a Return)
-    // lands in a field that would not take it all (Varo_ScanHome::
-    // keepsTyping): the home judges it once it has ended. Otherwise the
-    // head goes into the field first, and the key goes on from it: a run's
-    // as it arrives, a new run's from the home.
+    // A scan or a person's typing whose head a window's home kept while it
+    // worked stays kept there, whole, when the home places a scan wherever
+    // its next key lands (a list) or the key (`next`, none for a Return)
+    // lands in a field that would not take it all (keepsTyping).
     static bool stillKept(const Run &run, Landing where, QWidget *widget, const QString &next)
     {
         Varo_ScanHome *home = where == Landing::Overlay ? nullptr : Varo_ScanHome::of(widget);
@@ -592,12 +583,11 @@ private:
     void noteFieldKey(QWidget *widget, const QKeyEvent &event)
     {
         auto *line = qobject_cast<QLineEdit *>(widget);
-        Run &typing = m_runs.typing();
         if (!line || !refuses(line, event.text()))
             return;
-        if (!typing.refused)
-            typing.putBack = m_runs.going().putBack;
-        m_runs.going().refused = typing.refused = true;
+        if (!std::exchange(m_runs.typing().refused, true))
+            m_runs.typing().putBack = m_runs.going().putBack;
+        m_runs.going().refused = true;
     }
 
     // Where a run's latest characters went gives them back: the field gets
@@ -1096,14 +1086,9 @@ QString runKeptBy(const QObject *home, bool *fast)
     return Guard::instance().runKeptBy(home, fast);
 }
 
-int typedCount()
+bool typingKeptBy(const QObject *home)
 {
-    return Guard::instance().typedCount();
-}
-
-bool typingGoesOn(int at)
-{
-    return Guard::instance().typingGoesOn(at);
+    return Guard::instance().typingKeptBy(home);
 }
 
 void runMoved(const QObject *from, QObject *to)

@@ -17,11 +17,12 @@
 // at 60 to 250 ms a key, unevenly, and what they type is kept whole, however
 // their pauses cut it into runs. One or two keys are never a number.
 //
-// A run goes whole to one place: when a window opens or the keyboard moves
-// while it goes on, its earlier keys are taken from where they went (a
-// window's home, a field, a window that collects its keys) and go on where
-// its next key lands; a field that would refuse what a home kept (a waybill
-// number led into the weight) leaves the run there, judged once it ends.
+// A run goes whole to one place, and so does a person's typing (keys less
+// than kTypingPauseMs apart, to its Return): its earlier keys are taken from
+// where they went (a window's home, a field, a window that collects its
+// keys) and go on where its next key lands; a field that would refuse what
+// a home kept (a waybill led into the weight), or a field other than the one
+// it was aimed at, closed since, leaves it there, judged once it ends.
 //
 // | where the run landed            | ended by a pause (a person)     | ended by Return or Enter                  |
 // |---------------------------------|---------------------------------|-------------------------------------------|
@@ -41,9 +42,9 @@
 // | where no text is taken (a       | held with the run; dropped with | a scan's Return answers and presses       |
 // | question, a button, a window)   | the error tone if it ends there | nothing, however slowly its keys came;    |
 // |                                 |                                 | after one or two keys it acts             |
-// | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; a run  |
+// | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; typing |
 // | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
-// |                                 | goes on, whole, where its next key lands, and is judged there once ended  |
+// |                                 | goes on, whole, where its next key lands, and is judged once it has ended |
 //
 // A Return or Enter pressed after a pause longer than kRunGapMs ends no run:
 // it is a person's, and acts as in any program.
@@ -138,13 +139,9 @@ QString keptHere(const QKeyEvent &event, QObject *home);
 // seen its pause yet); a null string when none. `fast`: at a scanner's pace
 // so far.
 QString runKeptBy(const QObject *home, bool *fast = nullptr);
-// Characters typed so far, all told: the mark of the latest, for
-// typingGoesOn.
-int typedCount();
-// The person's typing that the character marked `at` is part of goes on:
-// no Return or Space since, and less than a real pause (kTypingPauseMs)
-// since its last key, as the event loop (and the key being judged) see it.
-bool typingGoesOn(int at);
+// A person's typing goes on (no Return or Space since, and no real pause
+// of kTypingPauseMs the event loop has seen), its latest key kept by `home`.
+bool typingKeptBy(const QObject *home);
 // The run `from` kept now lies with `to` (handed on with a closing window);
 // with none, `from` handed its characters out (it paused): a later key is a
 // run of its own.

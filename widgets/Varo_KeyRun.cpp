@@ -35,6 +35,7 @@ void Varo_KeyRun::pausedTyping(ulong stamp)
     if (stamp - m_typing.lastStamp > ulong(Varo_KeyGuard::kTypingPauseMs)) {
         m_typing.length = m_typing.untaken = 0;
         m_typing.text.clear();
+        m_typing.place = {};
         m_countAtPause = m_count;
     }
 }
@@ -140,6 +141,7 @@ QString Varo_KeyRun::take(Run &run, int tail)
 
 QString Varo_KeyRun::keptHere(QObject *home, int size)
 {
+    m_typing.place = {Place::Keeper, home, 0, QString()};
     if (m_run.place.keptBy(home)) {
         ++m_run.place.chars;
         return QString();
@@ -171,8 +173,9 @@ QString Varo_KeyRun::keptBy(const QObject *home, bool *fast) const
 
 void Varo_KeyRun::moved(const QObject *from, QObject *to)
 {
-    if (m_run.place.keptBy(from))
-        m_run.place = to ? Place{m_run.place.kind, to, m_run.place.chars, m_run.place.carried} : Place{};
+    for (Run *run : {&m_run, &m_typing})
+        if (run->place.keptBy(from))
+            run->place = to ? Place{run->place.kind, to, run->place.chars, run->place.carried} : Place{};
 }
 
 void Varo_KeyRun::leavePlace()

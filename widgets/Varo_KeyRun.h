@@ -105,16 +105,17 @@ public:
     // pause, across Returns, for a key at `stamp`: none once a real pause
     // has passed since the last of them.
     int typedSince(int count, ulong stamp) const;
-    // A run has paused only once the event loop has seen the pause: keys
-    // typed while it was held (a window being built) wait in the queue, and
-    // the clock alone would cut the run before they arrive.
-    bool goingOn() const { return m_run.length > 0 && m_run.pauseLooks < 2; }
-    // The typing that the character counted `at` is part of goes on: no
-    // Return or Space since, and no real pause the event loop has seen.
-    bool typingGoesOn(int at) const
+    // A run (or the typing: no Return or Space since, and no real pause)
+    // has paused only once the event loop has seen the pause: keys typed
+    // while it was held (a window being built) wait in the queue, and the
+    // clock alone would cut the run before they arrive.
+    bool goingOn(bool typing = false) const
     {
-        return m_typing.length > 0 && m_typing.pauseLooks < 2 && at > m_count - m_typing.length;
+        const Run &run = typing ? m_typing : m_run;
+        return run.length > 0 && run.pauseLooks < 2;
     }
+    // The typing goes on, and its latest key kept went to `home`.
+    bool typingKeptBy(const QObject *home) const { return goingOn(true) && m_typing.place.keptBy(home); }
     // One look, once the gap has passed, at whether the run paused (`now`
     // on the guard's clock), or the typing (a real pause): it has after two
     // looks a moment apart with no key between; true then, or when none
@@ -134,7 +135,7 @@ public:
     // The characters of the run going on that `home` keeps; see
     // Varo_KeyGuard::runKeptBy.
     QString keptBy(const QObject *home, bool *fast) const;
-    void moved(const QObject *from, QObject *to); // none: `from` handed it out
+    void moved(const QObject *from, QObject *to); // none: `from` handed it out (the typing too)
     // Characters that act where they land (a menu's keys, a person's Space
     // on a row): the run is no longer whole anywhere.
     void leavePlace();

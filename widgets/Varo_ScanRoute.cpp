@@ -304,7 +304,6 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // A run whose start went elsewhere (a field, another window) is kept
     // whole here.
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);
-    m_typedAt = Varo_KeyGuard::typedCount();
     m_scans.add(event);
     toneDropped(m_scans);
     // Held off without a cover (a long step, its grace, a window at work):
@@ -536,7 +535,7 @@ Varo_TypedScans Varo_ScanHome::takeScans()
     bool fast = false;
     const bool scan = !Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && fast;
     const QString unfinished = scans.typed.trimmed();
-    if (!scans.typed.isEmpty() && Varo_KeyGuard::typingGoesOn(m_typedAt)
+    if (!scans.typed.isEmpty() && Varo_KeyGuard::typingKeptBy(this)
         && (scan || (!m_collectTyped && !keptOpening))) {
         m_scans.typed = std::exchange(scans.typed, QString());
     } else if (!scans.typed.isEmpty()) {
@@ -603,7 +602,7 @@ bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool plac
     const bool others = !m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty();
     if (m_scans.typed.trimmed().isEmpty() || m_collectNumber || !free())
         return false;
-    if (place && !Varo_KeyGuard::typingGoesOn(m_typedAt)) {
+    if (place && !Varo_KeyGuard::typingKeptBy(this)) {
         // Ended: judged before the key, and only keys not ended stand in
         // the field as typed, with no message between them and the key.
         if (!others)
@@ -889,11 +888,10 @@ void Varo_ScanHome::takeFromOpener()
         return;
     Varo_TypedScans kept = from->takeAllKept();
     from->m_aimed.clear();
-    m_typedAt = qMax(m_typedAt, from->m_typedAt);
-    // A run going on there goes on here, whole: with the keys typed into
-    // this window's covers since, it is one run, judged here once it ends.
-    if (!Varo_KeyGuard::runKeptBy(from).isEmpty())
-        Varo_KeyGuard::runMoved(from, this);
+    // A run (a typing) going on there goes on here, whole: with the keys
+    // typed into this window's covers since, it is one, judged here once it
+    // ends.
+    Varo_KeyGuard::runMoved(from, this);
     if (m_collectNumber) {
         // Keys that paused there go on here too: a person's typing is one
         // number with what they type next, as in any one window.
@@ -924,10 +922,8 @@ void Varo_ScanHome::handToOpener()
     // A password is no other window's to offer.
     Varo_ScanHome *home = m_secret ? nullptr : opener();
     if (home) {
-        // A run going on goes on there.
-        if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
-            Varo_KeyGuard::runMoved(this, home);
-        home->m_typedAt = qMax(home->m_typedAt, m_typedAt);
+        // A run (a typing) going on goes on there.
+        Varo_KeyGuard::runMoved(this, home);
         home->keep(handed);
         return;
     }
