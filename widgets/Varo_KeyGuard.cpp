@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWidget>
-#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -719,12 +718,12 @@ private:
     {
         // A key a widget left unused climbs to its parents: the decision
         // made where it was aimed holds for all of them, also when the work
-        // it set off there let other keys through first.
-        if (std::any_of(m_passed.cbegin(), m_passed.cend(), [&](const Passed &climbs) {
-                return climbs.event == event && climbs.type == event->type() && climbs.key == event->key()
-                       && climbs.stamp == event->timestamp() && climbs.widget != widget
-                       && widget->isAncestorOf(climbs.widget);
-            }))
+        // it set off there let later keys through first (keys come in the
+        // order typed: a press older than a character judged is climbing).
+        if ((m_passed.event == event && m_passed.type == event->type() && m_passed.key == event->key()
+             && m_passed.stamp == event->timestamp())
+            || (event->type() != QEvent::KeyRelease && event->timestamp() != 0
+                && event->timestamp() < m_runs.typing().lastStamp))
             return false;
         if (event->type() == QEvent::KeyPress)
             m_clickSelected = nullptr;
@@ -739,9 +738,7 @@ private:
         m_judging = judging;
         if (taken)
             return true;
-        m_passed.append({event, event->type(), event->key(), event->timestamp(), widget});
-        if (m_passed.size() > 4)
-            m_passed.removeFirst();
+        m_passed = {event, event->type(), event->key(), event->timestamp()};
         return false;
     }
 
@@ -978,13 +975,11 @@ private:
 
     struct Passed
     {
-        const QEvent *event;
-        QEvent::Type type;
-        int key;
-        ulong stamp;
-        QPointer<QWidget> widget; // it climbs from here to its parents
-    };
-    QList<Passed> m_passed; // the latest keys let through, for their climb to the parents
+        const QEvent *event = nullptr;
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        ulong stamp = 0;
+    } m_passed; // the last key let through, for its climb to the parents
 
     int m_steps = 0;
     qint64 m_stepEndedAt = -1;
