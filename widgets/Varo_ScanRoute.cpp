@@ -599,25 +599,25 @@ void Varo_ScanHome::deliver()
 
 bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool place)
 {
-    const bool others = !m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty();
-    if (m_scans.typed.trimmed().isEmpty() || m_collectNumber || !free())
-        return false;
-    if (place && !Varo_KeyGuard::typingKeptBy(this)) {
-        // Ended: judged before the key, and only keys not ended stand in
-        // the field as typed, with no message between them and the key.
-        if (!others)
-            handOut();
-        return false;
-    }
     const QString typing = m_scans.typed.trimmed() + next;
+    if (typing == next || m_collectNumber || !free())
+        return false;
     bool led = false;
     QLineEdit *closed = nullptr;
     target(&led, &closed);
-    if (others || Varo_KeyGuard::refuses(field, typing)
-        || (closed && (!closed->isVisible() || !Varo_KeyGuard::refuses(closed, typing, true))))
-        return true;
-    if (place)
+    // A run kept here goes on (and its typing): its Return has ended that.
+    const bool goesOn = !place || Varo_KeyGuard::typingKeptBy(this);
+    const bool stays = !m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty()
+                       || Varo_KeyGuard::refuses(field, typing)
+                       || (closed && (!closed->isVisible() || !Varo_KeyGuard::refuses(closed, typing, true)));
+    if (stays || !place)
+        return goesOn && stays;
+    // The key goes on from what is kept; of a typing that ended before it,
+    // one or two keys are dropped with the tone.
+    if (goesOn || Varo_KeyGuard::isNumber(m_scans.typed.trimmed()))
         field->insert(std::exchange(m_scans.typed, QString()));
+    else
+        handOut();
     return false;
 }
 

@@ -201,7 +201,7 @@ public:
     // refuse it all, or the field it was aimed at is closed since (hidden,
     // or its parcel gone) and would have taken it: true then. Else what is
     // kept goes into the field first (`place`; a run's own arrives with
-    // it), so the key goes on from it; a typing that ended is judged now.
+    // it), so the key goes on from it, also after a real pause.
     bool keepsTyping(QLineEdit *field, const QString &next, bool place);
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
