@@ -596,17 +596,16 @@ private:
     {
         switch (left.kind) {
         case Place::Keeper:
-            if (auto *keys = qobject_cast<Varo_CoverKeys *>(left.where.data()))
-                return keys->runGoesOn(start, run.fast);
+            if (auto *home = qobject_cast<Varo_ScanHome *>(left.where.data()))
+                return home->runGoesOn(start, run.fast);
             break;
         case Place::Field:
             if (left.where && run.field.data() == left.where.data() && run.putBack)
                 run.putBack();
             break;
         case Place::Window:
-            if (auto *window = qobject_cast<QWidget *>(left.where.data()))
-                if (Varo_CoverKeys *keys = Varo_CoverKeys::of(window))
-                    keys->runLeaves();
+            if (Varo_ScanHome *home = Varo_ScanHome::of(qobject_cast<QWidget *>(left.where.data())))
+                home->runArrives(QString());
             break;
         case Place::List:
             // Its held keys go on with the run, not to the list.
@@ -655,10 +654,10 @@ private:
         const QString carried = start.left(start.size() - chars);
         if (window) {
             run.place = {Place::Window, widget, 0, QString()};
-            Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
-            if (start.isEmpty() && keys)
-                keys->runBegins();
-            if (!start.isEmpty() && keys && keys->runArrives(start))
+            Varo_ScanHome *home = Varo_ScanHome::of(widget);
+            if (start.isEmpty() && home)
+                home->runBegins();
+            if (!start.isEmpty() && home && home->runArrives(start))
                 run.place = {Place::Window, widget, chars, carried};
             else if (!start.isEmpty())
                 run.mixed = true;

@@ -329,29 +329,19 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
 
 bool Varo_ScanHome::runArrives(const QString &start)
 {
-    if (!m_collectTyped)
-        return false;
-    m_collectTyped(start);
-    return true;
-}
-
-void Varo_ScanHome::runLeaves()
-{
     if (m_collectTyped)
-        m_collectTyped(QString());
+        m_collectTyped(start);
+    return bool(m_collectTyped);
 }
 
 void Varo_ScanHome::runBegins()
 {
-    // A person's keys that paused while the window worked or opened (kept
-    // here, or by the window it was opened from) go on in the window before
-    // the key that begins the next run, as in one field: its key is shown
-    // after them, not before.
+    // Kept while the window worked or opened (here, or by the window it was
+    // opened from): before the key that begins the next run, as in one
+    // field.
     if (!m_collectTyped || !free())
         return;
     takeFromOpener();
-    if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
-        return;
     const QString typed = std::exchange(m_led.typed, QString()) + std::exchange(m_scans.typed, QString());
     if (typed.isEmpty())
         return;
@@ -369,11 +359,10 @@ void Varo_ScanHome::openingDone()
 
 void Varo_ScanHome::keep(const Varo_TypedScans &scans)
 {
-    // A run that goes on, handed on with the window that kept it, goes on
+    // A typing that goes on, handed on with the window that kept it, goes on
     // here (the key guard was told); any other unfinished text is a stray.
     Varo_TypedScans kept = scans;
-    const QString going = Varo_KeyGuard::runKeptBy(this);
-    if (!going.isEmpty() && kept.typed.endsWith(going))
+    if (Varo_KeyGuard::typingKeptBy(this))
         m_scans.typed += std::exchange(kept.typed, QString());
     m_scans.add(kept);
     m_scans.dropped = 0;

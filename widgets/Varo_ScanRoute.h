@@ -207,10 +207,16 @@ public:
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
     void coverGone() override { deliverSoon(); }
     bool busy() const override;
-    QString runGoesOn(const QString &start, bool fast) override;
-    bool runArrives(const QString &start) override;
-    void runLeaves() override;
-    void runBegins() override;
+    // The run whose latest characters (`start`) are kept here goes on
+    // elsewhere (a field, another window): returns what goes on with it, the
+    // start, and for a person's (not `fast`) what they typed before it too.
+    QString runGoesOn(const QString &start, bool fast);
+    // A window that collects its keys shows a run going on in it from
+    // `start` (false when it collects none), or no more (it went on
+    // elsewhere: `start` empty); as a new run begins there, what a person
+    // typed before their pause and it still keeps comes first.
+    bool runArrives(const QString &start);
+    void runBegins();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
