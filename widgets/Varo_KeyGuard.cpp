@@ -35,7 +35,6 @@ namespace {
 const char kScanFieldProperty[] = "varoScanField";
 const char kShownAtProperty[] = "varoShownAt";
 const char kTypedAtShowProperty[] = "varoTypedAtShow";
-const char kQuestionProperty[] = "varoQuestion";
 
 // Keys that act, not type: held, they act once.
 bool actsOnce(int key)
@@ -278,21 +277,16 @@ public:
             m_stepEndedAt = now();
     }
 
-    bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
-    {
-        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && !inGrace(overlay, false)
-               && !typedUnder(event, overlay);
-    }
-
-    // A question's key less than a real pause after keys typed since it
-    // showed, three or more in all: it ends typing (a scan, a person's
-    // number, a Return pressed out of habit after one), never an answer.
-    bool typedUnder(const QKeyEvent &event, const QWidget *overlay) const
+    // On a question, a key less than a real pause after keys typed since it
+    // showed, three or more in all, ends typing (a scan, a person's number,
+    // a Return pressed out of habit after one): never an answer.
+    bool answersAt(const QKeyEvent &event, const QWidget *overlay, bool question) const
     {
         const ulong stamp = event.timestamp();
-        return isLastPress(event) && overlay->property(kQuestionProperty).toBool()
-               && m_runs.typedSince(overlay->property(kTypedAtShowProperty).toInt(), stamp) > 0
-               && m_runs.typedSince(0, stamp) >= kBurstMinChars;
+        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && !inGrace(overlay, false)
+               && !(question && isLastPress(event)
+                    && m_runs.typedSince(overlay->property(kTypedAtShowProperty).toInt(), stamp) > 0
+                    && m_runs.typedSince(0, stamp) >= kBurstMinChars);
     }
 
     // Before `widget` had been on screen for the grace: now, or (`typed`)
@@ -777,7 +771,7 @@ private:
             event->accept();
             QWidget *overlay = overlayOf(widget);
             if (event->type() == QEvent::KeyPress && !repeat && !isRunCharacter(*event)
-                && (!overlay || answersAt(*event, overlay)))
+                && (!overlay || answersAt(*event, overlay, true)))
                 static_cast<QAbstractButton *>(widget)->click();
             return true;
         }
@@ -1020,14 +1014,9 @@ bool isScanField(const QWidget *widget)
     return false;
 }
 
-void markQuestion(QWidget *overlay)
+bool answers(const QKeyEvent &event, const QWidget *message, bool question)
 {
-    overlay->setProperty(kQuestionProperty, true);
-}
-
-bool answers(const QKeyEvent &event, const QWidget *message)
-{
-    return Guard::instance().answersAt(event, message);
+    return Guard::instance().answersAt(event, message, question);
 }
 
 bool shownForGrace(const QWidget *widget, bool typed)

@@ -94,10 +94,9 @@ bool isScanField(const QWidget *widget);
 // True when this Return/Enter may answer or dismiss `message`: the message
 // was shown at least the grace before the key arrived, the key is not a
 // held key's repeat and does not end typed characters (endsTyping); on a
-// question (marked), nor does it come less than kTypingPauseMs after
-// three or more characters typed since the question showed.
-bool answers(const QKeyEvent &event, const QWidget *message);
-void markQuestion(QWidget *overlay);
+// `question` (Space: any message), nor does it come less than
+// kTypingPauseMs after characters typed since it showed, three or more in all.
+bool answers(const QKeyEvent &event, const QWidget *message, bool question = false);
 // True once `widget` (a window, a message) has been on screen for the
 // grace: what is typed sooner was not aimed at it. `typed`: by the time the
 // key being judged was typed, however late it is handled (false when none).

@@ -96,14 +96,11 @@ public:
     // afresh; its field, what that held and whether it refused a key last to
     // the Return. Then the typing the latest Return or Space ended.
     Run &typing() { return m_typing; }
-    const Run &typing() const { return m_typing; }
     const Run &endedTyping() const { return m_endedTyping; }
     bool isLastReturn(int key, ulong stamp) const;
-    // Characters typed so far, all told: a mark to count from.
+    // Characters typed so far, all told; those after the mark `count` and
+    // since the latest real pause, across Returns, by a key at `stamp`.
     int count() const { return m_count; }
-    // Characters typed after the mark `count` and since the latest real
-    // pause, across Returns, for a key at `stamp`: none once a real pause
-    // has passed since the last of them.
     int typedSince(int count, ulong stamp) const;
     // A run (or the typing: no Return or Space since, and no real pause)
     // has paused only once the event loop has seen the pause: keys typed

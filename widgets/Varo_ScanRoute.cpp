@@ -509,31 +509,24 @@ bool Varo_ScanHome::free() const
     return !modal || modal == m_window->window();
 }
 
-// What is kept. A typing still going on is judged once it has ended, by
-// its Return or a real pause, never as the window becomes free: kept whole
-// till then, it goes on where its next key lands (a scan, or one key, at
-// any rate). A window that collects its keys shows a person's at once, and
-// so does a field what was typed as its window opened (a person's
-// type-ahead): their first keys go on there with the next (the next scan
-// replaces them). Text left that is one or two characters is dropped with
-// the error tone.
+// What is kept. A typing going on is judged once it has ended, never as the
+// window becomes free: kept whole till then (a scan, one key, a person's),
+// it goes on where its next key lands; a window that collects its keys, or
+// a field for a person's type-ahead as its window opened, shows a person's
+// at once. Text left that is one or two characters is dropped.
 Varo_TypedScans Varo_ScanHome::takeScans()
 {
     Varo_TypedScans scans = std::exchange(m_scans, {});
     const bool keptOpening = std::exchange(m_keptOpening, false);
     bool fast = false;
     const bool scan = !Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && fast;
-    const QString unfinished = scans.typed.trimmed();
     if (!scans.typed.isEmpty() && Varo_KeyGuard::typingKeptBy(this)
         && (scan || (!m_collectTyped && !keptOpening))) {
         m_scans.typed = std::exchange(scans.typed, QString());
     } else if (!scans.typed.isEmpty()) {
         Varo_KeyGuard::runMoved(this, nullptr);
-        if (!Varo_KeyGuard::isNumber(unfinished) && !m_collectTyped && !keptOpening) {
-            if (!unfinished.isEmpty())
-                ++scans.dropped;
-            scans.typed.clear();
-        }
+        if (!Varo_KeyGuard::isNumber(scans.typed.trimmed()) && !m_collectTyped && !keptOpening)
+            scans.setApart(std::exchange(scans.typed, QString()));
     }
     toneDropped(scans);
     return scans;

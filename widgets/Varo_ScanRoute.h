@@ -196,12 +196,11 @@ public:
     // Numbers from a window opened over this one.
     void keep(const Varo_TypedScans &scans);
     // A person's key (`next`, none for a Return) lands in `field` of the
-    // free window while what they typed before it is still kept here. While
-    // their typing goes on, the key stays kept with it when the field would
-    // refuse it all, or the field it was aimed at is closed since (hidden,
-    // or its parcel gone) and would have taken it: true then. Else what is
-    // kept goes into the field first (`place`; a run's own arrives with
-    // it), so the key goes on from it, also after a real pause.
+    // free window while what they typed before it is kept here. While their
+    // typing goes on, it stays kept with it when the field would refuse it
+    // all, or the field it was aimed at, which would have taken it, closed
+    // since: true then. Else what is kept goes into the field first
+    // (`place`; a run's own arrives with it), and the key goes on from it.
     bool keepsTyping(QLineEdit *field, const QString &next, bool place);
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
