@@ -191,7 +191,7 @@ public:
 
     // Hands out what is kept as soon as the window is free and on top.
     void deliverSoon();
-    // Every home looks again (a long step has ended, a run paused).
+    // Every home looks again (a long step, a run or a typing has ended).
     static void deliverAllSoon();
     // Numbers from a window opened over this one.
     void keep(const Varo_TypedScans &scans);
