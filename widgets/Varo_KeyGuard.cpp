@@ -34,6 +34,7 @@ namespace {
 
 const char kScanFieldProperty[] = "varoScanField";
 const char kShownAtProperty[] = "varoShownAt";
+const char kTypedAtShowProperty[] = "varoTypedAtShow";
 
 // Keys that act, not type: held, they act once.
 bool actsOnce(int key)
@@ -253,16 +254,9 @@ public:
         return QString();
     }
 
-    QString runKeptBy(const QObject *home, bool *fast, bool *paced) const { return m_runs.keptBy(home, fast, paced); }
+    QString runKeptBy(const QObject *home, bool *fast) const { return m_runs.keptBy(home, fast); }
 
-    void runPutInto(const QObject *home, QWidget *where, const QString &carried)
-    {
-        auto *line = qobject_cast<QLineEdit *>(where);
-        if (!m_runs.putInto(home, where, line ? Place::Field : Place::Window, carried) || !line)
-            return;
-        typesInto(m_runs.going(), fieldOf(where));
-        m_runs.going().mixed = false;
-    }
+    bool typingKeptBy(const QObject *home) const { return m_runs.typingKeptBy(home); }
 
     void runMoved(const QObject *from, QObject *to) { m_runs.moved(from, to); }
 
@@ -282,9 +276,16 @@ public:
             m_stepEndedAt = now();
     }
 
-    bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
+    // On a question, a key less than a real pause after keys typed since it
+    // showed, three or more in all, ends typing (a scan, a person's number,
+    // a Return pressed out of habit after one): never an answer.
+    bool answersAt(const QKeyEvent &event, const QWidget *overlay, bool question) const
     {
-        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && !inGrace(overlay, false);
+        const ulong stamp = event.timestamp();
+        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && !inGrace(overlay, false)
+               && !(question && isLastPress(event)
+                    && m_runs.typedSince(overlay->property(kTypedAtShowProperty).toInt(), stamp) > 0
+                    && m_runs.typedSince(0, stamp) >= kBurstMinChars);
     }
 
     // Before `widget` had been on screen for the grace: now, or (`typed`)
@@ -304,8 +305,10 @@ protected:
         case QEvent::Show:
             if (watched->isWidgetType()) {
                 auto *widget = static_cast<QWidget *>(watched);
-                if (widget->isWindow() || isOverlay(widget))
+                if (widget->isWindow() || isOverlay(widget)) {
                     widget->setProperty(kShownAtProperty, now());
+                    widget->setProperty(kTypedAtShowProperty, m_runs.count());
+                }
             }
             return false;
         case QEvent::ShortcutOverride:
@@ -348,20 +351,26 @@ private:
         // loop has not handed over yet.
         m_holdTimer.setInterval(kRunGapMs + 20);
         connect(&m_holdTimer, &QTimer::timeout, this, [this] { endRun(false); });
-        // A run kept by a window's home that pauses is a person's typing:
-        // the home hands it out once the window is free.
+        // What a window's home keeps of a person's typing is judged once the
+        // typing has ended: the home hands it out then.
         m_pauseTimer.setSingleShot(true);
         connect(&m_pauseTimer, &QTimer::timeout, this, [this] { lookForPause(); });
     }
 
-    // The run's pause on the guard's clock, seen at two looks a moment apart
-    // with no key between: what waited in the queue has come by the second.
+    // The run's pause on the guard's clock, then the typing's real pause,
+    // each seen at two looks a moment apart with no key between: what waited
+    // in the queue has come by the second.
     void lookForPause()
     {
-        if (!m_runs.lookedPaused(now()))
-            return m_pauseTimer.start(kPauseLookMs);
-        dropNowhere();
-        Varo_ScanHome::deliverAllSoon();
+        for (const bool typing : {false, true}) {
+            const bool going = m_runs.goingOn(typing);
+            if (!m_runs.lookedPaused(now(), typing))
+                return m_pauseTimer.start(kPauseLookMs);
+            if (!typing && going)
+                dropNowhere();
+            if (going)
+                Varo_ScanHome::deliverAllSoon();
+        }
     }
 
     // A click on a scan field leaves its number whole: one that gives the
@@ -468,7 +477,7 @@ private:
                 endRun(false);
             if (m_runs.paceOf(stamp))
                 m_toned = false;
-            m_press.kept = stillKept(m_runs.going(), where, widget);
+            m_press.kept = stillKept(m_runs.going(), where, widget, event.text());
             if (m_press.kept)
                 where = Landing::Rerouted;
             // Before the character lands, the run's earlier characters come
@@ -480,11 +489,6 @@ private:
                               && (key != Qt::Key_Space || (run.fast && run.length + 1 >= kBurstMinChars));
             const bool field = where == Landing::ScanField || where == Landing::PersonField;
             const bool list = where == Landing::TypeAhead;
-            // A person's typing goes on across their pause: what the window
-            // kept of it stands in the field before this key.
-            if (field && m_runs.going().length == 0 && m_runs.typing().length > 0)
-                if (Varo_ScanHome *home = Varo_ScanHome::of(widget))
-                    home->placeTypingNow();
             if (field)
                 arrive(m_runs.going(), widget);
             else if (m_press.nowhere)
@@ -506,10 +510,15 @@ private:
         // Return, Enter or another key: the run ends. A Return within the
         // run's gap ends it; after a longer pause it is a person's Return
         // and ends nothing. Any other key ends it as a person's.
+        const bool keptTyping =
+            Varo_KeyRun::isReturn(key) && !m_runs.inRun(stamp) && stillKept(Run(), where, widget, QString());
         const bool endsRun = m_runs.keyEnds(key, stamp);
         const Run &ended = m_runs.ended();
         const Run &typed = m_runs.endedTyping();
-        m_press.kept = endsRun && stillKept(ended, where, widget);
+        m_press.kept = keptTyping || (endsRun && stillKept(ended, where, widget, QString()));
+        // What a window kept of the typing it ended is judged now.
+        if (typed.untaken > 0)
+            Varo_ScanHome::deliverAllSoon();
         m_dropped = endsRun && !m_held.isEmpty() && ended.isScan();
         // Under a question a person's typing is one, however paused.
         m_endsTyping = (endsRun && ended.isScan()
@@ -553,27 +562,32 @@ private:
                 errorTone(window);
     }
 
-    // A run whose earlier keys a window's home kept while it worked goes on
-    // there, whole, when the field the work led the keyboard to would refuse
-    // them (a waybill number into the weight), or when the home places a
-    // scan wherever its next key lands (a list): the home judges it once it
-    // has ended, as it judges what it kept.
-    static bool stillKept(const Run &run, Landing where, QWidget *widget)
+    // A scan or a person's typing whose head a window's home kept while it
+    // worked stays kept there, whole, when the home places a scan wherever
+    // its next key lands (a list) or the key (`next`, none for a Return)
+    // lands in a field that would not take it all (keepsTyping).
+    static bool stillKept(const Run &run, Landing where, QWidget *widget, const QString &next)
     {
         Varo_ScanHome *home = where == Landing::Overlay ? nullptr : Varo_ScanHome::of(widget);
-        auto *line = qobject_cast<QLineEdit *>(widget);
-        return home && run.place.keptBy(home)
-               && (home->keepsRun(run.fast)
-                   || (line && (where == Landing::ScanField || where == Landing::PersonField)
-                       && refuses(line, run.text.right(run.place.chars))));
+        auto *line = where == Landing::ScanField || where == Landing::PersonField ? qobject_cast<QLineEdit *>(widget)
+                                                                                  : nullptr;
+        const bool kept = home && run.place.keptBy(home);
+        if (kept && home->keepsRun(run.fast))
+            return true;
+        return line && home && (kept || run.length == 0) && home->keepsTyping(line, next, !kept);
     }
 
     // Whether the field refused a key of the run (its validator, its length).
+    // The typing it refuses goes back to what the field held before the run
+    // that brought the first refused key: what the person typed before stays.
     void noteFieldKey(QWidget *widget, const QKeyEvent &event)
     {
         auto *line = qobject_cast<QLineEdit *>(widget);
-        if (line && refuses(line, event.text()))
-            m_runs.going().refused = m_runs.typing().refused = true;
+        if (!line || !refuses(line, event.text()))
+            return;
+        if (!std::exchange(m_runs.typing().refused, true))
+            m_runs.typing().putBack = m_runs.going().putBack;
+        m_runs.going().refused = true;
     }
 
     // Where a run's latest characters went gives them back: the field gets
@@ -583,17 +597,16 @@ private:
     {
         switch (left.kind) {
         case Place::Keeper:
-            if (auto *keys = qobject_cast<Varo_CoverKeys *>(left.where.data()))
-                return keys->runGoesOn(start, run.fast);
+            if (auto *home = qobject_cast<Varo_ScanHome *>(left.where.data()))
+                return home->runGoesOn(start, run.fast);
             break;
         case Place::Field:
             if (left.where && run.field.data() == left.where.data() && run.putBack)
                 run.putBack();
             break;
         case Place::Window:
-            if (auto *window = qobject_cast<QWidget *>(left.where.data()))
-                if (Varo_CoverKeys *keys = Varo_CoverKeys::of(window))
-                    keys->runLeaves();
+            if (Varo_ScanHome *home = Varo_ScanHome::of(qobject_cast<QWidget *>(left.where.data())))
+                home->runArrives(QString());
             break;
         case Place::List:
             // Its held keys go on with the run, not to the list.
@@ -642,10 +655,10 @@ private:
         const QString carried = start.left(start.size() - chars);
         if (window) {
             run.place = {Place::Window, widget, 0, QString()};
-            Varo_CoverKeys *keys = Varo_CoverKeys::of(widget);
-            if (start.isEmpty() && keys)
-                keys->runBegins();
-            if (!start.isEmpty() && keys && keys->runArrives(start))
+            Varo_ScanHome *home = Varo_ScanHome::of(widget);
+            if (start.isEmpty() && home)
+                home->runBegins();
+            if (!start.isEmpty() && home && home->runArrives(start))
                 run.place = {Place::Window, widget, chars, carried};
             else if (!start.isEmpty())
                 run.mixed = true;
@@ -704,9 +717,13 @@ private:
     bool filterKey(QWidget *widget, QKeyEvent *event)
     {
         // A key a widget left unused climbs to its parents: the decision
-        // made where it was aimed holds for all of them.
-        if (m_passed.event == event && m_passed.type == event->type() && m_passed.key == event->key()
-            && m_passed.stamp == event->timestamp())
+        // made where it was aimed holds for all of them, also when the work
+        // it set off there let later keys through first (keys come in the
+        // order typed: a press older than a character judged is climbing).
+        if ((m_passed.event == event && m_passed.type == event->type() && m_passed.key == event->key()
+             && m_passed.stamp == event->timestamp())
+            || (event->type() != QEvent::KeyRelease && event->timestamp() != 0
+                && event->timestamp() < m_runs.typing().lastStamp))
             return false;
         if (event->type() == QEvent::KeyPress)
             m_clickSelected = nullptr;
@@ -761,7 +778,7 @@ private:
             event->accept();
             QWidget *overlay = overlayOf(widget);
             if (event->type() == QEvent::KeyPress && !repeat && !isRunCharacter(*event)
-                && (!overlay || answersAt(*event, overlay)))
+                && (!overlay || answersAt(*event, overlay, true)))
                 static_cast<QAbstractButton *>(widget)->click();
             return true;
         }
@@ -770,11 +787,12 @@ private:
         case Landing::Overlay:
             return overlayKey(widget, event);
         case Landing::Rerouted:
-            // Taken as a key (no shortcut), then handed to the scan buffer.
+            // Taken as a key (no shortcut), then handed to the scan buffer;
+            // one kept with what it goes on from is aimed where that was.
             event->accept();
             if (event->type() == QEvent::KeyPress && !repeat)
                 if (Varo_CoverKeys *keys = Varo_CoverKeys::of(widget))
-                    keys->keyTyped(*event, widget);
+                    keys->keyTyped(*event, isLastPress(*event) && m_press.kept ? nullptr : widget);
             return true;
         case Landing::ScanField:
             return scanFieldKey(widget, event);
@@ -1003,9 +1021,9 @@ bool isScanField(const QWidget *widget)
     return false;
 }
 
-bool answers(const QKeyEvent &event, const QWidget *message)
+bool answers(const QKeyEvent &event, const QWidget *message, bool question)
 {
-    return Guard::instance().answersAt(event, message);
+    return Guard::instance().answersAt(event, message, question);
 }
 
 bool shownForGrace(const QWidget *widget, bool typed)
@@ -1053,14 +1071,14 @@ QString keptHere(const QKeyEvent &event, QObject *home)
     return Guard::instance().keptHere(event, home);
 }
 
-QString runKeptBy(const QObject *home, bool *fast, bool *paced)
+QString runKeptBy(const QObject *home, bool *fast)
 {
-    return Guard::instance().runKeptBy(home, fast, paced);
+    return Guard::instance().runKeptBy(home, fast);
 }
 
-void runPutInto(const QObject *home, QWidget *where, const QString &carried)
+bool typingKeptBy(const QObject *home)
 {
-    Guard::instance().runPutInto(home, where, carried);
+    return Guard::instance().typingKeptBy(home);
 }
 
 void runMoved(const QObject *from, QObject *to)

@@ -17,11 +17,12 @@
 // at 60 to 250 ms a key, unevenly, and what they type is kept whole, however
 // their pauses cut it into runs. One or two keys are never a number.
 //
-// A run goes whole to one place: when a window opens or the keyboard moves
-// while it goes on, its earlier keys are taken from where they went (a
-// window's home, a field, a window that collects its keys) and go on where
-// its next key lands; a field that would refuse what a home kept (a waybill
-// number led into the weight) leaves the run there, judged once it ends.
+// A run goes whole to one place, and so does a person's typing (keys less
+// than kTypingPauseMs apart, to its Return): its earlier keys are taken from
+// where they went (a window's home, a field, a window that collects its
+// keys) and go on where its next key lands; a field that would refuse what
+// a home kept (a waybill led into the weight), or a field other than the one
+// it was aimed at, closed since, leaves it there, judged once it ends.
 //
 // | where the run landed            | ended by a pause (a person)     | ended by Return or Enter                  |
 // |---------------------------------|---------------------------------|-------------------------------------------|
@@ -41,9 +42,9 @@
 // | where no text is taken (a       | held with the run; dropped with | a scan's Return answers and presses       |
 // | question, a button, a window)   | the error tone if it ends there | nothing, however slowly its keys came;    |
 // |                                 |                                 | after one or two keys it acts             |
-// | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; a run  |
+// | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; typing |
 // | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
-// |                                 | goes on, whole, where its next key lands, and is judged there once ended  |
+// |                                 | goes on, whole, where its next key lands, and is judged once it has ended |
 //
 // A Return or Enter pressed after a pause longer than kRunGapMs ends no run:
 // it is a person's, and acts as in any program.
@@ -59,9 +60,11 @@
 // acts as it goes down, not as it is let go. A message is answered only by
 // a Return (or Space on its focused button) pressed after it was on screen
 // for the grace, never by a scan's Return nor one that ends a person's
-// typing of three keys or more (Varo_KeyRun::typing). A person's Return answers by the
-// focused button: 是 has the focus when a question shows, 否 after one Tab;
-// on a message's 确定 it ends the message with 1.
+// typing of three keys or more (Varo_KeyRun::typing); a question, nor by
+// one less than a real pause after three keys or more typed since it
+// showed. A person's Return answers by the focused button: 是 has the focus
+// when a question shows, 否 after one Tab; on a message's 确定 it ends the
+// message with 1.
 //
 // Where a judged number goes from there (a window at work, a question up):
 // Varo_ScanRoute.h. The bookkeeping of a run (its keys, pace, end and where
@@ -90,8 +93,10 @@ bool isScanField(const QWidget *widget);
 
 // True when this Return/Enter may answer or dismiss `message`: the message
 // was shown at least the grace before the key arrived, the key is not a
-// held key's repeat and does not end typed characters (endsTyping).
-bool answers(const QKeyEvent &event, const QWidget *message);
+// held key's repeat and does not end typed characters (endsTyping); on a
+// `question` (Space: any message), nor does it come less than
+// kTypingPauseMs after characters typed since it showed, three or more in all.
+bool answers(const QKeyEvent &event, const QWidget *message, bool question = false);
 // True once `widget` (a window, a message) has been on screen for the
 // grace: what is typed sooner was not aimed at it. `typed`: by the time the
 // key being judged was typed, however late it is handled (false when none).
@@ -131,12 +136,11 @@ QString keptHere(const QKeyEvent &event, QObject *home);
 // The characters of the run going on that `home` keeps (its last key came no
 // longer than kRunGapMs ago on the guard's clock, or the event loop has not
 // seen its pause yet); a null string when none. `fast`: at a scanner's pace
-// so far; `paced`: it has a pace yet (more than one key).
-QString runKeptBy(const QObject *home, bool *fast = nullptr, bool *paced = nullptr);
-// `home` puts the run it keeps, with `carried` (what a person typed before
-// it), into `where`: a field, or a window that collects its keys. Call
-// before the field changes: the run goes on there.
-void runPutInto(const QObject *home, QWidget *where, const QString &carried);
+// so far.
+QString runKeptBy(const QObject *home, bool *fast = nullptr);
+// A person's typing goes on (no Return or Space since, and no real pause
+// of kTypingPauseMs the event loop has seen), its latest key kept by `home`.
+bool typingKeptBy(const QObject *home);
 // The run `from` kept now lies with `to` (handed on with a closing window);
 // with none, `from` handed its characters out (it paused): a later key is a
 // run of its own.

@@ -30,17 +30,19 @@ bool Varo_KeyRun::inBurst(ulong stamp) const
 }
 
 // After a real pause a person types afresh.
-static void pausedTyping(Varo_KeyRun::Run &typing, ulong stamp)
+void Varo_KeyRun::pausedTyping(ulong stamp)
 {
-    if (stamp - typing.lastStamp > ulong(Varo_KeyGuard::kTypingPauseMs)) {
-        typing.length = typing.untaken = 0;
-        typing.text.clear();
+    if (stamp - m_typing.lastStamp > ulong(Varo_KeyGuard::kTypingPauseMs)) {
+        m_typing.length = m_typing.untaken = 0;
+        m_typing.text.clear();
+        m_typing.place = {};
+        m_countAtPause = m_count;
     }
 }
 
 bool Varo_KeyRun::paceOf(ulong stamp)
 {
-    pausedTyping(m_typing, stamp);
+    pausedTyping(stamp);
     if (m_run.length == 0) {
         m_run.fast = true;
         return true;
@@ -55,25 +57,28 @@ void Varo_KeyRun::add(const QString &text, ulong stamp, qint64 at, bool shown, b
     for (Run *run : {&m_run, &m_typing}) {
         ++run->length;
         run->lastStamp = stamp;
+        run->lastAt = at;
         run->text += text;
         run->untaken += untaken ? 1 : 0;
+        run->pauseLooks = 0;
     }
-    m_run.lastAt = at;
+    ++m_count;
     if (shown && m_run.place.kind != Place::None)
         ++m_run.place.chars;
-    m_run.pauseLooks = 0;
     m_run.cut = false;
 }
 
 bool Varo_KeyRun::keyEnds(int key, ulong stamp)
 {
     const bool enter = isReturn(key);
-    const bool endsRun = enter && m_run.length > 0 && !pausedBefore(stamp);
+    const bool endsRun = enter && inRun(stamp);
     m_ended = {};
     m_endedTyping = {};
     if (enter || key == Qt::Key_Space) {
+        pausedTyping(stamp);
         m_endedTyping = std::exchange(m_typing, {});
-        pausedTyping(m_endedTyping, stamp);
+        // What it typed counts on across its Return, up to a real pause.
+        m_typing.lastStamp = m_endedTyping.lastStamp;
     }
     m_returnKey = enter ? key : 0;
     m_returnStamp = enter ? stamp : 0;
@@ -105,15 +110,23 @@ bool Varo_KeyRun::isLastReturn(int key, ulong stamp) const
     return isReturn(key) && stamp != 0 && stamp == m_returnStamp && key == m_returnKey;
 }
 
-bool Varo_KeyRun::lookedPaused(qint64 now)
+int Varo_KeyRun::typedSince(int count, ulong stamp) const
 {
-    if (m_run.length == 0 || m_run.pauseLooks >= 2)
+    if (stamp - m_typing.lastStamp > ulong(Varo_KeyGuard::kTypingPauseMs))
+        return 0;
+    return m_count - qMax(count, m_countAtPause);
+}
+
+bool Varo_KeyRun::lookedPaused(qint64 now, bool typing)
+{
+    Run &run = typing ? m_typing : m_run;
+    if (run.length == 0 || run.pauseLooks >= 2)
         return true;
-    if (now - m_run.lastAt <= Varo_KeyGuard::kRunGapMs)
-        m_run.pauseLooks = 0;
+    if (now - run.lastAt <= (typing ? Varo_KeyGuard::kTypingPauseMs : Varo_KeyGuard::kRunGapMs))
+        run.pauseLooks = 0;
     else
-        ++m_run.pauseLooks;
-    return m_run.pauseLooks >= 2;
+        ++run.pauseLooks;
+    return run.pauseLooks >= 2;
 }
 
 QString Varo_KeyRun::take(Run &run, int tail)
@@ -128,6 +141,7 @@ QString Varo_KeyRun::take(Run &run, int tail)
 
 QString Varo_KeyRun::keptHere(QObject *home, int size)
 {
+    m_typing.place = {Place::Keeper, home, 0, QString()};
     if (m_run.place.keptBy(home)) {
         ++m_run.place.chars;
         return QString();
@@ -148,29 +162,20 @@ QString Varo_KeyRun::endKeptHere(QObject *home)
     return start;
 }
 
-QString Varo_KeyRun::keptBy(const QObject *home, bool *fast, bool *paced) const
+QString Varo_KeyRun::keptBy(const QObject *home, bool *fast) const
 {
     if (!goingOn() || !m_run.place.keptBy(home) || m_run.place.chars <= 0)
         return QString();
     if (fast)
         *fast = m_run.fast;
-    if (paced)
-        *paced = m_run.length > 1;
     return m_run.text.right(m_run.place.chars);
-}
-
-bool Varo_KeyRun::putInto(const QObject *home, QObject *where, Place::Kind kind, const QString &carried)
-{
-    if (!m_run.place.keptBy(home) || !where)
-        return false;
-    m_run.place = {kind, where, m_run.place.chars, carried};
-    return true;
 }
 
 void Varo_KeyRun::moved(const QObject *from, QObject *to)
 {
-    if (m_run.place.keptBy(from))
-        m_run.place = to ? Place{m_run.place.kind, to, m_run.place.chars, m_run.place.carried} : Place{};
+    for (Run *run : {&m_run, &m_typing})
+        if (run->place.keptBy(from))
+            run->place = to ? Place{run->place.kind, to, run->place.chars, run->place.carried} : Place{};
 }
 
 void Varo_KeyRun::leavePlace()

@@ -66,6 +66,8 @@ public:
     bool pausedBefore(ulong stamp) const;
     // A character at `stamp` comes at a scanner's pace after the run's last.
     bool inBurst(ulong stamp) const;
+    // A key at `stamp` comes within the run going on.
+    bool inRun(ulong stamp) const { return m_run.length > 0 && !pausedBefore(stamp); }
     // A character at `stamp`, before it lands, sets the run's pace; true
     // when it begins a run.
     bool paceOf(ulong stamp);
@@ -96,14 +98,26 @@ public:
     Run &typing() { return m_typing; }
     const Run &endedTyping() const { return m_endedTyping; }
     bool isLastReturn(int key, ulong stamp) const;
-    // A run has paused only once the event loop has seen the pause: keys
-    // typed while it was held (a window being built) wait in the queue, and
-    // the clock alone would cut the run before they arrive.
-    bool goingOn() const { return m_run.length > 0 && m_run.pauseLooks < 2; }
+    // Characters typed so far, all told; those after the mark `count` and
+    // since the latest real pause, across Returns, by a key at `stamp`.
+    int count() const { return m_count; }
+    int typedSince(int count, ulong stamp) const;
+    // A run (or the typing: no Return or Space since, and no real pause)
+    // has paused only once the event loop has seen the pause: keys typed
+    // while it was held (a window being built) wait in the queue, and the
+    // clock alone would cut the run before they arrive.
+    bool goingOn(bool typing = false) const
+    {
+        const Run &run = typing ? m_typing : m_run;
+        return run.length > 0 && run.pauseLooks < 2;
+    }
+    // The typing goes on, and its latest key kept went to `home`.
+    bool typingKeptBy(const QObject *home) const { return goingOn(true) && m_typing.place.keptBy(home); }
     // One look, once the gap has passed, at whether the run paused (`now`
-    // on the guard's clock): it has after two looks a moment apart with no
-    // key between; true then, or when no run goes on.
-    bool lookedPaused(qint64 now);
+    // on the guard's clock), or the typing (a real pause): it has after two
+    // looks a moment apart with no key between; true then, or when none
+    // goes on.
+    bool lookedPaused(qint64 now, bool typing = false);
 
     // ---- Where its characters are ----
     // The run's latest characters leave the place they went to, all but the
@@ -117,11 +131,8 @@ public:
     QString endKeptHere(QObject *home);
     // The characters of the run going on that `home` keeps; see
     // Varo_KeyGuard::runKeptBy.
-    QString keptBy(const QObject *home, bool *fast, bool *paced) const;
-    // `home` puts the run it keeps, with `carried`, into `where` (a field
-    // or a window); false when it keeps none.
-    bool putInto(const QObject *home, QObject *where, Place::Kind kind, const QString &carried);
-    void moved(const QObject *from, QObject *to); // none: `from` handed it out
+    QString keptBy(const QObject *home, bool *fast) const;
+    void moved(const QObject *from, QObject *to); // none: `from` handed it out (the typing too)
     // Characters that act where they land (a menu's keys, a person's Space
     // on a row): the run is no longer whole anywhere.
     void leavePlace();
@@ -137,6 +148,10 @@ private:
     Run m_ended; // the run the latest Return ended (empty if none)
     Run m_typing;
     Run m_endedTyping;
+    int m_count = 0;        // characters typed, all told
+    int m_countAtPause = 0; // at the latest real pause
+
+    void pausedTyping(ulong stamp);
     int m_returnKey = 0;
     ulong m_returnStamp = 0;
 };

@@ -51,22 +51,6 @@ public:
     // True while the window works without a cover over it: every key aimed
     // at it goes to keyTyped and clicks on it are refused.
     virtual bool busy() const { return false; }
-    // The run whose latest characters (`start`) are kept here goes on
-    // elsewhere (a field, another window): they are no longer kept here.
-    // Returns what goes on with it: the start, and for a person's run (not
-    // `fast`) what they typed before it too.
-    virtual QString runGoesOn(const QString &start, bool /*fast*/) { return start; }
-    // A run whose earlier characters went elsewhere goes on in the window
-    // itself (one that collects its keys): it takes `start` as typed so far.
-    // False when the window collects nothing.
-    virtual bool runArrives(const QString & /*start*/) { return false; }
-    // The run typed into the window itself goes on elsewhere: what it shows
-    // of it goes.
-    virtual void runLeaves() {}
-    // A new run begins in the window itself (one that collects its keys):
-    // what a person typed before their pause and it still keeps comes
-    // first.
-    virtual void runBegins() {}
 };
 
 // The widget that had the keyboard of the covered window when `overlay`

@@ -304,15 +304,8 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // A run whose start went elsewhere (a field, another window) is kept
     // whole here.
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);
-    const int dropped = m_scans.dropped;
     m_scans.add(event);
-    if (m_scans.dropped > dropped && m_window) {
-        // A key touched by mistake while the window worked: it never becomes
-        // a number, and the tone says it was not taken.
-        qInfo() << "one or two keys typed while the window worked, dropped";
-        m_scans.dropped = 0;
-        Varo_KeyGuard::refuseTyping(m_window);
-    }
+    toneDropped(m_scans);
     // Held off without a cover (a long step, its grace, a window at work):
     // handed out as soon as nothing holds the window any more.
     if (m_window && !isUnderOverlay(m_window))
@@ -327,40 +320,28 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
         // A person's typing goes on whole, with what they typed before it.
         return std::exchange(m_scans.typed, QString());
     }
-    const QString before = m_scans.typed.left(m_scans.typed.size() - start.size()).trimmed();
+    m_scans.setApart(m_scans.typed.left(m_scans.typed.size() - start.size()));
     m_scans.typed.clear();
-    if (Varo_KeyGuard::isNumber(before)) {
-        m_scans.kept.append({before, true});
-        deliverSoon();
-    }
+    toneDropped(m_scans);
+    deliverSoon();
     return start;
 }
 
 bool Varo_ScanHome::runArrives(const QString &start)
 {
-    if (!m_collectTyped)
-        return false;
-    m_collectTyped(start);
-    return true;
-}
-
-void Varo_ScanHome::runLeaves()
-{
     if (m_collectTyped)
-        m_collectTyped(QString());
+        m_collectTyped(start);
+    return bool(m_collectTyped);
 }
 
 void Varo_ScanHome::runBegins()
 {
-    // A person's keys that paused while the window worked or opened (kept
-    // here, or by the window it was opened from) go on in the window before
-    // the key that begins the next run, as in one field: its key is shown
-    // after them, not before.
+    // Kept while the window worked or opened (here, or by the window it was
+    // opened from): before the key that begins the next run, as in one
+    // field.
     if (!m_collectTyped || !free())
         return;
     takeFromOpener();
-    if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
-        return;
     const QString typed = std::exchange(m_led.typed, QString()) + std::exchange(m_scans.typed, QString());
     if (typed.isEmpty())
         return;
@@ -378,11 +359,10 @@ void Varo_ScanHome::openingDone()
 
 void Varo_ScanHome::keep(const Varo_TypedScans &scans)
 {
-    // A run that goes on, handed on with the window that kept it, goes on
+    // A typing that goes on, handed on with the window that kept it, goes on
     // here (the key guard was told); any other unfinished text is a stray.
     Varo_TypedScans kept = scans;
-    const QString going = Varo_KeyGuard::runKeptBy(this);
-    if (!going.isEmpty() && kept.typed.endsWith(going))
+    if (Varo_KeyGuard::typingKeptBy(this))
         m_scans.typed += std::exchange(kept.typed, QString());
     m_scans.add(kept);
     m_scans.dropped = 0;
@@ -529,46 +509,37 @@ bool Varo_ScanHome::free() const
     return !modal || modal == m_window->window();
 }
 
-// What is kept, less a run still going on here (it ends where its next key
-// lands, or is handed out once it pauses). Text left by a pause that is one
-// or two characters is dropped with the error tone.
-Varo_TypedScans Varo_ScanHome::takeScans(QString *going)
+// What is kept. A typing going on is judged once it has ended, never as the
+// window becomes free: kept whole till then (a scan, one key, a person's),
+// it goes on where its next key lands; a window that collects its keys, or
+// a field for a person's type-ahead as its window opened, shows a person's
+// at once. Text left that is one or two characters is dropped.
+Varo_TypedScans Varo_ScanHome::takeScans()
 {
     Varo_TypedScans scans = std::exchange(m_scans, {});
     const bool keptOpening = std::exchange(m_keptOpening, false);
     bool fast = false;
-    bool paced = false;
-    *going = Varo_KeyGuard::runKeptBy(this, &fast, &paced);
-    const bool goesOn = !going->isEmpty() && scans.typed.endsWith(*going);
-    if (goesOn && !paced) {
-        // One key: whether a scanner's or a person's is not known yet. Kept
-        // whole, it goes on where the next key lands and is judged there.
+    const bool scan = !Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && fast;
+    if (!scans.typed.isEmpty() && Varo_KeyGuard::typingKeptBy(this)
+        && (scan || (!m_collectTyped && !keptOpening))) {
         m_scans.typed = std::exchange(scans.typed, QString());
-        going->clear();
-    } else if (goesOn && fast) {
-        // A scan going on is its run alone; a person's typing goes on whole.
-        scans.setApart(scans.typed.left(scans.typed.size() - going->size()));
-        scans.typed = *going;
-    } else if (!goesOn && !scans.typed.isEmpty()) {
-        going->clear();
+    } else if (!scans.typed.isEmpty()) {
         Varo_KeyGuard::runMoved(this, nullptr);
-        const QString unfinished = scans.typed.trimmed();
-        // A window that collects its keys shows them as typed, and so does
-        // a field for keys typed as its window opened (a person's
-        // type-ahead): a person's first keys before their pause go on there
-        // with the next, as in a field (the next scan replaces them).
-        if (!Varo_KeyGuard::isNumber(unfinished) && !m_collectTyped && !keptOpening) {
-            if (!unfinished.isEmpty())
-                ++scans.dropped;
-            scans.typed.clear();
-        }
+        if (!Varo_KeyGuard::isNumber(scans.typed.trimmed()) && !m_collectTyped && !keptOpening)
+            scans.setApart(std::exchange(scans.typed, QString()));
     }
-    if (scans.dropped > 0 && m_window) {
+    toneDropped(scans);
+    return scans;
+}
+
+// Keys touched by mistake while the window worked: they never become a
+// number, and the tone says they were not taken.
+void Varo_ScanHome::toneDropped(Varo_TypedScans &scans)
+{
+    if (std::exchange(scans.dropped, 0) > 0 && m_window) {
         qInfo() << "one or two keys typed while the window worked, dropped";
         Varo_KeyGuard::refuseTyping(m_window);
     }
-    scans.dropped = 0;
-    return scans;
 }
 
 void Varo_ScanHome::deliver()
@@ -608,22 +579,34 @@ void Varo_ScanHome::deliver()
         pressKeptKeys();
 }
 
-void Varo_ScanHome::placeTypingNow()
+bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool place)
 {
-    // Nothing to tell or act on, only keys not ended: they stand in the
-    // field as typed, and no message comes between them and the key.
-    if (!m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty() || m_scans.typed.trimmed().isEmpty()
-        || m_collectNumber || !free())
-        return;
-    handOut();
+    const QString typing = m_scans.typed.trimmed() + next;
+    if (typing == next || m_collectNumber || !free())
+        return false;
+    bool led = false;
+    QLineEdit *closed = nullptr;
+    target(&led, &closed);
+    // A run kept here goes on (and its typing): its Return has ended that.
+    const bool goesOn = !place || Varo_KeyGuard::typingKeptBy(this);
+    const bool stays = !m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty()
+                       || Varo_KeyGuard::refuses(field, typing)
+                       || (closed && (!closed->isVisible() || !Varo_KeyGuard::refuses(closed, typing, true)));
+    if (stays || !place)
+        return goesOn && stays;
+    // The key goes on from what is kept; of a typing that ended before it,
+    // one or two keys are dropped with the tone.
+    if (goesOn || Varo_KeyGuard::isNumber(m_scans.typed.trimmed()))
+        field->insert(std::exchange(m_scans.typed, QString()));
+    else
+        handOut();
+    return false;
 }
 
 void Varo_ScanHome::handOut()
 {
     Varo_TypedScans led = std::exchange(m_led, {});
-    QString going;
-    Varo_TypedScans scans = takeScans(&going);
-    m_going = going;
+    Varo_TypedScans scans = takeScans();
     if (m_collectNumber) {
         collect(led, scans);
         return;
@@ -656,9 +639,7 @@ void Varo_ScanHome::handOut()
     }
     if (!field) {
         // None has the keyboard, or the one aimed at is hidden: said, never
-        // dropped. A run going on goes on where its next key lands.
-        if (!m_going.isEmpty())
-            m_scans.typed = std::exchange(scans.typed, QString());
+        // dropped.
         tell(toldOnly + scans.takeAll(), order);
         return;
     }
@@ -693,12 +674,8 @@ void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
         rest = led.typed;
     if (!scans.typed.isEmpty())
         rest = scans.typed;
-    if (rest.isEmpty() || !m_collectTyped)
-        return;
-    // A run going on goes on in the window's own echo.
-    if (!m_going.isEmpty() && rest == scans.typed)
-        Varo_KeyGuard::runPutInto(this, m_window, rest.left(rest.size() - m_going.size()));
-    m_collectTyped(rest);
+    if (!rest.isEmpty() && m_collectTyped)
+        m_collectTyped(rest);
 }
 
 void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told,
@@ -709,18 +686,9 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     // What the field does not take (a waybill number kept for the weight)
     // is told, and put nowhere.
     told += takeNumbers(&scans, [field](const QString &number) { return Varo_KeyGuard::refuses(field, number, true); });
-    const bool refused = !scans.typed.isEmpty() && Varo_KeyGuard::refuses(field, scans.typed.trimmed(), true);
-    if (refused && m_going.isEmpty()) {
+    if (!scans.typed.isEmpty() && Varo_KeyGuard::refuses(field, scans.typed.trimmed(), true)) {
         told.append(scans.typed.trimmed());
         scans.typed.clear();
-    }
-    if (!m_going.isEmpty() && (refused || !(scans.kept.isEmpty() && told.isEmpty()))) {
-        // The numbers come first: a run still going on goes on under what
-        // they set off, and is handed out after them. One the field would
-        // refuse stays kept whole until it ends (the key guard keeps it
-        // here), never told in part.
-        m_scans.typed = std::exchange(scans.typed, QString());
-        m_going.clear();
     }
     // The work led here (the parcel shows, the accessory panel opened):
     // each number acts as if typed now. In batch mode each goes into the list.
@@ -850,10 +818,6 @@ void Varo_ScanHome::putBackTyped(QLineEdit *field, const QString &typed, bool se
 {
     if (m_window)
         m_window->activateWindow();
-    // A run still going on goes on in the field.
-    if (!selected && !m_going.isEmpty() && typed.endsWith(m_going))
-        Varo_KeyGuard::runPutInto(this, field, typed.left(typed.size() - m_going.size()));
-    m_going.clear();
     if (asTyped) {
         // As a device types it: the field hears of it as of any edit.
         field->selectAll();
@@ -906,10 +870,10 @@ void Varo_ScanHome::takeFromOpener()
         return;
     Varo_TypedScans kept = from->takeAllKept();
     from->m_aimed.clear();
-    // A run going on there goes on here, whole: with the keys typed into
-    // this window's covers since, it is one run, judged here once it ends.
-    if (!Varo_KeyGuard::runKeptBy(from).isEmpty())
-        Varo_KeyGuard::runMoved(from, this);
+    // A run (a typing) going on there goes on here, whole: with the keys
+    // typed into this window's covers since, it is one, judged here once it
+    // ends.
+    Varo_KeyGuard::runMoved(from, this);
     if (m_collectNumber) {
         // Keys that paused there go on here too: a person's typing is one
         // number with what they type next, as in any one window.
@@ -940,9 +904,8 @@ void Varo_ScanHome::handToOpener()
     // A password is no other window's to offer.
     Varo_ScanHome *home = m_secret ? nullptr : opener();
     if (home) {
-        // A run going on goes on there.
-        if (!Varo_KeyGuard::runKeptBy(this).isEmpty())
-            Varo_KeyGuard::runMoved(this, home);
+        // A run (a typing) going on goes on there.
+        Varo_KeyGuard::runMoved(this, home);
         home->keep(handed);
         return;
     }

@@ -9,25 +9,24 @@
 // key within the slowest scanner's gap (Varo_KeyGuard::kRunGapMs) of the one
 // before; a burst is a scan at a scanner's pace. Keys kept under a cover are
 // split by runs: a number ends with its Return; only a burst is split from
-// what was typed before its pause (strays); a person's slower
-// typing is one number with what came before it, whatever their pauses. One
-// or two characters are never a number: they are dropped with the error
-// tone. A run still going on is kept until it ends, or goes on (whole) where
-// its next key lands: a window opened by the work that takes it over from
-// the window it was opened from judges it as one run with the keys typed
-// into its own covers since. What is told comes in one message, numbers
-// and strays in the order they were typed, with what came while they acted.
+// what was typed before its pause (strays); a person's slower typing is one
+// number with what came before it, whatever their pauses. One or two
+// characters are never a number: they are dropped with the error tone. What
+// is told comes in one message, numbers and strays in the order typed, with
+// what came while they acted.
 //
 // What is kept is judged once the window is free, by the field that has the
 // keyboard then, provided that field takes it (its validator): the work may
-// have led there (a lookup moves the keyboard to the weight, opens the
-// accessory panel). A field the work led to that acts on its own Return
-// (the weight, the accessories) acts on each number as if typed then. A
-// number the field does not take, or one kept for a field that is hidden
-// since, is told in words and put nowhere; a run still going on that it
-// would not take stays kept whole until it ends. A window opened by the work
-// (the item check, a detail) takes what was kept for the window it was
-// opened from when it first shows; what it does not take goes back there.
+// have led there (the weight, the accessory panel), and a field that acts
+// on its own Return acts on each number as if typed then. A number the field
+// does not take, or one kept for a field hidden (or its parcel gone) since,
+// is told in words and put nowhere. A typing not ended yet (no Return, and
+// no pause of Varo_KeyGuard::kTypingPauseMs) is judged only once it ends:
+// kept whole, it goes on where its next key lands, unless that field would
+// not take it all (keepsTyping). A window opened by the work (the item
+// check, a detail) takes what was kept for the window it was opened from
+// when it first shows, a typing going on with it; what it does not take
+// goes back there.
 //
 // | window                          | free: a scan's Return in its field    | covered (a call, a question, a long step), working or still opening:       |
 // |                                 |                                       | kept, then when the window is free again and on top                        |
@@ -35,8 +34,8 @@
 // | station: its number field and   | the field holds the scan (a burst     | into the field with the keyboard (else the one aimed at, else the number   |
 // | its other scan fields (打包's    | alone); the station acts on it (the   | field): numbers are offered in the stations' message, the first put back   |
 // | accessories, 上架's distribution,| batch list in batch mode)             | selected (in batch mode the number field's go into the list); strays are   |
-// | 称重's weight)                   |                                       | told too; led to the weight or the accessories, each acts; a run going     |
-// |                                 |                                       | on goes on where its next key lands; keys that paused are put back         |
+// | 称重's weight)                   |                                       | told too; led to the weight or the accessories, each acts; a typing going  |
+// |                                 |                                       | on goes on where its next key lands; one that paused for real is put back |
 // | list, 查询: their number fields  | as above                              | one number stands in the main number field, selected and not searched,     |
 // |                                 |                                       | whatever had the keyboard; more: the first stands there, all are told      |
 // | 填充单号: its number field        | added to its numbers                  | added in the order scanned (its n-th number is the n-th order's); one it   |
@@ -192,22 +191,31 @@ public:
 
     // Hands out what is kept as soon as the window is free and on top.
     void deliverSoon();
-    // Every home looks again (a long step has ended, a run paused).
+    // Every home looks again (a long step, a run or a typing has ended).
     static void deliverAllSoon();
     // Numbers from a window opened over this one.
     void keep(const Varo_TypedScans &scans);
-    // A person's key lands in a field of the free window while what they
-    // typed before it is still kept here (its pause not seen yet): that
-    // goes into the field first, so the key goes on from it.
-    void placeTypingNow();
+    // A person's key (`next`, none for a Return) lands in `field` of the
+    // free window while what they typed before it is kept here. While their
+    // typing goes on, it stays kept with it when the field would refuse it
+    // all, or the field it was aimed at, which would have taken it, closed
+    // since: true then. Else what is kept goes into the field first
+    // (`place`; a run's own arrives with it), and the key goes on from it.
+    bool keepsTyping(QLineEdit *field, const QString &next, bool place);
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
     void coverGone() override { deliverSoon(); }
     bool busy() const override;
-    QString runGoesOn(const QString &start, bool fast) override;
-    bool runArrives(const QString &start) override;
-    void runLeaves() override;
-    void runBegins() override;
+    // The run whose latest characters (`start`) are kept here goes on
+    // elsewhere (a field, another window): returns what goes on with it, the
+    // start, and for a person's (not `fast`) what they typed before it too.
+    QString runGoesOn(const QString &start, bool fast);
+    // A window that collects its keys shows a run going on in it from
+    // `start` (false when it collects none), or no more (it went on
+    // elsewhere: `start` empty); as a new run begins there, what a person
+    // typed before their pause and it still keeps comes first.
+    bool runArrives(const QString &start);
+    void runBegins();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -231,7 +239,8 @@ private:
     bool free() const;
     bool opening() const;
     void askForKeyboard();
-    Varo_TypedScans takeScans(QString *going);
+    Varo_TypedScans takeScans();
+    void toneDropped(Varo_TypedScans &scans);
     void deliver();
     void handOut();
     // `first`: only those typed before anything kept now (they act first).
@@ -267,7 +276,6 @@ private:
     Varo_TypedScans m_scans;
     Varo_TypedScans m_led;     // kept by the window this one was opened from, for its collector
     QPointer<QWidget> m_aimed; // the field the kept keys were aimed at
-    QString m_going;           // a run still going on, being handed out
     QStringList m_told;        // to tell, with what was kept while it acted (tell)
     bool m_shown = false;      // the window has been on screen
     mutable bool m_opened = false; // free once since it was made (opening())

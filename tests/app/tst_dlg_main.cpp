@@ -739,6 +739,7 @@ void tst_DlgMain::keysAtTheExitQuestion_data()
     QTest::addColumn<QString>("focused"); // the button that has it then
     QTest::addColumn<int>("gap");         // a scan as typeAtPace takes it; kLoneReturn: a person's Return
     QTest::addColumn<QString>("answer");  // empty: none, the question stays; "是" quits; "否" stays
+    QTest::addColumn<int>("returnAfter"); // a person's Return that many ms after the keys' own Return; -1: none
 
     const struct
     {
@@ -755,10 +756,21 @@ void tst_DlgMain::keysAtTheExitQuestion_data()
                                  : gap == kHesitant ? QStringLiteral("a person hesitating before the last two keys")
                                  : gap < 0          ? QStringLiteral("0.5 ms a key")
                                                     : QStringLiteral("%1 ms a key").arg(gap);
-            QTest::addRow("%s, %s", f.name, qPrintable(pace)) << f.tabs << f.focused << gap << QString();
+            QTest::addRow("%s, %s", f.name, qPrintable(pace)) << f.tabs << f.focused << gap << QString() << -1;
         }
         const QString answer = QString::fromUtf8(f.focused) == "btn_right" ? "否" : "是";
-        QTest::addRow("%s, a person's Return", f.name) << f.tabs << f.focused << kLoneReturn << answer;
+        QTest::addRow("%s, a person's Return", f.name) << f.tabs << f.focused << kLoneReturn << answer << -1;
+    }
+    // A Return out of habit after the scan's, or after a person's number's:
+    // less than a second after the last key typed it answers nothing; after
+    // a real pause it is the operator's answer.
+    for (const int gap : {0, 100}) {
+        const char *typed = gap == 0 ? "a scanner" : "a person at 100 ms a key";
+        for (const int after : {200, 500, gap == 0 ? 900 : 800})
+            QTest::addRow("是 focused as it shows, %s, a person's Return %d ms after its Return", typed, after)
+                << "" << "btn_left" << gap << QString() << after;
+        QTest::addRow("是 focused as it shows, %s, a person's Return 1.1 s after its Return", typed)
+            << "" << "btn_left" << gap << "是" << 1100;
     }
 }
 
@@ -772,6 +784,7 @@ void tst_DlgMain::keysAtTheExitQuestion()
     QFETCH(QString, focused);
     QFETCH(int, gap);
     QFETCH(QString, answer);
+    QFETCH(int, returnAfter);
     varo::test::FakeGuardClock clock;
     auto window = makeWindow(allPermissions());
     QVERIFY(showAsTheLoginDoes(*window));
@@ -800,6 +813,8 @@ void tst_DlgMain::keysAtTheExitQuestion()
             varo::test::typeHesitating(window.get(), QStringLiteral("ZT73000000|05"), 250, 65);
         else
             varo::test::typeAtPace(window.get(), QStringLiteral("ZT7300000005"), gap);
+        if (returnAfter >= 0)
+            varo::test::typeWithGaps(window.get(), QString(), {}, returnAfter);
         openAfterKeys = question->isVisible();
         if (openAfterKeys)
             QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
@@ -826,7 +841,7 @@ void tst_DlgMain::keysAtTheExitQuestion()
     QCOMPARE(window->result(), 0);
     // The number typed under it is told once it has gone: no field here
     // takes it, and a tone alone would drop it.
-    if (gap != kLoneReturn)
+    if (gap != kLoneReturn && answer != "是")
         QVERIFY(answerer.messageTexts().join(QLatin1Char('\n')).contains(QStringLiteral("ZT7300000005")));
 }
 

@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <optional>
+
 using namespace varo::test;
 
 Q_DECLARE_METATYPE(varo::test::RouterReply)
@@ -160,6 +162,7 @@ private slots:
     void accessoryScannedDuringALookupStaysAnAccessory_data();
     void accessoryScannedDuringALookupStaysAnAccessory();
     void accessoryScannedUnderTheDeleteQuestionStaysAnAccessory();
+    void accessoryScannedWhileF5PacksIsTold_data();
     void accessoryScannedWhileF5PacksIsTold();
     void batchCommitGoesOnWhereItStopped();
     void switchesExcludeEachOther();
@@ -353,24 +356,41 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber_data()
     QTest::addColumn<bool>("returnAnswers"); // a lone Return after the scan answers 是, else 否 clicked
     QTest::addColumn<QStringList>("methods");
     QTest::addColumn<QStringList>("messages");
+    // A person's Return that many ms after the scan's Return, out of habit;
+    // -1: none. Less than a second after typing it answers nothing, and 否
+    // is clicked then.
+    QTest::addColumn<int>("returnAfter");
 
     const QString next = kUnhandled + QStringLiteral("ZT7300000005");
     const QStringList held{kRefund, QStringLiteral("拦截成功!"), next};
     const QStringList packed{kRefund, next};
     const QString number = QStringLiteral("ZT7300000005");
     // Slower than a wired scanner's burst: a wireless scanner, or a person.
-    QTest::newRow("46 ms a key, 否 clicked") << 46ul << number << false << QStringList{kFind, kPack, kCount} << packed;
-    QTest::newRow("46 ms a key, lone Return") << 46ul << number << true << QStringList{kFind, kHold} << held;
-    QTest::newRow("60 ms a key, 否 clicked") << 60ul << number << false << QStringList{kFind, kPack, kCount} << packed;
-    QTest::newRow("60 ms a key, lone Return") << 60ul << number << true << QStringList{kFind, kHold} << held;
+    QTest::newRow("46 ms a key, 否 clicked") << 46ul << number << false << QStringList{kFind, kPack, kCount} << packed << -1;
+    QTest::newRow("46 ms a key, lone Return") << 46ul << number << true << QStringList{kFind, kHold} << held << -1;
+    QTest::newRow("60 ms a key, 否 clicked") << 60ul << number << false << QStringList{kFind, kPack, kCount} << packed << -1;
+    QTest::newRow("60 ms a key, lone Return") << 60ul << number << true << QStringList{kFind, kHold} << held << -1;
     // A person typing it, hesitating before its last key or two, and
     // evenly: one number, whose Return answers nothing.
     QTest::newRow("a person hesitating before the last key, 否 clicked")
-        << 180ul << "ZT730000000|5" << false << QStringList{kFind, kPack, kCount} << packed;
+        << 180ul << "ZT730000000|5" << false << QStringList{kFind, kPack, kCount} << packed << -1;
     QTest::newRow("a person hesitating before the last two keys, lone Return")
-        << 260ul << "ZT73000000|05" << true << QStringList{kFind, kHold} << held;
+        << 260ul << "ZT73000000|05" << true << QStringList{kFind, kHold} << held << -1;
     QTest::newRow("a person at 120 ms a key, lone Return")
-        << 120ul << number << true << QStringList{kFind, kHold} << held;
+        << 120ul << number << true << QStringList{kFind, kHold} << held << -1;
+    // The operator scans the next parcel, or types it, and presses Return
+    // out of habit after its own: less than a second after its last key it
+    // answers nothing; after a real pause it is the operator's answer.
+    const QStringList packs{kFind, kPack, kCount};
+    const QStringList holds{kFind, kHold};
+    for (const ulong gap : {0ul, 100ul}) {
+        const char *who = gap == 0 ? "a scanner" : "a person at 100 ms a key";
+        for (const int after : {200, 500, gap == 0 ? 900 : 800})
+            QTest::addRow("%s, a person's Return %d ms after its Return, 否 clicked", who, after)
+                << gap << number << false << packs << packed << after;
+        QTest::addRow("%s, a person's Return 1.1 s after its Return answers", who)
+            << gap << number << true << holds << held << 1100;
+    }
 }
 
 // The next parcel is scanned while the refund question is up: its Return
@@ -382,6 +402,7 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber()
     QFETCH(bool, returnAnswers);
     QFETCH(QStringList, methods);
     QFETCH(QStringList, messages);
+    QFETCH(int, returnAfter);
     StationFixture fx;
     FakeGuardClock clock;
     serveRefundedFO1(fx);
@@ -394,12 +415,15 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber()
             if (typed.contains(QLatin1Char('|')))
                 typeHesitating(station.get(), typed, int(gapMs), 60);
             else
-                typeWithGap(station.get(), typed, gapMs);
+                typeAtPace(station.get(), typed, int(gapMs));
+            if (returnAfter >= 0)
+                typeWithGaps(station.get(), QString(), {}, returnAfter);
         },
-        returnAnswers ? KeysAtMessage::LoneReturn : KeysAtMessage::ClickRight);
+        returnAnswers && returnAfter < 0 ? KeysAtMessage::LoneReturn : KeysAtMessage::ClickRight);
     typeScan(QStringLiteral("FO1"));
 
-    QVERIFY(next.openAfterKeys);
+    QTRY_VERIFY(next.sentWhileOpen.contains(kFind));
+    QCOMPARE(next.openAfterKeys, returnAfter <= Varo_KeyGuard::kTypingPauseMs);
     QCOMPARE(next.sentWhileOpen, QStringList{kFind});
     QTRY_COMPARE(fx.messages(), messages);
     QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
@@ -740,11 +764,28 @@ void TestDlgPack::accessoryScannedUnderTheDeleteQuestionStaysAnAccessory()
              (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 2}}}));
 }
 
+void TestDlgPack::accessoryScannedWhileF5PacksIsTold_data()
+{
+    QTest::addColumn<int>("gap");   // as typeAtPace takes it
+    QTest::addColumn<int>("under"); // keys typed while the pack waits, the rest after it; -1: all
+    QTest::newRow("a scanner") << 0 << -1;
+    // A person typing the next carton right after F5: one typing to its
+    // Return, told whole once it ends, none of it in the waybill field.
+    QTest::newRow("a person at 200 ms a key, three keys before the pack ends") << 200 << 3;
+}
+
 // A carton scanned while F5 packs was aimed at the accessory field, which the
 // pack hides: it is told in words, and never put into the waybill field.
 void TestDlgPack::accessoryScannedWhileF5PacksIsTold()
 {
+    QFETCH(int, gap);
+    QFETCH(int, under);
     StationFixture fx;
+    // Frozen across the reply: the person's keys are one typing however
+    // long the test takes.
+    std::optional<FakeGuardClock> clock;
+    if (under >= 0)
+        clock.emplace();
     setPackBatchCommit(false);
     answerWaybills(fx.service);
     answerItems(fx.service);
@@ -757,7 +798,12 @@ void TestDlgPack::accessoryScannedWhileF5PacksIsTold()
 
     QVERIFY(whileHeld(
         fx.service, kPack, station.get(), [&] { pressAsPerson(station.get(), Qt::Key_F5); },
-        [&] { typeAsScanner(station.get(), kCarton); }));
+        [&] { typeAtPace(station.get(), under < 0 ? kCarton : kCarton.left(under), gap, under < 0); }));
+    if (under >= 0) {
+        QTRY_COMPARE(packedNumbers(fx.service), QStringList{"FO1"});
+        QVERIFY(settledByNow(station.get()));
+        typeOnAtPace(station.get(), kCarton.mid(under), gap);
+    }
     QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + kCarton});
     QVERIFY(handedOutByNow());
     QCOMPARE(fx.messages(), QStringList{kUnhandled + kCarton});

@@ -115,6 +115,8 @@ private slots:
     void strayInTheFieldIsNoPartOfTheScan();
     void heldReturnLooksUpOnce_data();
     void heldReturnLooksUpOnce();
+    void personsTypingAcrossTheWorkIsOneNumber_data();
+    void personsTypingAcrossTheWorkIsOneNumber();
 };
 
 void TestDlgSend::singleShipsAndCounts()
@@ -596,6 +598,49 @@ void TestDlgSend::heldReturnLooksUpOnce()
     QCOMPARE(fx.messages(), (QStringList{kShippedRefusal, kShippedRefusal}));
     QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000008"));
     QVERIFY(shippedNumbers(fx.service).isEmpty());
+}
+
+void TestDlgSend::personsTypingAcrossTheWorkIsOneNumber_data()
+{
+    QTest::addColumn<QString>("held"); // the call the first key is typed under
+    QTest::newRow("the lookup") << kFind;
+    QTest::newRow("the ship") << kShip;
+}
+
+// The person begins the next parcel while the station works on this one: a
+// key, a hesitation of 0.45 s across the end of the work, then the rest and
+// Return. One typing: looked up whole, its first key never dropped.
+void TestDlgSend::personsTypingAcrossTheWorkIsOneNumber()
+{
+    QFETCH(QString, held);
+    StationFixture fx;
+    FakeGuardClock clock;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    FreightFlags weighed;
+    weighed.weighed = true;
+    fx.service.script(held, (held == kFind ? RouterReply::result({freightOrderRecord("SF7300000008", 350, weighed)})
+                                           : acceptedReply())
+                                .heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("31"));
+
+    QVERIFY(whileHeld(
+        fx.service, held, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("SF7300000008")); },
+        [&] {
+            typeAsPerson(station.get(), QStringLiteral("Z"), false);
+            clock.advance(200);
+        }));
+    QTRY_COMPARE(shippedNumbers(fx.service), QStringList{"SF7300000008"});
+    QVERIFY(settledByNow(station.get()));
+    QCOMPARE(field(*station)->text(), QString());
+
+    pauseTyping(250);
+    typeAsPerson(station.get(), QStringLiteral("T7300000005"));
+    QTRY_COMPARE(shippedNumbers(fx.service), (QStringList{"SF7300000008", "ZT7300000005"}));
+    QCOMPARE(fx.service.lastCall(kFind).params.value("freightOrderNumber").toString(), QStringLiteral("ZT7300000005"));
+    QCOMPARE(fx.service.calls(kFind).size(), 2);
+    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.errorTones(), 0);
 }
 
 QTEST_MAIN(TestDlgSend)

@@ -535,42 +535,56 @@ void TestDlgWeigh::keptDuringTheLookup_data()
     // Typed while the weighing the first kept weight set off waits.
     QTest::addColumn<QStringList>("whileWeighing");
     QTest::addColumn<QString>("standing"); // selected in the number field at the end
+    // A person's pause before the rest of the last number, ms; 0: none.
+    QTest::addColumn<int>("hesitation");
     const QStringList none;
-    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList() << -1 << -1 << none << "";
+    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList() << -1 << -1 << none << "" << 0;
     QTest::newRow("a waybill number") << QStringList{"ZT7300000013"} << false
-                                      << QStringList{kUnhandled + "ZT7300000013"} << -1 << -1 << none << "";
+                                      << QStringList{kUnhandled + "ZT7300000013"} << -1 << -1 << none << "" << 0;
     QTest::newRow("the scale's weight twice")
-        << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"} << -1 << -1 << none << "";
+        << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"} << -1 << -1 << none << "" << 0;
     // Told in the order typed, waybills and weights alike: the operator
     // pairs each weight with its parcel.
     QTest::newRow("waybills and weights")
         << QStringList{"580", "ZT7300000009", "680", "ZT7300000013", "760"} << true
-        << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1 << none << "";
+        << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1 << none << "" << 0;
     // What the weighing kept is told with what the lookup kept, in one
     // message in the order typed; a waybill it kept stands in the number
     // field for the next parcel.
     QTest::newRow("a waybill kept by the lookup, a weight by its weighing")
         << QStringList{"580", "ZT7300000009"} << true << QStringList{kUnhandled + "ZT7300000009\n680"} << -1 << -1
-        << QStringList{"680"} << "";
+        << QStringList{"680"} << "" << 0;
     QTest::newRow("a weight kept by the lookup, a waybill by its weighing")
         << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620\nZT7300000013"} << -1 << -1
-        << QStringList{"ZT7300000013"} << "ZT7300000013";
+        << QStringList{"ZT7300000013"} << "ZT7300000013" << 0;
     QTest::newRow("waybills and weights across the lookup and its weighing")
         << QStringList{"580", "ZT7300000009", "680"} << true
         << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1
-        << QStringList{"ZT7300000013", "760"} << "ZT7300000013";
+        << QStringList{"ZT7300000013", "760"} << "ZT7300000013" << 0;
     // A waybill begun while the lookup waits and ended in the weight field
     // is one run there: told whole, never split, never a weight.
     const QStringList waybill{"ZT7300000009"};
     const QStringList told{kUnhandled + "ZT7300000009"};
     QTest::newRow("a waybill across the reply, 0.5 ms a key, two before it")
-        << waybill << false << told << -1 << 2 << none << "";
+        << waybill << false << told << -1 << 2 << none << "" << 0;
     QTest::newRow("a waybill across the reply, 0.5 ms a key, eleven before it")
-        << waybill << false << told << -1 << 11 << none << "";
+        << waybill << false << told << -1 << 11 << none << "" << 0;
     QTest::newRow("a waybill across the reply, 5 ms a key, four before it")
-        << waybill << false << told << 5 << 4 << none << "";
+        << waybill << false << told << 5 << 4 << none << "" << 0;
     QTest::newRow("a waybill across the reply, 100 ms a key, two before it")
-        << waybill << false << told << 100 << 2 << none << "";
+        << waybill << false << told << 100 << 2 << none << "" << 0;
+    // A person typing the next waybill half a second after the scan, at
+    // their pace, each key a run of its own: one typing to its Return, told
+    // whole, never its tail weighed.
+    for (const int pace : {200, 250})
+        QTest::addRow("a person's waybill across the reply, %d ms a key, three before it", pace)
+            << waybill << false << told << pace << 3 << none << "" << 0;
+    // A person's weight at 200 ms a key with a hesitation in it: the keys
+    // before it go on with the rest once the parcel shows, one weight.
+    QTest::newRow("a person's weight, one key before a hesitation")
+        << QStringList{"580"} << true << QStringList() << 200 << 1 << none << "" << 450;
+    QTest::newRow("a person's weight, two keys before a hesitation")
+        << QStringList{"580"} << true << QStringList() << 200 << 2 << none << "" << 450;
 }
 
 // The scale's reading comes 0.4 s after the waybill, while its lookup waits:
@@ -589,6 +603,7 @@ void TestDlgWeigh::keptDuringTheLookup()
     QFETCH(int, under);
     QFETCH(QStringList, whileWeighing);
     QFETCH(QString, standing);
+    QFETCH(int, hesitation);
     StationFixture fx;
     // Frozen across the reply: the last number's keys are one run however
     // long the test takes.
@@ -614,6 +629,7 @@ void TestDlgWeigh::keptDuringTheLookup()
     QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
         for (const QString &reading : kept) {
             if (reading == last && under >= 0) {
+                pauseTyping(300); // half a second after the scan
                 typeAtPace(station.get(), last.left(under), gap, false);
                 break;
             }
@@ -625,7 +641,10 @@ void TestDlgWeigh::keptDuringTheLookup()
         // The parcel shows, and the station has looked at what it kept.
         QTRY_COMPARE(QApplication::focusWidget(), weight);
         QVERIFY(handedOutByNow());
-        typeOnAtPace(station.get(), last.mid(under), gap);
+        if (hesitation > 0)
+            typeWithGaps(station.get(), last.mid(under), {hesitation, gap}, gap);
+        else
+            typeOnAtPace(station.get(), last.mid(under), gap);
     }
     if (weighed) {
         QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
@@ -820,18 +839,22 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused_data()
 {
     QTest::addColumn<QString>("number");
     QTest::addColumn<int>("gap"); // ms between the keys, as typeAtPace takes it
+    QTest::addColumn<QString>("before"); // a weight the person typed first, then paused
 
-    QTest::newRow("a scanner") << "ZT7300000009" << 0;
-    QTest::newRow("a fast scanner, doubled characters") << "SF7300000008" << -1;
+    QTest::newRow("a scanner") << "ZT7300000009" << 0 << "";
+    QTest::newRow("a fast scanner, doubled characters") << "SF7300000008" << -1 << "";
     // Slower than a burst: the field refuses the letters and would keep the
     // digits, a weight of 7,300,000,008 g.
-    QTest::newRow("46 ms a key") << "SF7300000008" << 46;
-    QTest::newRow("61 ms a key") << "SF7300000008" << 61;
+    QTest::newRow("46 ms a key") << "SF7300000008" << 46 << "";
+    QTest::newRow("61 ms a key") << "SF7300000008" << 61 << "";
     // Typed by hand, hesitating as a person reads a label (the gap is the
     // hesitation at each '|'): the field refused its letters, and took
     // every digit after the first hesitation.
-    QTest::newRow("by hand, hesitating") << "ZT73|000000|13" << 230;
-    QTest::newRow("by hand, hesitating before the last key") << "ZT730000001|3" << 180;
+    QTest::newRow("by hand, hesitating") << "ZT73|000000|13" << 230 << "";
+    QTest::newRow("by hand, hesitating before the last key") << "ZT730000001|3" << 180 << "";
+    // The person's own weight before it stays: the field goes back to what
+    // it held before the refused waybill began.
+    QTest::newRow("by hand after a weight and a pause") << "ZT7300000013" << 200 << "58";
 }
 
 // A waybill number scanned into the weight field by mistake is refused whole
@@ -840,6 +863,7 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
 {
     QFETCH(QString, number);
     QFETCH(int, gap);
+    QFETCH(QString, before);
     StationFixture fx;
     serve580(fx);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
@@ -847,12 +871,18 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
     lookUp(fx, *station, QStringLiteral("SF7300000004"));
     fx.service.clearJournal();
 
+    if (!before.isEmpty()) {
+        typeAsPerson(station.get(), before, false);
+        pauseTyping(300);
+    }
     if (number.contains(QLatin1Char('|')))
         typeHesitating(station.get(), number, gap, 60);
     else
         typeAtPace(station.get(), number, gap);
-    QCOMPARE(weight->text(), QString());
-    QCOMPARE(edit(*station, "ledt_diff_wight")->text(), QStringLiteral("-580.000"));
+    QCOMPARE(weight->text(), before);
+    QCOMPARE(weight->cursorPosition(), before.size());
+    QCOMPARE(edit(*station, "ledt_diff_wight")->text(),
+             QString::number(before.toDouble() - 580, 'f', 3));
     QCOMPARE(fx.errorTones(), 1);
     QVERIFY(fx.service.journal().isEmpty());
     QVERIFY(fx.messages().isEmpty());
@@ -860,7 +890,7 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
     QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF7300000004"));
 
     // The field still takes the weight typed after it.
-    typeAsPerson(station.get(), QStringLiteral("580"));
+    typeAsPerson(station.get(), QStringLiteral("580").mid(before.size()));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(fx.methods(), (QStringList{kWeigh, kCount}));
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
@@ -1076,11 +1106,16 @@ void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan_data()
 {
     QTest::addColumn<bool>("duringCall"); // else during the wait for the scale
     QTest::addColumn<int>("gap");         // ms a key of the scan, as typeAtPace takes it
+    QTest::addColumn<QString>("key");     // pressed during the weighing
+    QTest::addColumn<int>("pause");       // ms from it to the scan
     for (const bool duringCall : {false, true}) {
-        for (const int gap : {-1, 5, 61}) {
-            QTest::addRow("%s, %s", duringCall ? "weigh call" : "wait for the scale", qPrintable(paceName(gap)))
-                << duringCall << gap;
-        }
+        const char *during = duringCall ? "weigh call" : "wait for the scale";
+        for (const int gap : {-1, 5, 61})
+            QTest::addRow("%s, %s", during, qPrintable(paceName(gap))) << duringCall << gap << "7" << 1500;
+        // The first key of the next waybill, a hesitation as the weighing
+        // ends, then the rest: one typing, looked up whole.
+        QTest::addRow("%s, a person's first key, a 0.45 s pause, the rest", during)
+            << duringCall << 200 << "Z" << 250;
     }
 }
 
@@ -1088,11 +1123,16 @@ void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan_data()
 // waits for the scale or for the weigh call: the parcel is weighed with the
 // scale's weight, the digit (one character, never a number) is dropped with
 // the error tone, the number field has the keyboard, and the next waybill is
-// looked up whole.
+// looked up whole. A key less than a second before the rest is that
+// waybill's first: it goes on with it into the number field.
 void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan()
 {
     QFETCH(bool, duringCall);
     QFETCH(int, gap);
+    QFETCH(QString, key);
+    QFETCH(int, pause);
+    const QString next = QStringLiteral("ZT7300000013");
+    const bool stray = !next.startsWith(key);
     StationFixture fx;
     FakeGuardClock clock;
     serve580(fx);
@@ -1104,14 +1144,14 @@ void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan()
     lookUp(fx, *station, QStringLiteral("SF7300000004"));
 
     bool strayTyped = false;
-    const auto stray = [&] {
-        typeAsPerson(station.get(), QStringLiteral("7"), false);
-        clock.advance(1500);
+    const auto typeKey = [&] {
+        typeAsPerson(station.get(), key, false);
+        clock.advance(pause);
         strayTyped = true;
     };
     if (duringCall) {
         QVERIFY(whileHeld(
-            fx.service, kWeigh, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("580")); }, stray));
+            fx.service, kWeigh, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("580")); }, typeKey));
     } else {
         QTimer meanwhile;
         meanwhile.setInterval(5);
@@ -1119,7 +1159,7 @@ void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan()
             // First fired inside the wait, before any call.
             meanwhile.stop();
             if (fx.service.calls(kWeigh).isEmpty())
-                stray();
+                typeKey();
         });
         meanwhile.start();
         typeAsScanner(station.get(), QStringLiteral("580"));
@@ -1128,18 +1168,19 @@ void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan()
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
 
-    QTRY_COMPARE(fx.errorTones(), 1);
+    QTRY_COMPARE(fx.errorTones(), stray ? 1 : 0);
     QTRY_COMPARE(QApplication::focusWidget(), number);
+    QVERIFY(settledByNow(station.get()));
     QCOMPARE(number->text(), QString());
     QCOMPARE(weight->text(), QString());
 
-    pauseTyping(1500);
-    typeAtPace(station.get(), QStringLiteral("ZT7300000013"), gap);
+    pauseTyping(pause);
+    typeAtPace(station.get(), stray ? next : next.mid(key.size()), gap);
     QTRY_COMPARE(fx.service.calls(kFind).size(), 2);
-    QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), QStringLiteral("ZT7300000013"));
+    QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), next);
     QTRY_COMPARE(QApplication::focusWidget(), weight);
     QCOMPARE(fx.service.calls(kWeigh).size(), 1);
-    QCOMPARE(fx.errorTones(), 1);
+    QCOMPARE(fx.errorTones(), stray ? 1 : 0);
     QVERIFY(fx.messages().isEmpty());
 }
 

@@ -242,7 +242,7 @@ class KeysAtMessage
 {
 public:
     enum Answer {
-        LoneReturn, // a Return alone, once the keys are done
+        LoneReturn, // a Return alone, a person's real pause after the keys
         ClickRight  // a click on its right button: 否, or 确定
     };
 
@@ -259,6 +259,7 @@ public:
                   if (!openAfterKeys)
                       return;
                   if (answer == LoneReturn) {
+                      pauseTyping(Varo_KeyGuard::kTypingPauseMs);
                       pressAsPerson(window, Qt::Key_Return);
                       return;
                   }

@@ -902,6 +902,8 @@ void tst_KeyGuard::questionAnsweredByTheFocusedButton()
             if (!openAfterScan)
                 return;
             focusBeforeReturn = QApplication::focusWidget();
+            // The operator's own Return, a real pause after the scan.
+            pauseTyping(Varo_KeyGuard::kTypingPauseMs);
             pressAsPerson(&host, Qt::Key_Return);
         });
 

@@ -197,25 +197,23 @@ void tst_KeyRun::keptRunGoesOnWholeWithTheNextOwner()
     };
     QCOMPARE(key("S", &first), QString());
     QCOMPARE(key("F", &first), QString());
-    QCOMPARE(runs.keptBy(&first, nullptr, nullptr), QStringLiteral("SF"));
+    QCOMPARE(runs.keptBy(&first, nullptr), QStringLiteral("SF"));
     QCOMPARE(key("7", &second), QStringLiteral("SF"));
     QCOMPARE(handedBack, QStringList{QStringLiteral("2:SF")});
-    QCOMPARE(runs.keptBy(&first, nullptr, nullptr), QString());
+    QCOMPARE(runs.keptBy(&first, nullptr), QString());
     bool fast = false;
-    bool paced = false;
-    QCOMPARE(runs.keptBy(&second, &fast, &paced), QStringLiteral("SF7"));
+    QCOMPARE(runs.keptBy(&second, &fast), QStringLiteral("SF7"));
     QVERIFY(fast);
-    QVERIFY(paced);
 
     // Handed on with a closing window, then let go of (handed out): the
     // owner keeps only what comes after.
     QObject third;
     runs.moved(&second, &third);
-    QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QStringLiteral("SF7"));
+    QCOMPARE(runs.keptBy(&third, nullptr), QStringLiteral("SF7"));
     runs.moved(&third, nullptr);
-    QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QString());
+    QCOMPARE(runs.keptBy(&third, nullptr), QString());
     QCOMPARE(key("8", &third), QString());
-    QCOMPARE(runs.keptBy(&third, nullptr, nullptr), QStringLiteral("8"));
+    QCOMPARE(runs.keptBy(&third, nullptr), QStringLiteral("8"));
 }
 
 // Keys that waited in the queue arrive late: the clock alone does not end
@@ -235,10 +233,10 @@ void tst_KeyRun::keptRunPausesAtTheSecondLookPastItsGap()
     runs.add(QStringLiteral("F"), 1010, 1000 + kRunGapMs + 2, false, true);
     runs.keptHere(&home, 1);
     QVERIFY(!runs.lookedPaused(1000 + 2 * kRunGapMs + 3));
-    QCOMPARE(runs.keptBy(&home, nullptr, nullptr), QStringLiteral("SF"));
+    QCOMPARE(runs.keptBy(&home, nullptr), QStringLiteral("SF"));
     QVERIFY(runs.lookedPaused(1000 + 2 * kRunGapMs + 30));
     QVERIFY(!runs.goingOn());
-    QCOMPARE(runs.keptBy(&home, nullptr, nullptr), QString());
+    QCOMPARE(runs.keptBy(&home, nullptr), QString());
 }
 
 QTEST_MAIN(tst_KeyRun)

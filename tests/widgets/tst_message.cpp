@@ -249,7 +249,9 @@ void tst_Message::returnsThatAnswerNothing()
             }
         }
         openAfterKeys = question.isVisible();
-        // A Return alone, once it has been read, answers it.
+        // A Return alone, once it has been read and a real pause after the
+        // keys, answers it.
+        varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs);
         varo::test::pressAsPerson(window, Qt::Key_Return);
     });
     QVERIFY2(openAfterKeys, "the question was answered by the keys before");

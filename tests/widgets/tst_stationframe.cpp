@@ -756,8 +756,10 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
                     typeAtPace(host.get(), typed, gap);
                 openThroughKeys = question.isVisible();
                 sentWhileOpen = fx.methods();
-                // The operator reads it and answers with a Return alone.
+                // The operator reads it and answers with a Return alone, a
+                // real pause after the keys.
                 clock.advance(Varo_KeyGuard::kGraceMs);
+                pauseTyping(Varo_KeyGuard::kTypingPauseMs);
                 pressAsPerson(host.get(), Qt::Key_Return);
             });
     }
@@ -830,16 +832,17 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes_data()
     QTest::addColumn<bool>("batch");
     QTest::addColumn<bool>("call");         // the cover is a held call; else a long step without one
     QTest::addColumn<int>("kept");          // how many of each scan's characters come before it goes
-    QTest::addColumn<bool>("putBackFirst"); // the rest comes once the kept start stands in the field
+    QTest::addColumn<bool>("putBackFirst"); // the rest comes once the station is free again
     QTest::addColumn<bool>("paused");       // the kept keys paused: a new scan comes instead of the rest
     QTest::addColumn<int>("gap");           // as typeAtPace takes it
     QTest::addColumn<bool>("late"); // the station is slow to be free: the clock passes a run's gap while the rest waits
 
-    // A scan going on as the cover goes goes on in the field and is taken
-    // whole at its Return, the next one too, whenever the rest comes.
+    // A scan going on as the cover goes goes on where its next key lands
+    // and is taken whole at its Return, the next one too, whenever the rest
+    // comes: kept whole till then, never judged as the station is free.
     for (const bool call : {true, false}) {
         const char *cover = call ? "a call" : "a long step";
-        QTest::addRow("single mode, %s: the rest after the start is put back", cover)
+        QTest::addRow("single mode, %s: the rest once the station is free", cover)
             << false << call << 4 << true << false << 0 << false;
         QTest::addRow("single mode, %s: the rest before it is", cover)
             << false << call << 4 << false << false << 0 << false;
@@ -850,8 +853,8 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes_data()
         << true << false << 4 << false << false << 0 << false;
     QTest::newRow("batch mode, a long step: only the Return after it")
         << true << false << 12 << false << false << 0 << false;
-    // A person's keys that paused stand in the field, to go on from; the
-    // next scan replaces them.
+    // A person's keys that paused for real stand in the field, to go on
+    // from; the next scan replaces them.
     QTest::newRow("single mode, a call: keys that paused") << false << true << 3 << true << true << 0 << false;
     QTest::newRow("single mode, a long step: keys that paused") << false << false << 3 << true << true << 0 << false;
     // The rest was typed in time but waits in the queue while the station
@@ -886,7 +889,7 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
         const auto typeStart = [&] {
             if (paused) {
                 typeAsPerson(host.get(), start, false);
-                clock.advance(Varo_KeyGuard::kRunGapMs + 1);
+                clock.advance(Varo_KeyGuard::kTypingPauseMs + 1);
             } else {
                 typeAtPace(host.get(), start, gap, false);
             }
@@ -916,7 +919,12 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
             if (!putBackFirst)
                 typeRest();
         }
-        if (putBackFirst) {
+        if (putBackFirst && !paused) {
+            QTRY_VERIFY(!coveredInside(host.get()));
+            QVERIFY(handedOutByNow());
+            QCOMPARE(host->field->text(), QString());
+            typeRest();
+        } else if (putBackFirst) {
             QTRY_COMPARE(host->field->text(), start);
             QCOMPARE(host->field->selectedText(), QString());
             QCOMPARE(host->field->cursorPosition(), start.size());
@@ -959,7 +967,8 @@ void tst_StationFrame::detailHandsScansToTheStation_data()
     // and is looked up whole there.
     QTest::newRow("begun under the call, ended in the station after it closed")
         << "SF7300" << false << QString() << "SF7300000002" << "000002";
-    // Nothing came after: the keys stand in the field to go on from.
+    // Nothing came after, a real pause: the keys stand in the field to go
+    // on from.
     QTest::newRow("begun under the call, the window closed") << "SF73" << false << QString() << "SF73" << QString();
 }
 
@@ -1012,6 +1021,7 @@ void tst_StationFrame::detailHandsScansToTheStation()
         QCOMPARE(passed(fx.service), QList<QStringList>{{"FIRST-1"}});
         return;
     }
+    clock.advance(Varo_KeyGuard::kTypingPauseMs + 1); // nothing comes after
     QStringList told;
     if (!underMessage.isEmpty())
         told.append(done);
