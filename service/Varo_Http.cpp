@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QEventLoop>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,21 +37,53 @@ const char *const kPropertyReply = "QNetworkReply";
 const char *const kPropertyTimedOut = "varoTimedOut";
 const char *const kPropertyTooLarge = "varoTooLarge";
 
+// The request body, read once from start to end. Qt's HTTP layer sends a
+// request again on its own when its connection closes before a reply and it
+// can rewind the body; this one cannot be rewound, so that re-send fails
+// (ContentReSendError) and one action stays one request on the wire.
+class OnceBody : public QIODevice
+{
+public:
+    explicit OnceBody(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 take = std::min<qint64>(maxSize, m_bytes.size() - m_read);
+        std::copy_n(m_bytes.constData() + m_read, take, data);
+        m_read += take;
+        return take;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
 // The operator's words for a network failure.
-QString networkCause(QNetworkReply::NetworkError error, bool timedOut)
+QString networkCause(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
         return QStringLiteral("连接被拒绝");
     case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("连接被服务器关闭");
+    case QNetworkReply::OperationCanceledError:
+        // The request may have reached the service and been carried out: the
+        // connection closed before a whole reply, or the client stopped
+        // waiting (its time-out, or the call was released).
+        return Varo_Http::unknownOutcomeCause();
     case QNetworkReply::HostNotFoundError:
         return QStringLiteral("找不到服务器");
     case QNetworkReply::TimeoutError:
         return QStringLiteral("连接超时");
-    case QNetworkReply::OperationCanceledError:
-        // Cut off by the client, not by the service: what the service did is unknown.
-        return timedOut ? QStringLiteral("请求超时") : Varo_Http::unknownOutcomeCause();
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("安全连接失败");
     case QNetworkReply::TemporaryNetworkFailureError:
@@ -331,10 +364,15 @@ int Varo_Http::post(bool wait)
     // Set by us, it also keeps the network layer from decoding a compressed
     // body whole and unbounded before the size bound sees it.
     request.setRawHeader("Accept-Encoding", "identity");
+    // Unbuffered, the network layer reads the body from OnceBody alone and
+    // cannot send it a second time.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     qDebug() << forLog(QString::fromUtf8(body));
 
     setProperty(kPropertyTime, QDateTime::currentMSecsSinceEpoch());
-    QNetworkReply *reply = m_networkManager->post(request, body);
+    auto *once = new OnceBody(body);
+    QNetworkReply *reply = m_networkManager->post(request, once);
+    once->setParent(reply);
     const QString methodName = m_method;
 
     // A body past the limit is refused as soon as its size shows, so a huge
@@ -425,6 +463,11 @@ int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
     qDebug() << "response:" << forLog(QString::fromUtf8(m_response));
 
     int code = reply->error();
+    // Our body refused the network layer's own re-send: to the caller that is
+    // the connection the service closed.
+    const bool resendRefused = code == QNetworkReply::ContentReSendError;
+    if (resendRefused)
+        code = QNetworkReply::RemoteHostClosedError;
     if (tooLarge) {
         code = ReplyTooLarge;
         m_cause = QStringLiteral("服务器回复过大");
@@ -444,11 +487,14 @@ int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
         // connection) is no cause of its own.
         const bool timedOut = reply->property(kPropertyTimedOut).toBool();
         m_cause = !timedOut && m_httpStatus >= 400 ? QStringLiteral("服务器返回 HTTP ") + QString::number(m_httpStatus)
-                                                   : networkCause(reply->error(), timedOut);
+                                                   : networkCause(QNetworkReply::NetworkError(code));
+        const QString why = resendRefused ? QStringLiteral("the connection closed before a reply; not sent again")
+                            : timedOut    ? QStringLiteral("no reply in %1 ms").arg(postTimeoutMs)
+                                          : reply->errorString();
         qWarning().noquote() << QStringLiteral("http request: %1 failed: network error %2 (%3), HTTP status %4")
                                     .arg(m_method)
                                     .arg(code)
-                                    .arg(reply->errorString())
+                                    .arg(why)
                                     .arg(m_httpStatus > 0 ? QString::number(m_httpStatus) : QStringLiteral("none"));
     }
     emit signal_request_done(code, QString::fromUtf8(m_response));

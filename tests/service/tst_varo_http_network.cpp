@@ -101,13 +101,11 @@ private slots:
     void resultCodes();
     void networkFailures_data();
     void networkFailures();
-    void timeoutCancelsSilentService_data();
-    void timeoutCancelsSilentService();
     void timerAfterReplyLeavesItAlone();
     void compressedReplies_data();
     void compressedReplies();
-    void bodyCutShort_data();
-    void bodyCutShort();
+    void noWholeReply_data();
+    void noWholeReply();
     void serviceReceivesSignedForm();
     void noSessionBeforeLogin();
     void secondPostSendsAgain();
@@ -202,6 +200,7 @@ void TestVaroHttpNetwork::networkFailures_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
 
     // A port that was free a moment ago: nobody listens there.
     QTcpServer probe;
@@ -209,11 +208,13 @@ void TestVaroHttpNetwork::networkFailures_data()
     const quint16 closedPort = probe.serverPort();
     probe.close();
 
+    // Nothing reached the service: a failure, named as such.
     for (bool wait : {true, false}) {
         const char *mode = wait ? "wait" : "signal";
         QTest::addRow("%s: refused", mode) << QStringLiteral("http://127.0.0.1:%1/router?").arg(closedPort)
-                                           << int(QNetworkReply::ConnectionRefusedError);
-        QTest::addRow("%s: empty router URL", mode) << QString() << int(QNetworkReply::ProtocolUnknownError);
+                                           << int(QNetworkReply::ConnectionRefusedError) << "连接被拒绝";
+        QTest::addRow("%s: empty router URL", mode)
+            << QString() << int(QNetworkReply::ProtocolUnknownError) << "网络错误";
     }
 }
 
@@ -221,6 +222,7 @@ void TestVaroHttpNetwork::networkFailures()
 {
     QFETCH(QString, url);
     QFETCH(int, code);
+    QFETCH(QString, cause);
     const bool wait = QString::fromLatin1(QTest::currentDataTag()).startsWith("wait");
 
     Varo_Http::setUrl(url);
@@ -229,28 +231,8 @@ void TestVaroHttpNetwork::networkFailures()
     QCOMPARE(out.emitted, 1);
     QCOMPARE(out.code, code);
     QCOMPARE(http.errorMessage(), QString());
+    QCOMPARE(http.failureCause(), cause);
     QVERIFY(http.replyObject().isEmpty());
-}
-
-void TestVaroHttpNetwork::timeoutCancelsSilentService_data()
-{
-    QTest::addColumn<bool>("wait");
-    QTest::newRow("wait") << true;
-    QTest::newRow("signal") << false;
-}
-
-void TestVaroHttpNetwork::timeoutCancelsSilentService()
-{
-    QFETCH(bool, wait);
-    Varo_Http::setTimeoutMs(300);
-    service->script(QStringLiteral("api.test.slow"), RouterReply::silence());
-
-    Varo_Http http(QStringLiteral("api.test.slow"), {});
-    const Outcome out = run(http, wait);
-    QCOMPARE(out.emitted, 1);
-    QCOMPARE(out.code, int(QNetworkReply::OperationCanceledError));
-    QCOMPARE(http.errorMessage(), QString());
-    QCOMPARE(service->calls(QStringLiteral("api.test.slow")).size(), 1);
 }
 
 void TestVaroHttpNetwork::timerAfterReplyLeavesItAlone()
@@ -312,44 +294,56 @@ void TestVaroHttpNetwork::compressedReplies()
     QCOMPARE(service->lastCall().headers.value("accept-encoding"), QByteArray("identity"));
 }
 
-void TestVaroHttpNetwork::bodyCutShort_data()
+void TestVaroHttpNetwork::noWholeReply_data()
 {
     QTest::addColumn<RouterReply>("reply");
     QTest::addColumn<bool>("wait");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("status");
 
+    // The request reached the service and no whole reply came: what it did
+    // is unknown, so it is never sent again and never called a failure.
     const RouterReply whole = RouterReply::result({1, 2, 3});
     for (bool wait : {true, false}) {
         const char *mode = wait ? "wait" : "signal";
+        QTest::addRow("%s: read, then closed without a reply byte", mode)
+            << RouterReply::dropped() << wait << int(QNetworkReply::RemoteHostClosedError) << 0;
+        QTest::addRow("%s: read, then closed a moment later", mode)
+            << RouterReply::dropped().delayed(50) << wait << int(QNetworkReply::RemoteHostClosedError) << 0;
+        QTest::addRow("%s: no reply in time", mode)
+            << RouterReply::silence() << wait << int(QNetworkReply::OperationCanceledError) << 0;
         // The status line came, so a plain status text would name HTTP 200.
-        QTest::addRow("%s: headers, then silence", mode) << whole.cutAfter(0, RouterReply::Cut::Stall) << wait
-                                                         << int(QNetworkReply::OperationCanceledError) << "请求超时";
+        QTest::addRow("%s: headers, then silence", mode)
+            << whole.cutAfter(0, RouterReply::Cut::Stall) << wait << int(QNetworkReply::OperationCanceledError) << 200;
         QTest::addRow("%s: half the body, then silence", mode)
-            << whole.cutAfter(10, RouterReply::Cut::Stall) << wait << int(QNetworkReply::OperationCanceledError)
-            << "请求超时";
+            << whole.cutAfter(10, RouterReply::Cut::Stall) << wait << int(QNetworkReply::OperationCanceledError) << 200;
         QTest::addRow("%s: half the body, then closed", mode)
-            << whole.cutAfter(10, RouterReply::Cut::Close) << wait << int(QNetworkReply::RemoteHostClosedError)
-            << "连接被服务器关闭";
+            << whole.cutAfter(10, RouterReply::Cut::Close) << wait << int(QNetworkReply::RemoteHostClosedError) << 200;
     }
 }
 
-void TestVaroHttpNetwork::bodyCutShort()
+void TestVaroHttpNetwork::noWholeReply()
 {
     QFETCH(RouterReply, reply);
     QFETCH(bool, wait);
     QFETCH(int, code);
-    QFETCH(QString, cause);
+    QFETCH(int, status);
 
     Varo_Http::setTimeoutMs(300);
-    service->script(QStringLiteral("api.warehouse.get.scan"), reply);
-    Varo_Http http(QStringLiteral("api.warehouse.get.scan"), {});
+    // Only the first call gets the reply: one sent again would be answered.
+    service->script(QStringLiteral("api.warehouse.passOutbound.ship"), reply);
+    service->setReply(QStringLiteral("api.warehouse.passOutbound.ship"), RouterReply::result({}));
+    Varo_Http http(QStringLiteral("api.warehouse.passOutbound.ship"), object(R"({"feightOrderNumber":"SF1"})"));
     const Outcome out = run(http, wait);
     QCOMPARE(out.emitted, 1);
     QCOMPARE(out.code, code);
-    QCOMPARE(http.httpStatus(), 200);
-    QCOMPARE(http.failureCause(), cause);
+    QCOMPARE(http.httpStatus(), status);
+    QCOMPARE(http.failureCause(), Varo_Http::unknownOutcomeCause());
+    QCOMPARE(http.errorMessage(), QString());
     QVERIFY(http.replyObject().isEmpty());
+    // A request sent again would have been answered before this one ended.
+    QCOMPARE(service->calls(QStringLiteral("api.warehouse.passOutbound.ship")).size(), 1);
+    QCOMPARE(service->connectionCount(), 1);
 }
 
 void TestVaroHttpNetwork::serviceReceivesSignedForm()

@@ -290,6 +290,13 @@ RouterReply RouterReply::silence()
     return reply;
 }
 
+RouterReply RouterReply::dropped()
+{
+    RouterReply reply;
+    reply.kind = Drop;
+    return reply;
+}
+
 RouterReply RouterReply::gzipped(const QByteArray &body)
 {
     RouterReply reply = raw(gzip(body, body.size()));
@@ -360,6 +367,7 @@ struct TestRouterService::Private
     QList<RouterCall> journal;
     qint64 received = 0;
     qint64 sent = 0;
+    int accepted = 0;
     QHash<QTcpSocket *, Connection> connections;
     struct Held
     {
@@ -405,6 +413,7 @@ void TestRouterService::Private::accept()
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
         socket->setParent(q); // outlives a stopped server until it is closed here
+        ++accepted;
         connections.insert(socket, Connection());
         QObject::connect(socket, &QTcpSocket::readyRead, q, [this, socket] { serve(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, q, [this, socket] {
@@ -589,6 +598,11 @@ RouterReply TestRouterService::Private::lookUp(const RouterCall &call)
 
 void TestRouterService::Private::write(QTcpSocket *socket, const RouterReply &reply, bool close)
 {
+    if (reply.kind == RouterReply::Drop) {
+        connections.remove(socket);
+        socket->disconnectFromHost();
+        return;
+    }
     // A body cut short ends the connection, or leaves it silent.
     const bool ends = close || reply.cut == RouterReply::Cut::Close;
     if (ends)
@@ -771,6 +785,11 @@ qint64 TestRouterService::receivedBytes() const
 qint64 TestRouterService::sentBytes() const
 {
     return d->sent;
+}
+
+int TestRouterService::connectionCount() const
+{
+    return d->accepted;
 }
 
 bool TestRouterService::waitForCalls(int n, int timeoutMs)

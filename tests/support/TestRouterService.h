@@ -39,7 +39,11 @@ struct RouterCall
 // What the service answers to one call.
 struct RouterReply
 {
-    enum Kind { Json, Raw, HttpStatus, Silence };
+    // Drop: the request is read and journaled, then the connection is closed
+    // without one reply byte, as a gateway, a proxy or a restarting server
+    // does. A client that sent the request again would show a second call
+    // in the journal and a second connection (connectionCount).
+    enum Kind { Json, Raw, HttpStatus, Silence, Drop };
     Kind kind = Json;
     int status = 200;           // HTTP status for Json, Raw and HttpStatus
     QByteArray body;            // reply body
@@ -61,6 +65,9 @@ struct RouterReply
     static RouterReply raw(const QByteArray &body, int status = 200);      // any bytes, e.g. not JSON
     static RouterReply httpStatus(int status, const QByteArray &body = {});
     static RouterReply silence(); // never answers
+    // Closes the connection with no reply byte (kind Drop); delayed or held,
+    // it closes then: dropped().heldUntilReleased() closes at releaseHeld.
+    static RouterReply dropped();
     // The body gzip-compressed, as "Content-Encoding: gzip".
     static RouterReply gzipped(const QByteArray &body);
     // A gzip body that decodes to decodedSize zero bytes, compressed as a
@@ -131,6 +138,9 @@ public:
     // bytes of replies written to them.
     qint64 receivedBytes() const;
     qint64 sentBytes() const;
+    // The connections clients opened so far, whether a request came on them
+    // or not.
+    int connectionCount() const;
 
 signals:
     void callReceived(const varo::test::RouterCall &call);

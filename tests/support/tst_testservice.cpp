@@ -420,39 +420,45 @@ void TestServiceTest::connections_data()
     QTest::addColumn<QList<int>>("statuses");
     QTest::addColumn<QList<QByteArray>>("bodies");
     QTest::addColumn<bool>("closed"); // the service closed the connection after its replies
+    QTest::addColumn<int>("journaled");
 
     const QByteArray one = httpRequest(signedCall("api.demo.one"));
     const QByteArray two = httpRequest(signedCall("api.demo.two"));
     const QByteArray slow = httpRequest(signedCall("api.demo.slow"));
+    const QByteArray drop = httpRequest(signedCall("api.demo.drop"));
     const QByteArray bodyOne = R"({"n":1})";
     const QByteArray bodyTwo = R"({"n":2})";
     const int bodyStart = one.indexOf("\r\n\r\n") + 4;
 
     QTest::newRow("body in three writes")
         << QList<QByteArray>{one.left(bodyStart - 2), one.mid(bodyStart - 2, 20), one.mid(bodyStart + 18)}
-        << QList<int>{200} << QList<QByteArray>{bodyOne} << false;
+        << QList<int>{200} << QList<QByteArray>{bodyOne} << false << 1;
     QTest::newRow("two requests in one write")
-        << QList<QByteArray>{one + two} << QList<int>{200, 200} << QList<QByteArray>{bodyOne, bodyTwo} << false;
+        << QList<QByteArray>{one + two} << QList<int>{200, 200} << QList<QByteArray>{bodyOne, bodyTwo} << false << 2;
     QTest::newRow("requests one after another on one connection")
         << QList<QByteArray>{two, one, two} << QList<int>{200, 200, 200} << QList<QByteArray>{bodyTwo, bodyOne, bodyTwo}
-        << false;
-    QTest::newRow("a delayed reply keeps its place")
-        << QList<QByteArray>{slow + one} << QList<int>{200, 200} << QList<QByteArray>{R"({"n":0})", bodyOne} << false;
+        << false << 3;
+    QTest::newRow("a delayed reply keeps its place") << QList<QByteArray>{slow + one} << QList<int>{200, 200}
+                                                     << QList<QByteArray>{R"({"n":0})", bodyOne} << false << 2;
     QTest::newRow("Connection: close") << QList<QByteArray>{httpRequest(signedCall("api.demo.one"),
                                                                         "Connection: TE, close\r\n")}
-                                       << QList<int>{200} << QList<QByteArray>{bodyOne} << true;
+                                       << QList<int>{200} << QList<QByteArray>{bodyOne} << true << 1;
     QTest::newRow("HTTP/1.0 closes") << QList<QByteArray>{QByteArray(one).replace("HTTP/1.1", "HTTP/1.0")}
-                                     << QList<int>{200} << QList<QByteArray>{bodyOne} << true;
+                                     << QList<int>{200} << QList<QByteArray>{bodyOne} << true << 1;
     QTest::newRow("GET refused") << QList<QByteArray>{"GET /router? HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"}
-                                 << QList<int>{405} << QList<QByteArray>{QByteArray()} << false;
+                                 << QList<int>{405} << QList<QByteArray>{QByteArray()} << false << 0;
     QTest::newRow("POST without length") << QList<QByteArray>{"POST /router? HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
                                                               + signedCall("api.demo.one")}
-                                         << QList<int>{411} << QList<QByteArray>{QByteArray()} << true;
+                                         << QList<int>{411} << QList<QByteArray>{QByteArray()} << true << 0;
     QTest::newRow("bad length") << QList<QByteArray>{QByteArray(one).replace("Content-Length: ", "Content-Length: x")}
-                                << QList<int>{400} << QList<QByteArray>{QByteArray()} << true;
+                                << QList<int>{400} << QList<QByteArray>{QByteArray()} << true << 0;
     QTest::newRow("chunked body refused")
         << QList<QByteArray>{"POST /router? HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"} << QList<int>{501}
-        << QList<QByteArray>{QByteArray()} << true;
+        << QList<QByteArray>{QByteArray()} << true << 0;
+    // Read and journaled, then closed without a reply byte.
+    QTest::newRow("dropped") << QList<QByteArray>{drop} << QList<int>{} << QList<QByteArray>{} << true << 1;
+    QTest::newRow("answered, then dropped")
+        << QList<QByteArray>{one + drop} << QList<int>{200} << QList<QByteArray>{bodyOne} << true << 2;
 }
 
 void TestServiceTest::connections()
@@ -461,9 +467,11 @@ void TestServiceTest::connections()
     QFETCH(QList<int>, statuses);
     QFETCH(QList<QByteArray>, bodies);
     QFETCH(bool, closed);
+    QFETCH(int, journaled);
     service->setReply("api.demo.one", RouterReply::json({{"n", 1}}));
     service->setReply("api.demo.two", RouterReply::json({{"n", 2}}));
     service->setReply("api.demo.slow", RouterReply::json({{"n", 0}}).delayed(200));
+    service->setReply("api.demo.drop", RouterReply::dropped());
 
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, service->port());
@@ -487,10 +495,14 @@ void TestServiceTest::connections()
         QCOMPARE(replies.at(i).status, statuses.at(i));
         QCOMPARE(replies.at(i).body, bodies.at(i));
     }
-    if (closed)
+    if (closed) {
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 3000);
-    else
+        QCOMPARE(socket.readAll(), QByteArray()); // nothing after the replies
+    } else {
         QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    }
+    QCOMPARE(service->journal().size(), journaled);
+    QCOMPARE(service->connectionCount(), 1);
 }
 
 void TestServiceTest::survivesClientsThatLeave()

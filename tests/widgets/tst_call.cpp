@@ -111,8 +111,17 @@ void tst_Call::toldAndLogged_data()
     QTest::newRow("service stopped") << "stopped" << int(QNetworkReply::ConnectionRefusedError)
                                      << kStep + "（连接被拒绝，错误代码 1）"
                                      << QStringList{kMethod, "network error 1", "Connection refused"};
-    QTest::newRow("no answer in time") << "silent" << int(QNetworkReply::OperationCanceledError)
-                                       << kStep + "（请求超时，错误代码 5）" << QStringList{kMethod, "network error 5"};
+    // The request reached the service and no whole reply came: it may have
+    // been carried out, so it is told as the busy cover's × tells it,
+    // without the step's failure.
+    const QString unknown = QStringLiteral("已停止等待服务器答复, 结果未知\n请重新扫描或查询确认");
+    QTest::newRow("no answer in time") << "silent" << int(QNetworkReply::OperationCanceledError) << unknown
+                                       << QStringList{kMethod, "network error 5", "no reply in"};
+    QTest::newRow("connection closed without a reply byte")
+        << "dropped" << int(QNetworkReply::RemoteHostClosedError) << unknown
+        << QStringList{kMethod, "network error 2", "not sent again"};
+    QTest::newRow("connection closed halfway through the reply")
+        << "cut" << int(QNetworkReply::RemoteHostClosedError) << unknown << QStringList{kMethod, "network error 2"};
     QTest::newRow("reply not JSON") << "notjson" << -1 << kStep + "（服务器回复无法解析，错误代码 -1）"
                                     << QStringList{kMethod, "服务器回复无法解析"};
     // Refused before it is read whole or parsed.
@@ -121,8 +130,7 @@ void tst_Call::toldAndLogged_data()
         << QStringList{kMethod, "larger than"};
     // The operator closes the busy cover: the service may still carry the
     // call out, so nothing is said to have failed or been cancelled.
-    QTest::newRow("operator stops waiting") << "closed" << -1 << "已停止等待服务器答复, 结果未知\n请重新扫描或查询确认"
-                                            << QStringList{kMethod, "结果未知"};
+    QTest::newRow("operator stops waiting") << "closed" << -1 << unknown << QStringList{kMethod, "结果未知"};
 }
 
 void tst_Call::toldAndLogged()
@@ -146,6 +154,10 @@ void tst_Call::toldAndLogged()
         service->script(kMethod, RouterReply::raw(QByteArray(20 * 1024 * 1024, ' ') + "{}"));
     else if (kind == "silent")
         service->script(kMethod, RouterReply::silence());
+    else if (kind == "dropped")
+        service->script(kMethod, RouterReply::dropped());
+    else if (kind == "cut")
+        service->script(kMethod, RouterReply::result({}).cutAfter(5, RouterReply::Cut::Close));
     else if (kind == "closed")
         service->script(kMethod, RouterReply::result({}).heldUntilReleased());
     if (kind == "closed") {
@@ -177,11 +189,12 @@ void tst_Call::toldAndLogged()
     QCOMPARE(answerer->shown().first().type, Varo_Dlg_Message::TYPE_INFO);
     QCOMPARE(answerer->shown().first().text, shown);
     QVERIFY2(!log.warningsWith(logged).isEmpty(), qPrintable(log.warnings().join('\n')));
-    if (kind == "closed") {
-        // The service got the call all the same and may answer it late.
+    // Whatever became of it, the call went to the service once.
+    if (kind != "stopped")
         QCOMPARE(service->calls(kMethod).size(), 1);
+    // The service got it all the same and may answer it late.
+    if (kind == "closed")
         service->releaseHeld();
-    }
 }
 
 void tst_Call::windowDestroyedWhileItsCallWaits()

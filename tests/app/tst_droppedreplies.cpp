@@ -1,0 +1,119 @@
+// Stations whose action reaches the service and whose connection then closes
+// without a reply byte (a gateway, a proxy or a restarting server), played
+// over HTTP against the sample data: the action went to the service once, the
+// operator is told its outcome is unknown, never that it failed, and the
+// scanned number was in sight while that was told (kept in the batch list).
+
+#include "picking/Varo_Dlg_Pick_Confirm.h"
+#include "service/requests/PassOutboundShipRequest.h"
+#include "service/requests/PassOutboundWeightRequest.h"
+#include "service/requests/PickingByNumbersConfirmRequest.h"
+#include "stations/Varo_Dlg_Send.h"
+#include "stations/Varo_Dlg_Weigh.h"
+#include "tests/support/SampleRun.h"
+#include "tests/support/StationTestHelpers.h"
+#include "tests/support/TestPaths.h"
+#include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_Call.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace varo::test;
+
+class tst_DroppedReplies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void actionToldUnknownAndSentOnce_data();
+    void actionToldUnknownAndSentOnce();
+};
+
+void tst_DroppedReplies::actionToldUnknownAndSentOnce_data()
+{
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("method");
+
+    const QString ship = PassOutboundShipRequest::methodName();
+    const QString confirm = PickingByNumbersConfirmRequest::methodName();
+    QTest::newRow("出库") << "send" << false << "SF7300000008" << ship;
+    QTest::newRow("出库, batch") << "send" << true << "SF7300000008" << ship;
+    QTest::newRow("确认拣货") << "pick" << false << "PK20261213001" << confirm;
+    QTest::newRow("确认拣货, batch") << "pick" << true << "PK20261213001" << confirm;
+    // Looked up, then its standard weight typed and confirmed.
+    QTest::newRow("称重") << "weigh" << false << "SF7300000004" << PassOutboundWeightRequest::methodName();
+}
+
+void tst_DroppedReplies::actionToldUnknownAndSentOnce()
+{
+    QFETCH(QString, station);
+    QFETCH(bool, batch);
+    QFETCH(QString, number);
+    QFETCH(QString, method);
+
+    StationFixture fx;
+    const QString sample = sourcePath(QStringLiteral("tools/testservice/sample/"));
+    fx.service.addFixtureDir(sample);
+    serveSampleRun(fx.service, QDir(sample));
+    // The action's first request is read, then its connection closed; the
+    // sample service would carry out one sent again, and say so.
+    fx.service.script(method, RouterReply::dropped());
+    const QString unknown = Varo_Call::unknownOutcomeText();
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, unknown, DialogAnswerer::LeaveOpen);
+
+    std::unique_ptr<QDialog> window;
+    if (station == QLatin1String("send")) {
+        QVERIFY(setSendBatchCommit(batch));
+        window = openStation<Varo_Dlg_Send>(QStringLiteral("1"));
+    } else if (station == QLatin1String("pick")) {
+        QVERIFY(setPickBatchCommit(batch));
+        window = openStation<Varo_Dlg_Pick_Confirm>(QStringLiteral("1"));
+    } else {
+        window = openStation<Varo_Dlg_Weigh>(QStringLiteral("1"));
+    }
+    QLineEdit *field = window->findChild<Varo_StationFrame *>()->scanField();
+    auto *list = window->findChild<BatchCommitWidget *>();
+
+    // What the operator sees while they are told.
+    bool told = false;
+    QString fieldThen;
+    QStringList listThen;
+    WhenMessageShown atMessage(
+        window.get(), unknown, [&] { return fx.messages().contains(unknown); },
+        [&](Varo_Dlg_Message *message) {
+            told = true;
+            fieldThen = field->text();
+            listThen = list ? list->numberList() : QStringList();
+            QTest::mouseClick(message->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        });
+    typeScan(number);
+    if (station == QLatin1String("weigh")) {
+        auto *weight = window->findChild<QLineEdit *>(QStringLiteral("ledt_package_weight"));
+        QTRY_COMPARE(QApplication::focusWidget(), weight);
+        typeScan(QStringLiteral("580"));
+    }
+    if (batch) {
+        QCOMPARE(list->numberList(), QStringList{number});
+        QTest::mouseClick(list->btn_commit, Qt::LeftButton);
+    }
+    QVERIFY(settledByNow(window.get()));
+    QCOMPARE(fx.service.calls(method).size(), 1);
+    QVERIFY(told);
+    QCOMPARE(fx.messages(), QStringList{unknown});
+    QCOMPARE(fx.successTones(), 0);
+    if (batch) {
+        // Not done as far as anyone knows: it stays in the list.
+        QCOMPARE(listThen, QStringList{number});
+        QCOMPARE(list->numberList(), QStringList{number});
+    } else {
+        QCOMPARE(fieldThen, number);
+    }
+}
+
+QTEST_MAIN(tst_DroppedReplies)
+#include "tst_droppedreplies.moc"
