@@ -2,16 +2,17 @@
 // scans at a scanner's paces, numbers and weights typed by a person who
 // hesitates, clicks, Escape, F5, Tab and F3, stations and the waybill list
 // opened and left, questions answered, and replies that come at once or
-// seconds later, interleaved as they fall. On top of that it plays, from a
-// second stream of the same seed, what the first rarely reaches: a person's
-// Return 0.1 to 1 s after a scan (also under the refund, the weight and the
-// exit question), a person's typing begun while a call runs (one key, a look
-// at the label of up to a second, the rest unevenly; right behind a burst,
-// across the reply), a weight left in its field before a waybill typed by
-// hand, and 拦截, 填充单号 and 更改物流公司 in 打印物流单 with scans after
-// them. The main window, its stations and the sample service run for real
-// over HTTP; the keys carry exact times and the key guard's clock follows
-// them, so a seed plays the same way each time.
+// seconds later or close the connection with no reply byte, interleaved as
+// they fall. On top of that it plays, from a second stream of the same seed,
+// what the first rarely reaches: a person's Return 0.1 to 1 s after a scan
+// (also under the refund, the weight and the exit question), a person's
+// typing begun while a call runs (one key, a look at the label of up to a
+// second, the rest unevenly; right behind a burst, across the reply), a
+// weight left in its field before a waybill typed by hand, and 拦截,
+// 填充单号 and 更改物流公司 in 打印物流单 with scans after them. The main
+// window, its stations and the sample service run for real over HTTP; the
+// keys carry exact times and the key guard's clock follows them, so a seed
+// plays the same way each time.
 //
 // What must hold whatever the interleaving:
 // - one request on the wire per action: the service never receives one
@@ -108,10 +109,9 @@ constexpr int kClockStepMs = 200;
 // after the run's gap, then two looks).
 constexpr int kPauseSeenMs = Varo_KeyGuard::kRunGapMs + 100;
 
-// Replies that close the connection with no reply byte, as a gateway, a
-// proxy or a restarting server does. Off until the test service can play
-// them (RouterReply::dropped); on, about one reply in twenty is dropped so.
-#define VARO_SHIFT_DROPS_REPLIES 0
+// The share of replies (percent) that close the connection with no reply
+// byte, as a gateway, a proxy or a restarting server does.
+constexpr int kDroppedPercent = 5;
 
 // The sample's waybills (to look up, pack, weigh, ship, hold, refuse), item
 // barcodes of its outbound lines, and weights near their standard ones.
@@ -892,12 +892,10 @@ private:
         // Held even when it answers at once: released by the shift, it is
         // handled before the next key, however fast the machine.
         m_held.append({index, m_now + delay});
-#if VARO_SHIFT_DROPS_REPLIES
-        if (std::uniform_int_distribution<int>(0, 99)(m_drops) < 5) {
+        if (std::uniform_int_distribution<int>(0, 99)(m_drops) < kDroppedPercent) {
             trace(QStringLiteral("call %1 will be dropped with no reply byte").arg(index));
             return RouterReply::dropped().heldUntilReleased();
         }
-#endif
         return reply.heldUntilReleased();
     }
 
@@ -964,6 +962,13 @@ private:
                 return;
         }
         m_inFlight.invalidate();
+        // A window manager gives the keyboard to the window in front when the
+        // one that had it closes; offscreen nothing does.
+        if (!QGuiApplication::focusWindow() && !QApplication::activePopupWidget()) {
+            QWidget *front = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window() : &m_main;
+            if (front->isVisible())
+                front->activateWindow();
+        }
         // A window just opened gets the keyboard from the window system a
         // moment later, on the real clock: the operator's keys come after.
         // (One that had it before, in front again as the window over it
@@ -1953,10 +1958,19 @@ void tst_Shift::cleanupTestCase()
 void tst_Shift::shift_data()
 {
     QTest::addColumn<unsigned>("seed");
-    // Seeds whose shifts pass; a seed found failing becomes a case row of
-    // the table its fault belongs to.
+    // Seeds whose shifts must pass; a seed found failing becomes a case row
+    // of the table its fault belongs to.
     for (const unsigned seed :
          {1u, 7u, 10u, 16u, 17u, 27u, 29u, 34u, 49u, 81u, 82u, 91u, 92u, 101u, 114u, 121u, 128u, 131u, 143u})
+        QTest::addRow("seed %u", seed) << seed;
+    // Shifts that each meet a case of their own: the scan after 填充单号
+    // (45) and after 拦截 (65); a weight whose first key is typed as 称重's
+    // lookup ends (70); a waybill typed across the lookup, its tail in the
+    // weight field (96); 更改物流公司's question after a reply that never
+    // came (165); a weight left in the field, then a waybill typed by hand a
+    // second later under a message (204); a number whose Return comes just
+    // as 出库 is done, then the next number typed (352).
+    for (const unsigned seed : {45u, 65u, 70u, 96u, 165u, 204u, 352u})
         QTest::addRow("seed %u", seed) << seed;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;
