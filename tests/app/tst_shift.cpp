@@ -2,18 +2,36 @@
 // scans at a scanner's paces, numbers and weights typed by a person who
 // hesitates, clicks, Escape, F5, Tab and F3, stations and the waybill list
 // opened and left, questions answered, and replies that come at once or
-// seconds later, interleaved as they fall. The main window, its stations and
-// the sample service run for real over HTTP; the keys carry exact times and
-// the key guard's clock follows them, so a seed plays the same way each time.
+// seconds later or close the connection with no reply byte, interleaved as
+// they fall. On top of that it plays, from a second stream of the same seed,
+// what the first rarely reaches: a person's Return 0.1 to 1 s after a scan
+// (also under the refund, the weight and the exit question), a person's
+// typing begun while a call runs (one key, a look at the label of up to a
+// second, the rest unevenly; right behind a burst, across the reply), a
+// weight left in its field before a waybill typed by hand, and 拦截,
+// 填充单号 and 更改物流公司 in 打印物流单 with scans after them. The main
+// window, its stations and the sample service run for real over HTTP; the
+// keys carry exact times and the key guard's clock follows them, so a seed
+// plays the same way each time.
 //
 // What must hold whatever the interleaving:
+// - one request on the wire per action: the service never receives one
+//   signed request twice, and no step is sent more often than the operator
+//   entered its number or acted;
 // - every number the service receives is one the operator typed or scanned
 //   whole: never a part of one, never two glued;
-// - a number is looked up or acted on no more often than it was entered;
-// - a scan at a station is sent, told in a message or stands in a field;
-// - no question or message is answered by typed characters: it closes only
-//   when the operator answers it, nothing is held that the operator did not
-//   say 是 to, and the program never quits.
+// - a number scanned or typed at a station is sent, told in a message or
+//   stands whole in a field; no message tells a part of one, no number field
+//   is left holding a part of one, and a run 称重's weight field refuses
+//   leaves the field as it stood;
+// - a question closes only when the operator answers it, by a click or by a
+//   Return the README allows (pressed after it showed, with nothing typed
+//   since, after a pause of a second, or after a typing of one or two keys);
+//   a message only by a click or a Return that ends no scan or number;
+//   nothing is held that the operator did not say 是 or 拦截 to, and the
+//   program never quits;
+// - a scan right after 拦截, 填充单号 or 更改物流公司 closed lands in
+//   物流单号 (or is searched or told), never on a button that drops it.
 //
 // A failing seed prints its steps, to be made a row of a case table. More
 // seeds by hand: VARO_SHIFT_SEEDS="1-300,977" (and VARO_SHIFT_STEPS for
@@ -21,32 +39,43 @@
 
 #include "app/Varo_Dlg_Main.h"
 
+#include "lists/Varo_Dlg_Print_Freight.h"
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/ListTestHelpers.h"
 #include "tests/support/PointerGestures.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/SampleRun.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestRouterService.h"
+#include "widgets/MoveHeaderTreeWidget.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +103,15 @@ constexpr int kStuckAfterMs = 30000;
 // A reply that changes nothing the test can see has been handled by now.
 constexpr int kSettleMs = 1500;
 constexpr int kDefaultSteps = 24;
+// The shift's clock moves on by at most this much a turn of the loop.
+constexpr int kClockStepMs = 200;
+// Real time the key guard takes to see a pause that ends a run (its timer
+// after the run's gap, then two looks).
+constexpr int kPauseSeenMs = Varo_KeyGuard::kRunGapMs + 100;
+
+// The share of replies (percent) that close the connection with no reply
+// byte, as a gateway, a proxy or a restarting server does.
+constexpr int kDroppedPercent = 5;
 
 // The sample's waybills (to look up, pack, weigh, ship, hold, refuse), item
 // barcodes of its outbound lines, and weights near their standard ones.
@@ -82,9 +120,13 @@ const QStringList kWaybills = {"ZT7300000001", "ZT7300000005", "ZT7300000009", "
                                "NOPE999"};
 const QStringList kItems = {"6901234567892", "6901234567908", "691004502", "692001101", "691002301"};
 const QStringList kWeights = {"580", "680", "760", "520", "660", "1250"};
+// Paper waybill numbers scanned into 填充单号: no part of any other number.
+const QStringList kPaperNumbers = {"PZ90000001", "PZ90000002", "PZ90000003"};
 
 // The main window's buttons that open a window played here.
 const QStringList kOpeners = {"btn_scan", "btn_pack", "btn_weight", "btn_outbound", "btn_printFreightOrder"};
+const QStringList kOpened = {"Varo_Dlg_Scan", "Varo_Dlg_Pack", "Varo_Dlg_Weigh", "Varo_Dlg_Send",
+                             "Varo_Dlg_Print_Freight"};
 
 // The windows played: the stations, the item check and the ship detail
 // they open, and the waybill list. Any other (设置, opened by a person's
@@ -92,18 +134,28 @@ const QStringList kOpeners = {"btn_scan", "btn_pack", "btn_weight", "btn_outboun
 const QStringList kPlayed = {"Varo_Dlg_Scan",          "Varo_Dlg_Scan_Detail", "Varo_Dlg_Pack",
                              "Varo_Dlg_Weigh",         "Varo_Dlg_Send",        "Varo_Dlg_Outbound_Detail",
                              "Varo_Dlg_Print_Freight"};
+// The waybill list's action windows: played in the plays that open them,
+// left with Escape when a shift meets one otherwise.
+const QStringList kListActions = {"Varo_Dlg_Input", "Varo_Dlg_Fill_FreightNumber", "Varo_Dlg_ChangeCarrier"};
 
 // Parameters that carry what the operator typed.
 const QStringList kTypedKeys = {"freightOrderNumber", "feightOrderNumber", "number", "actualWeight", "barcodes"};
+// The fields numbers are typed or scanned into.
+const QStringList kNumberFields = {"ledt_freight_number", "ledt_freight_order_number", "ledt_package_weight",
+                                   "ledt_accesory", "lineEdit_number"};
 // Calls made once per number entered: a lookup by a station (a list's query
 // pages, a station's does not), and the steps that change the parcel.
 const QStringList kOncePerEntry = {"api.warehouse.get.scan",          "api.transpation.freightOrder.find",
                                    "api.warehouse.outboundPass.pack", "api.warehouse.passOutbound.weight",
                                    "api.warehouse.passOutbound.ship", "api.warehouse.outboundHeadByFreightOrder.hold"};
 const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
+const QString kUpdate = QStringLiteral("api.transpation.freightOrder.update");
 const QString kExitQuestion = QStringLiteral("是否退出？");
 // The refund question's word: a 是 to it holds the order.
 const QString kHoldWord = QStringLiteral("拦截");
+// Questions whose 是 stores a waybill change for each order checked.
+const QStringList kUpdateQuestions = {QStringLiteral("是否确认修改？"),
+                                      QStringLiteral("新的物流单号设置已完成, 是否开始填充?")};
 
 // Counts and permissions answer at once: they are the main window's own
 // and no key meets them.
@@ -115,11 +167,13 @@ bool answeredAtOnce(const QString &method)
 // What the operator does besides typing characters.
 struct Deed
 {
-    enum Kind { None, Open, ClickField, Key, Answer };
+    enum Kind { None, Open, ClickField, Key, Answer, GoTo, Tick, Click, Look };
     Kind kind = None;
-    QString button;             // Open: the main window's button
+    QString button;             // Open, GoTo: the main window's button (GoTo, empty: the main window);
+                                // Click: the widget clicked in the window in front
     Qt::Key key = Qt::Key_unknown; // Key; Answer: Return or Space (unknown: a click)
     bool yes = false;           // Answer by a click: 是, else 否
+    int row = 0;                // Tick: the list's row whose check is clicked
 
     QString describe() const
     {
@@ -133,6 +187,15 @@ struct Deed
         case Answer:
             return key == Qt::Key_unknown ? QStringLiteral("answer by clicking %1").arg(yes ? "是" : "否")
                                           : QStringLiteral("answer with %1").arg(QKeySequence(key).toString());
+        case GoTo:
+            return button.isEmpty() ? QStringLiteral("go back to the main window (否 to a question, Escape)")
+                                    : QStringLiteral("go to %1 (否 to a question, Escape, click it)").arg(button);
+        case Tick:
+            return QStringLiteral("tick row %1 of the list").arg(row + 1);
+        case Click:
+            return QStringLiteral("click %1").arg(button);
+        case Look:
+            return QStringLiteral("look at the screen (nothing pressed)");
         case None:
             break;
         }
@@ -152,12 +215,18 @@ struct Step
     Deed deed;
     int cutAt = -1; // the deed falls after this many characters, `cutGap` ms after the last
     int cutGap = 0;
+    QString play;    // the play this step begins, if any
+    bool inPlay = false; // one of a play's steps
+    int replyMs = -1; // the reply to the step's first call comes this late (else as drawn)
+
+    bool hasReturn() const { return fast || (!text.isEmpty() && gaps.size() >= text.size()); }
 
     QString describe() const
     {
         QString line = QStringLiteral("+%1 ms: ").arg(pause);
+        const QString reply = replyMs >= 0 ? QStringLiteral(" (its reply after %1 ms)").arg(replyMs) : QString();
         if (text.isEmpty())
-            return line + deed.describe();
+            return line + deed.describe() + reply;
         if (fast)
             line += QStringLiteral("scan \"%1\" at 0.5 ms a key").arg(text);
         else if (scanner)
@@ -174,16 +243,28 @@ struct Step
             line += QStringLiteral(", no Return");
         if (cutAt >= 0)
             line += QStringLiteral("; after %1 keys (+%2 ms): %3").arg(cutAt).arg(cutGap).arg(deed.describe());
-        return line;
+        return line + reply;
     }
 };
+
+using Rng = std::mt19937;
+
+int uniformIn(Rng &rng, int low, int high)
+{
+    return std::uniform_int_distribution<int>(low, high)(rng);
+}
+
+QString pickFrom(Rng &rng, const QStringList &from)
+{
+    return from.at(uniformIn(rng, 0, from.size() - 1));
+}
 
 // The shift a seed plays.
 QList<Step> makeShift(unsigned seed, int steps)
 {
-    std::mt19937 rng(seed);
-    auto uniform = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-    auto pick = [&](const QStringList &from) { return from.at(uniform(0, from.size() - 1)); };
+    Rng rng(seed);
+    auto uniform = [&rng](int low, int high) { return uniformIn(rng, low, high); };
+    auto pick = [&rng](const QStringList &from) { return pickFrom(rng, from); };
     auto someDeed = [&](bool inScan) {
         Deed deed;
         const int roll = uniform(0, 99);
@@ -238,6 +319,274 @@ QList<Step> makeShift(unsigned seed, int steps)
             step.deed = someDeed(false);
         }
         shift.append(step);
+    }
+    return shift;
+}
+
+// ---- The plays the shift widens with ----
+
+Step deedStep(int pause, const Deed &deed)
+{
+    Step step;
+    step.pause = pause;
+    step.deed = deed;
+    return step;
+}
+
+Step keyStep(int pause, Qt::Key key)
+{
+    Deed deed;
+    deed.kind = Deed::Key;
+    deed.key = key;
+    return deedStep(pause, deed);
+}
+
+Step goToStep(int pause, const QString &button)
+{
+    Deed deed;
+    deed.kind = Deed::GoTo;
+    deed.button = button;
+    return deedStep(pause, deed);
+}
+
+Step clickStep(int pause, const QString &widget)
+{
+    Deed deed;
+    deed.kind = Deed::Click;
+    deed.button = widget;
+    return deedStep(pause, deed);
+}
+
+Step answerStep(int pause, bool yes)
+{
+    Deed deed;
+    deed.kind = Deed::Answer;
+    deed.yes = yes;
+    return deedStep(pause, deed);
+}
+
+// A scanner's burst (a fast one now and then).
+Step burst(Rng &rng, int pause, const QString &text)
+{
+    Step step;
+    step.pause = pause;
+    step.scanner = true;
+    step.text = text;
+    step.fast = uniformIn(rng, 0, 99) < 20;
+    const int pace = uniformIn(rng, 4, 40);
+    if (!step.fast)
+        for (int k = 0; k < text.size(); ++k)
+            step.gaps << pace;
+    return step;
+}
+
+// A slow scanner, 23 to 46 ms a key: still a burst.
+Step slowScan(Rng &rng, int pause, const QString &text)
+{
+    Step step;
+    step.pause = pause;
+    step.scanner = true;
+    step.text = text;
+    const int pace = uniformIn(rng, 23, 46);
+    for (int k = 0; k < text.size(); ++k)
+        step.gaps << pace;
+    return step;
+}
+
+// A person's typing at 60 to 250 ms a key, unevenly; with a look at the
+// label after the first key (300 to 950 ms); with Return 55 to 250 ms after
+// the last key.
+Step personTyping(Rng &rng, int pause, const QString &text, bool look, bool withReturn)
+{
+    Step step;
+    step.pause = pause;
+    step.text = text;
+    for (int k = 0; k < text.size() - 1; ++k)
+        step.gaps << (k == 0 && look ? uniformIn(rng, 300, 950) : uniformIn(rng, 60, 250));
+    if (withReturn)
+        step.gaps << uniformIn(rng, 55, 250);
+    return step;
+}
+
+// A question up, a scan under it and a person's Return 0.1 to 1 s after the
+// scan: the Return answers nothing. Then the operator answers by a click.
+QList<Step> questionPlay(Rng &rng)
+{
+    QList<Step> play;
+    const int question = uniformIn(rng, 0, 3);
+    switch (question) {
+    case 0: // the exit question
+        play << goToStep(uniformIn(rng, 300, 900), QString()) << keyStep(uniformIn(rng, 300, 900), Qt::Key_Escape);
+        play.first().play = QStringLiteral("the exit question, a scan and a Return under it");
+        break;
+    case 1: // 打包's refund question
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_pack"))
+             << burst(rng, uniformIn(rng, 400, 900), QStringLiteral("SF7300000012"));
+        play.first().play = QStringLiteral("打包's refund question, a scan and a Return under it");
+        break;
+    case 2: // 称重's refund question
+    case 3: { // 称重's weight deviation question
+        const bool refund = question == 2;
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_weight"))
+             << burst(rng, uniformIn(rng, 400, 900),
+                      refund ? QStringLiteral("ZT7300000009") : QStringLiteral("SF7300000004"))
+             << personTyping(rng, uniformIn(rng, 600, 1200), refund ? QStringLiteral("680") : QStringLiteral("1250"),
+                             true, true);
+        play.first().play = refund ? QStringLiteral("称重's refund question, a scan and a Return under it")
+                                   : QStringLiteral("称重's weight question, a scan and a Return under it");
+        break;
+    }
+    }
+    const QString next = pickFrom(rng, kWaybills);
+    play << (uniformIn(rng, 0, 99) < 70 ? burst(rng, uniformIn(rng, 700, 1500), next)
+                                         : slowScan(rng, uniformIn(rng, 700, 1500), next))
+         << keyStep(uniformIn(rng, 100, 1000), Qt::Key_Return)
+         << answerStep(uniformIn(rng, 800, 1500), uniformIn(rng, 0, 99) < 40);
+    return play;
+}
+
+// A burst at a station whose reply takes 0.3 to 2.5 s, and a person's
+// typing begun as the call runs: right behind the burst or a moment later,
+// with a look at the label, often across the reply.
+QList<Step> typingPlay(Rng &rng)
+{
+    struct Station
+    {
+        const char *button;
+        QStringList scans;   // looked up
+        QStringList typed;   // typed by the person as the lookup runs
+    };
+    static const Station stations[] = {
+        {"btn_weight", {"SF7300000004", "JD7300000003", "ZT7300000009"}, {"580", "560", "680", "ZT7300000009"}},
+        {"btn_outbound", {"SF7300000008", "ZT7300000005"}, {"ZT7300000005", "SF7300000008", "JD7300000003"}},
+        {"btn_pack", {"ZT7300000005", "SF7300000012"}, {"ZT7300000001", "SF7300000004", "ZT7300000005"}},
+        {"btn_scan", {"ZT7300000001", "ZT7300000017"}, {"6901234567892", "ZT7300000013"}},
+    };
+    const Station &at = stations[uniformIn(rng, 0, 3)];
+    QList<Step> play;
+    play << goToStep(uniformIn(rng, 300, 900), QLatin1String(at.button));
+    Step scan = burst(rng, uniformIn(rng, 300, 900), pickFrom(rng, at.scans));
+    scan.replyMs = uniformIn(rng, 300, 2500);
+    play << scan;
+    // Right behind the burst, or a moment later.
+    const int pause = uniformIn(rng, 0, 99) < 50 ? uniformIn(rng, 0, 150) : uniformIn(rng, 150, 700);
+    play << personTyping(rng, pause, pickFrom(rng, at.typed), true, true);
+    play.first().play = QStringLiteral("a person types as %1's lookup runs").arg(QLatin1String(at.button));
+    return play;
+}
+
+// 称重: a person's weight left in its field, a pause, then a waybill typed
+// by hand into the weight field: refused at its Return, the weight stays.
+QList<Step> weightLeftPlay(Rng &rng)
+{
+    QList<Step> play;
+    Step scan = burst(rng, uniformIn(rng, 300, 900), QStringLiteral("SF7300000004"));
+    scan.replyMs = uniformIn(rng, 0, 600);
+    play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_weight")) << scan
+         << personTyping(rng, uniformIn(rng, 700, 1200), pickFrom(rng, {"580", "560", "600"}), false, false)
+         << personTyping(rng, uniformIn(rng, 1100, 1800), QStringLiteral("ZT7300000013"), false, true);
+    play.first().play = QStringLiteral("称重: a weight left in its field, then a waybill typed by hand there");
+    return play;
+}
+
+// 打印物流单: a row ticked, 拦截 with a reason, 填充单号 or 更改物流公司, then
+// a scan, which must land in 物流单号, and F3.
+QList<Step> listPlay(Rng &rng, int round)
+{
+    // Waybills the list shows (neither printed nor shipped in the sample).
+    static const QStringList listed = {"ZT7300000001", "JD7300000003", "SF7300000004", "ZT7300000009",
+                                       "ZT7300000013", "ZT7300000017", "BS7300000002"};
+    QList<Step> play;
+    play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_printFreightOrder"));
+    // A slow scanner right behind the click that opened it: F3 then
+    // searches that waybill alone, else every order not printed.
+    const bool scanned = uniformIn(rng, 0, 99) < 40;
+    if (scanned)
+        play << slowScan(rng, uniformIn(rng, 0, 150), pickFrom(rng, listed));
+    Deed tick;
+    tick.kind = Deed::Tick;
+    tick.row = scanned ? 0 : uniformIn(rng, 0, 2);
+    play << keyStep(uniformIn(rng, 400, 900), Qt::Key_F3) << deedStep(uniformIn(rng, 600, 1200), tick);
+    QString what;
+    switch (uniformIn(rng, 0, 2)) {
+    case 0:
+        what = QStringLiteral("拦截");
+        play << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_hold"))
+             << clickStep(uniformIn(rng, 500, 900), QStringLiteral("textEdit"))
+             << personTyping(rng, uniformIn(rng, 300, 700), QStringLiteral("wrongaddress"), false, false)
+             << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_confirm"));
+        break;
+    case 1:
+        what = QStringLiteral("填充单号");
+        play << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_fillNumber"))
+             << clickStep(uniformIn(rng, 500, 900), QStringLiteral("lineEdit_number"))
+             << burst(rng, uniformIn(rng, 300, 800), kPaperNumbers.at(round % kPaperNumbers.size()))
+             << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_fill"));
+        break;
+    default:
+        what = QStringLiteral("更改物流公司");
+        play << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_changeCarrier"));
+        if (uniformIn(rng, 0, 1) == 0) {
+            play << keyStep(uniformIn(rng, 500, 1200), Qt::Key_Escape);
+        } else {
+            play << keyStep(uniformIn(rng, 500, 900), Qt::Key_Down)
+                 << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_change"))
+                 << answerStep(uniformIn(rng, 500, 900), true) << answerStep(uniformIn(rng, 500, 900), false);
+        }
+        break;
+    }
+    // The operator watches the window close and the list come back.
+    Deed look;
+    look.kind = Deed::Look;
+    play << deedStep(uniformIn(rng, 300, 700), look)
+         << burst(rng, uniformIn(rng, 300, 1000), pickFrom(rng, kWaybills));
+    if (uniformIn(rng, 0, 99) < 40)
+        play << keyStep(uniformIn(rng, 100, 1000), Qt::Key_Return);
+    play << keyStep(uniformIn(rng, 400, 1200), Qt::Key_F3);
+    play.first().play = QStringLiteral("打印物流单: %1, then a scan").arg(what);
+    return play;
+}
+
+// The shift widened: a person's Return 0.1 to 1 s after some of its scans,
+// and two or three plays put between its steps. From a stream of its own,
+// so that the steps a seed played before stay as they were.
+QList<Step> widen(QList<Step> shift, unsigned seed)
+{
+    Rng rng(seed ^ 0x9e3779b9u);
+    for (int i = shift.size() - 1; i >= 0; --i)
+        if (shift.at(i).scanner && uniformIn(rng, 0, 99) < 30)
+            shift.insert(i + 1, keyStep(uniformIn(rng, 100, 1000), Qt::Key_Return));
+    const int plays = uniformIn(rng, 2, 3);
+    for (int p = 0; p < plays; ++p) {
+        QList<Step> play;
+        switch (uniformIn(rng, 0, 6)) {
+        case 0:
+        case 1:
+            play = questionPlay(rng);
+            break;
+        case 2:
+        case 3:
+            play = typingPlay(rng);
+            break;
+        case 4:
+            play = weightLeftPlay(rng);
+            break;
+        default:
+            play = listPlay(rng, p);
+            break;
+        }
+        // Between steps, never between a scan and the Return behind it nor
+        // inside another play.
+        int at = uniformIn(rng, 0, shift.size());
+        while (at < shift.size()
+               && ((shift.at(at).inPlay && shift.at(at).play.isEmpty())
+                   || (!shift.at(at).inPlay && shift.at(at).text.isEmpty() && shift.at(at).deed.kind == Deed::Key
+                       && shift.at(at).deed.key == Qt::Key_Return)))
+            ++at;
+        for (int k = 0; k < play.size(); ++k) {
+            play[k].inPlay = true;
+            shift.insert(at + k, play.at(k));
+        }
     }
     return shift;
 }
@@ -371,6 +720,7 @@ public:
         , m_main(main)
         , m_clock(clock)
         , m_replies(seed ^ 0x5eedu)
+        , m_drops(seed ^ 0xd209u)
     {
         s_main = &main;
         m_stampBase = qint64(typingStamp()) + 1000;
@@ -392,7 +742,7 @@ public:
         };
         m_tones = &tones;
         qApp->installEventFilter(this);
-        m_poll.setInterval(2);
+        m_poll.setInterval(1);
         connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
     }
 
@@ -415,7 +765,7 @@ public:
 
     QStringList faults(int loopCode)
     {
-        QStringList faults;
+        QStringList faults = m_found;
         if (loopCode == 0)
             faults << QStringLiteral("the program quit: nobody answered 是 to %1").arg(kExitQuestion);
         if (loopCode == kShiftStuck)
@@ -424,14 +774,18 @@ public:
         checkJournal(faults);
         checkMessages(faults);
         checkTold(faults);
+        faults.removeDuplicates();
         return faults;
     }
 
     QString stepList() const
     {
         QStringList lines;
-        for (int i = 0; i < m_steps.size(); ++i)
+        for (int i = 0; i < m_steps.size(); ++i) {
+            if (!m_steps.at(i).play.isEmpty())
+                lines << QStringLiteral("     -- %1").arg(m_steps.at(i).play);
             lines << QStringLiteral("  %1 %2").arg(i + 1, 2).arg(m_steps.at(i).describe());
+        }
         return lines.join(QLatin1Char('\n'));
     }
 
@@ -442,29 +796,55 @@ protected:
             if (auto *message = qobject_cast<Varo_Dlg_Message *>(watched); message
                 && message->type() != Varo_Dlg_Message::TYPE_NOTE && !m_messageIndex.contains(message)) {
                 m_messageIndex.insert(message, m_messages.size());
-                m_messages.append({message->text(), message->type(), m_now, m_current, false, -2});
+                Message record;
+                record.text = message->text();
+                record.type = message->type();
+                record.shownAt = m_now;
+                record.step = m_current;
+                m_messages.append(record);
                 trace(QStringLiteral("shows \"%1\"").arg(message->text()));
                 connect(message, &QDialog::finished, this, [this, message](int result) {
                     trace(QStringLiteral("closed with %1: \"%2\"").arg(result).arg(message->text()));
                     Message &record = m_messages[m_messageIndex.value(message)];
-                    if (record.result == -2)
+                    if (record.result == -2) {
                         record.result = result;
+                        record.closedBy = m_input;
+                    }
                 });
                 connect(message, &QObject::destroyed, this, [this, message] { m_messageIndex.remove(message); });
             }
+        }
+        // The list's action windows closing: the next scan must find the
+        // keyboard in 物流单号.
+        if (event->type() == QEvent::Hide && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()
+            && kListActions.contains(QLatin1String(watched->metaObject()->className()))) {
+            m_giveBack = QLatin1String(watched->metaObject()->className());
+            trace(QStringLiteral("%1 closes").arg(m_giveBack));
         }
         return false;
     }
 
 private:
+    // What the operator did last, as a message may close on it.
+    struct Input
+    {
+        enum Kind { None, Char, Return, Space, Click, Other };
+        Kind kind = None;
+        int message = -1;     // Return, Space, Click: the message in front as it was pressed
+        bool allowed = false; // an answer the README allows to that question
+        QString what;
+        bool endsTyping = false; // a Return that ends a scan or a person's number
+    };
     struct Message
     {
         QString text;
-        Varo_Dlg_Message::DLG_TYPE type;
-        qint64 shownAt;
-        int step;
-        bool answered; // by the operator
-        int result;    // -2 while open
+        Varo_Dlg_Message::DLG_TYPE type = Varo_Dlg_Message::TYPE_INFO;
+        qint64 shownAt = 0;
+        int step = 0;
+        int result = -2;    // -2 while open
+        int typedSince = 0; // characters typed while it was up
+        Input closedBy;     // the operator's last input as it closed
     };
     struct Held
     {
@@ -478,6 +858,22 @@ private:
         bool scan;
         bool atStation; // a station or list had the keyboard when it ended
         qint64 endedAt;
+        bool joined; // a person's typing that went on from what its field held
+        bool picks;  // a person's typing that ended in a list or combo box: its keys pick
+        qint64 startedAt;
+        int calls;   // made before it ended
+        QString afterClose; // the list's window that closed just before it began, and where the keyboard was
+    };
+    // A run the weight field may refuse at its Return: it must stand as
+    // before the run once the Return is handled.
+    struct WeightRun
+    {
+        QPointer<QLineEdit> field;
+        QString stood; // what the field held as the run began
+        QString run;
+        int step = -1;
+        int calls = 0;
+        qint64 at = 0;
     };
 
     RouterReply timed(const RouterCall &call, const RouterReply &reply)
@@ -485,13 +881,21 @@ private:
         const int index = m_calls++;
         if (answeredAtOnce(call.method))
             return reply;
-        const int roll = std::uniform_int_distribution<int>(0, 99)(m_replies);
-        const int delay = roll < 55 ? 0 : roll < 70 ? std::uniform_int_distribution<int>(20, 90)(m_replies)
-                                          : roll < 88 ? std::uniform_int_distribution<int>(100, 700)(m_replies)
-                                                      : std::uniform_int_distribution<int>(1000, 2000)(m_replies);
+        auto uniform = [this](int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_replies); };
+        const int roll = uniform(0, 99);
+        int delay = roll < 45 ? 0 : roll < 55 ? uniform(20, 90) : roll < 80 ? uniform(300, 1000) : uniform(1000, 2500);
+        // The step's first call, as the play wants it.
+        if (const Step &step = m_steps.at(m_current); step.replyMs >= 0 && m_timedStep != m_current) {
+            m_timedStep = m_current;
+            delay = step.replyMs;
+        }
         // Held even when it answers at once: released by the shift, it is
         // handled before the next key, however fast the machine.
         m_held.append({index, m_now + delay});
+        if (std::uniform_int_distribution<int>(0, 99)(m_drops) < kDroppedPercent) {
+            trace(QStringLiteral("call %1 will be dropped with no reply byte").arg(index));
+            return RouterReply::dropped().heldUntilReleased();
+        }
         return reply.heldUntilReleased();
     }
 
@@ -558,9 +962,22 @@ private:
                 return;
         }
         m_inFlight.invalidate();
+        // A window manager gives the keyboard to the window in front when the
+        // one that had it closes; offscreen nothing does.
+        if (!QGuiApplication::focusWindow() && !QApplication::activePopupWidget()) {
+            QWidget *front = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window() : &m_main;
+            if (front->isVisible())
+                front->activateWindow();
+        }
         // A window just opened gets the keyboard from the window system a
         // moment later, on the real clock: the operator's keys come after.
-        if (QWidget *modal = topModal(); modal && modal->isWindow() && modal->windowHandle()
+        // (One that had it before, in front again as the window over it
+        // closed, is the window system's to activate: no wait.)
+        QWidget *modal = topModal();
+        if (modal && modal->windowHandle() && modal->windowHandle() == QGuiApplication::focusWindow()
+            && !m_hadKeyboard.contains(modal))
+            m_hadKeyboard.append(modal);
+        if (modal && modal->isWindow() && modal->windowHandle() && !m_hadKeyboard.contains(modal)
             && modal->windowHandle() != QGuiApplication::focusWindow() && !QApplication::activePopupWidget()) {
             if (!m_activating.isValid())
                 m_activating.start();
@@ -586,7 +1003,8 @@ private:
             return;
         }
         const Action &action = m_actions.at(m_next);
-        qint64 at = m_lastAt + action.gap;
+        // A move toward a play's window goes on a moment after the last.
+        qint64 at = m_lastAt + (m_moves > 0 ? 450 : action.gap);
         // A person reads a question before answering it; a key that answers
         // comes well after any typing, which it would otherwise end.
         if (action.kind == Action::Do && action.deed.kind == Deed::Answer) {
@@ -596,6 +1014,25 @@ private:
         }
         if (releaseDueBy(at))
             return;
+        // The operator's time runs on between actions, a step a turn of the
+        // loop: what the program does once its clock has moved (a window
+        // closing after a click, a refresh) comes when it would.
+        if (at - m_now > kClockStepMs) {
+            advanceTo(m_now + kClockStepMs);
+            return;
+        }
+        // A typing left without its Return: the key guard sees its pause on
+        // its own timers, on the real clock, before the operator's next
+        // action, as it would while the operator pauses.
+        if (!m_typed.isEmpty() && !m_steps.at(m_typedFrom).hasReturn() && action.step != m_typedFrom) {
+            if (!m_pauseSeen.isValid()) {
+                advanceTo(at);
+                m_pauseSeen.start();
+            }
+            if (m_pauseSeen.elapsed() < kPauseSeenMs)
+                return;
+        }
+        m_pauseSeen.invalidate();
         advanceTo(at);
         m_lastAt = at;
         m_current = action.step;
@@ -615,8 +1052,10 @@ private:
     bool leaveUnplayed()
     {
         QWidget *modal = topModal();
-        if (!modal || !modal->isWindow() || kPlayed.contains(QLatin1String(modal->metaObject()->className()))
-            || !shownMessages().isEmpty() || busyCovers() > 0)
+        if (!modal || !modal->isWindow() || !shownMessages().isEmpty() || busyCovers() > 0)
+            return false;
+        const QLatin1String name(modal->metaObject()->className());
+        if (kPlayed.contains(name) || (kListActions.contains(name) && m_steps.at(m_current).inPlay))
             return false;
         const qint64 at = std::max(m_lastAt, m_lastKeyAt) + 400;
         if (releaseDueBy(at))
@@ -627,6 +1066,7 @@ private:
         QTimer::singleShot(0, this, [this] {
             m_posted = false;
             trace(QStringLiteral("leaves it with Escape"));
+            m_input = {Input::Other, -1, false, QStringLiteral("Escape")};
             lonePress(keyWindow(&m_main), Qt::Key_Escape);
         });
         return true;
@@ -660,15 +1100,69 @@ private:
         return nullptr;
     }
 
+    // The message a key pressed now goes to, if one is up.
+    int frontMessage() const
+    {
+        auto *front = qobject_cast<Varo_Dlg_Message *>(QApplication::activeModalWidget());
+        if (!front || !front->isVisible()) {
+            const QList<Varo_Dlg_Message *> shown = shownMessages();
+            front = shown.isEmpty() ? nullptr : shown.last();
+        }
+        return front ? m_messageIndex.value(front, -1) : -1;
+    }
+
+    // Texts no part of a number stands for: the numbers themselves.
+    bool whole(const QString &text) const
+    {
+        if (kWaybills.contains(text) || kItems.contains(text) || kWeights.contains(text)
+            || kPaperNumbers.contains(text) || m_left.contains(text))
+            return true;
+        return std::any_of(m_entered.cbegin(), m_entered.cend(), [&text](const Entered &e) { return e.text == text; });
+    }
+
+    // The number entered that `text` is a part of, if any.
+    QString wholeOf(const QString &text) const
+    {
+        if (text.size() < 2 || whole(text))
+            return QString();
+        for (const QString &left : m_left)
+            if (left.size() >= 3 && left.contains(text))
+                return left;
+        // The latest first: the number it most likely came from.
+        for (auto entry = m_entered.crbegin(); entry != m_entered.crend(); ++entry)
+            if (entry->text.size() >= 5 && entry->text.contains(text))
+                return entry->text;
+        return QString();
+    }
+
     // What fields and labels show now: a number standing there was told.
+    // While the operator is still typing what they type is not yet told.
     void noteScreen()
     {
+        const bool typing = !m_typed.isEmpty();
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (!top->isVisible())
                 continue;
-            for (QLineEdit *field : top->findChildren<QLineEdit *>())
-                if (!field->text().isEmpty())
-                    m_shown.insert(field->text());
+            for (QLineEdit *field : top->findChildren<QLineEdit *>()) {
+                if (field->text().isEmpty() || typing)
+                    continue;
+                m_shown.insert(field->text(), m_now);
+                if (QList<qint64> &times = m_inField[field->text()]; times.isEmpty() || times.last() != m_now)
+                    times.append(m_now);
+                // No number field is left holding a part of a number.
+                if (!field->isVisible() || !kNumberFields.contains(field->objectName()))
+                    continue;
+                const QString of = wholeOf(field->text());
+                if (!of.isEmpty() && !m_partsSeen.contains(field->objectName() + field->text()))
+                    m_found << QStringLiteral("%1 of %2 was left holding \"%3\", a part of \"%4\" (before step %5)")
+                                   .arg(field->objectName(), QLatin1String(field->window()->metaObject()->className()),
+                                        field->text(), of)
+                                   .arg(m_current + 1);
+                if (!of.isEmpty())
+                    m_partsSeen.insert(field->objectName() + field->text());
+            }
+            if (typing)
+                continue;
             for (QLabel *label : top->findChildren<QLabel *>())
                 if (label->isVisible() && !label->text().isEmpty())
                     m_shownLabels.insert(label->text());
@@ -676,7 +1170,7 @@ private:
             for (QTreeWidget *tree : top->findChildren<QTreeWidget *>())
                 for (int row = 0; row < tree->topLevelItemCount(); ++row)
                     for (int column = 0; column < tree->columnCount(); ++column)
-                        m_shown.insert(tree->topLevelItem(row)->text(column));
+                        m_shown.insert(tree->topLevelItem(row)->text(column), m_now);
         }
     }
 
@@ -689,7 +1183,8 @@ private:
         const QWidget *modal = topModal();
         const QWidget *focus = QApplication::focusWidget();
         const auto *field = qobject_cast<const QLineEdit *>(focus);
-        std::fprintf(stderr, "%6lld step %2d [%s/%s%s] %s\n", m_now, m_current + 1,
+        std::fprintf(stderr, "%6lld step %2d [%s%s/%s%s] %s\n", m_now, m_current + 1,
+                     QGuiApplication::focusWindow() ? "" : "(no window) ",
                      modal ? modal->metaObject()->className() : "main", focus ? qPrintable(focus->objectName()) : "-",
                      field ? qPrintable(QStringLiteral(" \"%1\"").arg(field->text())) : "", qPrintable(what));
     }
@@ -698,34 +1193,62 @@ private:
     {
         // What came on screen since the action was posted was seen before it.
         noteScreen();
+        checkWeightRun();
         QWidget *window = keyWindow(&m_main);
         trace(action.kind == Action::Char       ? QStringLiteral("key %1").arg(action.c)
               : action.kind == Action::Return   ? QStringLiteral("Return")
               : action.kind == Action::FastScan ? QStringLiteral("fast scan %1").arg(action.text)
                                                 : action.deed.describe());
+        if (action.kind != Action::Do
+            || (action.deed.kind != Deed::GoTo && action.deed.kind != Deed::Tick && action.deed.kind != Deed::Click))
+            m_moves = 0;
+        // A typing left without its Return ends as the operator turns to
+        // something else, or pauses for a second.
+        if (!m_typed.isEmpty()
+            && ((action.step != m_typedFrom && !m_steps.at(m_typedFrom).hasReturn())
+                || (action.kind == Action::Char && m_now - m_lastCharAt >= Varo_KeyGuard::kTypingPauseMs))) {
+            m_left.insert(m_typed);
+            m_typed.clear();
+        }
         switch (action.kind) {
         case Action::Char:
             if (m_typed.isEmpty()) {
                 m_typedFrom = action.step;
-                // What the field held as the run began.
+                m_typedAt = m_now;
+                // What the field held as the run began. A person's typing
+                // goes on from a text that is not selected (the operator
+                // clicked into it to edit it).
                 m_runField = qobject_cast<QLineEdit *>(QApplication::focusWidget());
                 m_runFieldText = m_runField ? m_runField->text() : QString();
+                m_runJoined = m_runField && !m_steps.at(action.step).scanner && !m_runFieldText.isEmpty()
+                              && m_runField->selectedText() != m_runFieldText;
+                noteAfterClose();
             }
             m_typed += action.c;
+            typed(1);
             // Not 0: the helper reads a first key's 0 as a person's pause.
             typeWithGaps(window, QString(action.c), {qMax(1, int(keyGap()))}, -1);
             m_lastKeyAt = m_now;
             break;
         case Action::FastScan:
+            noteAfterClose();
+            typed(action.text.size());
+            m_typingEnded = true;
             pauseTyping(keyGap());
             m_typedFrom = action.step;
+            m_typedAt = m_now;
             m_typed = action.text;
+            m_runJoined = false;
             ended(true);
             typeOnAtPace(window, action.text, -1);
             m_lastKeyAt = m_now;
             break;
         case Action::Return:
+            m_input = pressed(Input::Return);
+            m_input.endsTyping = true;
+            noteWeightRun(action.step);
             ended(m_steps.at(action.step).scanner);
+            m_typingEnded = true;
             typeWithGaps(window, QString(), {}, int(keyGap()));
             m_lastKeyAt = m_now;
             break;
@@ -735,18 +1258,124 @@ private:
         }
     }
 
+    // Characters typed now, as a question counts them.
+    void typed(int count)
+    {
+        if (m_typingEnded || m_now - m_lastCharAt >= Varo_KeyGuard::kTypingPauseMs)
+            m_typingLength = 0;
+        m_typingEnded = false;
+        m_typingLength += count;
+        m_lastCharAt = m_now;
+        m_input = {Input::Char, -1, false, QStringLiteral("a typed character")};
+        for (auto it = m_messageIndex.cbegin(); it != m_messageIndex.cend(); ++it)
+            if (it.key()->isVisible())
+                m_messages[it.value()].typedSince += count;
+    }
+
+    // A Return or Space pressed now: whether it may answer the message in
+    // front. A question is answered by a person's Return pressed after it
+    // showed, with nothing typed since, after a pause of a second, or after
+    // one or two keys; never by one less than a second after a typing of
+    // three keys or more (a scan, a number) typed while it was up.
+    Input pressed(Input::Kind kind) const
+    {
+        Input input;
+        input.kind = kind;
+        const QString key = kind == Input::Space ? QStringLiteral("Space") : QStringLiteral("a Return");
+        input.message = frontMessage();
+        if (input.message < 0) {
+            input.what = key + QStringLiteral(" pressed with no message up");
+            return input;
+        }
+        const Message &message = m_messages.at(input.message);
+        const qint64 since = m_now - m_lastCharAt;
+        input.allowed = !(message.typedSince > 0 && since < Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
+        input.what = QStringLiteral("%1 %2 ms after the last of %3 keys typed (%4 of them while it was up)")
+                         .arg(key)
+                         .arg(since)
+                         .arg(m_typingLength)
+                         .arg(message.typedSince);
+        return input;
+    }
+
+    // A run ended in 称重's weight field: noted at its Return, judged once
+    // the Return is handled (checkWeightRun).
+    void noteWeightRun(int step)
+    {
+        m_weightRun = WeightRun();
+        if (m_typed.isEmpty() || !m_runField || m_runField != QApplication::focusWidget()
+            || m_runField->objectName() != QLatin1String("ledt_package_weight"))
+            return;
+        m_weightRun = {m_runField, m_runFieldText, m_typed, step, m_calls, m_now};
+    }
+
+    // The weight field refused the run at its Return (the error tone then,
+    // nothing sent): it stands as it did before the run, a person's weight
+    // typed earlier included.
+    void checkWeightRun()
+    {
+        const WeightRun run = std::exchange(m_weightRun, WeightRun());
+        if (!run.field || !run.field->isVisible() || m_calls != run.calls || !m_errorTones.contains(run.at))
+            return;
+        if (run.field->text() != run.stood)
+            m_found << QStringLiteral("称重's weight field refused \"%1\" (step %2) and was left \"%3\", not \"%4\" "
+                                      "as it stood before")
+                           .arg(run.run)
+                           .arg(run.step + 1)
+                           .arg(run.field->text(), run.stood);
+    }
+
+    // A typing begun right after 拦截, 填充单号 or 更改物流公司 closed (the
+    // operator did nothing else since): noted with where the keyboard was,
+    // to see where it landed (checkTold).
+    void noteAfterClose()
+    {
+        m_afterClose.clear();
+        // Typed under a message or while the list works, it is kept: told
+        // or placed as any number kept (checkTold).
+        if (m_giveBack.isEmpty() || !shownMessages().isEmpty() || busyCovers() > 0)
+            return;
+        const QWidget *focus = QApplication::focusWidget();
+        m_afterClose = QStringLiteral("%1 closed, the keyboard on %2")
+                           .arg(std::exchange(m_giveBack, QString()),
+                                focus ? focus->objectName() : QStringLiteral("nothing"));
+    }
+
     // A run of characters ends with its Return: the number entered.
     void ended(bool scan)
     {
         if (m_typed.isEmpty())
             return;
         const QWidget *modal = topModal();
-        const bool atStation = modal && kPlayed.contains(QLatin1String(modal->window()->metaObject()->className()));
-        m_entered.append({std::exchange(m_typed, {}), m_typedFrom, scan, atStation, m_now});
+        const bool atStation =
+            modal
+            && (kPlayed.contains(QLatin1String(modal->window()->metaObject()->className()))
+                || kListActions.contains(QLatin1String(modal->window()->metaObject()->className())));
+        // Typed into a text to edit it: the Return takes the field's whole text.
+        const bool joined = m_runJoined && m_runField && m_runField == QApplication::focusWidget();
+        if (!m_afterClose.isEmpty()) {
+            const QWidget *focus = QApplication::focusWidget();
+            m_afterClose += QStringLiteral(" as it began, on %1 at its Return")
+                                .arg(focus ? focus->objectName() : QStringLiteral("nothing"));
+        }
+        if (joined)
+            m_pressedOn[m_runField->text()] += 1;
+        const QWidget *focus = QApplication::focusWidget();
+        const bool picks =
+            !scan && (qobject_cast<const QComboBox *>(focus) || qobject_cast<const QAbstractItemView *>(focus));
+        m_entered.append({std::exchange(m_typed, {}), m_typedFrom, scan, atStation, m_now, joined, picks,
+                          m_typedAt, m_calls, std::exchange(m_afterClose, QString())});
     }
 
     void act(const Deed &deed, QWidget *window)
     {
+        if (deed.kind == Deed::Look)
+            return;
+        // The operator turned to something else since a list's window closed.
+        if (deed.kind != Deed::Answer)
+            m_giveBack.clear();
+        if (deed.kind != Deed::Answer && deed.kind != Deed::Key)
+            m_input = {Input::Other, -1, false, deed.describe()};
         switch (deed.kind) {
         case Deed::Open:
             if (!topModal()) {
@@ -766,6 +1395,16 @@ private:
         case Deed::Answer:
             answer(deed, window);
             return;
+        case Deed::GoTo:
+            goTo(deed, window);
+            return;
+        case Deed::Tick:
+            tickRow(deed.row);
+            return;
+        case Deed::Click:
+            clickNamed(deed.button);
+            return;
+        case Deed::Look:
         case Deed::None:
             return;
         }
@@ -774,6 +1413,10 @@ private:
     // A press that ends no typing: what the field holds may be entered again.
     void lonePress(QWidget *window, Qt::Key key)
     {
+        if (key == Qt::Key_Return || key == Qt::Key_Space)
+            m_input = pressed(key == Qt::Key_Space ? Input::Space : Input::Return);
+        else
+            m_input = {Input::Other, -1, false, QStringLiteral("press %1").arg(QKeySequence(key).toString())};
         if (key == Qt::Key_Return || key == Qt::Key_F5 || key == Qt::Key_F3 || key == Qt::Key_Space) {
             // Pressed during a scan, it acts on the field as it was before
             // the scan.
@@ -808,14 +1451,119 @@ private:
             clickAt(field, field->rect().center());
     }
 
+    // One move toward the window a play starts from: 否 (确定) to a message
+    // up, Escape out of any other window, or the main window's button. The
+    // move is made again, a moment later, until the window is in front and
+    // free, with the keyboard in its number field.
+    // The action is made again a moment later (at most a few times).
+    void again()
+    {
+        constexpr int kMostMoves = 16;
+        if (++m_moves < kMostMoves)
+            --m_next;
+        else
+            m_moves = 0;
+    }
+
+    // A play's click waits, as the operator does, for the window to be free
+    // (its cover gone); true when it waits.
+    bool waitsForWindow()
+    {
+        if (busyCovers() == 0) {
+            m_moves = 0;
+            return false;
+        }
+        again();
+        return true;
+    }
+
+    void goTo(const Deed &deed, QWidget *window)
+    {
+        if (!shownMessages().isEmpty()) {
+            again();
+            Deed no;
+            no.kind = Deed::Answer;
+            answer(no, window);
+            return;
+        }
+        if (busyCovers() > 0) {
+            again();
+            return;
+        }
+        QWidget *front = topModal();
+        const QString wanted = kOpened.value(kOpeners.indexOf(deed.button));
+        if (!front) {
+            if (wanted.isEmpty()) {
+                m_moves = 0;
+                return;
+            }
+            // Once it opened, the operator waits for it to be free.
+            again();
+            if (auto *button = m_main.findChild<QAbstractButton *>(deed.button); button && button->isEnabled())
+                clickAt(button, button->rect().center());
+            return;
+        }
+        if (!wanted.isEmpty() && front->isWindow() && QLatin1String(front->metaObject()->className()) == wanted) {
+            m_moves = 0;
+            clickField();
+            return;
+        }
+        again();
+        lonePress(window, Qt::Key_Escape);
+    }
+
+    // The check of a row of 打印物流单's list, clicked.
+    void tickRow(int row)
+    {
+        if (waitsForWindow())
+            return;
+        auto *list = qobject_cast<Varo_Dlg_Print_Freight *>(topModal());
+        auto *rows = list ? list->findChild<MoveHeaderTreeWidget *>() : nullptr;
+        if (!rows || !shownMessages().isEmpty() || row >= rows->treeWidget()->topLevelItemCount()) {
+            trace(QStringLiteral("no row to tick"));
+            return;
+        }
+        QTreeWidget *tree = rows->treeWidget();
+        clickAt(tree->viewport(), checkArea(tree, row).center());
+    }
+
+    // The rows checked in the waybill list.
+    static int checkedInList()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *list = qobject_cast<Varo_Dlg_Print_Freight *>(top); list && list->isVisible())
+                if (auto *rows = list->findChild<MoveHeaderTreeWidget *>())
+                    return int(checkedRowNumbers(rows->treeWidget()).size());
+        return 0;
+    }
+
+    // A widget of the window in front, clicked where the operator clicks it.
+    void clickNamed(const QString &name)
+    {
+        if (waitsForWindow())
+            return;
+        QWidget *front = topModal();
+        QWidget *widget = front && shownMessages().isEmpty() ? front->findChild<QWidget *>(name) : nullptr;
+        if (!widget || !widget->isVisible() || !widget->isEnabled()) {
+            trace(QStringLiteral("no %1 to click").arg(name));
+            return;
+        }
+        // What the click asks the service to store.
+        if (name == QLatin1String("btn_confirm") && front->inherits("Varo_Dlg_Input"))
+            ++m_listHoldsSaid;
+        if (name == QLatin1String("btn_fill"))
+            m_updatesAsked += qMax(1, checkedInList());
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
+            widget = area->viewport();
+        clickAt(widget, widget->rect().center());
+    }
+
     void answer(const Deed &deed, QWidget *window)
     {
         const QList<Varo_Dlg_Message *> open = shownMessages();
         if (open.isEmpty() || !m_messageIndex.contains(open.last()))
             return;
         Varo_Dlg_Message *message = open.last();
-        Message &record = m_messages[m_messageIndex.value(message)];
-        record.answered = true;
         m_quietTurns = 5;
         // The operator stays at work: never 是 to leaving.
         const bool exit = message->text() == kExitQuestion;
@@ -824,18 +1572,30 @@ private:
             auto *button = message->findChild<QAbstractButton *>(yes ? "btn_left" : "btn_right");
             if (!button || !button->isVisible())
                 button = message->findChild<QAbstractButton *>(yes ? "btn_right" : "btn_left");
-            if (yes && message->text().contains(kHoldWord))
-                ++m_holdsSaid;
+            if (yes)
+                saidYes(message);
+            m_input = {Input::Click, m_messageIndex.value(message), true,
+                       QStringLiteral("a click on %1").arg(yes ? "是" : "否")};
             if (button && button->isVisible())
                 clickAt(button, button->rect().center());
             return;
         }
         auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
         if (focused && focused->objectName() == QLatin1String("btn_left")
-            && message->type() == Varo_Dlg_Message::TYPE_QUESTION && message->text().contains(kHoldWord))
-            ++m_holdsSaid;
+            && message->type() == Varo_Dlg_Message::TYPE_QUESTION)
+            saidYes(message);
+        m_input = pressed(deed.key == Qt::Key_Space ? Input::Space : Input::Return);
         pressAfter(window, deed.key, keyGap());
         m_lastKeyAt = m_now;
+    }
+
+    // 是 to a question: what it lets the program store.
+    void saidYes(const Varo_Dlg_Message *message)
+    {
+        if (message->text().contains(kHoldWord))
+            ++m_holdsSaid;
+        if (kUpdateQuestions.contains(message->text()))
+            m_updatesAsked += qMax(1, checkedInList());
     }
 
     // After the last step: the replies still held come, whatever is still
@@ -851,11 +1611,19 @@ private:
             Deed no;
             no.kind = Deed::Answer;
             advanceTo(m_now + 500);
+            m_lastAt = m_now;
             m_posted = true;
             QTimer::singleShot(0, this, [this, no] {
                 m_posted = false;
                 answer(no, keyWindow(&m_main));
             });
+            return;
+        }
+        // The operator's time goes on a moment before the windows are
+        // closed: what was kept is judged and placed or told.
+        if (m_now < m_lastAt + 1500) {
+            advanceTo(m_lastAt + 1500);
+            m_quietTurns = 20;
             return;
         }
         if (QWidget *modal = topModal()) {
@@ -898,18 +1666,21 @@ private:
         return values;
     }
 
+    // A weight goes as a number: "580" may go as "580.0".
+    static bool sameNumber(const QString &sent, const QString &typed)
+    {
+        if (sent == typed)
+            return true;
+        bool number = false;
+        const double value = sent.toDouble(&number);
+        return number && !typed.isEmpty() && typed.at(0).isDigit() && typed.toDouble() == value;
+    }
+
     bool entered(const QString &value) const
     {
         for (const Entered &entry : m_entered)
-            if (entry.text == value)
+            if (sameNumber(value, entry.text))
                 return true;
-        // A weight goes as a number: "580" may go as "580.0".
-        bool number = false;
-        const double sent = value.toDouble(&number);
-        if (number)
-            for (const Entered &entry : m_entered)
-                if (entry.text.toDouble() == sent && !entry.text.isEmpty() && entry.text.at(0).isDigit())
-                    return true;
         return m_pressedOn.contains(value);
     }
 
@@ -928,10 +1699,24 @@ private:
     {
         const QList<RouterCall> journal = m_service.journal();
         QHash<QString, int> sent;
+        QHash<QByteArray, int> bodies; // the first call of each signed request
         int holds = 0;
+        int listHolds = 0;
+        int updates = 0;
         for (int i = 0; i < journal.size(); ++i) {
             const RouterCall &call = journal.at(i);
-            holds += call.method == kHold;
+            // The same signed request (its time stamp too) twice: sent again
+            // by the client, not by the operator.
+            if (const int first = bodies.value(call.body, -1); first >= 0)
+                faults << QStringLiteral("one request went on the wire twice (calls %1 and %2): %3")
+                              .arg(first)
+                              .arg(i)
+                              .arg(callText(i, call));
+            else
+                bodies.insert(call.body, i);
+            if (call.method == kHold)
+                ++(call.params.contains(QLatin1String("freightOrderId")) ? listHolds : holds);
+            updates += call.method == kUpdate;
             for (const QString &value : typedValues(call)) {
                 if (!entered(value))
                     faults << QStringLiteral("sent a number never entered whole (a part or a join): %1")
@@ -950,20 +1735,47 @@ private:
             faults << QStringLiteral("%1 hold(s) sent, the operator said 是 to %2 refund question(s)")
                           .arg(holds)
                           .arg(m_holdsSaid);
+        if (listHolds > m_listHoldsSaid)
+            faults << QStringLiteral("%1 hold(s) sent from 打印物流单, the operator confirmed %2 拦截")
+                          .arg(listHolds)
+                          .arg(m_listHoldsSaid);
+        if (updates > m_updatesAsked)
+            faults << QStringLiteral("%1 waybill update(s) sent, the operator asked for %2")
+                          .arg(updates)
+                          .arg(m_updatesAsked);
     }
 
+    // A question closes on the operator's click or on a Return the README
+    // lets answer it; a message (确定) on a click or a person's Return that
+    // ends no scan or number.
     void checkMessages(QStringList &faults) const
     {
-        for (const Message &message : m_messages) {
-            if (message.answered || message.result < 0)
+        for (int i = 0; i < m_messages.size(); ++i) {
+            const Message &message = m_messages.at(i);
+            if (message.result < 0)
                 continue;
             // Closed by the program with nothing chosen is not an answer.
             if (message.result == 0 && message.type == Varo_Dlg_Message::TYPE_INFO)
                 continue;
-            faults << QStringLiteral("\"%1\" (shown at step %2) closed with %3 though the operator never answered it")
-                          .arg(message.text)
-                          .arg(message.step + 1)
-                          .arg(message.result);
+            const Input &by = message.closedBy;
+            const bool key = by.kind == Input::Return || by.kind == Input::Space;
+            if (by.message == i
+                && (by.kind == Input::Click
+                    || (key && (message.type == Varo_Dlg_Message::TYPE_QUESTION ? by.allowed : !by.endsTyping))))
+                continue;
+            const QString head = QStringLiteral("\"%1\" (shown at step %2) closed with %3")
+                                     .arg(message.text)
+                                     .arg(message.step + 1)
+                                     .arg(message.result);
+            if (key && by.message == i && message.type == Varo_Dlg_Message::TYPE_QUESTION)
+                faults << head + QStringLiteral(" on a Return the README does not let answer it: ") + by.what;
+            else if (key && by.message == i)
+                faults << head + QStringLiteral(" on the Return of a number typed, not an answer: ") + by.what;
+            else if (key)
+                faults << head + QStringLiteral(" on a key pressed before it showed: ") + by.what;
+            else
+                faults << head + QStringLiteral(" though the operator never answered it (the last thing done: %1)")
+                                     .arg(by.kind == Input::None ? QStringLiteral("nothing") : by.what);
         }
     }
 
@@ -971,7 +1783,7 @@ private:
     // is none of its lines, a combo box) is told by the error tone alone.
     // Each tone tells one entry not told otherwise: first the one whose
     // Return it came with, then, in the order typed, one kept and judged
-    // later.
+    // later. No message tells a part of a number, nor one glued to another.
     void checkTold(QStringList &faults) const
     {
         const QList<RouterCall> journal = m_service.journal();
@@ -984,22 +1796,69 @@ private:
             for (const Message &message : m_messages)
                 seen = seen || message.text.contains(text);
             for (const RouterCall &call : journal)
-                seen = seen || typedValues(call).contains(text);
+                for (const QString &value : typedValues(call))
+                    seen = seen || sameNumber(value, text);
             told[e] = seen;
         }
         QVector<bool> toneUsed(m_errorTones.size(), false);
         for (int pass = 0; pass < 2; ++pass)
             for (int e = 0; e < m_entered.size(); ++e)
                 for (int t = 0; t < m_errorTones.size() && !told.at(e); ++t)
-                    if (!toneUsed.at(t) && (pass == 0 ? m_errorTones.at(t) == m_entered.at(e).endedAt
-                                                      : m_errorTones.at(t) > m_entered.at(e).endedAt))
+                    if (!toneUsed.at(t)
+                        && (pass == 0 ? m_errorTones.at(t) >= m_entered.at(e).startedAt
+                                            && m_errorTones.at(t) <= m_entered.at(e).endedAt
+                                      : m_errorTones.at(t) > m_entered.at(e).endedAt))
                         toneUsed[t] = told[e] = true;
         for (int e = 0; e < m_entered.size(); ++e) {
             const Entered &entry = m_entered.at(e);
-            if (entry.scan && entry.atStation && entry.text.size() >= 3 && !told.at(e))
-                faults << QStringLiteral("\"%1\" scanned at step %2 was neither sent, told nor shown in a field")
-                              .arg(entry.text)
+            if (entry.atStation && !entry.joined && !entry.picks && entry.text.size() >= 3 && !told.at(e))
+                faults << QStringLiteral("\"%1\" %2 at step %3 was neither sent, told nor shown in a field")
+                              .arg(entry.text, entry.scan ? QStringLiteral("scanned") : QStringLiteral("typed"))
                               .arg(entry.step + 1);
+        }
+        // The list gives the keyboard back to 物流单号 as its window closes:
+        // a scan right after it lands there (or is searched), never on a
+        // button that drops it with the tone.
+        // Looked at until the next number is entered.
+        for (int e = 0; e < m_entered.size(); ++e) {
+            const Entered &entry = m_entered.at(e);
+            if (entry.afterClose.isEmpty() || entry.text.size() < 3)
+                continue;
+            const qint64 until = e + 1 < m_entered.size() ? m_entered.at(e + 1).endedAt : m_now;
+            const int lastCall = e + 1 < m_entered.size() ? m_entered.at(e + 1).calls : int(journal.size());
+            const QList<qint64> inField = m_inField.value(entry.text);
+            bool landed = std::any_of(inField.cbegin(), inField.cend(),
+                                      [&](qint64 at) { return at >= entry.endedAt && at <= until; });
+            for (int c = entry.calls; c < lastCall && c < journal.size() && !landed; ++c)
+                landed = typedValues(journal.at(c)).contains(entry.text);
+            for (const Message &message : m_messages)
+                landed = landed
+                         || (message.shownAt >= entry.endedAt && message.shownAt <= until
+                             && message.text.contains(entry.text));
+            if (!landed)
+                faults << QStringLiteral("after %1: \"%2\" scanned at step %3 landed nowhere (not in 物流单号, "
+                                         "not searched, not told)")
+                              .arg(entry.afterClose, entry.text)
+                              .arg(entry.step + 1);
+        }
+        static const QRegularExpression token(QStringLiteral("[A-Za-z0-9]{3,}"));
+        for (const Message &message : m_messages) {
+            for (auto it = token.globalMatch(message.text); it.hasNext();) {
+                const QString shown = it.next().captured();
+                if (whole(shown))
+                    continue;
+                if (const QString of = wholeOf(shown); !of.isEmpty())
+                    faults << QStringLiteral("\"%1\" (step %2) tells \"%3\", a part of \"%4\"")
+                                  .arg(message.text)
+                                  .arg(message.step + 1)
+                                  .arg(shown, of);
+                for (const Entered &entry : m_entered)
+                    if (entry.text.size() >= 5 && shown.contains(entry.text))
+                        faults << QStringLiteral("\"%1\" (step %2) tells \"%3\" glued to more: \"%4\"")
+                                      .arg(message.text)
+                                      .arg(message.step + 1)
+                                      .arg(entry.text, shown);
+            }
         }
     }
 
@@ -1009,6 +1868,7 @@ private:
     Varo_Dlg_Main &m_main;
     FakeGuardClock &m_clock;
     std::mt19937 m_replies;
+    std::mt19937 m_drops;
     QTimer m_poll;
     QElapsedTimer m_real;
 
@@ -1018,6 +1878,7 @@ private:
     qint64 m_lastKeyAt = -1000;
     int m_next = 0;         // the next action
     int m_current = 0;      // the step under way
+    int m_moves = 0;        // times the action was made again (a play's move or wait)
     bool m_posted = false;  // an action waits for its turn of the loop
     int m_quietTurns = 0;   // turns of the loop to let pass before the next action
     bool m_settling = false;
@@ -1025,25 +1886,43 @@ private:
     QElapsedTimer m_settleClock;
     QElapsedTimer m_working;
     QElapsedTimer m_activating; // since a window opened without the keyboard yet
+    QList<QPointer<QWidget>> m_hadKeyboard; // windows that had it once
     QElapsedTimer m_inFlight; // since a cover showed for a call not yet come
+    QElapsedTimer m_pauseSeen; // since the clock moved past a typing left without its Return
 
     int m_calls = 0;
+    int m_timedStep = -1; // the step whose first call had its reply time set
     QList<Held> m_held;
     QList<int> m_callSteps; // the step under way as each call came
     QList<Message> m_messages;
     QHash<const Varo_Dlg_Message *, int> m_messageIndex;
     int m_holdsSaid = 0;
+    int m_listHoldsSaid = 0;
+    int m_updatesAsked = 0;
+    Input m_input;
 
     QString m_typed; // characters of the run going on
     QPointer<QLineEdit> m_runField; // the field that had the keyboard as it began
     QString m_runFieldText;         // and what it held then
+    bool m_runJoined = false;       // a person's typing going on from that text
     int m_typedFrom = 0;
+    qint64 m_typedAt = 0; // its first key
+    qint64 m_lastCharAt = -10000;
+    int m_typingLength = 0;     // characters of the latest typing (keys less than a second apart)
+    bool m_typingEnded = false; // by a Return
+    WeightRun m_weightRun;
+    QString m_giveBack; // a list's action window just closed
+    QString m_afterClose; // the typing going on began just after it
     QList<Entered> m_entered;
+    QSet<QString> m_left; // typed and left in a field without a Return
     QHash<QString, int> m_pressedOn; // a Return, F3 or F5 with the number in a field
-    QSet<QString> m_shown;
+    QHash<QString, qint64> m_shown;   // each text a field or row showed, and when last
+    QHash<QString, QList<qint64>> m_inField; // each text a field showed, and when
     QSet<QString> m_shownLabels;
     HeardTones *m_tones = nullptr;
     QList<qint64> m_errorTones; // when each was heard
+    QStringList m_found;        // faults seen as the shift went
+    QSet<QString> m_partsSeen;  // a field and the part it held, told once
 };
 
 } // namespace
@@ -1079,10 +1958,19 @@ void tst_Shift::cleanupTestCase()
 void tst_Shift::shift_data()
 {
     QTest::addColumn<unsigned>("seed");
-    // Seeds whose shifts pass; a seed found failing becomes a case row of
-    // the table its fault belongs to.
+    // Seeds whose shifts must pass; a seed found failing becomes a case row
+    // of the table its fault belongs to.
     for (const unsigned seed :
          {1u, 7u, 10u, 16u, 17u, 27u, 29u, 34u, 49u, 81u, 82u, 91u, 92u, 101u, 114u, 121u, 128u, 131u, 143u})
+        QTest::addRow("seed %u", seed) << seed;
+    // Shifts that each meet a case of their own: the scan after 填充单号
+    // (45) and after 拦截 (65); a weight whose first key is typed as 称重's
+    // lookup ends (70); a waybill typed across the lookup, its tail in the
+    // weight field (96); 更改物流公司's question after a reply that never
+    // came (165); a weight left in the field, then a waybill typed by hand a
+    // second later under a message (204); a number whose Return comes just
+    // as 出库 is done, then the next number typed (352).
+    for (const unsigned seed : {45u, 65u, 70u, 96u, 165u, 204u, 352u})
         QTest::addRow("seed %u", seed) << seed;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;
@@ -1101,6 +1989,13 @@ void tst_Shift::shift()
     serveSampleRun(service, QDir(sample));
     useTestService(service);
     passport = Passport(QJsonObject{{"id", "session-1"}, {"userId", "u-1024"}, {"userName", "王芳"}});
+    // The carriers a login loads, for 更改物流公司.
+    QFile carriers(QDir(sample).filePath(QStringLiteral("api.transpation.allListCarrier.get.json")));
+    QVERIFY(carriers.open(QIODevice::ReadOnly));
+    carrierList.clear();
+    for (const QJsonValue &carrier : QJsonDocument::fromJson(carriers.readAll()).object().value("result").toArray())
+        carrierList.append(Carrier(carrier.toObject()));
+    QVERIFY(!carrierList.isEmpty());
     HeardTones sounds;
     FakeGuardClock clock;
 
@@ -1112,7 +2007,7 @@ void tst_Shift::shift()
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main.get()));
 
-    Shift shift(seed, makeShift(seed, steps), service, *main, clock, sounds);
+    Shift shift(seed, widen(makeShift(seed, steps), seed), service, *main, clock, sounds);
     const int loop = shift.play();
     const QStringList faults = shift.faults(loop);
     if (!faults.isEmpty()) {
