@@ -64,6 +64,8 @@ QStringList inTypedOrder(const QStringList &told, const QStringList &order)
 
 void Varo_TypedScans::add(const QKeyEvent &event)
 {
+    if (event.timestamp() != 0)
+        lastStamp = event.timestamp();
     if (Varo_KeyRun::isReturn(event.key())) {
         // A burst is a scan alone: what came before its pause is not part of
         // it, and is kept apart. A person's slower typing is one number with
@@ -301,6 +303,11 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     const int key = event.key();
     if (opens && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)))
         m_keys.append({key, event.modifiers(), m_scans.isEmpty() && m_led.isEmpty()});
+    // A typing a pause of a second ended is judged apart from what follows.
+    const ulong stamp = event.timestamp();
+    if (!m_scans.typed.isEmpty() && m_scans.lastStamp != 0
+        && stamp > m_scans.lastStamp + ulong(Varo_KeyGuard::kTypingPauseMs))
+        m_scans.setApart(std::exchange(m_scans.typed, QString()));
     // A run whose start went elsewhere (a field, another window) is kept
     // whole here.
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);

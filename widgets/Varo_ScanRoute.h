@@ -8,9 +8,10 @@
 // A scan is a run of three or more characters ended by Return or Enter, each
 // key within the slowest scanner's gap (Varo_KeyGuard::kRunGapMs) of the one
 // before; a burst is a scan at a scanner's pace. Keys kept under a cover are
-// split by runs: a number ends with its Return; only a burst is split from
-// what was typed before its pause (strays); a person's slower typing is one
-// number with what came before it, whatever their pauses. One or two
+// split by runs: a number ends with its Return; a burst is split from what
+// was typed before its pause (strays); a person's slower typing is one
+// number with what came before it, unless a pause of a second
+// (Varo_KeyGuard::kTypingPauseMs) ended that typing first. One or two
 // characters are never a number: they are dropped with the error tone. What
 // is told comes in one message, numbers and strays in the order typed, with
 // what came while they acted.
@@ -89,6 +90,7 @@ struct Varo_TypedScans
     QList<Kept> kept; // in the order typed
     QString typed;    // since the last Return
     int dropped = 0;  // one or two characters, never a number
+    ulong lastStamp = 0; // the time of the latest key added
 
     // A printable character joins the text; Return or Enter ends a number
     // (a lone one ends none); other keys carry nothing.

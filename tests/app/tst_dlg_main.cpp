@@ -276,6 +276,8 @@ private slots:
     void escapeAndAScanAsAListOpensGoInTheirOrder();
     void scanBegunAsAListOpensStandsSelected_data();
     void scanBegunAsAListOpensStandsSelected();
+    void scanReadWithTheClickThatOpensAWindowGoesOnWhole_data();
+    void scanReadWithTheClickThatOpensAWindowGoesOnWhole();
 
 private:
     // Builds the window after the permission reply; its tick timer is stopped.
@@ -1112,6 +1114,113 @@ void tst_DlgMain::scanBegunAsAListOpensStandsSelected()
     QCOMPARE(searchedBefore, 0);
     QCOMPARE(searched, QStringLiteral("PK2"));
     QVERIFY(answerer.shown().isEmpty());
+}
+
+void tst_DlgMain::scanReadWithTheClickThatOpensAWindowGoesOnWhole_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("pace"); // ms a key, as typeAtPace takes it (-1: 0.5 ms)
+    QTest::addColumn<int>("read"); // keys read with the click, the rest typed once the window is up (99: all)
+
+    for (const char *button : {"btn_pack", "btn_printPickOrder"}) {
+        const QByteArray window = qstrcmp(button, "btn_pack") == 0 ? "打包" : "打印拣货单";
+        for (int pace : {-1, 5, 46, 65}) {
+            const QByteArray at = pace < 0 ? QByteArray("0.5 ms a key") : QByteArray::number(pace) + " ms a key";
+            QTest::newRow(window + ", " + at + ", its first key read with the click") << button << pace << 1;
+        }
+        QTest::newRow(window + ", 0.5 ms a key, all of it read with the click") << button << -1 << 99;
+    }
+}
+
+// A scanner that types right behind the click that opens a station or a
+// list: the window system has read the first keys with the click, for the
+// main window, and they come only once what the click opened is up and
+// blocks the main window. They go on, with the rest of the scan, in the
+// window that opened: the station looks up the whole number, the list
+// shows it whole, selected and not searched.
+void tst_DlgMain::scanReadWithTheClickThatOpensAWindowGoesOnWhole()
+{
+    QFETCH(QString, button);
+    QFETCH(int, pace);
+    QFETCH(int, read);
+    const bool station = button == QLatin1String("btn_pack");
+    const QString scan = station ? QStringLiteral("ZT7300000005") : QStringLiteral("PK20261213002");
+    const QString field = station ? QStringLiteral("ledt_freight_number") : QStringLiteral("ledt_picking_number");
+    const QString method = station ? FreightOrderFindRequest::methodName()
+                                   : PickingHeadAssociateOutboundHeadFindRequest::methodName();
+    auto window = makeWindow(allPermissions());
+    QVERIFY(showAsTheLoginDoes(*window));
+    service->setReply(BatchFindRequest::methodName(), RouterReply::result({}));
+    QPointer<QDialog> opened;
+    QString stood;
+    QString selected;
+    // What stands in the station's field as it looks the number up.
+    service->setHandler(method, [&](const varo::test::RouterCall &) {
+        const auto *modal = QApplication::activeModalWidget();
+        const auto *number = modal ? modal->findChild<QLineEdit *>(field) : nullptr;
+        stood = number ? number->text() : QStringLiteral("<no field>");
+        return station ? RouterReply::error("404", QStringLiteral("物流单不存在")) : RouterReply::result({});
+    });
+    DialogAnswerer answerer;
+    varo::test::FakeGuardClock clock;
+    const int gap = pace > 0 ? pace : 1;
+
+    // Queued for the main window as the window opens, before it is modal.
+    const varo::test::AtFirstShow withTheClick(QDialog::staticMetaObject, varo::test::AtFirstShow::Showing,
+                                               [&](QWidget *) {
+                                                   varo::test::typeAtPace(window.get(), scan.left(read), pace,
+                                                                          read > scan.size(),
+                                                                          varo::test::Delivery::Queued);
+                                               });
+    bool typed = false;
+    clickAndWatch(*window, button, [&] {
+        // Up, its opening query done: a list's first moment goes on until
+        // the clock moves.
+        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!opened && modal != window.get() && !busyOverlayOpen())
+            opened = modal;
+        if (!opened)
+            return false;
+        if (!typed) {
+            typed = true;
+            // What was read with the click comes first.
+            QCoreApplication::processEvents();
+            for (int i = read; i <= scan.size(); ++i) {
+                clock.advance(gap);
+                varo::test::typeOnAtPace(opened, scan.mid(i, 1), pace, i == scan.size());
+                QCoreApplication::processEvents();
+            }
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            return false;
+        }
+        // The station's refusal was answered; the list placed what it kept.
+        const auto *number = opened->findChild<QLineEdit *>(field);
+        if (station ? answerer.shown().isEmpty() : number->text().isEmpty())
+            return false;
+        if (busyOverlayOpen() || varo::test::shownMessage(opened))
+            return false;
+        if (!station) {
+            stood = number->text();
+            selected = number->selectedText();
+        }
+        QTest::keyClick(opened, Qt::Key_Escape);
+        return true;
+    });
+
+    QVERIFY(typed);
+    QCOMPARE(stood, scan);
+    if (station) {
+        const QList<varo::test::RouterCall> calls = service->calls(method);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().params.value("freightOrderNumber").toString(), scan);
+        QCOMPARE(answerer.messageTexts().size(), 1);
+        QVERIFY2(answerer.messageTexts().first().contains('[' + scan + ']'),
+                 qPrintable(answerer.messageTexts().first()));
+    } else {
+        QCOMPARE(selected, scan);
+        QVERIFY(service->calls(method).isEmpty());
+        QVERIFY(answerer.shown().isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_DlgMain)

@@ -693,9 +693,9 @@ int busyCovers()
 // The window keys go to now, as the window system addresses them.
 QWidget *keyWindow(QWidget *main)
 {
-    // On X a key the window system still addresses to a window a modal one
-    // blocks is handed to the modal one (Varo_ModalKeys); offscreen, Qt
-    // would drop it.
+    // A key the window system still addresses to a window a modal one
+    // blocks is handed to the modal one from its queue (Varo_ModalKeys); one
+    // sent straight to the blocked window, as here, Qt would drop.
     QWidget *modal = QApplication::activeModalWidget();
     QWidget *active = QApplication::activeWindow();
     if (modal && modal->isVisible() && active && active != modal && !QApplication::activePopupWidget()

@@ -54,6 +54,9 @@ const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未�
 constexpr int kChunked = -100;
 // A person's number with a hesitation where it has a '|' (typeHesitating).
 constexpr int kHesitant = -102;
+// A person's keys, a pause of a second and a half, then another typing by a
+// person, with its Return: two typings.
+constexpr int kAfterAPause = -103;
 const QString kDuplicate = QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!");
 
 struct HostSetup
@@ -684,6 +687,12 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
         << false << none << "SF7300000008" << 0 << QStringList{kUnhandled + "691\nSF7300000008"} << "SF7300000008"
         << none << "691"
         << "field";
+    // A second's pause ends a person's typing: what they type after it is
+    // another, never glued to the first.
+    QTest::newRow("single mode: a person's keys, a pause, then a person's number: told apart")
+        << false << none << "ZT7300000013" << kAfterAPause << QStringList{kUnhandled + "580\nZT7300000013"}
+        << "ZT7300000013" << none << "580"
+        << "field";
     // One key on the question, then the operator's Return after a pause:
     // the question is answered, the key is nothing.
     QTest::newRow("single mode: one key, then a person's Return")
@@ -748,7 +757,11 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
                 clock.advance(Varo_KeyGuard::kGraceMs);
                 if (!stray.isEmpty())
                     typeAsPerson(host.get(), stray, false);
-                if (!typed.isEmpty() && gap == kChunked)
+                if (gap == kAfterAPause)
+                    pauseTyping(Varo_KeyGuard::kTypingPauseMs + 500);
+                if (!typed.isEmpty() && gap == kAfterAPause)
+                    typeUnevenly(host.get(), typed);
+                else if (!typed.isEmpty() && gap == kChunked)
                     typeInChunks(host.get(), typed.left(4), typed.mid(4));
                 else if (!typed.isEmpty() && gap == kHesitant)
                     typeHesitating(host.get(), typed, 230, 60);
