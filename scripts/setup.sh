@@ -12,7 +12,7 @@ VARO_PACKAGES=(
   qtbase5-dev qtbase5-dev-tools qtbase5-private-dev libqt5svg5-dev libqt5webkit5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins
   gstreamer1.0-plugins-good gstreamer1.0-alsa
-  libcurl4-openssl-dev zlib1g-dev libbenchmark-dev
+  libcurl4-openssl-dev zlib1g-dev libbenchmark-dev libxcb1-dev
   libzxing-dev libzbar-dev poppler-utils
   xvfb xauth fontconfig fonts-wqy-microhei python3-fonttools imagemagick
   ca-certificates

@@ -8,7 +8,9 @@
 // right behind what opened the window would be lost. They are handed to the
 // window that blocks theirs instead, with the times they were typed at, as
 // Qt is about to deliver them (a key Qt delivers is never handed again), so
-// the key guard judges them as any other (Varo_KeyGuard.h). Keys sent
+// the key guard judges them as any other (Varo_KeyGuard.h). Likewise keys
+// read with the click that closes a window come once it has gone: they go
+// where the keyboard went back to. Keys sent
 // straight to a window (synchronously, as the tests' "now" delivery does)
 // are left to Qt.
 

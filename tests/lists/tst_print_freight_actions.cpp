@@ -1089,7 +1089,8 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList_data()
     QTest::addColumn<QString>("confirm"); // of the dialog, bringing up the message
     QTest::addColumn<QString>("message"); // up while the number is scanned; none: scanned as it opens
     QTest::addColumn<QString>("opens");   // as it opens: "behind" the click, "shown" before it has the
-                                          // keyboard, or "late": with it, 0.2 s in, handled after its 0.3 s
+                                          // keyboard, or "late": with it, 0.2 s in, handled after its 0.3 s;
+                                          // or "closing": read with the click that closes it
     QTest::newRow("更改物流公司, its question") << "btn_changeCarrier" << false << "btn_change"
                                                 << "是否确认修改？" << "";
     QTest::newRow("拦截, its refusal of a blank reason") << "btn_hold" << false << "btn_confirm"
@@ -1105,6 +1106,11 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList_data()
     QTest::newRow("拦截 shown, before it has the keyboard") << "btn_hold" << true << "" << "" << "shown";
     QTest::newRow("更改物流公司, in its grace, handled late") << "btn_changeCarrier" << true << "" << "" << "late";
     QTest::newRow("拦截, in its grace, handled late") << "btn_hold" << true << "" << "" << "late";
+    // Read by the window system with the click on 取消, for the dialog: they
+    // come once it has gone.
+    QTest::newRow("更改物流公司, right behind the click that closes it") << "btn_changeCarrier" << true << "" << ""
+                                                                         << "closing";
+    QTest::newRow("拦截, right behind the click that closes it") << "btn_hold" << true << "" << "" << "closing";
 }
 
 // Neither dialog has a number field: a waybill scanned while it asks or
@@ -1133,7 +1139,7 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
         opens == "behind" ? varo::test::AtFirstShow::Showing : varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
             if (opens == "late")
                 varo::test::typeAsScannerHandledLate(dialog, {"ZT7300000081"}, *clock);
-            else if (!message.isEmpty())
+            else if (!message.isEmpty() || opens == "closing")
                 return;
             else
                 varo::test::typeAsScanner(dialog, "ZT7300000081", true,
@@ -1151,6 +1157,8 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
             });
         if (!confirm.isEmpty())
             QTest::mouseClick(dialog->findChild<QPushButton *>(confirm), Qt::LeftButton);
+        if (opens == "closing")
+            varo::test::typeAsScanner(dialog, "ZT7300000081", true, varo::test::Delivery::Queued);
         QTest::mouseClick(dialog->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
     });
     auto *opener = list->findChild<QPushButton *>(button);
@@ -1166,7 +1174,9 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
     QCOMPARE(hadKeyboard, clicked ? static_cast<QWidget *>(opener) : field);
 
     QTRY_COMPARE(field->text(), QString("ZT7300000081"));
-    QCOMPARE(field->selectedText(), QString("ZT7300000081"));
+    // Kept while the dialog was up, it is placed selected; typed once it has
+    // gone, it is typed into the field as any scan.
+    QCOMPARE(field->selectedText(), opens == "closing" ? QString() : QString("ZT7300000081"));
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(m_answerer->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(m_service.journal().isEmpty());
