@@ -11,13 +11,16 @@
 #include "widgets/Varo_WindowMode.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -102,6 +105,8 @@ Varo_ListFrame::Varo_ListFrame(QDialog *dialog, const Widgets &widgets, const ch
     for (QWidget *head : widgets.columnHeads)
         head->installEventFilter(this);
     dialog->installEventFilter(this);
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        button->installEventFilter(this);
 }
 
 void Varo_ListFrame::setQuery(Varo_PagedList::Query query)
@@ -272,6 +277,19 @@ bool Varo_ListFrame::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_dialog) {
         if (event->type() == QEvent::WindowUnblocked)
             giveKeyboardBack();
+    } else if (event->type() == QEvent::FocusIn) {
+        // A message over the list (a refusal of the click) gave the keyboard
+        // back to the button clicked: on to the number field all the same.
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::OtherFocusReason) {
+            QPointer<QObject> button = watched;
+            QMetaObject::invokeMethod(
+                this,
+                [this, button] {
+                    if (button && QApplication::focusWidget() == button)
+                        giveKeyboardBack();
+                },
+                Qt::QueuedConnection);
+        }
     } else if (event->type() == QEvent::Resize) {
         matchColumns();
     }

@@ -1397,6 +1397,15 @@ void tst_PrintFreightActions::theKeyboardComesBackToTheNumberField_data()
     QTest::newRow("更改物流公司 refused by the service, then cancelled")
         << "btn_changeCarrier"
         << "refused" << (asked + QStringList{"物流数据更新失败!\n原因: 运单号已被占用"});
+    // Clicked with no row ticked: refused in a message, no window opens.
+    QTest::newRow("物流单打印, nothing ticked") << "btn_print"
+                                               << "none" << QStringList{"请先选择需要打印的物流单!"};
+    QTest::newRow("拦截, nothing ticked") << "btn_hold"
+                                          << "none" << QStringList{"请先选择需要拦截的物流单!"};
+    QTest::newRow("填充单号, nothing ticked") << "btn_fillNumber"
+                                              << "none" << QStringList{"请先选择需要填充的物流单!"};
+    QTest::newRow("更改物流公司, nothing ticked") << "btn_changeCarrier"
+                                                  << "none" << QStringList{"请先选择需要修改的物流单!"};
 }
 
 // However the print centre, 拦截, 填充单号 or 更改物流公司 closes, the
@@ -1409,7 +1418,7 @@ void tst_PrintFreightActions::theKeyboardComesBackToTheNumberField()
     QFETCH(QString, way);
     QFETCH(QStringList, told);
     varo::test::RecordingSoundPlayer sounds;
-    auto list = openWithChecked({0});
+    auto list = openWithChecked(way == "none" ? QList<int>{} : QList<int>{0});
     auto *field = list->findChild<QLineEdit *>("ledt_freight_number");
     field->setFocus();
     const QString standing = QStringLiteral("ZT7300000080");
@@ -1421,7 +1430,7 @@ void tst_PrintFreightActions::theKeyboardComesBackToTheNumberField()
     }
     if (button == "btn_changeCarrier" && (way == "answered" || way == "refused"))
         m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, told.first(), DialogAnswerer::Left);
-    for (const QString &text : told.mid(button == "btn_changeCarrier" ? 1 : 0))
+    for (const QString &text : told.mid(button == "btn_changeCarrier" && way != "none" ? 1 : 0))
         m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, text, DialogAnswerer::Right);
 
     bool closed = false;
@@ -1464,7 +1473,7 @@ void tst_PrintFreightActions::theKeyboardComesBackToTheNumberField()
         });
     }
     QTest::mouseClick(list->findChild<QPushButton *>(button), Qt::LeftButton);
-    QVERIFY(closed);
+    QVERIFY(closed || way == "none");
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(list.get()));
     QTRY_COMPARE(QApplication::focusWidget(), field);
     QCOMPARE(field->selectedText(), standing);
