@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -232,7 +233,9 @@ private:
         }
         if (m_before) {
             m_before->setFocus(Qt::OtherFocusReason);
-            auto *line = qobject_cast<QLineEdit *>(m_before.data());
+            // An editable combo box's text lies in its own line edit.
+            auto *box = qobject_cast<QComboBox *>(m_before.data());
+            auto *line = box ? box->lineEdit() : qobject_cast<QLineEdit *>(m_before.data());
             if (line && !line->isReadOnly() && Varo_KeyGuard::isScanField(line))
                 line->selectAll();
         }

@@ -736,8 +736,6 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
 
 void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told, const QStringList &order)
 {
-    const QPointer<Varo_ScanHome> self(this);
-    const QPointer<QLineEdit> edit(field);
     const QString unfinished = scans.typed.trimmed();
     const QStringList numbers = scans.numbers();
     if (offerOf(field) == Offer::Secret) {
@@ -759,13 +757,13 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
         said = all;
     if (!unfinished.isEmpty() && !shown.isEmpty())
         said.append(unfinished);
-    tell(told + said, order);
-    if (!self || !m_window || !edit)
-        return;
+    // In the field before the message tells them: what is kept while it is
+    // up is handed out after, over it.
     if (!shown.isEmpty())
-        putBackTyped(edit, shown, true);
+        putBackTyped(field, shown, true);
     else if (!unfinished.isEmpty())
-        putBackTyped(edit, scans.typed, false);
+        putBackTyped(field, scans.typed, false);
+    tell(told + said, order);
 }
 
 void Varo_ScanHome::tell(const QStringList &told, const QStringList &order)

@@ -282,16 +282,20 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("selected");
     QTest::addColumn<QString>("told");
-    QTest::newRow("nothing") << true << "" << "" << "OLD-1" << true << "";
-    QTest::newRow("a number") << true << "SF-2\n" << "" << "SF-2" << true << "";
+    QTest::addColumn<QString>("underMessage"); // scanned while the message that tells them is up
+    QTest::newRow("nothing") << true << "" << "" << "OLD-1" << true << "" << "";
+    QTest::newRow("a number") << true << "SF-2\n" << "" << "SF-2" << true << "" << "";
     QTest::newRow("two numbers: the first stands, both told") << true << "SF-2\nSF-3\n"
                                                               << ""
-                                                              << "SF-2" << true << "SF-2\nSF-3";
-    QTest::newRow("a lone Return") << true << "\n" << "" << "OLD-1" << true << "";
-    QTest::newRow("a number going on after the cover") << true << "SF-" << "24" << "SF-24" << false << "";
+                                                              << "SF-2" << true << "SF-2\nSF-3" << "";
+    QTest::newRow("two told, a scan under the message: it stands") << true << "SF-2\nSF-3\n"
+                                                                   << ""
+                                                                   << "SF-4" << true << "SF-2\nSF-3" << "SF-4";
+    QTest::newRow("a lone Return") << true << "\n" << "" << "OLD-1" << true << "" << "";
+    QTest::newRow("a number going on after the cover") << true << "SF-" << "24" << "SF-24" << false << "" << "";
     QTest::newRow("the keyboard elsewhere: it stands in the number field") << false << "SF-2\n"
                                                                            << ""
-                                                                           << "SF-2" << true << "";
+                                                                           << "SF-2" << true << "" << "";
 }
 
 // The scanner does not stop while the list queries: what it typed into the
@@ -305,11 +309,24 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits()
     QFETCH(QString, field);
     QFETCH(bool, selected);
     QFETCH(QString, told);
+    QFETCH(QString, underMessage);
     DialogAnswerer answerer;
     FrameWindow w;
     w.dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
     w.showPage(1);
+    const QString telling = unofferedScansText({told});
+    if (!underMessage.isEmpty())
+        answerer.expect(Varo_Dlg_Message::TYPE_INFO, telling, DialogAnswerer::LeaveOpen);
+    const WhenMessageShown scanUnderIt(
+        &w.dialog, telling, [&] { return !underMessage.isEmpty() && answerer.messageTexts().contains(telling); },
+        [&](Varo_Dlg_Message *shown) {
+            typeAsScanner(&w.dialog, underMessage);
+            QTest::mouseClick(shown->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+            // The program gets to what the close set off before the
+            // message's own loop has returned, as it may on a real display.
+            QCoreApplication::sendPostedEvents();
+        });
     QWidget *keyboard = inField ? static_cast<QWidget *>(w.numberField) : w.tree;
     keyboard->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), keyboard);
@@ -334,8 +351,7 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits()
     QCOMPARE(w.numberField->selectedText(), selected ? field : QString());
     QTRY_COMPARE(QApplication::focusWidget(), w.numberField);
     // What the field cannot show is said, never dropped.
-    const QStringList expectedMessages{"上一单处理中扫描的单号未处理, 请重新扫描:\n" + told};
-    QTRY_COMPARE(answerer.messageTexts(), told.isEmpty() ? QStringList() : expectedMessages);
+    QTRY_COMPARE(answerer.messageTexts(), told.isEmpty() ? QStringList() : QStringList{telling});
     // Only F3 queried: no Return typed meanwhile or after asked again.
     QCOMPARE(w.sent, QList<int>{1});
 }
