@@ -1447,7 +1447,9 @@ private:
         auto *field = modal->findChild<QLineEdit *>(QStringLiteral("ledt_freight_number"));
         if (!field || !field->isVisible())
             field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        if (field && field->isVisible() && field->window() == modal)
+        // A click on the field that has the keyboard already places the
+        // cursor, to edit what it holds: no aim, and not played here.
+        if (field && field->isVisible() && field->window() == modal && QApplication::focusWidget() != field)
             clickAt(field, field->rect().center());
     }
 
