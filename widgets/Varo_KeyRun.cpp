@@ -110,11 +110,11 @@ bool Varo_KeyRun::isLastReturn(int key, ulong stamp) const
     return isReturn(key) && stamp != 0 && stamp == m_returnStamp && key == m_returnKey;
 }
 
-int Varo_KeyRun::typedSince(int count, ulong stamp) const
+int Varo_KeyRun::typedSince(ulong stamp) const
 {
     if (stamp - m_typing.lastStamp > ulong(Varo_KeyGuard::kTypingPauseMs))
         return 0;
-    return m_count - qMax(count, m_countAtPause);
+    return m_count - m_countAtPause;
 }
 
 bool Varo_KeyRun::lookedPaused(qint64 now, bool typing)
