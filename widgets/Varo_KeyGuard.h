@@ -96,8 +96,8 @@ bool isScanField(const QWidget *widget);
 // was shown at least the grace before the key arrived, the key is not a
 // held key's repeat and does not end typed characters (endsTyping); on a
 // `question` (Space: any message), nor does it come less than
-// kTypingPauseMs after characters typed, three or more in all, whether
-// before or after it showed.
+// kTypingPauseMs after the last key (its Return too) of a typing of three
+// characters or more, whether before or after it showed.
 bool answers(const QKeyEvent &event, const QWidget *message, bool question = false);
 // True once `widget` (a window, a message) has been on screen for the
 // grace: what is typed sooner was not aimed at it. `typed`: by the time the

@@ -77,8 +77,9 @@ bool Varo_KeyRun::keyEnds(int key, ulong stamp)
     if (enter || key == Qt::Key_Space) {
         pausedTyping(stamp);
         m_endedTyping = std::exchange(m_typing, {});
-        // What it typed counts on across its Return, up to a real pause.
-        m_typing.lastStamp = m_endedTyping.lastStamp;
+        // What it typed counts on across its Return, up to a real pause
+        // after it: that Return is its last key.
+        m_typing.lastStamp = m_endedTyping.length > 0 ? stamp : m_endedTyping.lastStamp;
     }
     m_returnKey = enter ? key : 0;
     m_returnStamp = enter ? stamp : 0;

@@ -25,8 +25,9 @@
 //   is left holding a part of one, and a run 称重's weight field refuses
 //   leaves the field as it stood;
 // - a question closes only when the operator answers it, by a click or by a
-//   Return the README allows (pressed after it showed, with nothing typed
-//   since, after a pause of a second, or after a typing of one or two keys);
+//   Return the README allows (pressed after it showed, a second or more
+//   after the last key of a typing, its Return too, whether typed before or
+//   after it showed, or after a typing of one or two keys);
 //   a message only by a click or a Return that ends no scan or number;
 //   nothing is held that the operator did not say 是 or 拦截 to, and the
 //   program never quits;
@@ -1251,6 +1252,8 @@ private:
             m_typingEnded = true;
             typeWithGaps(window, QString(), {}, int(keyGap()));
             m_lastKeyAt = m_now;
+            // The typing's last key: a question's pause counts from here.
+            m_lastCharAt = m_now;
             break;
         case Action::Do:
             act(action.deed, window);
@@ -1276,7 +1279,7 @@ private:
     // front. A question is answered by a person's Return pressed after it
     // showed, after a pause of a second or after one or two keys; never by
     // one less than a second after a typing of three keys or more (a scan,
-    // a number), typed while it was up or before it showed.
+    // a number, to its Return), typed while it was up or before it showed.
     Input pressed(Input::Kind kind) const
     {
         Input input;

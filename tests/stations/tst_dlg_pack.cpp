@@ -404,6 +404,9 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber_data()
         << 0ul << number << false << packs << packed << 500 << true;
     QTest::newRow("a person at 100 ms a key while the lookup runs, a Return 800 ms after its Return, 否 clicked")
         << 100ul << number << false << packs << packed << 800 << true;
+    // Its Return is its last key: the second counts from there.
+    QTest::newRow("a person at 100 ms a key while the lookup runs, a Return 950 ms after its Return, 否 clicked")
+        << 100ul << number << false << packs << packed << 950 << true;
 }
 
 // The next parcel is scanned while the refund question is up, or while the
