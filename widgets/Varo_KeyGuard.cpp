@@ -34,7 +34,6 @@ namespace {
 
 const char kScanFieldProperty[] = "varoScanField";
 const char kShownAtProperty[] = "varoShownAt";
-const char kTypedAtShowProperty[] = "varoTypedAtShow";
 
 // Keys that act, not type: held, they act once.
 bool actsOnce(int key)
@@ -276,16 +275,14 @@ public:
             m_stepEndedAt = now();
     }
 
-    // On a question, a key less than a real pause after keys typed since it
-    // showed, three or more in all, ends typing (a scan, a person's number,
-    // a Return pressed out of habit after one): never an answer.
+    // On a question, a key less than a real pause after three keys or more
+    // ends typing (a scan, a person's number, a scanner's late terminator, a
+    // Return pressed out of habit after one), typed under it or while the
+    // window worked before it showed: never an answer.
     bool answersAt(const QKeyEvent &event, const QWidget *overlay, bool question) const
     {
-        const ulong stamp = event.timestamp();
         return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && !inGrace(overlay, false)
-               && !(question && isLastPress(event)
-                    && m_runs.typedSince(overlay->property(kTypedAtShowProperty).toInt(), stamp) > 0
-                    && m_runs.typedSince(0, stamp) >= kBurstMinChars);
+               && !(question && isLastPress(event) && m_runs.typedSince(event.timestamp()) >= kBurstMinChars);
     }
 
     // Before `widget` had been on screen for the grace: now, or (`typed`)
@@ -305,10 +302,8 @@ protected:
         case QEvent::Show:
             if (watched->isWidgetType()) {
                 auto *widget = static_cast<QWidget *>(watched);
-                if (widget->isWindow() || isOverlay(widget)) {
+                if (widget->isWindow() || isOverlay(widget))
                     widget->setProperty(kShownAtProperty, now());
-                    widget->setProperty(kTypedAtShowProperty, m_runs.count());
-                }
             }
             return false;
         case QEvent::ShortcutOverride:

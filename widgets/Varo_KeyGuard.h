@@ -61,8 +61,9 @@
 // a Return (or Space on its focused button) pressed after it was on screen
 // for the grace, never by a scan's Return nor one that ends a person's
 // typing of three keys or more (Varo_KeyRun::typing); a question, nor by
-// one less than a real pause after three keys or more typed since it
-// showed. A person's Return answers by the focused button: 是 has the focus
+// one less than a real pause after three keys or more, typed under it or
+// before it showed (a scanner's late terminator, a Return out of habit after
+// a scan). A person's Return answers by the focused button: 是 has the focus
 // when a question shows, 否 after one Tab; on a message's 确定 it ends the
 // message with 1.
 //
@@ -95,7 +96,8 @@ bool isScanField(const QWidget *widget);
 // was shown at least the grace before the key arrived, the key is not a
 // held key's repeat and does not end typed characters (endsTyping); on a
 // `question` (Space: any message), nor does it come less than
-// kTypingPauseMs after characters typed since it showed, three or more in all.
+// kTypingPauseMs after the last key (its Return too) of a typing of three
+// characters or more, whether before or after it showed.
 bool answers(const QKeyEvent &event, const QWidget *message, bool question = false);
 // True once `widget` (a window, a message) has been on screen for the
 // grace: what is typed sooner was not aimed at it. `typed`: by the time the

@@ -77,8 +77,9 @@ bool Varo_KeyRun::keyEnds(int key, ulong stamp)
     if (enter || key == Qt::Key_Space) {
         pausedTyping(stamp);
         m_endedTyping = std::exchange(m_typing, {});
-        // What it typed counts on across its Return, up to a real pause.
-        m_typing.lastStamp = m_endedTyping.lastStamp;
+        // What it typed counts on across its Return, up to a real pause
+        // after it: that Return is its last key.
+        m_typing.lastStamp = m_endedTyping.length > 0 ? stamp : m_endedTyping.lastStamp;
     }
     m_returnKey = enter ? key : 0;
     m_returnStamp = enter ? stamp : 0;
@@ -110,11 +111,11 @@ bool Varo_KeyRun::isLastReturn(int key, ulong stamp) const
     return isReturn(key) && stamp != 0 && stamp == m_returnStamp && key == m_returnKey;
 }
 
-int Varo_KeyRun::typedSince(int count, ulong stamp) const
+int Varo_KeyRun::typedSince(ulong stamp) const
 {
     if (stamp - m_typing.lastStamp > ulong(Varo_KeyGuard::kTypingPauseMs))
         return 0;
-    return m_count - qMax(count, m_countAtPause);
+    return m_count - m_countAtPause;
 }
 
 bool Varo_KeyRun::lookedPaused(qint64 now, bool typing)

@@ -98,10 +98,9 @@ public:
     Run &typing() { return m_typing; }
     const Run &endedTyping() const { return m_endedTyping; }
     bool isLastReturn(int key, ulong stamp) const;
-    // Characters typed so far, all told; those after the mark `count` and
-    // since the latest real pause, across Returns, by a key at `stamp`.
-    int count() const { return m_count; }
-    int typedSince(int count, ulong stamp) const;
+    // Characters typed since the latest real pause, across Returns, by a key
+    // at `stamp`.
+    int typedSince(ulong stamp) const;
     // A run (or the typing: no Return or Space since, and no real pause)
     // has paused only once the event loop has seen the pause: keys typed
     // while it was held (a window being built) wait in the queue, and the

@@ -830,6 +830,9 @@ void tst_DlgMain::keysAtTheExitQuestion()
             QCoreApplication::exit(kStayed);
     });
     const int loop = varo::test::runApplicationLoop([&] {
+        // The operator comes to the window after a real pause: what a row
+        // before typed is no typing of theirs.
+        varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs);
         varo::test::pressAsPerson(window.get(), Qt::Key_Escape);
         stay.start();
     });

@@ -25,8 +25,9 @@
 //   is left holding a part of one, and a run 称重's weight field refuses
 //   leaves the field as it stood;
 // - a question closes only when the operator answers it, by a click or by a
-//   Return the README allows (pressed after it showed, with nothing typed
-//   since, after a pause of a second, or after a typing of one or two keys);
+//   Return the README allows (pressed after it showed, a second or more
+//   after the last key of a typing, its Return too, whether typed before or
+//   after it showed, or after a typing of one or two keys);
 //   a message only by a click or a Return that ends no scan or number;
 //   nothing is held that the operator did not say 是 or 拦截 to, and the
 //   program never quits;
@@ -1251,6 +1252,8 @@ private:
             m_typingEnded = true;
             typeWithGaps(window, QString(), {}, int(keyGap()));
             m_lastKeyAt = m_now;
+            // The typing's last key: a question's pause counts from here.
+            m_lastCharAt = m_now;
             break;
         case Action::Do:
             act(action.deed, window);
@@ -1274,9 +1277,9 @@ private:
 
     // A Return or Space pressed now: whether it may answer the message in
     // front. A question is answered by a person's Return pressed after it
-    // showed, with nothing typed since, after a pause of a second, or after
-    // one or two keys; never by one less than a second after a typing of
-    // three keys or more (a scan, a number) typed while it was up.
+    // showed, after a pause of a second or after one or two keys; never by
+    // one less than a second after a typing of three keys or more (a scan,
+    // a number, to its Return), typed while it was up or before it showed.
     Input pressed(Input::Kind kind) const
     {
         Input input;
@@ -1289,7 +1292,7 @@ private:
         }
         const Message &message = m_messages.at(input.message);
         const qint64 since = m_now - m_lastCharAt;
-        input.allowed = !(message.typedSince > 0 && since < Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
+        input.allowed = !(since < Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
         input.what = QStringLiteral("%1 %2 ms after the last of %3 keys typed (%4 of them while it was up)")
                          .arg(key)
                          .arg(since)
@@ -1413,9 +1416,12 @@ private:
     // A press that ends no typing: what the field holds may be entered again.
     void lonePress(QWidget *window, Qt::Key key)
     {
-        if (key == Qt::Key_Return || key == Qt::Key_Space)
+        if (key == Qt::Key_Return || key == Qt::Key_Space) {
             m_input = pressed(key == Qt::Key_Space ? Input::Space : Input::Return);
-        else
+            // Long enough after any typing, it is the operator's answer.
+            if (m_input.allowed)
+                saidYesIfFocused();
+        } else
             m_input = {Input::Other, -1, false, QStringLiteral("press %1").arg(QKeySequence(key).toString())};
         if (key == Qt::Key_Return || key == Qt::Key_F5 || key == Qt::Key_F3 || key == Qt::Key_Space) {
             // Pressed during a scan, it acts on the field as it was before
@@ -1582,13 +1588,20 @@ private:
                 clickAt(button, button->rect().center());
             return;
         }
-        auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
-        if (focused && focused->objectName() == QLatin1String("btn_left")
-            && message->type() == Varo_Dlg_Message::TYPE_QUESTION)
-            saidYes(message);
+        saidYesIfFocused();
         m_input = pressed(deed.key == Qt::Key_Space ? Input::Space : Input::Return);
         pressAfter(window, deed.key, keyGap());
         m_lastKeyAt = m_now;
+    }
+
+    // A Return or Space on the question in front: 是 when it has the focus.
+    void saidYesIfFocused()
+    {
+        const QList<Varo_Dlg_Message *> open = shownMessages();
+        auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (!open.isEmpty() && focused && focused->objectName() == QLatin1String("btn_left")
+            && open.last()->type() == Varo_Dlg_Message::TYPE_QUESTION)
+            saidYes(open.last());
     }
 
     // 是 to a question: what it lets the program store.

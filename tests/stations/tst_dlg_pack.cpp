@@ -360,24 +360,30 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber_data()
     // -1: none. Less than a second after typing it answers nothing, and 否
     // is clicked then.
     QTest::addColumn<int>("returnAfter");
+    // The number is typed while FO1 is looked up, before the question shows.
+    QTest::addColumn<bool>("duringLookup");
 
     const QString next = kUnhandled + QStringLiteral("ZT7300000005");
     const QStringList held{kRefund, QStringLiteral("拦截成功!"), next};
     const QStringList packed{kRefund, next};
     const QString number = QStringLiteral("ZT7300000005");
     // Slower than a wired scanner's burst: a wireless scanner, or a person.
-    QTest::newRow("46 ms a key, 否 clicked") << 46ul << number << false << QStringList{kFind, kPack, kCount} << packed << -1;
-    QTest::newRow("46 ms a key, lone Return") << 46ul << number << true << QStringList{kFind, kHold} << held << -1;
-    QTest::newRow("60 ms a key, 否 clicked") << 60ul << number << false << QStringList{kFind, kPack, kCount} << packed << -1;
-    QTest::newRow("60 ms a key, lone Return") << 60ul << number << true << QStringList{kFind, kHold} << held << -1;
+    QTest::newRow("46 ms a key, 否 clicked")
+        << 46ul << number << false << QStringList{kFind, kPack, kCount} << packed << -1 << false;
+    QTest::newRow("46 ms a key, lone Return")
+        << 46ul << number << true << QStringList{kFind, kHold} << held << -1 << false;
+    QTest::newRow("60 ms a key, 否 clicked")
+        << 60ul << number << false << QStringList{kFind, kPack, kCount} << packed << -1 << false;
+    QTest::newRow("60 ms a key, lone Return")
+        << 60ul << number << true << QStringList{kFind, kHold} << held << -1 << false;
     // A person typing it, hesitating before its last key or two, and
     // evenly: one number, whose Return answers nothing.
     QTest::newRow("a person hesitating before the last key, 否 clicked")
-        << 180ul << "ZT730000000|5" << false << QStringList{kFind, kPack, kCount} << packed << -1;
+        << 180ul << "ZT730000000|5" << false << QStringList{kFind, kPack, kCount} << packed << -1 << false;
     QTest::newRow("a person hesitating before the last two keys, lone Return")
-        << 260ul << "ZT73000000|05" << true << QStringList{kFind, kHold} << held << -1;
+        << 260ul << "ZT73000000|05" << true << QStringList{kFind, kHold} << held << -1 << false;
     QTest::newRow("a person at 120 ms a key, lone Return")
-        << 120ul << number << true << QStringList{kFind, kHold} << held << -1;
+        << 120ul << number << true << QStringList{kFind, kHold} << held << -1 << false;
     // The operator scans the next parcel, or types it, and presses Return
     // out of habit after its own: less than a second after its last key it
     // answers nothing; after a real pause it is the operator's answer.
@@ -387,14 +393,25 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber_data()
         const char *who = gap == 0 ? "a scanner" : "a person at 100 ms a key";
         for (const int after : {200, 500, gap == 0 ? 900 : 800})
             QTest::addRow("%s, a person's Return %d ms after its Return, 否 clicked", who, after)
-                << gap << number << false << packs << packed << after;
+                << gap << number << false << packs << packed << after << false;
         QTest::addRow("%s, a person's Return 1.1 s after its Return answers", who)
-            << gap << number << true << holds << held << 1100;
+            << gap << number << true << holds << held << 1100 << false;
     }
+    // Typed while the lookup runs, the question showing after its keys: a
+    // Return less than a second after them is theirs all the same (a
+    // scanner's late terminator, a Return out of habit), never an answer.
+    QTest::newRow("a scanner while the lookup runs, a person's Return 500 ms after its Return, 否 clicked")
+        << 0ul << number << false << packs << packed << 500 << true;
+    QTest::newRow("a person at 100 ms a key while the lookup runs, a Return 800 ms after its Return, 否 clicked")
+        << 100ul << number << false << packs << packed << 800 << true;
+    // Its Return is its last key: the second counts from there.
+    QTest::newRow("a person at 100 ms a key while the lookup runs, a Return 950 ms after its Return, 否 clicked")
+        << 100ul << number << false << packs << packed << 950 << true;
 }
 
-// The next parcel is scanned while the refund question is up: its Return
-// answers nothing, and the number is offered once the question is answered.
+// The next parcel is scanned while the refund question is up, or while the
+// lookup that asks it runs: its Return answers nothing, and the number is
+// offered once the question is answered.
 void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber()
 {
     QFETCH(ulong, gapMs);
@@ -403,24 +420,36 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber()
     QFETCH(QStringList, methods);
     QFETCH(QStringList, messages);
     QFETCH(int, returnAfter);
+    QFETCH(bool, duringLookup);
     StationFixture fx;
     FakeGuardClock clock;
     serveRefundedFO1(fx);
+    if (duringLookup)
+        fx.service.script(kFind,
+                          RouterReply::result({freightOrderRow("FO1", {true, true, false})}).heldUntilReleased());
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::LeaveOpen);
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
 
+    const auto typeNumber = [&] {
+        if (typed.contains(QLatin1Char('|')))
+            typeHesitating(station.get(), typed, int(gapMs), 60);
+        else
+            typeAtPace(station.get(), typed, int(gapMs));
+    };
     KeysAtMessage next(
         fx, station.get(), kRefund,
         [&] {
-            if (typed.contains(QLatin1Char('|')))
-                typeHesitating(station.get(), typed, int(gapMs), 60);
-            else
-                typeAtPace(station.get(), typed, int(gapMs));
+            if (!duringLookup)
+                typeNumber();
             if (returnAfter >= 0)
                 typeWithGaps(station.get(), QString(), {}, returnAfter);
         },
         returnAnswers && returnAfter < 0 ? KeysAtMessage::LoneReturn : KeysAtMessage::ClickRight);
-    typeScan(QStringLiteral("FO1"));
+    if (duringLookup)
+        QVERIFY(whileHeld(
+            fx.service, kFind, station.get(), [&] { typeScan(QStringLiteral("FO1")); }, typeNumber));
+    else
+        typeScan(QStringLiteral("FO1"));
 
     QTRY_VERIFY(next.sentWhileOpen.contains(kFind));
     QCOMPARE(next.openAfterKeys, returnAfter <= Varo_KeyGuard::kTypingPauseMs);

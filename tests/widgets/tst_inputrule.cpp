@@ -188,9 +188,11 @@ void tst_InputRule::nothingReachesACoveredWindow()
                 hadKeyboard = message.hasFocus() && message.isAncestorOf(QApplication::focusWidget());
                 tryEverything(window, false);
                 onTop = message.isVisible();
-                // Return, pressed once the message has been read, answers it
-                // through the window it covers.
+                // Return, pressed once the message has been read (a real
+                // pause after the keys typed before it), answers it through
+                // the window it covers.
                 clock.advance(Varo_KeyGuard::kGraceMs);
+                varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs);
                 varo::test::pressAsPerson(&window, Qt::Key_Return);
             });
         QCOMPARE(result, 1);
