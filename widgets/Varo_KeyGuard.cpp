@@ -345,7 +345,13 @@ private:
         // The pause that ends a run, and a little for a follower the event
         // loop has not handed over yet.
         m_holdTimer.setInterval(kRunGapMs + 20);
-        connect(&m_holdTimer, &QTimer::timeout, this, [this] { endRun(false); });
+        connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+            // Only once the event loop has seen the pause: after a busy
+            // moment the next key, typed in time, may still wait in the queue.
+            if (!m_runs.lookedPaused(now()))
+                return m_holdTimer.start();
+            endRun(false);
+        });
         // What a window's home keeps of a person's typing is judged once the
         // typing has ended: the home hands it out then.
         m_pauseTimer.setSingleShot(true);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -190,6 +191,7 @@ private slots:
     void clickLeavesTheNumberWhole();
     void questionAnsweredByTheFocusedButton_data();
     void questionAnsweredByTheFocusedButton();
+    void keyDuringAScanThenABusyMomentCutsNothing();
     void heldKeyActsOnOneWindow();
     void heldKeyActsOnceOrRepeats_data();
     void heldKeyActsOnceOrRepeats();
@@ -621,6 +623,29 @@ void tst_KeyGuard::keyOrClickDuringAScanCutsNothing()
     QCOMPARE(host.scan->text(), first);
     QCOMPARE(sounds.errorTones(), tones);
     QCOMPARE(host.combo->currentText(), QStringLiteral("2联"));
+}
+
+// A key during a scan (F3), then the program busy for longer than a run's
+// gap while the rest of the scan, typed in time, waits in the queue: the
+// scan goes on whole once the keys come, never ended by the clock alone.
+void tst_KeyGuard::keyDuringAScanThenABusyMomentCutsNothing()
+{
+    FakeGuardClock clock;
+    RecordingSoundPlayer sounds;
+    Host host;
+    QVERIFY(showHost(host, host.scan));
+    QStringList returned;
+    connect(host.scan, &QLineEdit::returnPressed, &host, [&] { returned.append(host.scan->text()); });
+
+    typeAtPace(&host, QStringLiteral("BS730"), 37, false);
+    pressDuringTyping(&host, Qt::Key_F3, 5);
+    typeOnAtPace(&host, QStringLiteral("0000002"), 37, true, Delivery::Queued);
+    // Busy (a slow machine): the keys wait while the run's gap passes.
+    QThread::msleep(Varo_KeyGuard::kRunGapMs * 2);
+
+    QTRY_COMPARE(returned, QStringList{QStringLiteral("BS7300000002")});
+    QCOMPARE(host.scan->text(), QStringLiteral("BS7300000002"));
+    QCOMPARE(sounds.errorTones(), 0);
 }
 
 void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack_data()
