@@ -299,10 +299,14 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     const bool opens = opening();
     m_keptOpening = m_keptOpening || !m_opened || opens;
     // A key that acts (F3, Escape), pressed as the window opens, acts once
-    // it is free: never dropped.
+    // it is free: never dropped. Pressed during a scan, it acts first, on
+    // the window as it stood before the scan.
     const int key = event.key();
-    if (opens && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)))
-        m_keys.append({key, event.modifiers(), m_scans.isEmpty() && m_led.isEmpty()});
+    if (opens && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35))) {
+        bool fast = false;
+        const bool inScan = Varo_KeyGuard::runKeptBy(this, &fast) == m_scans.typed && fast && m_scans.kept.isEmpty();
+        m_keys.append({key, event.modifiers(), m_led.isEmpty() && (m_scans.isEmpty() || inScan)});
+    }
     // A typing a pause of a second ended is judged apart from what follows.
     const ulong stamp = event.timestamp();
     if (!m_scans.typed.isEmpty() && m_scans.lastStamp != 0
