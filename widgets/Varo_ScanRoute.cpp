@@ -557,7 +557,7 @@ void Varo_ScanHome::deliver()
 {
     m_deliverQueued = false;
     takeFromOpener();
-    if (!m_window || !holds())
+    if (!m_window || !holds() || m_acting)
         return;
     if (m_shown && !m_window->isVisible()) {
         handToOpener();
@@ -720,7 +720,9 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     }
     told += scans.strays();
     const QStringList numbers = scans.numbers();
-    for (int i = 0; i < numbers.size(); ++i) {
+    // What is kept while one acts (under its message) waits for them all.
+    m_acting = true;
+    for (int i = 0; i < numbers.size() && edit; ++i) {
         if (open && !open()) {
             // One of them closed the field (the scale's first reading
             // weighed the parcel): the rest came for what has gone.
@@ -728,9 +730,13 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
             break;
         }
         act(numbers.at(i));
-        if (!self || !edit)
+        if (!self)
             return;
     }
+    m_acting = false;
+    if (!edit)
+        return;
+    deliverSoon();
     // Told once, after they acted, in the order typed: a weight stays beside
     // the waybill it was scanned after.
     tell(told, order);
@@ -918,7 +924,14 @@ void Varo_ScanHome::handToOpener()
         home->keep(handed);
         return;
     }
-    Varo_KeyGuard::runMoved(this, nullptr);
+    if (m_window && Varo_KeyGuard::typingKeptBy(this)) {
+        // A typing going on stays, judged once it has ended: never told in half.
+        m_scans.typed = std::exchange(handed.typed, QString());
+        if (handed.isEmpty())
+            return;
+    } else {
+        Varo_KeyGuard::runMoved(this, nullptr);
+    }
     // No field takes them here (the main window): numbers are told, never
     // dropped with a tone alone; one or two keys, or a password, get the tone.
     QStringList numbers;

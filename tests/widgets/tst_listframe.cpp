@@ -133,6 +133,17 @@ struct FrameWindow
     }
 };
 
+// A list opened over a window with a home of its own (the main window): on
+// screen before the list is made, as the list's opener.
+struct ListOverAWindow
+{
+    QDialog below;
+    bool belowShown = (new Varo_ScanHome(&below), showActive(below));
+    FrameWindow w;
+
+    bool shown() { return belowShown && showActive(w.dialog); }
+};
+
 enum Option { Plain, FromFirst, SkipShown, SizeFieldSilent, FiltersRefused };
 enum Action { Search, First, Previous, Next, Last, PageReturn, SizeReturn };
 
@@ -158,6 +169,7 @@ private slots:
     void numberScannedWhileAWindowOpenedFromItWorks();
     void opensWithTheKeyboardInItsNumberField();
     void keyPressedDuringAScanSeesTheFieldAsItWas();
+    void escapeDuringAScanBegunUnderTheCoverTellsItWhole();
     void keysThatActAsItOpensActOnceItIsFree_data();
     void keysThatActAsItOpensActOnceItIsFree();
     void secondClickOnTheNumberPlacesTheCursor_data();
@@ -537,6 +549,46 @@ void tst_ListFrame::keyPressedDuringAScanSeesTheFieldAsItWas()
     QCOMPARE(w.sent.size(), 1);
 }
 
+// Scans typed while the list searched: one whole, the next going on after
+// the search; Escape pressed during it closes the list at once. The window
+// below tells the first, and the second, whose rest is typed under that
+// message, once it has ended: never its halves.
+void tst_ListFrame::escapeDuringAScanBegunUnderTheCoverTellsItWhole()
+{
+    FakeGuardClock clock;
+    DialogAnswerer answerer;
+    ListOverAWindow list;
+    QVERIFY(list.shown());
+    QDialog &below = list.below;
+    FrameWindow &w = list.w;
+    clock.advance(Varo_KeyGuard::kGraceMs);
+    w.numberField->setFocus();
+    const QString first = QStringLiteral("ZT7300000013");
+    const QString number = QStringLiteral("ZT7300000017");
+    w.meanwhile = [&] {
+        typeAsScanner(&w.dialog, first);
+        pauseTyping(2000);
+        typeAtPace(&w.dialog, number.left(1), 42, false);
+    };
+    pressAsPerson(&w.dialog, Qt::Key_F3);
+    QCOMPARE(w.sent.size(), 1);
+    w.meanwhile = nullptr;
+    const QString told = unofferedScansText({first});
+    answerer.expect(Varo_Dlg_Message::TYPE_INFO, told, DialogAnswerer::LeaveOpen);
+    const WhenMessageShown rest(
+        &below, QString(), [&] { return !answerer.messageTexts().isEmpty(); },
+        [&](Varo_Dlg_Message *shown) {
+            typeOnAtPace(&below, number.mid(9), 42);
+            QTest::mouseClick(shown->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+        });
+
+    typeOnAtPace(&w.dialog, number.mid(1, 8), 42, false);
+    pressDuringTyping(&w.dialog, Qt::Key_Escape, 41);
+    QTRY_VERIFY(!w.dialog.isVisible());
+    QTRY_COMPARE(answerer.messageTexts(), (QStringList{told, unofferedScansText({number})}));
+    QCOMPARE(w.sent.size(), 1);
+}
+
 void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree_data()
 {
     QTest::addColumn<int>("key");
@@ -567,11 +619,9 @@ void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree()
     QFETCH(int, during);
     FakeGuardClock clock;
     DialogAnswerer answerer;
-    QDialog below; // the main window the list is opened from
-    new Varo_ScanHome(&below);
-    QVERIFY(showActive(below));
-    FrameWindow w;
-    QVERIFY(showActive(w.dialog));
+    ListOverAWindow list;
+    QVERIFY(list.shown());
+    FrameWindow &w = list.w;
     clock.advance(after);
     const QString number = QStringLiteral("ZT7300000005");
     QStringList searched;
