@@ -299,10 +299,14 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     const bool opens = opening();
     m_keptOpening = m_keptOpening || !m_opened || opens;
     // A key that acts (F3, Escape), pressed as the window opens, acts once
-    // it is free: never dropped.
+    // it is free: never dropped. Pressed during a scan, it acts first, on
+    // the window as it stood before the scan.
     const int key = event.key();
-    if (opens && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)))
-        m_keys.append({key, event.modifiers(), m_scans.isEmpty() && m_led.isEmpty()});
+    if (opens && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35))) {
+        bool fast = false;
+        const bool inScan = Varo_KeyGuard::runKeptBy(this, &fast) == m_scans.typed && fast && m_scans.kept.isEmpty();
+        m_keys.append({key, event.modifiers(), m_led.isEmpty() && (m_scans.isEmpty() || inScan)});
+    }
     // A typing a pause of a second ended is judged apart from what follows.
     const ulong stamp = event.timestamp();
     if (!m_scans.typed.isEmpty() && m_scans.lastStamp != 0
@@ -553,7 +557,7 @@ void Varo_ScanHome::deliver()
 {
     m_deliverQueued = false;
     takeFromOpener();
-    if (!m_window || !holds())
+    if (!m_window || !holds() || m_acting)
         return;
     if (m_shown && !m_window->isVisible()) {
         handToOpener();
@@ -716,7 +720,9 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     }
     told += scans.strays();
     const QStringList numbers = scans.numbers();
-    for (int i = 0; i < numbers.size(); ++i) {
+    // What is kept while one acts (under its message) waits for them all.
+    m_acting = true;
+    for (int i = 0; i < numbers.size() && edit; ++i) {
         if (open && !open()) {
             // One of them closed the field (the scale's first reading
             // weighed the parcel): the rest came for what has gone.
@@ -724,9 +730,13 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
             break;
         }
         act(numbers.at(i));
-        if (!self || !edit)
+        if (!self)
             return;
     }
+    m_acting = false;
+    if (!edit)
+        return;
+    deliverSoon();
     // Told once, after they acted, in the order typed: a weight stays beside
     // the waybill it was scanned after.
     tell(told, order);
@@ -914,7 +924,14 @@ void Varo_ScanHome::handToOpener()
         home->keep(handed);
         return;
     }
-    Varo_KeyGuard::runMoved(this, nullptr);
+    if (m_window && Varo_KeyGuard::typingKeptBy(this)) {
+        // A typing going on stays, judged once it has ended: never told in half.
+        m_scans.typed = std::exchange(handed.typed, QString());
+        if (handed.isEmpty())
+            return;
+    } else {
+        Varo_KeyGuard::runMoved(this, nullptr);
+    }
     // No field takes them here (the main window): numbers are told, never
     // dropped with a tone alone; one or two keys, or a password, get the tone.
     QStringList numbers;

@@ -291,6 +291,7 @@ private:
     };
     QList<KeptKey> m_keys; // keys that act, pressed as it opened
     bool m_delivering = false;     // handing out what it kept: it may become free now
+    bool m_acting = false;         // kept numbers act one by one (deliverTo)
     bool m_takePending = false; // shown, what its opener kept not taken yet
     bool m_deliverQueued = false;
 };

@@ -29,6 +29,7 @@
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
 
 #include <QApplication>
@@ -159,6 +160,7 @@ private slots:
     void scanAfterTheRefusalAndItsQuestionIsAdded();
     void scansUnderItsMessagesAreAdded_data();
     void scansUnderItsMessagesAreAdded();
+    void numbersUnderARefusalOfAKeptNumberAreRefusedInTurn();
     void fillStoppedPartWaySendsOnlyTheRest();
     void electronicFillStopsAtAFailureAndRequeries();
     void electronicFillRefusesTheSelection_data();
@@ -664,6 +666,52 @@ void tst_PrintFreightActions::scansUnderItsMessagesAreAdded()
     QCOMPARE(number->text(), QString());
     QCOMPARE(m_answerer->messageTexts(), QStringList{message});
     QVERIFY(m_service.journal().isEmpty());
+}
+
+// The rows are full. A scan kept under a message is refused as it is
+// handed out once the message closes; a scan and a person's number typed
+// under that refusal are refused in turn once it closes, each after the
+// one before it: the last stands selected, none written over by an
+// earlier one.
+void tst_PrintFreightActions::numbersUnderARefusalOfAKeptNumberAreRefusedInTurn()
+{
+    Varo_Dlg_Fill_FreightNumber dialog;
+    dialog.setFreightOrders({FreightOrder(order(1))});
+    QVERIFY(varo::test::showActive(dialog));
+    auto *number = dialog.findChild<QLineEdit *>("lineEdit_number");
+    number->setFocus();
+    varo::test::typeAsScanner(&dialog, "ZT7300000081");
+    QCOMPARE(newNumbers(&dialog), QStringList{"ZT7300000081"});
+
+    const QString note = QStringLiteral("请稍候");
+    const QString full = QStringLiteral("添加失败, 新的填充单号数量已经等于待填充物流单数量!");
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, note, DialogAnswerer::LeaveOpen);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, full, DialogAnswerer::LeaveOpen);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, full, DialogAnswerer::Right);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, full, DialogAnswerer::Right);
+    const varo::test::WhenMessageShown underTheRefusal(
+        &dialog, full, [&] { return m_answerer->messageTexts().size() == 2; },
+        [&](Varo_Dlg_Message *shown) {
+            varo::test::typeAtPace(&dialog, "6901234567892", 53);
+            varo::test::typeWithGaps(&dialog, "680", {55, 110, 216}, 169);
+            QVERIFY(shown->isVisible());
+            QTest::mouseClick(shown->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+            // The refusal's loop handles what was posted as it closed before
+            // it returns, as it may on a busy display.
+            QCoreApplication::processEvents();
+        });
+    const varo::test::WhenMessageShown underTheNote(
+        &dialog, note, [&] { return m_answerer->messageTexts().size() == 1; },
+        [&](Varo_Dlg_Message *shown) {
+            varo::test::typeAsScanner(&dialog, "ZT7300000017");
+            QTest::mouseClick(shown->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+        });
+    Varo_Call::showInfo(note, &dialog);
+
+    QTRY_COMPARE(m_answerer->messageTexts(), (QStringList{note, full, full, full}));
+    QTRY_COMPARE(number->text(), QString("680"));
+    QCOMPARE(number->selectedText(), QString("680"));
+    QCOMPARE(newNumbers(&dialog), QStringList{"ZT7300000081"});
 }
 
 void tst_PrintFreightActions::fillStoppedPartWaySendsOnlyTheRest()

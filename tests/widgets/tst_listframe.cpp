@@ -133,6 +133,17 @@ struct FrameWindow
     }
 };
 
+// A list opened over a window with a home of its own (the main window): on
+// screen before the list is made, as the list's opener.
+struct ListOverAWindow
+{
+    QDialog below;
+    bool belowShown = (new Varo_ScanHome(&below), showActive(below));
+    FrameWindow w;
+
+    bool shown() { return belowShown && showActive(w.dialog); }
+};
+
 enum Option { Plain, FromFirst, SkipShown, SizeFieldSilent, FiltersRefused };
 enum Action { Search, First, Previous, Next, Last, PageReturn, SizeReturn };
 
@@ -158,6 +169,7 @@ private slots:
     void numberScannedWhileAWindowOpenedFromItWorks();
     void opensWithTheKeyboardInItsNumberField();
     void keyPressedDuringAScanSeesTheFieldAsItWas();
+    void escapeDuringAScanBegunUnderTheCoverTellsItWhole();
     void keysThatActAsItOpensActOnceItIsFree_data();
     void keysThatActAsItOpensActOnceItIsFree();
     void secondClickOnTheNumberPlacesTheCursor_data();
@@ -537,40 +549,91 @@ void tst_ListFrame::keyPressedDuringAScanSeesTheFieldAsItWas()
     QCOMPARE(w.sent.size(), 1);
 }
 
+// Scans typed while the list searched: one whole, the next going on after
+// the search; Escape pressed during it closes the list at once. The window
+// below tells the first, and the second, whose rest is typed under that
+// message, once it has ended: never its halves.
+void tst_ListFrame::escapeDuringAScanBegunUnderTheCoverTellsItWhole()
+{
+    FakeGuardClock clock;
+    DialogAnswerer answerer;
+    ListOverAWindow list;
+    QVERIFY(list.shown());
+    QDialog &below = list.below;
+    FrameWindow &w = list.w;
+    clock.advance(Varo_KeyGuard::kGraceMs);
+    w.numberField->setFocus();
+    const QString first = QStringLiteral("ZT7300000013");
+    const QString number = QStringLiteral("ZT7300000017");
+    w.meanwhile = [&] {
+        typeAsScanner(&w.dialog, first);
+        pauseTyping(2000);
+        typeAtPace(&w.dialog, number.left(1), 42, false);
+    };
+    pressAsPerson(&w.dialog, Qt::Key_F3);
+    QCOMPARE(w.sent.size(), 1);
+    w.meanwhile = nullptr;
+    const QString told = unofferedScansText({first});
+    answerer.expect(Varo_Dlg_Message::TYPE_INFO, told, DialogAnswerer::LeaveOpen);
+    const WhenMessageShown rest(
+        &below, QString(), [&] { return !answerer.messageTexts().isEmpty(); },
+        [&](Varo_Dlg_Message *shown) {
+            typeOnAtPace(&below, number.mid(9), 42);
+            QTest::mouseClick(shown->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+        });
+
+    typeOnAtPace(&w.dialog, number.mid(1, 8), 42, false);
+    pressDuringTyping(&w.dialog, Qt::Key_Escape, 41);
+    QTRY_VERIFY(!w.dialog.isVisible());
+    QTRY_COMPARE(answerer.messageTexts(), (QStringList{told, unofferedScansText({number})}));
+    QCOMPARE(w.sent.size(), 1);
+}
+
 void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("after"); // ms after it showed, within its grace
     QTest::addColumn<bool>("scan"); // a scan follows the key, still in the grace
-    QTest::newRow("F3 as it shows") << int(Qt::Key_F3) << 0 << false;
-    QTest::newRow("F3 0.2 s after") << int(Qt::Key_F3) << 200 << false;
-    QTest::newRow("Escape as it shows") << int(Qt::Key_Escape) << 0 << false;
-    QTest::newRow("Escape 0.2 s after") << int(Qt::Key_Escape) << 200 << false;
-    QTest::newRow("F3, then a scan") << int(Qt::Key_F3) << 100 << true;
-    QTest::newRow("Escape, then a scan") << int(Qt::Key_Escape) << 100 << true;
+    QTest::addColumn<int>("during"); // of the scan's keys, this many come before the key
+    QTest::newRow("F3 as it shows") << int(Qt::Key_F3) << 0 << false << 0;
+    QTest::newRow("F3 0.2 s after") << int(Qt::Key_F3) << 200 << false << 0;
+    QTest::newRow("Escape as it shows") << int(Qt::Key_Escape) << 0 << false << 0;
+    QTest::newRow("Escape 0.2 s after") << int(Qt::Key_Escape) << 200 << false << 0;
+    QTest::newRow("F3, then a scan") << int(Qt::Key_F3) << 100 << true << 0;
+    QTest::newRow("Escape, then a scan") << int(Qt::Key_Escape) << 100 << true << 0;
+    QTest::newRow("F3 during a scan") << int(Qt::Key_F3) << 100 << true << 1;
+    QTest::newRow("Escape during a scan") << int(Qt::Key_Escape) << 100 << true << 1;
 }
 
 // F3 or Escape pressed as a list opens over the window it was opened from
 // is kept with the keys typed then, and acts once the list is free: one
 // search, or the list closed; never dropped, never sooner. A scan typed
-// after it comes after it: it stands in the number field once the search is
-// done, or goes back with the closed list and is told there.
+// after it, or during which it was pressed, comes after it: it stands in the
+// number field once the search of what stood there is done, or goes back
+// with the closed list and is told there.
 void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree()
 {
     QFETCH(int, key);
     QFETCH(int, after);
     QFETCH(bool, scan);
+    QFETCH(int, during);
     FakeGuardClock clock;
     DialogAnswerer answerer;
-    QDialog below; // the main window the list is opened from
-    new Varo_ScanHome(&below);
-    QVERIFY(showActive(below));
-    FrameWindow w;
-    QVERIFY(showActive(w.dialog));
+    ListOverAWindow list;
+    QVERIFY(list.shown());
+    FrameWindow &w = list.w;
     clock.advance(after);
-    pressAsPerson(&w.dialog, Qt::Key(key));
     const QString number = QStringLiteral("ZT7300000005");
-    if (scan) {
+    QStringList searched;
+    w.meanwhile = [&] { searched << w.numberField->text(); };
+    if (during > 0) {
+        typeAtPace(&w.dialog, number.left(during), 31, false);
+        pressDuringTyping(&w.dialog, Qt::Key(key), 20);
+        typeOnAtPace(&w.dialog, number.mid(during), 31);
+    } else {
+        pressAsPerson(&w.dialog, Qt::Key(key));
+    }
+    if (scan && during == 0) {
         clock.advance(20);
         typeAsScanner(&w.dialog, number);
     }
@@ -581,6 +644,7 @@ void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree()
     clock.advance(Varo_KeyGuard::kGraceMs);
     if (key == Qt::Key_F3) {
         QTRY_COMPARE(w.sent.size(), 1);
+        QCOMPARE(searched, QStringList{QStringLiteral("OLD-1")});
         QVERIFY(w.dialog.isVisible());
         if (scan) {
             QTRY_COMPARE(w.numberField->text(), number);
