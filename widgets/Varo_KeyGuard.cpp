@@ -598,8 +598,10 @@ private:
     {
         switch (left.kind) {
         case Place::Keeper:
+            // A scan only once it is one, with the key that brings it on: a
+            // person's two quick keys are no burst, their typing goes on whole.
             if (auto *home = qobject_cast<Varo_ScanHome *>(left.where.data()))
-                return home->runGoesOn(start, run.fast);
+                return home->runGoesOn(start, run.fast && run.length + 1 >= kBurstMinChars);
             break;
         case Place::Field:
             if (left.where && run.field.data() == left.where.data() && run.putBack)

@@ -849,6 +849,7 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes_data()
     QTest::addColumn<bool>("paused");       // the kept keys paused: a new scan comes instead of the rest
     QTest::addColumn<int>("gap");           // as typeAtPace takes it
     QTest::addColumn<bool>("late"); // the station is slow to be free: the clock passes a run's gap while the rest waits
+    QTest::addColumn<QList<int>>("restGaps"); // the rest's own gaps (typeWithGaps), else `gap`
 
     // A scan going on as the cover goes goes on where its next key lands
     // and is taken whole at its Return, the next one too, whenever the rest
@@ -856,31 +857,39 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes_data()
     for (const bool call : {true, false}) {
         const char *cover = call ? "a call" : "a long step";
         QTest::addRow("single mode, %s: the rest once the station is free", cover)
-            << false << call << 4 << true << false << 0 << false;
+            << false << call << 4 << true << false << 0 << false << QList<int>{};
         QTest::addRow("single mode, %s: the rest before it is", cover)
-            << false << call << 4 << false << false << 0 << false;
+            << false << call << 4 << false << false << 0 << false << QList<int>{};
         QTest::addRow("single mode, %s: only the Return after it", cover)
-            << false << call << 12 << false << false << 0 << false;
+            << false << call << 12 << false << false << 0 << false << QList<int>{};
     }
     QTest::newRow("batch mode, a long step: the rest before the start is put back")
-        << true << false << 4 << false << false << 0 << false;
+        << true << false << 4 << false << false << 0 << false << QList<int>{};
     QTest::newRow("batch mode, a long step: only the Return after it")
-        << true << false << 12 << false << false << 0 << false;
+        << true << false << 12 << false << false << 0 << false << QList<int>{};
     // A person's keys that paused for real stand in the field, to go on
     // from; the next scan replaces them.
-    QTest::newRow("single mode, a call: keys that paused") << false << true << 3 << true << true << 0 << false;
-    QTest::newRow("single mode, a long step: keys that paused") << false << false << 3 << true << true << 0 << false;
+    QTest::newRow("single mode, a call: keys that paused")
+        << false << true << 3 << true << true << 0 << false << QList<int>{};
+    QTest::newRow("single mode, a long step: keys that paused")
+        << false << false << 3 << true << true << 0 << false << QList<int>{};
     // The rest was typed in time but waits in the queue while the station
     // finishes its work: the run has not paused, and goes on in the field.
     QTest::newRow("single mode, a call, late to be free: 100 ms a key")
-        << false << true << 2 << false << false << 100 << true;
+        << false << true << 2 << false << false << 100 << true << QList<int>{};
     QTest::newRow("single mode, a call, late to be free: 0.5 ms a key")
-        << false << true << 2 << false << false << -1 << true;
+        << false << true << 2 << false << false << -1 << true << QList<int>{};
     // A person typing at 200 ms a key while the call ends: the keys typed
     // under it are their typing, and the next key goes on from them, before
     // the station has seen them pause.
     QTest::newRow("single mode, a call: a person typing as it ends")
-        << false << true << 10 << false << false << 200 << false;
+        << false << true << 10 << false << false << 200 << false << QList<int>{};
+    // Two of their keys as quick as a scanner's as the call ends are no
+    // burst: the typing goes on whole, its head with it.
+    QTest::newRow("single mode, a call: a person's two quick keys as it ends")
+        << false << true << 3 << true << false << 200 << false << QList<int>{61, 200};
+    QTest::newRow("single mode, a long step: a person's two quick keys as it ends")
+        << false << false << 3 << true << false << 200 << false << QList<int>{61, 200};
 }
 
 void tst_StationFrame::keysLeftWhenTheCoverGoes()
@@ -892,6 +901,7 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
     QFETCH(bool, paused);
     QFETCH(int, gap);
     QFETCH(bool, late);
+    QFETCH(QList<int>, restGaps);
     StationFixture fx;
     FakeGuardClock clock;
     auto host = openHost(fx, HostSetup::inMode(batch));
@@ -910,6 +920,8 @@ void tst_StationFrame::keysLeftWhenTheCoverGoes()
         const auto typeRest = [&] {
             if (paused) {
                 typeAsScanner(host.get(), scan);
+            } else if (!restGaps.isEmpty()) {
+                typeWithGaps(host.get(), scan.mid(kept), restGaps, 120);
             } else if (late) {
                 clock.advance(Varo_KeyGuard::kRunGapMs + 100);
                 typeOnAtPace(host.get(), scan.mid(kept), gap, true, Delivery::Queued);
