@@ -111,7 +111,7 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
     handKeyToCovered(this, *event);
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (ui->btn_left->isVisible() || ui->btn_right->isVisible())
-        && Varo_KeyGuard::answers(*event, this, m_type == TYPE_QUESTION)) {
+        && Varo_KeyGuard::answers(*event, this)) {
         // The focused button's answer: 否 only when the operator moved the
         // focus there; 是, 确定 and the text end the dialog with 1.
         done(m_type == TYPE_QUESTION && focusWidget() == ui->btn_right ? 0 : 1);

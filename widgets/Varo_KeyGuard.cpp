@@ -275,14 +275,14 @@ public:
             m_stepEndedAt = now();
     }
 
-    // On a question, a key less than a real pause after three keys or more
-    // ends typing (a scan, a person's number, a scanner's late terminator, a
-    // Return pressed out of habit after one), typed under it or while the
-    // window worked before it showed: never an answer.
-    bool answersAt(const QKeyEvent &event, const QWidget *overlay, bool question) const
+    // A key less than a real pause after three keys or more ends typing (a
+    // scan, a person's number, a scanner's late terminator, a Return pressed
+    // out of habit after one), typed under the message or while the window
+    // worked before it showed: never an answer.
+    bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
-        return overlay && overlay->isVisible() && !repeated(event) && !endsTyping(event) && !inGrace(overlay, false)
-               && !(question && isLastPress(event) && m_runs.typedSince(event.timestamp()) >= kBurstMinChars);
+        return overlay && overlay->isVisible() && !repeated(event) && !inGrace(overlay, false)
+               && !(isLastPress(event) && m_runs.typedSince(event.timestamp()) >= kBurstMinChars);
     }
 
     // Before `widget` had been on screen for the grace: now, or (`typed`)
@@ -781,7 +781,7 @@ private:
             event->accept();
             QWidget *overlay = overlayOf(widget);
             if (event->type() == QEvent::KeyPress && !repeat && !isRunCharacter(*event)
-                && (!overlay || answersAt(*event, overlay, true)))
+                && (!overlay || answersAt(*event, overlay)))
                 static_cast<QAbstractButton *>(widget)->click();
             return true;
         }
@@ -1024,9 +1024,9 @@ bool isScanField(const QWidget *widget)
     return false;
 }
 
-bool answers(const QKeyEvent &event, const QWidget *message, bool question)
+bool answers(const QKeyEvent &event, const QWidget *message)
 {
-    return Guard::instance().answersAt(event, message, question);
+    return Guard::instance().answersAt(event, message);
 }
 
 bool shownForGrace(const QWidget *widget, bool typed)

@@ -59,13 +59,12 @@
 // keys (arrows, digits, BackSpace) repeat. Space on a button or check box
 // acts as it goes down, not as it is let go. A message is answered only by
 // a Return (or Space on its focused button) pressed after it was on screen
-// for the grace, never by a scan's Return nor one that ends a person's
-// typing of three keys or more (Varo_KeyRun::typing); a question, nor by
-// one less than a real pause after three keys or more, typed under it or
-// before it showed (a scanner's late terminator, a Return out of habit after
-// a scan). A person's Return answers by the focused button: 是 has the focus
-// when a question shows, 否 after one Tab; on a message's 确定 it ends the
-// message with 1.
+// for the grace, never by one less than a real pause after three keys or
+// more (Varo_KeyRun::typing), typed under it or before it showed (a scan's
+// Return, a person's, a scanner's late terminator, a Return out of habit
+// after a scan). A person's Return answers by the focused button: 是 has
+// the focus when a question shows, 否 after one Tab; on a message's 确定 it
+// ends the message with 1.
 //
 // Where a judged number goes from there (a window at work, a question up):
 // Varo_ScanRoute.h. The bookkeeping of a run (its keys, pace, end and where
@@ -92,13 +91,11 @@ void install();
 void markScanField(QWidget *field);
 bool isScanField(const QWidget *widget);
 
-// True when this Return/Enter may answer or dismiss `message`: the message
-// was shown at least the grace before the key arrived, the key is not a
-// held key's repeat and does not end typed characters (endsTyping); on a
-// `question` (Space: any message), nor does it come less than
-// kTypingPauseMs after the last key (its Return too) of a typing of three
-// characters or more, whether before or after it showed.
-bool answers(const QKeyEvent &event, const QWidget *message, bool question = false);
+// True when this Return/Enter (or Space) may answer or dismiss `message`:
+// it was shown for the grace before the key, which is no held key's repeat
+// and comes no less than kTypingPauseMs after the last key (its Return too)
+// of a typing of three characters or more, before or after it showed.
+bool answers(const QKeyEvent &event, const QWidget *message);
 // True once `widget` (a window, a message) has been on screen for the
 // grace: what is typed sooner was not aimed at it. `typed`: by the time the
 // key being judged was typed, however late it is handled (false when none).

@@ -1016,8 +1016,10 @@ void TestDlgLogin::typedWhileTheLoginWorksWaitsInItsField()
             [&](Varo_Dlg_Message *message) {
             clock.advance(Varo_KeyGuard::kGraceMs);
             typeIt();
-            // The scan's Return answers nothing; a person's Return does.
+            // The scan's Return answers nothing; a person's Return, once
+            // they have read it, does.
             typedMeanwhile = message->isVisible();
+            varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs);
             varo::test::pressAsPerson(&dialog, Qt::Key_Return);
         });
         varo::test::pressAsPerson(&dialog, Qt::Key_Return);

@@ -249,6 +249,7 @@ void tst_DlgPickConfirmDetail::overScanMessageClosesOnReturnThenCountsThePieceSc
             countsBehind = counts(*dialog);
             scannedBehind = true;
             clock.advance(Varo_KeyGuard::kGraceMs);
+            varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs);
             varo::test::pressAsPerson(dialog.get(), Qt::Key_Return);
         });
     bool returned = false;

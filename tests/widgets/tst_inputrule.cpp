@@ -262,6 +262,7 @@ void tst_InputRule::grabbedKeyboardGoesToTheMessage()
             clock.advance(Varo_KeyGuard::kGraceMs);
             varo::test::typeAsScanner(&window, QStringLiteral("6901"));
             openAfterNumber = message.isVisible();
+            varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs);
             varo::test::pressAsPerson(&window, Qt::Key_Return);
         });
     window.releaseKeyboard();

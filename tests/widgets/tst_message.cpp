@@ -68,6 +68,8 @@ private slots:
     void returnsThatAnswerNothing();
     void personsReturnAfterTheirKeysAnswers_data();
     void personsReturnAfterTheirKeysAnswers();
+    void refusalWaitsForAPersonsReturn_data();
+    void refusalWaitsForAPersonsReturn();
     void buttonsByType_data();
     void buttonsByType();
     void noteIgnoresKeysAndGoesWithItsOwner();
@@ -290,6 +292,45 @@ void tst_Message::personsReturnAfterTheirKeysAnswers()
         varo::test::typeWithGaps(window, QString(), {}, pause);
     });
     QVERIFY(openAfterKeys);
+    QCOMPARE(result, 1);
+}
+
+void tst_Message::refusalWaitsForAPersonsReturn_data()
+{
+    QTest::addColumn<bool>("under");  // the scan typed under it, else right before it showed
+    QTest::addColumn<int>("habitMs"); // from the scan's Return to the next Return
+
+    for (const int ms : {200, 350, 950})
+        QTest::addRow("a scan under it, Return %d ms later", ms) << true << ms;
+    for (const int ms : {500, 950})
+        QTest::addRow("the scan right before it, Return %d ms later", ms) << false << ms;
+}
+
+// A refusal waits for a person's Return as a question does: one less than a
+// second after a scan, typed under it or right before it, is a habit and
+// closes nothing; a lone Return after that closes it.
+void tst_Message::refusalWaitsForAPersonsReturn()
+{
+    QFETCH(bool, under);
+    QFETCH(int, habitMs);
+
+    FakeGuardClock clock;
+    StationWindow station;
+    QWidget *window = &station.window;
+    if (!under)
+        varo::test::typeAsScanner(window, QStringLiteral("PK404000"));
+    Varo_Dlg_Message refusal(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("拣货单[PK404000]不存在"), window);
+    bool openAfterHabit = false;
+    const int result = execWhile(refusal, [&] {
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        if (under)
+            varo::test::typeAsScanner(window, QStringLiteral("ZT7300000005"));
+        varo::test::typeWithGaps(window, QString(), {}, habitMs);
+        openAfterHabit = refusal.isVisible();
+        varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs);
+        varo::test::pressAsPerson(window, Qt::Key_Return);
+    });
+    QVERIFY2(openAfterHabit, "the refusal was closed by a habit Return");
     QCOMPARE(result, 1);
 }
 
