@@ -486,8 +486,8 @@ private:
             // Where no text is taken it is held with the run (a menu's keys
             // and a person's Space act there: a row's tick).
             const Run &run = m_runs.going();
-            m_press.nowhere = where == Landing::NoText && !qobject_cast<QMenu *>(widget)
-                              && (key != Qt::Key_Space || (run.fast && run.length + 1 >= kBurstMinChars));
+            m_press.nowhere =
+                where == Landing::NoText && !qobject_cast<QMenu *>(widget) && (key != Qt::Key_Space || run.isBurst(1));
             const bool field = where == Landing::ScanField || where == Landing::PersonField;
             const bool list = where == Landing::TypeAhead;
             if (field)
@@ -599,9 +599,9 @@ private:
         switch (left.kind) {
         case Place::Keeper:
             // A scan only once it is one, with the key that brings it on: a
-            // person's two quick keys are no burst, their typing goes on whole.
+            // person's quick keys are no burst, their typing goes on whole.
             if (auto *home = qobject_cast<Varo_ScanHome *>(left.where.data()))
-                return home->runGoesOn(start, run.fast && run.length + 1 >= kBurstMinChars);
+                return home->runGoesOn(start, run.isBurst(1));
             break;
         case Place::Field:
             if (left.where && run.field.data() == left.where.data() && run.putBack)

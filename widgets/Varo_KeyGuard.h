@@ -12,9 +12,11 @@
 // slower than a scanner's (kBurstGapMs) after its last. A scan is a run of
 // at least kBurstMinChars keys ended by Return or Enter within that gap. A
 // burst is a scan at a scanner's pace: every key, its Return included, no
-// more than kBurstGapMs after the one before. A scanner must end its scans
-// with Return or Enter. Only a burst starts a number afresh; a person types
-// at 60 to 250 ms a key, unevenly, and what they type is kept whole, however
+// more than kBurstGapMs after the one before, and at least kScanMinChars
+// keys when it follows a person's keys less than kTypingPauseMs before (a
+// fast typist rolls their last keys). A scanner must end its scans with
+// Return or Enter. Only a burst starts a number afresh; a person types at
+// 60 to 250 ms a key, unevenly, and what they type is kept whole, however
 // their pauses cut it into runs. One or two keys are never a number.
 //
 // A run goes whole to one place, and so does a person's typing (keys less
@@ -170,6 +172,7 @@ void setClockForTests(std::function<qint64()> clock);
 constexpr int kGraceMs = 300;       // a person cannot read and answer a new question faster
 constexpr int kBurstGapMs = 65;     // a scanner's slowest key (60 ms) and a little: a quick person types at 80 ms or slower
 constexpr int kBurstMinChars = 3;   // a run of at least this many fast characters is a burst
+constexpr int kScanMinChars = 6;    // the shortest code scanned here: fewer after a person's keys are theirs
 constexpr int kRunGapMs = 150;      // the slowest scanner's gap between keys: a longer pause ends a run
 // A person's real pause: a hesitation to read a label mid-number lasts up to
 // some 400 ms, a new thought (an answer, the next parcel) longer.

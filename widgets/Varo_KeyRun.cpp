@@ -1,13 +1,6 @@
 #include "widgets/Varo_KeyRun.h"
 
-#include "widgets/Varo_KeyGuard.h"
-
 #include <utility>
-
-bool Varo_KeyRun::Run::isScan() const
-{
-    return length >= Varo_KeyGuard::kBurstMinChars;
-}
 
 Varo_KeyRun::Varo_KeyRun(HandBack handBack)
     : m_handBack(std::move(handBack))
@@ -44,7 +37,10 @@ bool Varo_KeyRun::paceOf(ulong stamp)
 {
     pausedTyping(stamp);
     if (m_run.length == 0) {
+        // Less than a real pause after a person's keys, a scanner's code is
+        // six keys or more: fewer at its pace are their last keys rolled.
         m_run.fast = true;
+        m_run.burstMin = m_typing.length > 0 ? Varo_KeyGuard::kScanMinChars : Varo_KeyGuard::kBurstMinChars;
         return true;
     }
     if (stamp - m_run.lastStamp > ulong(Varo_KeyGuard::kBurstGapMs))

@@ -7,6 +7,8 @@
 // no widget: a place is only an owner, and what a field or a window does
 // with the characters is for the guard (the hand-back) and the route.
 
+#include "widgets/Varo_KeyGuard.h"
+
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
@@ -37,6 +39,7 @@ public:
         ulong lastStamp = 0;
         qint64 lastAt = 0; // the guard's clock at its latest character
         bool fast = true;  // every gap a scanner's
+        int burstMin = Varo_KeyGuard::kBurstMinChars; // its keys a burst has at least (paceOf)
         QString text;      // its characters, in order, wherever they landed
         Place place;
         int untaken = 0;               // characters no field took (kept under a cover, or where no text is taken)
@@ -48,8 +51,9 @@ public:
         bool cut = false;              // a click or a key that types nothing came since its latest character
 
         // Ended by Return, a scan, at whatever pace.
-        bool isScan() const;
-        bool isBurst() const { return isScan() && fast; }
+        bool isScan() const { return length >= Varo_KeyGuard::kBurstMinChars; }
+        // A scan at a scanner's pace, with `more` of its keys to come.
+        bool isBurst(int more = 0) const { return fast && length + more >= burstMin; }
     };
 
     // The place `left` gives back the characters of `run` it had (`start`:

@@ -511,7 +511,8 @@ void TestDlgLogin::fieldTypedAtAnyPaceLogsInWithAllOfIt_data()
 {
     QTest::addColumn<QString>("typed"); // the field typed into last, ending with Return
     QTest::addColumn<QString>("head");  // a person's start before a pause to read on; "device": a badge
-                                        // reader's or password manager's burst; empty: a person's uneven pace
+                                        // reader's or password manager's burst; empty: a person's uneven pace;
+                                        // "rolled": a fast typist's, the last keys rolled
 
     QTest::newRow("password by a device") << "ledt_pwd"
                                           << "device";
@@ -523,6 +524,10 @@ void TestDlgLogin::fieldTypedAtAnyPaceLogsInWithAllOfIt_data()
     QTest::newRow("account in chunks") << "m_Edit"
                                        << "demo@";
     QTest::newRow("account unevenly") << "m_Edit" << QString();
+    QTest::newRow("password, the last keys rolled") << "ledt_pwd"
+                                                    << "rolled";
+    QTest::newRow("account, the last keys rolled") << "m_Edit"
+                                                   << "rolled";
 }
 
 // A badge reader or a password manager types at a scanner's pace, a person
@@ -556,6 +561,8 @@ void TestDlgLogin::fieldTypedAtAnyPaceLogsInWithAllOfIt()
     const QString text = typed == "ledt_pwd" ? password : account;
     if (head == "device")
         varo::test::typeAsScanner(&dialog, text);
+    else if (head == "rolled")
+        varo::test::typeRolling(&dialog, text, {30, 50, 60});
     else if (head.isEmpty())
         varo::test::typeUnevenly(&dialog, text);
     else

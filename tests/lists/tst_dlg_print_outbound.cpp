@@ -530,12 +530,12 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
 
     if (!stray.isEmpty())
         typeAsPerson(dialog.get(), stray, false);
-    typeAsScanner(dialog.get(), "OB-3");
-    QCOMPARE(field->text(), QStringLiteral("OB-3"));
+    typeAsScanner(dialog.get(), "OB-0003");
+    QCOMPARE(field->text(), QStringLiteral("OB-0003"));
     pressAsPerson(dialog.get(), Qt::Key_F3);
     QCOMPARE(fx->service.calls(kFind).size(), 2);
-    QCOMPARE(fx->service.lastCall(kFind).params.value("number").toString(), QStringLiteral("OB-3"));
-    QCOMPARE(field->selectedText(), QStringLiteral("OB-3"));
+    QCOMPARE(fx->service.lastCall(kFind).params.value("number").toString(), QStringLiteral("OB-0003"));
+    QCOMPARE(field->selectedText(), QStringLiteral("OB-0003"));
 }
 
 void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList_data()

@@ -126,6 +126,8 @@ private slots:
     void pagingTextsAreBroughtIntoRange();
     void failedQueryOpensEmptyAndAsksAgainNextTime();
     void typedAddressesAreWrittenOnEscape();
+    void addressWithItsLastKeysRolledIsSavedWhole_data();
+    void addressWithItsLastKeysRolledIsSavedWhole();
     void failedSaveIsReported();
     void panelTestShowsTheNameThenClears();
     void panelTestWithoutPanelSaysSo();
@@ -361,6 +363,35 @@ void tst_DlgLedSetting::typedAddressesAreWrittenOnEscape()
     QCOMPARE(saved.value("id-03").toObject(), (QJsonObject{{"ip", "1.2.3.45"}}));
     QCOMPARE(saved.value("id-11").toObject(), (QJsonObject{{"ip", ""}})); // page 2 was on view
     QCOMPARE(saved.size(), 20);
+}
+
+void tst_DlgLedSetting::addressWithItsLastKeysRolledIsSavedWhole_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QList<int>>("roll"); // ms between the last keys, the Return's last
+    QTest::newRow("the last three keys rolled") << "127.0.0.15" << QList<int>{40, 50, 60};
+    QTest::newRow("the last five keys rolled") << "192.168.1.15" << QList<int>{30, 40, 30, 50, 60};
+}
+
+// A fast typist rolls the last keys of an address and its Return as fast as
+// a scanner's: they are theirs, the address stands whole and is saved so.
+void tst_DlgLedSetting::addressWithItsLastKeysRolledIsSavedWhole()
+{
+    QFETCH(QString, address);
+    QFETCH(QList<int>, roll);
+    varo::test::RecordingSoundPlayer sounds;
+    auto dialog = open();
+    QVERIFY(varo::test::showActive(*dialog));
+    QLineEdit *edit = ipEditOf(rowsOf(*dialog).at(0));
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+    varo::test::typeRolling(dialog.get(), address, roll);
+    QCOMPARE(edit->text(), address);
+    QCOMPARE(sounds.errorTones(), 0);
+    varo::test::pressAsPerson(dialog.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(fileContent().value("id-01").toObject().value("ip").toString(), address);
 }
 
 void tst_DlgLedSetting::failedSaveIsReported()

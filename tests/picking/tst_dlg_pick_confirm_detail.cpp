@@ -313,18 +313,19 @@ void tst_DlgPickConfirmDetail::scanMatching()
 
 void tst_DlgPickConfirmDetail::strayKeysThenScanCountTheScanAlone_data()
 {
-    // A person's keys go on from the stray ones: "696902" is on no line.
+    // A person's keys go on from the stray ones: "69690200" is on no line.
     addStrayThenScanRows<QString>("counts", "0,1|1", "0,0|0");
 }
 
-// Keys brushed before a scan are no part of the barcode.
+// Keys brushed before a scan are no part of the barcode (a scanned one: six
+// characters or more).
 void tst_DlgPickConfirmDetail::strayKeysThenScanCountTheScanAlone()
 {
     QFETCH(int, pace);
     QFETCH(QString, counts);
-    auto dialog = open(twoLines());
+    auto dialog = open(pickList("9100001", {pickLine("10023", "6901", 2.4), pickLine("20417", "690200", 2.6)}));
     typeAsPerson(dialog.get(), QStringLiteral("69"), false);
-    typeAtPace(dialog.get(), QStringLiteral("6902"), pace);
+    typeAtPace(dialog.get(), QStringLiteral("690200"), pace);
     QCOMPARE(::counts(*dialog), counts);
     QVERIFY(fx->answerer.shown().isEmpty());
 }

@@ -242,18 +242,21 @@ void tst_DlgPickConfirmSecondDetail::backspaceEditsTheCollectedText()
 void tst_DlgPickConfirmSecondDetail::strayKeyThenScanMarksTheScannedList_data()
 {
     // The marks, and the bottom bar after the scan.
-    addStrayThenScanRows<QStringList>("seen", {"是是否", ""}, {"是否否", "xpk-b  （未匹配）"});
+    addStrayThenScanRows<QStringList>("seen", {"是是否", ""}, {"是否否", "xpk-b001  （未匹配）"});
 }
 
-// A key brushed before a scan is not part of the pick-list number.
+// A key brushed before a scan is not part of the pick-list number (a
+// scanned one: six characters or more).
 void tst_DlgPickConfirmSecondDetail::strayKeyThenScanMarksTheScannedList()
 {
     QFETCH(int, pace);
     QFETCH(QStringList, seen);
-    auto dialog = open(threeRows());
+    QVector<PickingOutboundRow> rows = threeRows();
+    rows[1] = sortingRow("PK-B001", false, "A-02");
+    auto dialog = open(rows);
     typeAsPerson(dialog.get(), QStringLiteral("x"), false);
     QCOMPARE(labelText(*dialog, "label_input"), QStringLiteral("x"));
-    typeAtPace(dialog.get(), QStringLiteral("pk-b"), pace);
+    typeAtPace(dialog.get(), QStringLiteral("pk-b001"), pace);
     QCOMPARE(marks(*dialog), seen.at(0));
     QCOMPARE(labelText(*dialog, "label_input"), seen.at(1));
 }

@@ -386,7 +386,7 @@ void TestDlgPutaway::scanWhileTheDialogWaitsGoesWhereTheOperatorIs()
 
 void TestDlgPutaway::strayKeyThenScanLooksUpTheScanAlone_data()
 {
-    addStrayThenScanRows<QString>("asked", "PA-7", "xPA-7");
+    addStrayThenScanRows<QString>("asked", "PA-0007", "xPA-0007");
 }
 
 // A key brushed before the scan is no part of the number looked up.
@@ -398,7 +398,7 @@ void TestDlgPutaway::strayKeyThenScanLooksUpTheScanAlone()
     fx.service.setReply(kFind, RouterReply::result({}));
     auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("7"));
     typeAsPerson(station.get(), QStringLiteral("x"), false);
-    typeAtPace(station.get(), QStringLiteral("PA-7"), pace);
+    typeAtPace(station.get(), QStringLiteral("PA-0007"), pace);
     QTRY_COMPARE(fx.messages(), QStringList{unknown(asked)});
     QCOMPARE(askedNumbers(fx.service), QStringList{asked});
 }
@@ -407,10 +407,10 @@ void TestDlgPutaway::scanWhileTheLookUpWaitsIsOffered_data()
 {
     QTest::addColumn<QString>("stray"); // typed by a person under the cover before the scan
     QTest::addColumn<QString>("offered");
-    QTest::newRow("a scan") << QString() << "PA-8";
+    QTest::newRow("a scan") << QString() << "PA-0008";
     // One key is never a number: dropped, neither glued to the scan nor told.
     QTest::newRow("a stray key, then a scan") << "x"
-                                              << "PA-8";
+                                              << "PA-0008";
 }
 
 // The next number scanned while a lookup waits is offered once the refusal
@@ -429,11 +429,11 @@ void TestDlgPutaway::scanWhileTheLookUpWaitsIsOffered()
         [&] {
             if (!stray.isEmpty())
                 typeAsPerson(station.get(), stray, false);
-            typeAsScanner(station.get(), QStringLiteral("PA-8"));
+            typeAsScanner(station.get(), offered);
         }));
     QTRY_COMPARE(fx.messages(), (QStringList{unknown("PA-7"), kUnhandled + offered}));
-    QTRY_COMPARE(field(*station)->text(), QStringLiteral("PA-8"));
-    QCOMPARE(field(*station)->selectedText(), QStringLiteral("PA-8"));
+    QTRY_COMPARE(field(*station)->text(), offered);
+    QCOMPARE(field(*station)->selectedText(), offered);
     QCOMPARE(askedNumbers(fx.service), QStringList{"PA-7"});
     QCOMPARE(fx.sounds.errorTones(), stray.isEmpty() ? 0 : 1); // the stray key's
 }

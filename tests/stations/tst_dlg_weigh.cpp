@@ -229,13 +229,19 @@ void TestDlgWeigh::toleranceQuestion_data()
     QTest::addColumn<bool>("asks");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("weighed");
+    QTest::addColumn<int>("strayMs"); // its first key a stray, the scale's rest this much later; 0: a scale's
 
     // Standard weight 350 g, tolerance 50 g; lighter and heavier alike.
-    QTest::newRow("299.1 g: 50 g lighter") << "299.1" << false << int(DialogAnswerer::Right) << true;
-    QTest::newRow("401 g, 否") << "401" << true << int(DialogAnswerer::Right) << false;
-    QTest::newRow("299 g, 否") << "299" << true << int(DialogAnswerer::Right) << false;
-    QTest::newRow("401 g, 是") << "401" << true << int(DialogAnswerer::Left) << true;
-    QTest::newRow("a parcel heavier than any int, 是") << "3000000000.5" << true << int(DialogAnswerer::Left) << true;
+    QTest::newRow("299.1 g: 50 g lighter") << "299.1" << false << int(DialogAnswerer::Right) << true << 0;
+    QTest::newRow("401 g, 否") << "401" << true << int(DialogAnswerer::Right) << false << 0;
+    QTest::newRow("299 g, 否") << "299" << true << int(DialogAnswerer::Right) << false << 0;
+    QTest::newRow("401 g, 是") << "401" << true << int(DialogAnswerer::Left) << true << 0;
+    QTest::newRow("a parcel heavier than any int, 是")
+        << "3000000000.5" << true << int(DialogAnswerer::Left) << true << 0;
+    // A scale's short weight less than a second after a stray key is joined
+    // to it, as a person's rolled last keys are: the question asks.
+    QTest::newRow("a stray 5, the scale's 350 0.3 s later: 5350, 否")
+        << "5350" << true << int(DialogAnswerer::Right) << false << 300;
 }
 
 void TestDlgWeigh::toleranceQuestion()
@@ -244,13 +250,17 @@ void TestDlgWeigh::toleranceQuestion()
     QFETCH(bool, asks);
     QFETCH(int, answer);
     QFETCH(bool, weighed);
+    QFETCH(int, strayMs);
     StationFixture fx;
     serveShift(fx);
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kTooFar, DialogAnswerer::Answer(answer));
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
     lookUp(fx, *station, QStringLiteral("SF1001"));
 
-    typeScan(weight);
+    if (strayMs > 0)
+        typeWithGaps(station.get(), weight, {0, strayMs, 4}, 4);
+    else
+        typeScan(weight);
     if (weighed) {
         QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
         QCOMPARE(fx.service.lastCall(kWeigh).params.value("actualWeight").toString().toDouble(), weight.toDouble());
@@ -488,12 +498,16 @@ void TestDlgWeigh::weightIsTakenWhole_data()
     QTest::addColumn<bool>("inChunks");
     QTest::addColumn<double>("weight");
     QTest::addColumn<QString>("hesitating"); // typed by a person who hesitates at its '|'
+    QTest::addColumn<int>("rolled");         // a fast typist's, the last keys rolled: 1 the digits, 2 the keypad
     // A scale types the weight and its Enter as fast as a scanner.
-    QTest::newRow("a scale") << false << 580.0 << QString();
+    QTest::newRow("a scale") << false << 580.0 << QString() << 0;
     // A person reading the scale: "1", a pause, then "580" and Return.
-    QTest::newRow("a person in chunks") << true << 1580.0 << QString();
+    QTest::newRow("a person in chunks") << true << 1580.0 << QString() << 0;
     // "5", a hesitation, then "80": one weight.
-    QTest::newRow("a person hesitating before the last two keys") << false << 580.0 << "5|80";
+    QTest::newRow("a person hesitating before the last two keys") << false << 580.0 << "5|80" << 0;
+    // "1", then "580" and Return rolled 40, 45 and 55 ms apart: one weight.
+    QTest::newRow("a person rolling the last keys") << false << 1580.0 << QString() << 1;
+    QTest::newRow("a person rolling the last keys on the keypad") << false << 1580.0 << QString() << 2;
 }
 
 void TestDlgWeigh::weightIsTakenWhole()
@@ -501,6 +515,7 @@ void TestDlgWeigh::weightIsTakenWhole()
     QFETCH(bool, inChunks);
     QFETCH(double, weight);
     QFETCH(QString, hesitating);
+    QFETCH(int, rolled);
     StationFixture fx;
     // The standard weight is the one typed: no tolerance question.
     serveShift(fx, {}, weight);
@@ -510,6 +525,8 @@ void TestDlgWeigh::weightIsTakenWhole()
 
     if (inChunks)
         typeInChunks(station.get(), QStringLiteral("1"), QStringLiteral("580"));
+    else if (rolled > 0)
+        typeRolling(station.get(), QString::number(weight), {40, 45, 55}, rolled == 2);
     else if (!hesitating.isEmpty())
         typeHesitating(station.get(), hesitating, 240, 60);
     else

@@ -199,12 +199,16 @@ void typeWithGap(QWidget *window, const QString &text, ulong gapMs, bool withRet
     type(window, text, withReturn, gapMs, delivery);
 }
 
-void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, int returnGap, Delivery delivery)
+namespace {
+
+void typeGaps(QWidget *window, const QString &text, const QList<int> &gaps, int returnGap, Delivery delivery,
+              bool keypad = false)
 {
+    const Qt::KeyboardModifiers pad = keypad ? Qt::KeypadModifier : Qt::NoModifier;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         int gap = gaps.isEmpty() ? int(kPersonGapMs) : gaps.at(qMin(i, gaps.size() - 1));
-        const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        const Qt::KeyboardModifiers modifiers = (c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier) | pad;
         if (i == 0 && gap <= 0) {
             typedApart(kPersonGapMs);
             gap = 0;
@@ -212,7 +216,25 @@ void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, 
         click(window, keyOf(c), modifiers, QString(c), ulong(gap), delivery);
     }
     if (returnGap >= 0)
-        click(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), ulong(returnGap), delivery);
+        click(window, keypad ? Qt::Key_Enter : Qt::Key_Return, pad, QStringLiteral("\r"), ulong(returnGap), delivery);
+}
+
+} // namespace
+
+void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, int returnGap, Delivery delivery)
+{
+    typeGaps(window, text, gaps, returnGap, delivery);
+}
+
+void typeRolling(QWidget *window, const QString &text, const QList<int> &roll, bool keypad, Delivery delivery)
+{
+    // Their rhythm up to the roll, which begins after a gap a run ends at.
+    static const int pace[] = {180, 140, 250, 160, 120, 210, 190, 230, 150};
+    const int first = int(text.size() - roll.size()); // the first key rolled
+    QList<int> gaps;
+    for (int i = 0; i < text.size(); ++i)
+        gaps.append(i == 0 ? 0 : i < first ? pace[i % 9] : i == first ? 220 : roll.at(i - first - 1));
+    typeGaps(window, text, gaps, roll.last(), delivery, keypad);
 }
 
 void typeInChunks(QWidget *window, const QString &head, const QString &tail, bool withReturn, Delivery delivery)

@@ -51,6 +51,11 @@ void typeWithGap(QWidget *window, const QString &text, ulong gapMs, bool withRet
 // none when it is negative. Gaps missing at the end repeat the last one.
 void typeWithGaps(QWidget *window, const QString &text, const QList<int> &gaps, int returnGap,
                   Delivery delivery = Delivery::Now);
+// A fast typist: 120 to 250 ms a key, then their last keys (as many as
+// `roll` has gaps) rolled after a 220 ms gap, `roll` ms apart, its last gap
+// the Return's. `keypad`: digits and Enter on the keypad.
+void typeRolling(QWidget *window, const QString &text, const QList<int> &roll, bool keypad = false,
+                 Delivery delivery = Delivery::Now);
 // A person reading a label: `head` at 200 ms a key, a 0.6 s pause, then
 // `tail` at 100 ms a key and Return 100 ms after the last (none when
 // withReturn is false).

@@ -353,21 +353,25 @@ inline bool oneKeyThenPersonsReturn(TestRouterService &service, const DialogAnsw
 
 // A person typing `number` as they read it off a label, for a table's
 // column "head": the keys before their pause (one, or half of it), then the
-// rest; empty, at an uneven pace.
+// rest; empty, at an uneven pace; "\t", a fast typist rolling the last three
+// keys and Return at 30, 50 and 60 ms.
 inline void addPersonsPaceRows(const QString &number)
 {
     QTest::addColumn<QString>("head");
     QTest::newRow("one key, a pause, the rest") << number.left(1);
     QTest::newRow("half, a pause, the rest") << number.left(number.size() / 2);
     QTest::newRow("unevenly") << QString();
+    QTest::newRow("the last keys rolled") << QStringLiteral("\t");
 }
 
-// `number` and Return as such a person types it (typeInChunks, or
-// typeUnevenly when `head` is empty).
+// `number` and Return as such a person types it (typeInChunks, typeRolling,
+// or typeUnevenly when `head` is empty).
 inline void typeAtPersonsPace(QWidget *window, const QString &number, const QString &head)
 {
     if (head.isEmpty())
         typeUnevenly(window, number);
+    else if (head == QLatin1String("\t"))
+        typeRolling(window, number, {30, 50, 60});
     else
         typeInChunks(window, head, number.mid(head.size()));
 }

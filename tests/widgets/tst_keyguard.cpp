@@ -41,6 +41,9 @@ constexpr int kChunked = -100;
 constexpr int kUneven = -101;
 // A person's number with a hesitation where it has a '|' (typeHesitating).
 constexpr int kHesitant = -102;
+// A fast typist's number, its last three keys rolled at 40 and 45 ms, the
+// Return 55 ms after them (typeRolling).
+constexpr int kRolled = -103;
 
 // What a window's scan buffer was handed.
 class RecordedKeys : public Varo_CoverKeys
@@ -752,17 +755,24 @@ void tst_KeyGuard::scanFieldHoldsOneScan_data()
         << "" << false << false << kUneven << "ZT7300000005" << QStringList{"ZT7300000005"} << "ZT7300000005" << 0;
     QTest::newRow("weight: 1, a pause, then 580 at 100 ms a key")
         << "1" << false << true << 100 << "580" << QStringList{"1580"} << "1580" << 0;
+    // Their last keys rolled as fast as a scanner's are theirs too.
+    QTest::newRow("weight: a person's 1580, the last keys rolled")
+        << "" << false << true << kRolled << "1580" << QStringList{"1580"} << "1580" << 0;
+    QTest::newRow("a person's number, the last keys rolled")
+        << "" << false << false << kRolled << "ZT7300000013" << QStringList{"ZT7300000013"} << "ZT7300000013" << 0;
     // A key at a time goes on from what stands there, as in any field.
     QTest::newRow("a person goes on from a stray key")
         << "SF73" << false << false << 200 << "0008" << QStringList{"SF730008"} << "SF730008" << 0;
     QTest::newRow("a person goes on from a number left")
         << "SF73" << true << false << 200 << "00" << QStringList{"SF7300"} << "SF7300" << 0;
-    // The scale's field: a weight scanned after a stray key is the weight
-    // alone; a waybill number is refused whole and the field put back.
+    // The scale's field: a weight of fewer than six keys sent less than a
+    // second after a stray key is joined to it (the price of a person's
+    // rolled keys kept theirs); a waybill number is refused whole and the
+    // field put back.
     QTest::newRow("weight: a stray key, then 580 scanned")
-        << "5" << false << true << 0 << "580" << QStringList{"580"} << "580" << 0;
+        << "5" << false << true << 0 << "580" << QStringList{"5580"} << "5580" << 0;
     QTest::newRow("weight: a stray key, then 580 at 46 ms a key")
-        << "5" << false << true << 46 << "580" << QStringList{"580"} << "580" << 0;
+        << "5" << false << true << 46 << "580" << QStringList{"5580"} << "5580" << 0;
     QTest::newRow("weight: a waybill number scanned is refused")
         << "5" << false << true << 0 << "SF7300000008" << QStringList{} << "5" << 1;
     QTest::newRow("weight: a waybill number at 0.5 ms a key is refused")
@@ -789,6 +799,8 @@ void tst_KeyGuard::scanFieldHoldsOneScan()
     QFETCH(QString, after);
     QFETCH(int, tones);
 
+    // Frozen: the keys are as far apart as typed, however long the test takes.
+    FakeGuardClock clock;
     RecordingSoundPlayer sounds;
     Host host;
     if (weight)
@@ -812,6 +824,8 @@ void tst_KeyGuard::scanFieldHoldsOneScan()
         typeUnevenly(&host, typed);
     else if (gap == kHesitant)
         typeHesitating(&host, typed, 230, 60);
+    else if (gap == kRolled)
+        typeRolling(&host, typed, {40, 45, 55});
     else
         typeAtPace(&host, typed, gap);
 

@@ -70,10 +70,19 @@ void tst_KeyRun::paceAndEndFromKeyTimes_data()
         << "123" << QList<int>{kRunGapMs, kRunGapMs} << kRunGapMs << true << "123" << true << false;
     QTest::newRow("a Return after a longer pause ends nothing")
         << "123" << QList<int>{20, 20} << kRunGapMs + 1 << false << "" << false << false;
-    QTest::newRow("a pause cuts a stray off: the burst after it is the scan")
-        << "XSF7" << QList<int>{kRunGapMs + 1, 20, 20} << 20 << true << "SF7" << true << true;
+    QTest::newRow("a pause cuts a stray off: the burst of six after it is the scan")
+        << "XSF7300" << QList<int>{kRunGapMs + 1, 20, 20, 20, 20, 20} << 20 << true << "SF7300" << true << true;
     QTest::newRow("a pause at the run's very gap cuts nothing")
         << "XSF7" << QList<int>{kRunGapMs, 20, 20} << 20 << true << "XSF7" << true << false;
+    // Fewer than six keys at a scanner's pace, less than a real pause after
+    // a person's: their last keys rolled, no burst. After a real pause: a
+    // scale's weight.
+    QTest::newRow("a person's last three keys rolled")
+        << "1580" << QList<int>{220, 40, 45} << 55 << true << "580" << true << false;
+    QTest::newRow("five fast keys after a person's key")
+        << "1SF730" << QList<int>{kRunGapMs + 1, 20, 20, 20, 20} << 20 << true << "SF730" << true << false;
+    QTest::newRow("three fast keys after a real pause: a burst")
+        << "1580" << QList<int>{Varo_KeyGuard::kTypingPauseMs + 1, 40, 45} << 55 << true << "580" << true << true;
 }
 
 void tst_KeyRun::paceAndEndFromKeyTimes()
