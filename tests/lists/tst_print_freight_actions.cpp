@@ -749,10 +749,15 @@ void tst_PrintFreightActions::fillStoppedPartWaySendsOnlyTheRest()
     QCOMPARE(stored(2).value("number").toString(), QString("P3"));
 
     // A call that ends without a service text still says which step failed.
-    m_service.script(kUpdate, RouterReply::raw("<html>502</html>"));
+    m_service.script(kUpdate, RouterReply::httpStatus(503));
     const QString error = Varo_Dlg_Fill_FreightNumber::fillPaperNumber(FreightOrder(order(9)), "P9");
     QVERIFY2(error.startsWith("填充物流单[P9]失败!\n原因: 更新物流单号"), qPrintable(error));
-    QVERIFY(error.contains("-1"));
+    QVERIFY(error.contains("HTTP 503"));
+    // A gateway's page in place of the reply: the number may have been
+    // stored, so nothing says it failed.
+    m_service.script(kUpdate, RouterReply::raw("<html>502</html>"));
+    QCOMPARE(Varo_Dlg_Fill_FreightNumber::fillPaperNumber(FreightOrder(order(9)), "P9"),
+             Varo_Call::unknownOutcomeText());
 }
 
 // -------------------------------------------------- electronic numbers ---

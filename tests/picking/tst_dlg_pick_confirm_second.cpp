@@ -404,7 +404,7 @@ void tst_DlgPickConfirmSecond::unknownFreightOrder()
 
 void tst_DlgPickConfirmSecond::failedQuery_data()
 {
-    addRefusalRows(QStringLiteral("拣货单查询失败!"), QStringLiteral("物流单SF1已作废"));
+    addRefusalRows(QStringLiteral("拣货单查询失败!"), QStringLiteral("物流单SF1已作废"), RefusedCall::Query);
 }
 
 void tst_DlgPickConfirmSecond::failedQuery()
