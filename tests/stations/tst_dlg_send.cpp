@@ -330,12 +330,12 @@ void TestDlgSend::actualQuantityOpensConfirmation()
     QVERIFY(!fx.methods().contains(kFind));
     QTRY_VERIFY(field(*station)->text().isEmpty());
 
-    // Nothing found: the field is cleared, no dialog, no message.
+    // Nothing found: told as in single mode, no dialog, the field cleared.
     fx.service.clearJournal();
     typeScan(QStringLiteral("SF-NONE"));
+    QTRY_COMPARE(fx.messages(), QStringList{"查询物流单[SF-NONE]失败! \n未找到物流单[SF-NONE]"});
     QTRY_VERIFY(field(*station)->text().isEmpty());
     QCOMPARE(fx.methods(), QStringList{kOutbound});
-    QVERIFY(fx.messages().isEmpty());
 }
 
 void TestDlgSend::scanUnderTheConfirmationGoesToTheStation_data()
