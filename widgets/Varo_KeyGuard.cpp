@@ -1024,6 +1024,11 @@ bool isScanField(const QWidget *widget)
     return false;
 }
 
+bool isPersonField(const QWidget *widget)
+{
+    return widget && isTextEntry(fieldOf(const_cast<QWidget *>(widget))) && !isScanField(widget);
+}
+
 bool answers(const QKeyEvent &event, const QWidget *message, bool question)
 {
     return Guard::instance().answersAt(event, message, question);

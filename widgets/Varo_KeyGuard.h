@@ -91,6 +91,8 @@ void install();
 // a window stays a person's unless marked itself.
 void markScanField(QWidget *field);
 bool isScanField(const QWidget *widget);
+// A field a person types into: a text entry not marked (a reason, an address).
+bool isPersonField(const QWidget *widget);
 
 // True when this Return/Enter may answer or dismiss `message`: the message
 // was shown at least the grace before the key arrived, the key is not a

@@ -80,7 +80,7 @@ void Varo_TypedScans::add(const QKeyEvent &event)
         }
         typed.clear();
         if (Varo_KeyGuard::isNumber(number))
-            addNumber(number);
+            addNumber(number, !burst.isNull());
         else if (!number.isEmpty())
             ++dropped;
         return;
@@ -633,7 +633,23 @@ void Varo_ScanHome::handOut()
     QLineEdit *closed = nullptr;
     QLineEdit *field = target(&toLed, &closed);
     if (!field && !closed && !hasFieldOfItsOwn()) {
-        // No field of its own: the window it was opened from offers them.
+        // No field of its own: what a person typed goes on, as if typed now,
+        // in the field they type into (拦截's reason); the window it was
+        // opened from offers the rest (a scan).
+        QString typed;
+        const QPointer<QWidget> focus = m_window->focusWidget();
+        for (const Varo_TypedScans::Kept &one : std::exchange(scans.kept, {})) {
+            if (one.burst || !Varo_KeyGuard::isPersonField(focus))
+                scans.kept.append(one);
+            else
+                typed += one.text + (one.stray ? QString() : QStringLiteral("\r"));
+        }
+        if (Varo_KeyGuard::isPersonField(focus))
+            typed += std::exchange(scans.typed, QString());
+        for (int i = 0; i < typed.size() && focus; ++i) {
+            QKeyEvent key(QEvent::KeyPress, typed.at(i) == '\r' ? Qt::Key_Return : 0, Qt::NoModifier, typed.mid(i, 1));
+            QCoreApplication::sendEvent(focus, &key);
+        }
         m_scans.add(scans);
         handToOpener();
         return;

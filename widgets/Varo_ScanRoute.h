@@ -86,6 +86,7 @@ struct Varo_TypedScans
     {
         QString text;
         bool stray = false; // what a person typed before a burst's pause; else a number ended by Return
+        bool burst = false; // a scanner's
     };
     QList<Kept> kept; // in the order typed
     QString typed;    // since the last Return
@@ -95,7 +96,7 @@ struct Varo_TypedScans
     // A printable character joins the text; Return or Enter ends a number
     // (a lone one ends none); other keys carry nothing.
     void add(const QKeyEvent &event);
-    void addNumber(const QString &number) { kept.append({number, false}); }
+    void addNumber(const QString &number, bool burst = false) { kept.append({number, false, burst}); }
     // Text typed before a burst's pause: a stray, or one or two characters
     // dropped.
     void setApart(const QString &before);

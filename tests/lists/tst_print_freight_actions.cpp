@@ -172,6 +172,8 @@ private slots:
     void changeNumberByContextMenu();
     void holdWithAReason_data();
     void holdWithAReason();
+    void reasonTypedAsTheBoxOpensStandsWhole_data();
+    void reasonTypedAsTheBoxOpensStandsWhole();
     void scansUnderTheSmallDialogsReachTheList_data();
     void scansUnderTheSmallDialogsReachTheList();
     void scansWhileTheActionsWorkStandInTheNumberField_data();
@@ -276,6 +278,7 @@ void tst_PrintFreightActions::cleanup()
 std::unique_ptr<Varo_Dlg_Print_Freight> tst_PrintFreightActions::openWithChecked(const QList<int> &rows)
 {
     auto dialog = std::make_unique<Varo_Dlg_Print_Freight>();
+    dialog->show(); // the full-screen edition shows it only here, as exec does
     (void)QTest::qWaitForWindowExposed(dialog.get());
     QTest::mouseClick(dialog->findChild<QPushButton *>("btn_search"), Qt::LeftButton);
     QTreeWidget *t = tree(*dialog);
@@ -1126,6 +1129,85 @@ void tst_PrintFreightActions::holdWithAReason()
         if (refused)
             QCOMPARE(findsWhenShown.value, 1);
     }
+}
+
+void tst_PrintFreightActions::reasonTypedAsTheBoxOpensStandsWhole_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QList<int>>("gaps"); // ms before each key; the first: after the click on 拦截
+    QTest::addColumn<QString>("scan");    // scanned right after the reason, as it opens
+
+    const QList<int> uneven = {140, 90, 210, 45, 160, 120};
+    for (const int after : {0, 50, 100, 200, 300, 450})
+        QTest::newRow(qPrintable(QString("unevenly, begun %1 ms after the click").arg(after)))
+            << 1 << "damaged" << (QList<int>{after} + uneven) << "";
+    QTest::newRow("a pause after br") << 1 << "broken" << QList<int>{100, 130, 600, 150, 110, 180} << "";
+    QTest::newRow("full screen, unevenly") << 4 << "fragile" << QList<int>{100, 120, 170, 95, 200, 140, 110} << "";
+    QTest::newRow("full screen, begun at once") << 4 << "damaged" << (QList<int>{0} + uneven) << "";
+    // A reason box takes no scan: the scan goes back to the list.
+    QTest::newRow("then a scan") << 1 << "fra" << QList<int>{100, 120, 170} << "ZT7300000081";
+}
+
+// The operator clicks 拦截 and types the reason at once, as a person does,
+// while the box is still opening (on a busy machine it shows 0.2 s after the
+// click): it stands whole in the box, in order, and is sent as typed; none
+// of it lands in the list's waybill number field.
+void tst_PrintFreightActions::reasonTypedAsTheBoxOpensStandsWhole()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, reason);
+    QFETCH(QList<int>, gaps);
+    QFETCH(QString, scan);
+    ::edition = edition;
+    varo::test::RecordingSoundPlayer sounds;
+    auto list = openWithChecked({1});
+    auto *number = list->findChild<QLineEdit *>("ledt_freight_number");
+    QVERIFY(QTest::qWaitForWindowActive(list.get()));
+    varo::test::FakeGuardClock clock;
+    // A key the guard reads the keys' times against the clock by.
+    varo::test::pressAsPerson(list.get(), Qt::Key_Shift);
+    const qint64 click = clock.now();
+    const varo::test::AtFirstShow shows(Varo_Dlg_Input::staticMetaObject, varo::test::AtFirstShow::Showing,
+                                        [&](QWidget *) { clock.advance(200); });
+    QString inBox;
+    const varo::test::AtFirstShow asItOpens(
+        Varo_Dlg_Input::staticMetaObject, varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
+            // Each key at its time since the click (handled once the box is
+            // up when typed sooner), to the window the window system has the
+            // keyboard with then.
+            qint64 at = click;
+            const auto typeKey = [&](const QString &key, int gap) {
+                at += gap;
+                clock.advance(qMax<qint64>(0, at - clock.now()));
+                QWidget *to = QGuiApplication::focusWindow() == dialog->windowHandle() ? dialog : list.get();
+                if (key == "\r")
+                    varo::test::typeWithGaps(to, QString(), {}, gap, varo::test::Delivery::Queued);
+                else
+                    varo::test::typeWithGaps(to, key, {gap}, -1, varo::test::Delivery::Queued);
+                QCoreApplication::processEvents();
+            };
+            for (int i = 0; i < reason.size(); ++i)
+                typeKey(reason.mid(i, 1), gaps.value(i, gaps.last()));
+            for (int i = 0; i < scan.size(); ++i)
+                typeKey(scan.mid(i, 1), i == 0 ? 300 : 4);
+            if (!scan.isEmpty())
+                typeKey("\r", 4);
+            clock.advance(Varo_KeyGuard::kTypingPauseMs);
+            auto *box = dialog->findChild<QTextEdit *>("textEdit");
+            (void)QTest::qWaitFor([&] { return box->toPlainText() == reason && number->text() == scan; }, 3000);
+            inBox = box->toPlainText();
+            auto *button = dialog->findChild<QPushButton *>(inBox.trimmed().isEmpty() ? "btn_cancel" : "btn_confirm");
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+    QTest::mouseClick(list->findChild<QPushButton *>("btn_hold"), Qt::LeftButton);
+
+    QCOMPARE(inBox, reason);
+    QCOMPARE(sent(kHold), (QList<QJsonObject>{QJsonObject{{"holdDescription", reason}, {"freightOrderId", "F2"}}}));
+    QTRY_COMPARE(number->text(), scan);
+    QCOMPARE(number->selectedText(), scan);
+    QVERIFY(m_answerer->shown().isEmpty());
+    QCOMPARE(sounds.errorTones(), 0);
 }
 
 // ------------------------------------------- scans at the small dialogs ---
