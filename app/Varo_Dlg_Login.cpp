@@ -138,8 +138,11 @@ void Varo_Dlg_Login::slot_auto_login()
 {
     // A login the operator started and finished before the timer fired has
     // opened the main window: a second one would open another.
-    if (!m_loggedIn && ui->ckbx_auto_login->isChecked())
+    if (!m_loggedIn && ui->ckbx_auto_login->isChecked()) {
+        m_byItself = true;
         ui->btn_log->click();
+        m_byItself = false;
+    }
 }
 
 void Varo_Dlg_Login::slot_combobox_item_selected(QListWidgetItem *item)
@@ -304,6 +307,11 @@ bool Varo_Dlg_Login::login()
 
     m_loggedIn = true;
     openMainWindow();
+    // What was typed under the cover after the operator sent the login is no
+    // password: the main window tells it, as any number it is handed. Under
+    // a login that started by itself it may be one, typed unawares: not told.
+    if (!m_byItself)
+        m_home->sent(ui->ledt_pwd->text());
     close();
     return true;
 }

@@ -239,6 +239,17 @@ void Varo_ScanHome::handOn(const QString &number)
         home->keep(scans);
 }
 
+void Varo_ScanHome::sent(const QString &secret)
+{
+    m_secret = false;
+    for (int i = m_scans.kept.size() - 1; i >= 0; --i) {
+        const QString text = m_scans.kept.at(i).text;
+        if (text == secret || (Varo_KeyGuard::isNumber(secret) && text.contains(secret)))
+            m_scans.kept.removeAt(i), ++m_scans.dropped;
+    }
+    toneDropped(m_scans);
+}
+
 bool Varo_ScanHome::busy() const
 {
     return (m_working && m_working()) || opening();
@@ -863,13 +874,13 @@ void Varo_ScanHome::putBackTyped(QLineEdit *field, const QString &typed, bool se
         field->end(false);
 }
 
-Varo_ScanHome *Varo_ScanHome::opener() const
+Varo_ScanHome *Varo_ScanHome::opener(bool orNext) const
 {
     const QList<Varo_ScanHome *> &all = homes();
     const int at = all.indexOf(const_cast<Varo_ScanHome *>(this));
-    for (int i = (at < 0 ? all.size() : at) - 1; i >= 0; --i) {
+    for (int i = (at < 0 || orNext ? all.size() : at) - 1; i >= 0; --i) {
         Varo_ScanHome *home = all.at(i);
-        if (home->m_window && home->m_window->isVisible())
+        if (home != this && home->m_window && home->m_window->isVisible())
             return home;
     }
     return nullptr;
@@ -932,8 +943,10 @@ void Varo_ScanHome::handToOpener()
     Varo_TypedScans handed = takeAllKept();
     if (handed.isEmpty())
         return;
-    // A password is no other window's to offer.
-    Varo_ScanHome *home = m_secret ? nullptr : opener();
+    // A password is no other window's to offer. With no window it was opened
+    // from (a login closed under the main window), the window the keyboard
+    // goes to next offers them.
+    Varo_ScanHome *home = m_secret ? nullptr : opener(true);
     if (home) {
         // A run (a typing) going on goes on there.
         Varo_KeyGuard::runMoved(this, home);

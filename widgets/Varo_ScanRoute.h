@@ -182,6 +182,9 @@ public:
     // A number the window collected itself but does not use (a detail that
     // only shows what is scanned): for the window it was opened from.
     void handOn(const QString &number);
+    // The window sent `secret`, its secret field's text (a login): what it
+    // keeps was typed after that, and is no secret but for that text.
+    void sent(const QString &secret);
     // While `working` says so, keys aimed at the window are kept and nothing
     // is handed out; call deliverSoon() when the work has ended.
     void setWorking(std::function<bool()> working) { m_working = std::move(working); }
@@ -255,7 +258,8 @@ private:
     Varo_TypedScans takeAllKept();
     void handToOpener();
     void takeFromOpener();
-    Varo_ScanHome *opener() const;
+    // `orNext`: else the window on screen the keyboard goes to next.
+    Varo_ScanHome *opener(bool orNext = false) const;
     Varo_ScanHome *openingOver() const; // the newest window made after this one and still opening
     void offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told, const QStringList &order);
     void tell(const QStringList &told, const QStringList &order);
