@@ -308,10 +308,14 @@ bool Varo_Dlg_Login::login()
     m_loggedIn = true;
     openMainWindow();
     // What was typed under the cover after the operator sent the login is no
-    // password: the main window tells it, as any number it is handed. Under
-    // a login that started by itself it may be one, typed unawares: not told.
-    if (!m_byItself)
-        m_home->sent(ui->ledt_pwd->text());
+    // password, but for what holds a part of it (typed again): the main
+    // window tells it, as any number it is handed. Under a login that
+    // started by itself it may be one, typed unawares: never told.
+    if (!m_byItself) {
+        m_home->setSecret([password = ui->ledt_pwd->text()](const QString &text) {
+            return !password.isEmpty() && (text.contains(password) || password.contains(text));
+        });
+    }
     close();
     return true;
 }

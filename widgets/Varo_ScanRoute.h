@@ -45,10 +45,10 @@
 // | 确认拣货's details, 出库's detail |                                       | (the item check's confirmation is complete: what comes while it runs is   |
 // | (the window takes the keys)     |                                       | the station's next parcel, unless it is refused and the check stays: its   |
 // |                                 |                                       | own codes are counted then); what it does not take goes to its opener      |
-// | a window with no scan field     | nothing (the error tone)              | handed to the window it was opened from, which offers them as its own;     |
-// | (print centre, pending lists,   |                                       | the main window, opened from none, tells them (one or two keys: the tone)  |
-// | 拦截, 更改物流公司, the main      |                                       |                                                                            |
-// | window)                         |                                       |                                                                            |
+// | a window with no scan field     | nothing (the error tone)              | a person's typing goes into the field they type into, as if typed then;    |
+// | (print centre, pending lists,   |                                       | the rest is handed to the window it was opened from, which offers it as    |
+// | 拦截, 更改物流公司, the main      |                                       | its own; opened from none, to the window the keyboard goes to next; the    |
+// | window)                         |                                       | main window tells them (one or two keys: the tone)                         |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
 //
 // A window opened over another is still opening until it is free: on
@@ -137,8 +137,8 @@ public:
         Message, // the stations' message, the first number put back selected
         InField, // one number into the field, selected, not acted on; more told
         Secret,  // a password: what came last stands in the field as if typed
-                 // there now (a number selected, not acted on); never told or
-                 // logged, never handed to another window
+                 // there now (a number selected, not acted on); never told,
+                 // logged or handed to another window (but see setSecret)
     };
 
     explicit Varo_ScanHome(QWidget *window);
@@ -182,9 +182,10 @@ public:
     // A number the window collected itself but does not use (a detail that
     // only shows what is scanned): for the window it was opened from.
     void handOn(const QString &number);
-    // The window sent `secret`, its secret field's text (a login): what it
-    // keeps was typed after that, and is no secret but for that text.
-    void sent(const QString &secret);
+    // Which texts it keeps are secret: all, with a Secret field. A login
+    // that sent its password narrows it to those that hold a part of it:
+    // the rest is handed on once it closes.
+    void setSecret(std::function<bool(const QString &)> isSecret) { m_secret = std::move(isSecret); }
     // While `working` says so, keys aimed at the window are kept and nothing
     // is handed out; call deliverSoon() when the work has ended.
     void setWorking(std::function<bool()> working) { m_working = std::move(working); }
@@ -269,7 +270,7 @@ private:
     QPointer<QWidget> m_window;
     QList<Field> m_fields;
     bool m_anyMarked = false;
-    bool m_secret = false; // a field's text is never told
+    std::function<bool(const QString &)> m_secret; // never told (setSecret)
     Offer m_markedOffer = Offer::InField;
     QPointer<QLineEdit> m_main;
     QPointer<QLineEdit> m_batchField;

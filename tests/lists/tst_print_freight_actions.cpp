@@ -172,8 +172,8 @@ private slots:
     void changeNumberByContextMenu();
     void holdWithAReason_data();
     void holdWithAReason();
-    void reasonTypedAsTheBoxOpensStandsWhole_data();
-    void reasonTypedAsTheBoxOpensStandsWhole();
+    void typedAsASmallWindowOpensStandsInItsField_data();
+    void typedAsASmallWindowOpensStandsInItsField();
     void scansUnderTheSmallDialogsReachTheList_data();
     void scansUnderTheSmallDialogsReachTheList();
     void scansWhileTheActionsWorkStandInTheNumberField_data();
@@ -1131,35 +1131,50 @@ void tst_PrintFreightActions::holdWithAReason()
     }
 }
 
-void tst_PrintFreightActions::reasonTypedAsTheBoxOpensStandsWhole_data()
+void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField_data()
 {
+    QTest::addColumn<QString>("button"); // of the list: the window it opens
     QTest::addColumn<int>("edition");
-    QTest::addColumn<QString>("reason");
-    QTest::addColumn<QList<int>>("gaps"); // ms before each key; the first: after the click on 拦截
-    QTest::addColumn<QString>("scan");    // scanned right after the reason, as it opens
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("gaps"); // ms before each key; the first: after the click
+    QTest::addColumn<QString>("scan");    // scanned right after, as it opens
+    QTest::addColumn<QString>("stands");  // in the window's field: 拦截's reason, 更改物流公司's carrier
 
     const QList<int> uneven = {140, 90, 210, 45, 160, 120};
     for (const int after : {0, 50, 100, 200, 300, 450})
-        QTest::newRow(qPrintable(QString("unevenly, begun %1 ms after the click").arg(after)))
-            << 1 << "damaged" << (QList<int>{after} + uneven) << "";
-    QTest::newRow("a pause after br") << 1 << "broken" << QList<int>{100, 130, 600, 150, 110, 180} << "";
-    QTest::newRow("full screen, unevenly") << 4 << "fragile" << QList<int>{100, 120, 170, 95, 200, 140, 110} << "";
-    QTest::newRow("full screen, begun at once") << 4 << "damaged" << (QList<int>{0} + uneven) << "";
+        QTest::newRow(qPrintable(QString("拦截, unevenly, begun %1 ms after the click").arg(after)))
+            << "btn_hold" << 1 << "damaged" << (QList<int>{after} + uneven) << "" << "damaged";
+    QTest::newRow("拦截, a pause after br") << "btn_hold" << 1 << "broken" << QList<int>{100, 130, 600, 150, 110, 180}
+                                            << "" << "broken";
+    QTest::newRow("拦截, full screen, unevenly")
+        << "btn_hold" << 4 << "fragile" << QList<int>{100, 120, 170, 95, 200, 140, 110} << "" << "fragile";
+    QTest::newRow("拦截, full screen, begun at once")
+        << "btn_hold" << 4 << "damaged" << (QList<int>{0} + uneven) << "" << "damaged";
     // A reason box takes no scan: the scan goes back to the list.
-    QTest::newRow("then a scan") << 1 << "fra" << QList<int>{100, 120, 170} << "ZT7300000081";
+    QTest::newRow("拦截, then a scan") << "btn_hold" << 1 << "fra" << QList<int>{100, 120, 170} << "ZT7300000081"
+                                       << "fra";
+    // The carrier's first letters pick it, as in the open window.
+    QTest::newRow("更改物流公司, a carrier's first letters")
+        << "btn_changeCarrier" << 1 << "dhl" << QList<int>{100, 150, 120} << "" << "DHL";
 }
 
-// The operator clicks 拦截 and types the reason at once, as a person does,
-// while the box is still opening (on a busy machine it shows 0.2 s after the
-// click): it stands whole in the box, in order, and is sent as typed; none
-// of it lands in the list's waybill number field.
-void tst_PrintFreightActions::reasonTypedAsTheBoxOpensStandsWhole()
+// The operator clicks 拦截 (or 更改物流公司) and types at once, as a person
+// does, while the window is still opening (on a busy machine it shows 0.2 s
+// after the click): the reason stands whole in its box, in order, and is
+// sent as typed; the carrier's letters pick it. None of it lands in the
+// list's waybill number field.
+void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField()
 {
+    QFETCH(QString, button);
     QFETCH(int, edition);
-    QFETCH(QString, reason);
+    QFETCH(QString, typed);
     QFETCH(QList<int>, gaps);
     QFETCH(QString, scan);
+    QFETCH(QString, stands);
     ::edition = edition;
+    carrierList.append(Carrier(QJsonObject{{"id", "C3"}, {"name", "DHL"}}));
+    const bool hold = button == "btn_hold";
+    const QMetaObject &opens = hold ? Varo_Dlg_Input::staticMetaObject : Varo_Dlg_ChangeCarrier::staticMetaObject;
     varo::test::RecordingSoundPlayer sounds;
     auto list = openWithChecked({1});
     auto *number = list->findChild<QLineEdit *>("ledt_freight_number");
@@ -1168,42 +1183,43 @@ void tst_PrintFreightActions::reasonTypedAsTheBoxOpensStandsWhole()
     // A key the guard reads the keys' times against the clock by.
     varo::test::pressAsPerson(list.get(), Qt::Key_Shift);
     const qint64 click = clock.now();
-    const varo::test::AtFirstShow shows(Varo_Dlg_Input::staticMetaObject, varo::test::AtFirstShow::Showing,
-                                        [&](QWidget *) { clock.advance(200); });
-    QString inBox;
-    const varo::test::AtFirstShow asItOpens(
-        Varo_Dlg_Input::staticMetaObject, varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
-            // Each key at its time since the click (handled once the box is
-            // up when typed sooner), to the window the window system has the
-            // keyboard with then.
-            qint64 at = click;
-            const auto typeKey = [&](const QString &key, int gap) {
-                at += gap;
-                clock.advance(qMax<qint64>(0, at - clock.now()));
-                QWidget *to = QGuiApplication::focusWindow() == dialog->windowHandle() ? dialog : list.get();
-                if (key == "\r")
-                    varo::test::typeWithGaps(to, QString(), {}, gap, varo::test::Delivery::Queued);
-                else
-                    varo::test::typeWithGaps(to, key, {gap}, -1, varo::test::Delivery::Queued);
-                QCoreApplication::processEvents();
-            };
-            for (int i = 0; i < reason.size(); ++i)
-                typeKey(reason.mid(i, 1), gaps.value(i, gaps.last()));
-            for (int i = 0; i < scan.size(); ++i)
-                typeKey(scan.mid(i, 1), i == 0 ? 300 : 4);
-            if (!scan.isEmpty())
-                typeKey("\r", 4);
-            clock.advance(Varo_KeyGuard::kTypingPauseMs);
-            auto *box = dialog->findChild<QTextEdit *>("textEdit");
-            (void)QTest::qWaitFor([&] { return box->toPlainText() == reason && number->text() == scan; }, 3000);
-            inBox = box->toPlainText();
-            auto *button = dialog->findChild<QPushButton *>(inBox.trimmed().isEmpty() ? "btn_cancel" : "btn_confirm");
-            QTest::mouseClick(button, Qt::LeftButton);
-        });
-    QTest::mouseClick(list->findChild<QPushButton *>("btn_hold"), Qt::LeftButton);
+    const varo::test::AtFirstShow shows(opens, varo::test::AtFirstShow::Showing, [&](QWidget *) { clock.advance(200); });
+    QString stood;
+    const varo::test::AtFirstShow asItOpens(opens, varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
+        // Each key at its time since the click (handled once the window is
+        // up when typed sooner), to the window the window system has the
+        // keyboard with then.
+        qint64 at = click;
+        const auto typeKey = [&](const QString &key, int gap) {
+            at += gap;
+            clock.advance(qMax<qint64>(0, at - clock.now()));
+            QWidget *to = QGuiApplication::focusWindow() == dialog->windowHandle() ? dialog : list.get();
+            if (key == "\r")
+                varo::test::typeWithGaps(to, QString(), {}, gap, varo::test::Delivery::Queued);
+            else
+                varo::test::typeWithGaps(to, key, {gap}, -1, varo::test::Delivery::Queued);
+            QCoreApplication::processEvents();
+        };
+        for (int i = 0; i < typed.size(); ++i)
+            typeKey(typed.mid(i, 1), gaps.value(i, gaps.last()));
+        for (int i = 0; i < scan.size(); ++i)
+            typeKey(scan.mid(i, 1), i == 0 ? 300 : 4);
+        if (!scan.isEmpty())
+            typeKey("\r", 4);
+        clock.advance(Varo_KeyGuard::kTypingPauseMs);
+        auto *box = dialog->findChild<QTextEdit *>("textEdit");
+        auto *carrier = dialog->findChild<QComboBox *>("comboBox_carrier");
+        const auto standing = [&] { return box ? box->toPlainText() : carrier->currentText(); };
+        (void)QTest::qWaitFor([&] { return standing() == stands && number->text() == scan; }, 3000);
+        stood = standing();
+        const bool confirm = hold && !stood.trimmed().isEmpty();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(confirm ? "btn_confirm" : "btn_cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->findChild<QPushButton *>(button), Qt::LeftButton);
 
-    QCOMPARE(inBox, reason);
-    QCOMPARE(sent(kHold), (QList<QJsonObject>{QJsonObject{{"holdDescription", reason}, {"freightOrderId", "F2"}}}));
+    QCOMPARE(stood, stands);
+    if (hold)
+        QCOMPARE(sent(kHold), (QList<QJsonObject>{QJsonObject{{"holdDescription", typed}, {"freightOrderId", "F2"}}}));
     QTRY_COMPARE(number->text(), scan);
     QCOMPARE(number->selectedText(), scan);
     QVERIFY(m_answerer->shown().isEmpty());
