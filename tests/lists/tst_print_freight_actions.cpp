@@ -107,12 +107,19 @@ private:
 };
 
 // Runs `act` on the modal dialog of type T once it shows with the keys its
-// own; a dialog still open ten seconds later is closed so that a failing
-// test cannot hang.
+// own, as the operator's keys are judged: by their own times, a moment
+// behind the clock, so it stood free at two looks a moment apart. A dialog
+// still open ten seconds later is closed so that a failing test cannot hang.
 template <typename T> void whenShown(std::function<void(T *)> act)
 {
     QTimer::singleShot(0, [act] {
-        if (!QTest::qWaitFor([] { return visibleTopLevel<T>() && varo::test::keysItsOwn(visibleTopLevel<T>()); }, 5000))
+        int looks = 0;
+        const auto free = [&looks] {
+            T *dialog = visibleTopLevel<T>();
+            looks = dialog && varo::test::keysItsOwn(dialog) ? looks + 1 : 0;
+            return looks >= 2;
+        };
+        if (!QTest::qWaitFor(free, 5000))
             return;
         QPointer<T> dialog = visibleTopLevel<T>();
         QTimer::singleShot(10000, dialog, [dialog] { dialog->done(-99); });
