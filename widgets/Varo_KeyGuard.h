@@ -91,6 +91,7 @@ void install();
 // a window stays a person's unless marked itself.
 void markScanField(QWidget *field);
 bool isScanField(const QWidget *widget);
+bool isPersonField(const QWidget *widget); // a text entry or combo box not marked: a reason, a carrier
 
 // True when this Return/Enter may answer or dismiss `message`: the message
 // was shown at least the grace before the key arrived, the key is not a
