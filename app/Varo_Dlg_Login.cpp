@@ -138,8 +138,11 @@ void Varo_Dlg_Login::slot_auto_login()
 {
     // A login the operator started and finished before the timer fired has
     // opened the main window: a second one would open another.
-    if (!m_loggedIn && ui->ckbx_auto_login->isChecked())
+    if (!m_loggedIn && ui->ckbx_auto_login->isChecked()) {
+        m_byItself = true;
         ui->btn_log->click();
+        m_byItself = false;
+    }
 }
 
 void Varo_Dlg_Login::slot_combobox_item_selected(QListWidgetItem *item)
@@ -304,6 +307,15 @@ bool Varo_Dlg_Login::login()
 
     m_loggedIn = true;
     openMainWindow();
+    // What was typed under the cover after the operator sent the login is no
+    // password, but for what holds a part of it (typed again): the main
+    // window tells it, as any number it is handed. Under a login that
+    // started by itself it may be one, typed unawares: never told.
+    if (!m_byItself) {
+        m_home->setSecret([password = ui->ledt_pwd->text()](const QString &text) {
+            return !password.isEmpty() && (text.contains(password) || password.contains(text));
+        });
+    }
     close();
     return true;
 }

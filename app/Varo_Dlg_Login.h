@@ -58,4 +58,5 @@ private:
     Varo_ScanHome *m_home = nullptr;
     bool m_loginRunning = false;
     bool m_loggedIn = false;
+    bool m_byItself = false; // the auto-login's click
 };

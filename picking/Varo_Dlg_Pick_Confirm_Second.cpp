@@ -84,7 +84,7 @@ void Varo_Dlg_Pick_Confirm_Second::confirmPicking(const QString &freightOrderNum
     const QVector<PickingOutboundRow> rows = jsonArrayToRecords<PickingOutboundRow>(call.result);
     if (rows.isEmpty()) {
         // The service's error text is empty after a successful reply.
-        Varo_Call::showInfo(QStringLiteral("没有查询到这个拣货单!\n") + call.error);
+        Varo_StationFrame::tellError(QStringLiteral("没有查询到这个拣货单!\n") + call.error);
         if (!self)
             return;
         m_frame->clearScan(number);

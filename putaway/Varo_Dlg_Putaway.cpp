@@ -77,7 +77,7 @@ void Varo_Dlg_Putaway::queryPutaway(const QString &number)
         return;
     }
     if (call.result.isEmpty()) {
-        Varo_Call::showInfo(unknownNumber(number));
+        Varo_StationFrame::tellError(unknownNumber(number));
         m_frame->clearScan(number);
         activateWindow();
         return;

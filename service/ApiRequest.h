@@ -22,6 +22,12 @@ public:
     QString jsonText() const { return m_jsonText; }
     QString method() const { return m_method; }
 
+    // Whether a call of the method changes something on the service (ship,
+    // weigh, confirm, hold, a print mark ...) rather than reads: the service
+    // may have carried such a call out even when its reply cannot be read.
+    // Decided here alone, for every method the program sends.
+    static bool changesState(const QString &method);
+
     // Generic setter for keys that have no typed setter.
     void set(const QString &key, const QJsonValue &value) { m_params.insert(key, value); }
     // Undefined (not null) when the key was never set.

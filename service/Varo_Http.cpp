@@ -1,5 +1,6 @@
 #include "service/Varo_Http.h"
 
+#include "service/ApiRequest.h"
 #include "service/LogMask.h"
 #include "service/Varo_Helpers.h"
 
@@ -36,6 +37,7 @@ const char *const kPropertyReply = "QNetworkReply";
 // Set on a reply that the client ended itself, and why.
 const char *const kPropertyTimedOut = "varoTimedOut";
 const char *const kPropertyTooLarge = "varoTooLarge";
+const QString kUnreadable = QStringLiteral("服务器回复无法解析");
 
 // The request body, read once from start to end. Qt's HTTP layer sends a
 // request again on its own when its connection closes before a reply and it
@@ -470,13 +472,13 @@ int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
         code = QNetworkReply::RemoteHostClosedError;
     if (tooLarge) {
         code = ReplyTooLarge;
-        m_cause = QStringLiteral("服务器回复过大");
+        m_cause = unknownIfChanging(QStringLiteral("服务器回复过大"));
         qWarning().noquote() << QStringLiteral("http request: %1: the reply is larger than %2 bytes and was refused")
                                     .arg(m_method)
                                     .arg(maxReplyBytes);
     } else if (code == QNetworkReply::NoError && body == BodyState::Unreadable) {
         code = -1;
-        m_cause = QStringLiteral("服务器回复无法解析");
+        m_cause = unknownIfChanging(kUnreadable);
         qWarning().noquote() << QStringLiteral("http request: %1: the reply's encoding \"%2\" cannot be read")
                                     .arg(m_method, QString::fromLatin1(reply->rawHeader("Content-Encoding")));
     } else if (code == QNetworkReply::NoError) {
@@ -484,10 +486,17 @@ int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
     } else {
         // An HTTP error status is a network error too: its body is not parsed.
         // A status line that came before the body was cut (time-out, closed
-        // connection) is no cause of its own.
+        // connection) is no cause of its own. A gateway's 502 or 504 may come
+        // after it passed the request on: to a call that changes something,
+        // that is no failure either.
         const bool timedOut = reply->property(kPropertyTimedOut).toBool();
-        m_cause = !timedOut && m_httpStatus >= 400 ? QStringLiteral("服务器返回 HTTP ") + QString::number(m_httpStatus)
-                                                   : networkCause(QNetworkReply::NetworkError(code));
+        const QString statusCause = QStringLiteral("服务器返回 HTTP ") + QString::number(m_httpStatus);
+        if (timedOut || m_httpStatus < 400)
+            m_cause = networkCause(QNetworkReply::NetworkError(code));
+        else if (m_httpStatus == 502 || m_httpStatus == 504)
+            m_cause = unknownIfChanging(statusCause);
+        else
+            m_cause = statusCause;
         const QString why = resendRefused ? QStringLiteral("the connection closed before a reply; not sent again")
                             : timedOut    ? QStringLiteral("no reply in %1 ms").arg(postTimeoutMs)
                                           : reply->errorString();
@@ -505,8 +514,11 @@ int Varo_Http::parseReply(const QByteArray &bytes)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || document.isNull()) {
-        m_cause = QStringLiteral("服务器回复无法解析");
+    // A top-level array reads as an empty object, except to a call that
+    // changes something: no object says what became of it.
+    if (error.error != QJsonParseError::NoError || document.isNull()
+        || (!document.isObject() && ApiRequest::changesState(m_method))) {
+        m_cause = unknownIfChanging(kUnreadable);
         return -1;
     }
     m_reply = document.object();
@@ -568,6 +580,16 @@ QString Varo_Http::failureCause() const
 QString Varo_Http::unknownOutcomeCause()
 {
     return QStringLiteral("未等到答复, 结果未知");
+}
+
+QString Varo_Http::unknownIfChanging(const QString &cause) const
+{
+    if (!ApiRequest::changesState(m_method))
+        return cause;
+    qWarning().noquote() << QStringLiteral(
+                                "http request: %1: %2; the call changes something, so its outcome is unknown")
+                                .arg(m_method, cause);
+    return unknownOutcomeCause();
 }
 
 bool Varo_Http::connectRequestDone(QObject *receiver, const char *slot)

@@ -62,7 +62,10 @@ public:
     // connection closed before or during the reply (code
     // RemoteHostClosedError), the time-out ended it (code
     // OperationCanceledError), or no reply was handled at all (the client
-    // stopped waiting). Such a request is never sent a second time.
+    // stopped waiting). Such a request is never sent a second time. Also
+    // when a call that changes something (ApiRequest::changesState) has a
+    // reply that cannot be read (no JSON object, an unreadable encoding, too
+    // large) or a gateway's 502 or 504: its code stays as it was.
     QString failureCause() const;
     // The cause of a call whose outcome is unknown: the request may have
     // been carried out, so nothing says it failed or was cancelled.
@@ -106,6 +109,9 @@ private:
 
     // Log text with credentials hidden.
     static QString forLog(const QString &text);
+    // The cause of a reply that came and cannot be used: unknownOutcomeCause()
+    // when this call changes something, since the service may have done it.
+    QString unknownIfChanging(const QString &cause) const;
 
     QByteArray m_response;
     QString m_method;

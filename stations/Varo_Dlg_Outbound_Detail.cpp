@@ -17,7 +17,8 @@ namespace {
 const int kQuantityColumn = 5;
 } // namespace
 
-QVector<OutboundHead> Varo_Dlg_Outbound_Detail::findOutboundByFreightNumber(const QString &freightNumber)
+QVector<OutboundHead> Varo_Dlg_Outbound_Detail::findOutboundByFreightNumber(const QString &freightNumber,
+                                                                           bool *answered)
 {
     OutboundHeadFindRequest request;
     request.setFeightOrderNumber(freightNumber);
@@ -25,6 +26,8 @@ QVector<OutboundHead> Varo_Dlg_Outbound_Detail::findOutboundByFreightNumber(cons
     // The number is outside text: joined, never used as a format.
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("正在查询物流单信息..."),
                                                 QStringLiteral("查询[") + freightNumber + QStringLiteral("]失败!"));
+    if (answered)
+        *answered = call.ok();
     if (!call.ok())
         return {};
     return jsonArrayToRecords<OutboundHead>(call.result);

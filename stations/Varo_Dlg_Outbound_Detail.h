@@ -24,8 +24,9 @@ class Varo_Dlg_Outbound_Detail : public QDialog
 
 public:
     // The outbound orders of the waybill, in the service's order; empty when
-    // the query failed (its message shown) or found nothing.
-    static QVector<OutboundHead> findOutboundByFreightNumber(const QString &freightNumber);
+    // the query failed (its message shown) or found nothing (told by the
+    // caller: *answered is then true).
+    static QVector<OutboundHead> findOutboundByFreightNumber(const QString &freightNumber, bool *answered = nullptr);
 
     // heads must not be empty. exec() gives 1 after the shipment was
     // confirmed, -1 when the operator left.

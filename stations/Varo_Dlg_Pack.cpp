@@ -130,7 +130,7 @@ bool Varo_Dlg_Pack::packFreightOrder(const QString &number)
         return false;
     }
     if (found.result.isEmpty()) {
-        Varo_Call::showInfo(queryFailed + QLatin1Char('\n') + Varo_ScanPass::noSuchWaybill(number));
+        Varo_ScanPass::tellNotFound(queryFailed, number);
         m_frame->clearScan(number);
         return false;
     }
@@ -210,15 +210,18 @@ void Varo_Dlg_Pack::on_ledt_accesory_returnPressed()
     const QString barcode = ui->ledt_accesory->text();
     InventoryItemFindRequest request;
     request.set(QStringLiteral("barcodes"), QJsonArray{barcode});
-    Varo_Call::Options quiet;
-    quiet.tellFailure = false;
+    const QString failure = QStringLiteral("辅料查询失败!");
     Varo_CallResult call;
+    QVector<InventoryItem> items;
     {
         // A carton scanned meanwhile is the next accessory, not a waybill.
         Varo_StationFrame::Work work(m_frame);
-        call = Varo_Call::run(request, QStringLiteral("辅料查询中..."), QString(), quiet);
+        call = Varo_Call::run(request, QStringLiteral("辅料查询中..."), failure);
+        items = jsonArrayToRecords<InventoryItem>(call.result);
+        // A scan that added nothing is told, refused or not found.
+        if (call.ok() && items.isEmpty())
+            Varo_ScanPass::tellNotFound(failure, barcode.trimmed(), QStringLiteral("辅料"));
     }
-    const QVector<InventoryItem> items = jsonArrayToRecords<InventoryItem>(call.result);
     if (call.ok() && items.size() == 1) {
         const QString wanted = barcode.trimmed();
         bool counted = false;

@@ -15,6 +15,17 @@
 
 #include <QKeyEvent>
 
+namespace {
+
+// The station's words for a waybill it could not look up, in both modes.
+QString queryFailure(const QString &number)
+{
+    // The number is outside text: joined, never used as a format.
+    return QStringLiteral("查询物流单[") + number + QStringLiteral("]失败! ");
+}
+
+} // namespace
+
 Varo_Dlg_Send::Varo_Dlg_Send(const QString &notShippedCount, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Varo_Dlg_Send_Class)
@@ -67,8 +78,11 @@ void Varo_Dlg_Send::sendScanned(const QString &number)
             m_frame->refreshCount();
         return;
     }
-    const QVector<OutboundHead> heads = Varo_Dlg_Outbound_Detail::findOutboundByFreightNumber(number);
+    bool answered = false;
+    const QVector<OutboundHead> heads = Varo_Dlg_Outbound_Detail::findOutboundByFreightNumber(number, &answered);
     if (heads.isEmpty()) {
+        if (answered)
+            Varo_ScanPass::tellNotFound(queryFailure(number), number);
         m_frame->clearScan(number);
         return;
     }
@@ -90,22 +104,22 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     request.setIsNeedAllOutbound(false);
     request.setIsNeedAllPicking(false);
     request.setFreightOrderNumber(number);
-    // The number is outside text: joined, never used as a format.
-    const QString queryFailure = QStringLiteral("查询物流单[") + number + QStringLiteral("]失败! ");
+    const QString failure = queryFailure(number);
     Varo_Call::Options quiet;
     quiet.tellFailure = false;
-    const Varo_CallResult found = Varo_Call::run(request, QStringLiteral("物流单查询中..."), queryFailure, quiet);
+    const Varo_CallResult found = Varo_Call::run(request, QStringLiteral("物流单查询中..."), failure, quiet);
     if (!found.ok() || found.result.isEmpty()) {
-        // Every message the service sent, one per line.
-        Varo_Call::showInfo(found.ok() ? queryFailure + QLatin1Char('\n') + Varo_ScanPass::noSuchWaybill(number)
-                                       : Varo_Call::failureMessage(queryFailure, found.code,
-                                                                   Varo_ScanPass::serviceMessages(found), found.cause));
+        if (found.ok())
+            Varo_ScanPass::tellNotFound(failure, number);
+        else // every message the service sent, one per line
+            Varo_Call::showInfo(Varo_Call::failureMessage(failure, found.code, Varo_ScanPass::serviceMessages(found),
+                                                          found.cause));
         m_frame->clearScan(number);
         return false;
     }
     const FreightOrder order(found.result.at(0).toObject());
     if (order.id().isEmpty()) {
-        Varo_Call::showInfo(Varo_Call::unusableReplyText(queryFailure));
+        Varo_Call::showInfo(Varo_Call::unusableReplyText(failure));
         m_frame->clearScan(number);
         return false;
     }

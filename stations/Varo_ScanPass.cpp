@@ -5,6 +5,7 @@
 #include "service/requests/ScanPassBatchRequest.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_PromptTone.h"
+#include "widgets/Varo_StationFrame.h"
 
 #include <QJsonValue>
 
@@ -26,10 +27,11 @@ bool holdWaybill(const QString &waybillNumber, const QString &busyText, bool all
     return call.ok();
 }
 
-QString noSuchWaybill(const QString &waybillNumber)
+void tellNotFound(const QString &failureLine, const QString &number, const QString &what)
 {
     // The number is outside text: joined, never used as a format.
-    return QStringLiteral("未找到物流单[") + waybillNumber + QStringLiteral("]");
+    Varo_StationFrame::tellError(failureLine + QStringLiteral("\n未找到") + what + QLatin1Char('[') + number
+                                 + QLatin1Char(']'));
 }
 
 QString serviceMessages(const Varo_CallResult &call)
@@ -43,11 +45,15 @@ QVector<OutboundHead> queryScan(const QString &waybillNumber)
     request.setFeightOrderNumber(waybillNumber);
     request.setPageSize(QJsonValue(QStringLiteral("0")));
     // The number is outside text: joined, never used as a format.
-    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("正在查询物流单信息..."),
-                                                QStringLiteral("查询[") + waybillNumber + QStringLiteral("]失败!"));
+    const QString failure = QStringLiteral("查询[") + waybillNumber + QStringLiteral("]失败!");
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("正在查询物流单信息..."), failure);
     if (!call.ok())
         return {};
-    return jsonArrayToRecords<OutboundHead>(call.reply.value(QStringLiteral("result")).toArray());
+    const QVector<OutboundHead> orders =
+        jsonArrayToRecords<OutboundHead>(call.reply.value(QStringLiteral("result")).toArray());
+    if (orders.isEmpty())
+        tellNotFound(failure, waybillNumber);
+    return orders;
 }
 
 QString checkScan(const QVector<OutboundHead> &orders)

@@ -16,7 +16,7 @@
 namespace Varo_ScanPass {
 
 // The outbound orders of the waybill, in the service's order; empty when the
-// query failed (its message shown) or found nothing (no message).
+// query failed or found nothing (either told).
 QVector<OutboundHead> queryScan(const QString &waybillNumber);
 
 // Why the waybill may not pass (only its first order is examined), or empty.
@@ -36,9 +36,10 @@ RefundHold offerRefundHold(const QString &waybillNumber, const QString &question
 // line, with allMessages. True when it was held.
 bool holdWaybill(const QString &waybillNumber, const QString &busyText, bool allMessages = false);
 
-// What every station that looks a waybill up says under its own failure
-// text when the service knows no waybill of that number.
-QString noSuchWaybill(const QString &waybillNumber);
+// What every station that looks a number up tells, with the error tone, when
+// the service answered but knows nothing under it: the station's own failure
+// line, then "未找到物流单[number]" (or the thing it looked for).
+void tellNotFound(const QString &failureLine, const QString &number, const QString &what = QStringLiteral("物流单"));
 
 // The service's every message, one per line; without any, its single text
 // (a network failure's, for one).

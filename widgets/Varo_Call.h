@@ -25,8 +25,9 @@ struct Varo_CallResult
     QString allErrors; // every "errors" message, each with a line break
     QString cause;     // why it failed in the operator's words, when the service gave no text
     bool ok() const { return code == 0; }
-    // No reply was waited for (the operator closed the busy cover, or its
-    // window went): the service may have carried the call out or not.
+    // No whole reply came or was waited for (the operator closed the busy
+    // cover, or its window went), or a call that changes something had a
+    // reply that cannot be read: the service may have carried it out or not.
     bool outcomeUnknown() const;
 };
 

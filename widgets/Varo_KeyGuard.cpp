@@ -840,10 +840,7 @@ private:
             return false;
         event->accept();
         if (event->type() == QEvent::KeyPress) {
-            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                           event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
-                           event->count());
-            copy.setTimestamp(event->timestamp());
+            QKeyEvent copy(*event); // its time too
             m_replaying = true;
             QCoreApplication::sendEvent(overlayOf(widget), &copy);
             m_replaying = false;
@@ -1022,6 +1019,12 @@ bool isScanField(const QWidget *widget)
             break;
     }
     return false;
+}
+
+bool isPersonField(const QWidget *widget)
+{
+    QWidget *field = fieldOf(const_cast<QWidget *>(widget));
+    return field && (isTextEntry(field) || qobject_cast<QComboBox *>(field)) && !isScanField(field);
 }
 
 bool answers(const QKeyEvent &event, const QWidget *message)

@@ -92,6 +92,7 @@ void install();
 // a window stays a person's unless marked itself.
 void markScanField(QWidget *field);
 bool isScanField(const QWidget *widget);
+bool isPersonField(const QWidget *widget); // a text entry or combo box not marked: a reason, a carrier
 
 // True when this Return/Enter (or Space) may answer or dismiss `message`:
 // it was shown for the grace before the key, which is no held key's repeat

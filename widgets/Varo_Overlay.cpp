@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
@@ -81,42 +82,27 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            // Inside a covered window (the overlay included) a key is a
-            // key, never a shortcut of the window: it goes to the overlay.
-            if (watched->isWidgetType() && (coverOf(static_cast<QWidget *>(watched)) || insideOverlay(watched))) {
-                event->accept();
-                return true;
-            }
-            return false;
-        case QEvent::Shortcut:
+        // What a person does with a pointer, a pen, a finger or an input method.
+        static const QSet<QEvent::Type> pointing = {
+            QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::Wheel,
+            QEvent::ContextMenu,      QEvent::InputMethod,        QEvent::TabletPress,         QEvent::TabletRelease,
+            QEvent::TouchBegin,       QEvent::TouchUpdate,        QEvent::TouchEnd,            QEvent::DragEnter,
+            QEvent::DragMove,         QEvent::Drop};
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Shortcut)
             return shortcutOwnerCovered(watched);
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease)
             return redirectKey(watched, static_cast<QKeyEvent *>(event));
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            if (watched->isWidgetType() && coverOf(static_cast<QWidget *>(watched))) {
-                event->accept();
-                return true;
-            }
-            return false;
-        default:
-            return false;
-        }
+        // Inside a covered window (the overlay included) a key is a key,
+        // never a shortcut of the window: it goes to the overlay. Nothing
+        // pointed at there reaches it.
+        auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+        const bool refused = widget
+                             && (type == QEvent::ShortcutOverride ? coverOf(widget) || insideOverlay(watched)
+                                                                   : pointing.contains(type) && coverOf(widget));
+        if (refused)
+            event->accept();
+        return refused;
     }
 
 private:
@@ -160,11 +146,8 @@ private:
             return true;
         QWidget *target = overlay->focusWidget() ? overlay->focusWidget() : overlay;
         m_redirecting = true;
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                       event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
-                       event->count());
-        // The time it was typed tells a scanner's key from a person's.
-        copy.setTimestamp(event->timestamp());
+        // With the time it was typed, which tells a scanner's key from a person's.
+        QKeyEvent copy(*event);
         QCoreApplication::sendEvent(target, &copy);
         m_redirecting = false;
         return true;

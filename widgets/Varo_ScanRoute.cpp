@@ -80,7 +80,7 @@ void Varo_TypedScans::add(const QKeyEvent &event)
         }
         typed.clear();
         if (Varo_KeyGuard::isNumber(number))
-            addNumber(number);
+            addNumber(number, !burst.isNull());
         else if (!number.isEmpty())
             ++dropped;
         return;
@@ -128,10 +128,7 @@ QStringList Varo_TypedScans::all() const
     QStringList texts;
     for (const Kept &one : kept)
         texts.append(one.text);
-    const QString unfinished = typed.trimmed();
-    if (!unfinished.isEmpty())
-        texts.append(unfinished);
-    return texts;
+    return typed.trimmed().isEmpty() ? texts : texts << typed.trimmed();
 }
 
 QStringList Varo_TypedScans::takeAll()
@@ -209,7 +206,8 @@ void Varo_ScanHome::addField(QLineEdit *field, Offer offer, std::function<void(c
     if (!field)
         return;
     Varo_KeyGuard::markScanField(field);
-    m_secret = m_secret || offer == Offer::Secret;
+    if (offer == Offer::Secret)
+        m_secret = [](const QString &) { return true; };
     m_fields.append({field, offer, std::move(act), std::move(open)});
 }
 
@@ -382,28 +380,19 @@ void Varo_ScanHome::keep(const Varo_TypedScans &scans)
 
 bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
-        return false;
-    switch (event->type()) {
-    case QEvent::Show:
+    const QEvent::Type type = watched == m_window ? event->type() : QEvent::None;
+    if (type == QEvent::Show) {
         // Taken once the window has been made: it shows as its frame is
         // made, before it says whether it collects its keys.
-        if (!m_shown)
-            m_takePending = true;
+        m_takePending = m_takePending || !m_shown;
         m_shown = true;
         askForKeyboard();
-        deliverSoon();
-        break;
-    case QEvent::Hide:
-        // Closed, or no longer on top of another: each home looks again.
-        deliverAllSoon();
-        break;
-    case QEvent::WindowActivate:
-        deliverSoon();
-        break;
-    default:
-        break;
     }
+    // Closed, or no longer on top of another: each home looks again.
+    if (type == QEvent::Hide)
+        deliverAllSoon();
+    else if (type == QEvent::Show || type == QEvent::WindowActivate)
+        deliverSoon();
     return false;
 }
 
@@ -442,15 +431,9 @@ bool Varo_ScanHome::isField(const QWidget *widget) const
 // A list without a number field (the pending lists) has none to offer in.
 bool Varo_ScanHome::hasFieldOfItsOwn() const
 {
-    if (!m_fields.isEmpty() || m_main)
-        return true;
-    if (!m_anyMarked || !m_window)
-        return false;
-    const QList<QLineEdit *> edits = m_window->findChildren<QLineEdit *>();
-    for (const QLineEdit *edit : edits)
-        if (isField(edit))
-            return true;
-    return false;
+    const QList<QLineEdit *> edits = m_window ? m_window->findChildren<QLineEdit *>() : QList<QLineEdit *>();
+    return !m_fields.isEmpty() || m_main
+           || std::any_of(edits.cbegin(), edits.cend(), [this](const QLineEdit *edit) { return isField(edit); });
 }
 
 const Varo_ScanHome::Field *Varo_ScanHome::fieldOf(const QLineEdit *edit) const
@@ -548,7 +531,7 @@ Varo_TypedScans Varo_ScanHome::takeScans()
 void Varo_ScanHome::toneDropped(Varo_TypedScans &scans)
 {
     if (std::exchange(scans.dropped, 0) > 0 && m_window) {
-        qInfo() << "one or two keys typed while the window worked, dropped";
+        qInfo() << "keys typed while the window worked, dropped (one or two, or a password's)";
         Varo_KeyGuard::refuseTyping(m_window);
     }
 }
@@ -559,32 +542,28 @@ void Varo_ScanHome::deliver()
     takeFromOpener();
     if (!m_window || !holds() || m_acting)
         return;
-    if (m_shown && !m_window->isVisible()) {
-        handToOpener();
-        return;
-    }
-    m_delivering = true;
-    const bool isFree = free();
-    m_delivering = false;
-    if (!isFree) {
-        // Kept while it opens: looked at again once its grace has passed.
-        if (opening())
-            QTimer::singleShot(Varo_KeyGuard::kGraceMs, this, &Varo_ScanHome::deliverSoon);
-        return;
-    }
-    bool fast = false; // a scan going on here is handed out with what came before it, once ended
-    if (!Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && keepsRun(fast))
-        return;
-    // In the order typed: an Escape pressed before a scan closes the window
-    // first, and the scan goes back to the window it was opened from.
     const QPointer<Varo_ScanHome> self(this);
-    pressKeptKeys(true);
-    if (!self || !m_window)
-        return;
-    if (!m_window->isVisible()) {
-        handToOpener();
-        return;
+    if (!m_shown || m_window->isVisible()) {
+        m_delivering = true;
+        const bool isFree = free();
+        m_delivering = false;
+        if (!isFree) {
+            // Kept while it opens: looked at again once its grace has passed.
+            if (opening())
+                QTimer::singleShot(Varo_KeyGuard::kGraceMs, this, &Varo_ScanHome::deliverSoon);
+            return;
+        }
+        bool fast = false; // a scan going on here is handed out with what came before it, once ended
+        if (!Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && keepsRun(fast))
+            return;
+        // In the order typed: an Escape pressed before a scan closes the
+        // window first, and the scan goes back to the window it was opened from.
+        pressKeptKeys(true);
+        if (!self || !m_window)
+            return;
     }
+    if (!m_window->isVisible())
+        return handToOpener();
     handOut();
     if (self)
         pressKeptKeys();
@@ -633,10 +612,29 @@ void Varo_ScanHome::handOut()
     QLineEdit *closed = nullptr;
     QLineEdit *field = target(&toLed, &closed);
     if (!field && !closed && !hasFieldOfItsOwn()) {
-        // No field of its own: the window it was opened from offers them.
+        // No field of its own: what a person typed goes on, as if typed now,
+        // in the field they fill (拦截's reason, 更改物流公司's carrier, where
+        // a number ended by Return picks nothing: the tone); the window it
+        // was opened from offers the rest (a scan).
+        QString typed;
+        const QPointer<QWidget> focus = m_window->focusWidget();
+        const bool person = Varo_KeyGuard::isPersonField(focus);
+        auto *box = qobject_cast<QComboBox *>(focus.data());
+        for (const Varo_TypedScans::Kept &one : std::exchange(scans.kept, {}))
+            if (one.burst || !person)
+                scans.kept.append(one);
+            else if (!one.stray && box && !box->isEditable())
+                ++scans.dropped;
+            else
+                typed += one.text + (one.stray ? QString() : QStringLiteral("\r"));
+        typed += person ? std::exchange(scans.typed, QString()) : QString();
+        for (int i = 0; i < typed.size() && focus; ++i) {
+            QKeyEvent key(QEvent::KeyPress, typed.at(i) == '\r' ? Qt::Key_Return : 0, Qt::NoModifier, typed.mid(i, 1));
+            QCoreApplication::sendEvent(focus, &key);
+        }
+        toneDropped(scans);
         m_scans.add(scans);
-        handToOpener();
-        return;
+        return handToOpener();
     }
     m_aimed.clear();
     // Kept for a field that no longer takes them: told in words, put into
@@ -847,13 +845,13 @@ void Varo_ScanHome::putBackTyped(QLineEdit *field, const QString &typed, bool se
         field->end(false);
 }
 
-Varo_ScanHome *Varo_ScanHome::opener() const
+Varo_ScanHome *Varo_ScanHome::opener(bool orNext) const
 {
     const QList<Varo_ScanHome *> &all = homes();
     const int at = all.indexOf(const_cast<Varo_ScanHome *>(this));
-    for (int i = (at < 0 ? all.size() : at) - 1; i >= 0; --i) {
+    for (int i = (at < 0 || orNext ? all.size() : at) - 1; i >= 0; --i) {
         Varo_ScanHome *home = all.at(i);
-        if (home->m_window && home->m_window->isVisible())
+        if (home != this && home->m_window && home->m_window->isVisible())
             return home;
     }
     return nullptr;
@@ -914,31 +912,39 @@ Varo_TypedScans Varo_ScanHome::takeAllKept()
 void Varo_ScanHome::handToOpener()
 {
     Varo_TypedScans handed = takeAllKept();
+    if (m_secret) {
+        // A password is no other window's to offer: only the numbers that
+        // hold no part of it go on; the rest gets the tone.
+        Varo_TypedScans all = std::exchange(handed, {});
+        Varo_KeyGuard::runMoved(this, nullptr);
+        for (const QString &number : takeNumbers(&all, std::not_fn(m_secret)))
+            handed.addNumber(number);
+        all.dropped += all.all().size();
+        toneDropped(all);
+    }
     if (handed.isEmpty())
         return;
-    // A password is no other window's to offer.
-    Varo_ScanHome *home = m_secret ? nullptr : opener();
-    if (home) {
+    // With no window it was opened from (a login closed under the main
+    // window), the window the keyboard goes to next offers them.
+    if (Varo_ScanHome *home = opener(true)) {
         // A run (a typing) going on goes on there.
         Varo_KeyGuard::runMoved(this, home);
-        home->keep(handed);
-        return;
+        return home->keep(handed);
     }
-    if (m_window && Varo_KeyGuard::typingKeptBy(this)) {
-        // A typing going on stays, judged once it has ended: never told in half.
+    // A typing going on stays, judged once it has ended: never told in half.
+    if (m_window && Varo_KeyGuard::typingKeptBy(this))
         m_scans.typed = std::exchange(handed.typed, QString());
-        if (handed.isEmpty())
-            return;
-    } else {
+    else
         Varo_KeyGuard::runMoved(this, nullptr);
-    }
+    if (handed.isEmpty())
+        return;
     // No field takes them here (the main window): numbers are told, never
     // dropped with a tone alone; one or two keys, or a password, get the tone.
     QStringList numbers;
     for (const QString &text : handed.takeAll())
         if (Varo_KeyGuard::isNumber(text.trimmed()))
             numbers.append(text.trimmed());
-    if (!m_secret && !numbers.isEmpty() && m_window && m_window->isVisible())
+    if (!numbers.isEmpty() && m_window && m_window->isVisible())
         return tell(numbers, numbers);
     qWarning().noquote() << "numbers typed while a window worked, with no window to take them:" << forLog(numbers);
     if (m_window)

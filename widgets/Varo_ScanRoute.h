@@ -45,10 +45,10 @@
 // | 确认拣货's details, 出库's detail |                                       | (the item check's confirmation is complete: what comes while it runs is   |
 // | (the window takes the keys)     |                                       | the station's next parcel, unless it is refused and the check stays: its   |
 // |                                 |                                       | own codes are counted then); what it does not take goes to its opener      |
-// | a window with no scan field     | nothing (the error tone)              | handed to the window it was opened from, which offers them as its own;     |
-// | (print centre, pending lists,   |                                       | the main window, opened from none, tells them (one or two keys: the tone)  |
-// | 拦截, 更改物流公司, the main      |                                       |                                                                            |
-// | window)                         |                                       |                                                                            |
+// | a window with no scan field     | nothing (the error tone)              | a person's typing goes into the field they type into, as if typed then;    |
+// | (print centre, pending lists,   |                                       | the rest is handed to the window it was opened from, which offers it as    |
+// | 拦截, 更改物流公司, the main      |                                       | its own; opened from none, to the window the keyboard goes to next; the    |
+// | window)                         |                                       | main window tells them (one or two keys: the tone)                         |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
 //
 // A window opened over another is still opening until it is free: on
@@ -86,6 +86,7 @@ struct Varo_TypedScans
     {
         QString text;
         bool stray = false; // what a person typed before a burst's pause; else a number ended by Return
+        bool burst = false; // a scanner's
     };
     QList<Kept> kept; // in the order typed
     QString typed;    // since the last Return
@@ -95,7 +96,7 @@ struct Varo_TypedScans
     // A printable character joins the text; Return or Enter ends a number
     // (a lone one ends none); other keys carry nothing.
     void add(const QKeyEvent &event);
-    void addNumber(const QString &number) { kept.append({number, false}); }
+    void addNumber(const QString &number, bool burst = false) { kept.append({number, false, burst}); }
     // Text typed before a burst's pause: a stray, or one or two characters
     // dropped.
     void setApart(const QString &before);
@@ -136,8 +137,8 @@ public:
         Message, // the stations' message, the first number put back selected
         InField, // one number into the field, selected, not acted on; more told
         Secret,  // a password: what came last stands in the field as if typed
-                 // there now (a number selected, not acted on); never told or
-                 // logged, never handed to another window
+                 // there now (a number selected, not acted on); never told,
+                 // logged or handed to another window (but see setSecret)
     };
 
     explicit Varo_ScanHome(QWidget *window);
@@ -181,6 +182,10 @@ public:
     // A number the window collected itself but does not use (a detail that
     // only shows what is scanned): for the window it was opened from.
     void handOn(const QString &number);
+    // Which texts it keeps are secret: all, with a Secret field. A login
+    // that sent its password narrows it to those that hold a part of it:
+    // the rest is handed on once it closes.
+    void setSecret(std::function<bool(const QString &)> isSecret) { m_secret = std::move(isSecret); }
     // While `working` says so, keys aimed at the window are kept and nothing
     // is handed out; call deliverSoon() when the work has ended.
     void setWorking(std::function<bool()> working) { m_working = std::move(working); }
@@ -254,7 +259,8 @@ private:
     Varo_TypedScans takeAllKept();
     void handToOpener();
     void takeFromOpener();
-    Varo_ScanHome *opener() const;
+    // `orNext`: else the window on screen the keyboard goes to next.
+    Varo_ScanHome *opener(bool orNext = false) const;
     Varo_ScanHome *openingOver() const; // the newest window made after this one and still opening
     void offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told, const QStringList &order);
     void tell(const QStringList &told, const QStringList &order);
@@ -264,7 +270,7 @@ private:
     QPointer<QWidget> m_window;
     QList<Field> m_fields;
     bool m_anyMarked = false;
-    bool m_secret = false; // a field's text is never told
+    std::function<bool(const QString &)> m_secret; // never told (setSecret)
     Offer m_markedOffer = Offer::InField;
     QPointer<QLineEdit> m_main;
     QPointer<QLineEdit> m_batchField;

@@ -366,3 +366,10 @@ void Varo_StationFrame::playError()
 {
     Varo_Dlg_PromptTone::playOnce(Varo_Dlg_PromptTone::Error);
 }
+
+// The tone is not the message's: closed at once, the message cuts it short.
+void Varo_StationFrame::tellError(const QString &text)
+{
+    Varo_Dlg_PromptTone::playOnce(Varo_Dlg_PromptTone::Error);
+    Varo_Call::showInfo(text);
+}

@@ -140,6 +140,10 @@ public:
     // The success or error sound, without waiting for it.
     void playSuccess();
     void playError();
+    // A message with the error tone (it covers the active window), for a
+    // number that did nothing: heard by an operator who scans without
+    // looking, so it is never taken for one that worked.
+    static void tellError(const QString &text);
 
 signals:
     void batchModeChanged(bool on);

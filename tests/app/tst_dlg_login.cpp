@@ -18,6 +18,7 @@
 #include "support/TestRouterService.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
+#include "widgets/Varo_ScanRoute.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -144,6 +145,8 @@ private slots:
     void newerVersionAnnouncedAtStartEndsTheRun();
     void typedWhileTheLoginWorksWaitsInItsField_data();
     void typedWhileTheLoginWorksWaitsInItsField();
+    void numberScannedUnderTheCoverIsToldOnTheMainWindow_data();
+    void numberScannedUnderTheCoverIsToldOnTheMainWindow();
 
 private:
     void insertUser(const QString &account, const QString &hash, bool autoLogin, bool remember, const QString &time);
@@ -1053,6 +1056,56 @@ void TestDlgLogin::typedWhileTheLoginWorksWaitsInItsField()
     QCOMPARE(loginAccount, account);
     QCOMPARE(m_answerer->messageTexts(), QStringList{refusal});
     QVERIFY2(log.warningsWith({typed}).isEmpty(), qPrintable(log.warnings().join('\n')));
+}
+
+void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow_data()
+{
+    QTest::addColumn<QStringList>("typed"); // under "登录中..." after the password's Return, at their paces
+    QTest::addColumn<QList<int>>("paces");  // typeAtPace's
+    QTest::addColumn<QStringList>("told");  // on the main window
+
+    QTest::newRow("a waybill scanned") << QStringList{"ZT7300000081"} << QList<int>{0} << QStringList{"ZT7300000081"};
+    QTest::newRow("a number typed by a person") << QStringList{"SF7300000004"} << QList<int>{200}
+                                                << QStringList{"SF7300000004"};
+    // A badge reader that types the password twice: never told.
+    QTest::newRow("the password again, then a waybill") << QStringList{"varo-demo", "ZT7300000081"}
+                                                        << QList<int>{0, 0} << QStringList{"ZT7300000081"};
+}
+
+// The operator's Return sends the login, and a scanner goes on while it
+// waits: once the login succeeds, the main window tells what was scanned
+// meanwhile, as it tells any number it is handed. The password itself is
+// in no message and no log line.
+void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QList<int>, paces);
+    QFETCH(QStringList, told);
+    const QString login = QStringLiteral("api.system.pos.login");
+    const QString password = QStringLiteral("varo-demo");
+    m_service->script(login, RouterReply::json(passportReply(QString::fromLatin1(kSession))).heldUntilReleased());
+    const QString message = unofferedScansText(told);
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(varo::test::showActive(dialog));
+    typeAccount(dialog, QStringLiteral("demo@1001"));
+    typePassword(dialog, password);
+
+    varo::test::LogCapture log;
+    QVERIFY(varo::test::whileHeld(
+        *m_service, login, &dialog, [&] { varo::test::pressAsPerson(&dialog, Qt::Key_Return); },
+        [&] {
+            for (int i = 0; i < typed.size(); ++i)
+                varo::test::typeAtPace(&dialog, typed.at(i), paces.at(i));
+        }));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(m_service->calls(login).size(), 1);
+    QCOMPARE(m_service->calls(login).first().params.value("password").toString(), md5Utf8(password));
+
+    QTRY_COMPARE(m_answerer->messageTexts(), QStringList{message});
+    QVERIFY(varo::test::visibleTopLevel<Varo_Dlg_Main>());
+    for (const QString &line : log.lines())
+        QVERIFY2(!line.contains(password), qPrintable(line));
 }
 
 QTEST_MAIN(TestDlgLogin)

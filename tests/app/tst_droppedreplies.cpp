@@ -1,5 +1,6 @@
 // Stations whose action reaches the service and whose connection then closes
-// without a reply byte (a gateway, a proxy or a restarting server), played
+// without a reply byte (a gateway, a proxy or a restarting server), or whose
+// reply cannot be read (a gateway's page in place of JSON, a cut body), played
 // over HTTP against the sample data: the action went to the service once, the
 // operator is told its outcome is unknown, never that it failed, and the
 // scanned number was in sight while that was told (kept in the batch list).
@@ -23,6 +24,8 @@
 
 using namespace varo::test;
 
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
 class tst_DroppedReplies : public QObject
 {
     Q_OBJECT
@@ -38,15 +41,26 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce_data()
     QTest::addColumn<bool>("batch");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("method");
+    QTest::addColumn<RouterReply>("reply");
 
     const QString ship = PassOutboundShipRequest::methodName();
     const QString confirm = PickingByNumbersConfirmRequest::methodName();
-    QTest::newRow("出库") << "send" << false << "SF7300000008" << ship;
-    QTest::newRow("出库, batch") << "send" << true << "SF7300000008" << ship;
-    QTest::newRow("确认拣货") << "pick" << false << "PK20261213001" << confirm;
-    QTest::newRow("确认拣货, batch") << "pick" << true << "PK20261213001" << confirm;
+    const QString weigh = PassOutboundWeightRequest::methodName();
+    const RouterReply dropped = RouterReply::dropped();
+    const RouterReply page = RouterReply::raw("<html><body><h1>502 Bad Gateway</h1></body></html>");
+    const RouterReply cut = RouterReply::raw(R"({"errors":[],"result":[{"id":)");
+    QTest::newRow("出库") << "send" << false << "SF7300000008" << ship << dropped;
+    QTest::newRow("出库, batch") << "send" << true << "SF7300000008" << ship << dropped;
+    QTest::newRow("确认拣货") << "pick" << false << "PK20261213001" << confirm << dropped;
+    QTest::newRow("确认拣货, batch") << "pick" << true << "PK20261213001" << confirm << dropped;
     // Looked up, then its standard weight typed and confirmed.
-    QTest::newRow("称重") << "weigh" << false << "SF7300000004" << PassOutboundWeightRequest::methodName();
+    QTest::newRow("称重") << "weigh" << false << "SF7300000004" << weigh << dropped;
+    QTest::newRow("出库, a gateway's page") << "send" << false << "SF7300000008" << ship << page;
+    QTest::newRow("出库, batch, JSON cut short") << "send" << true << "SF7300000008" << ship << cut;
+    QTest::newRow("出库, a gateway's 504") << "send" << false << "SF7300000008" << ship << RouterReply::httpStatus(504);
+    QTest::newRow("确认拣货, a gateway's page") << "pick" << false << "PK20261213001" << confirm << page;
+    QTest::newRow("确认拣货, batch, JSON cut short") << "pick" << true << "PK20261213001" << confirm << cut;
+    QTest::newRow("称重, a gateway's page") << "weigh" << false << "SF7300000004" << weigh << page;
 }
 
 void tst_DroppedReplies::actionToldUnknownAndSentOnce()
@@ -55,14 +69,16 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
     QFETCH(bool, batch);
     QFETCH(QString, number);
     QFETCH(QString, method);
+    QFETCH(RouterReply, reply);
 
     StationFixture fx;
     const QString sample = sourcePath(QStringLiteral("tools/testservice/sample/"));
     fx.service.addFixtureDir(sample);
     serveSampleRun(fx.service, QDir(sample));
-    // The action's first request is read, then its connection closed; the
-    // sample service would carry out one sent again, and say so.
-    fx.service.script(method, RouterReply::dropped());
+    // The action's first request is read, then its connection closed or
+    // answered unreadably; the sample service would carry out one sent
+    // again, and say so.
+    fx.service.script(method, reply);
     const QString unknown = Varo_Call::unknownOutcomeText();
     fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, unknown, DialogAnswerer::LeaveOpen);
 

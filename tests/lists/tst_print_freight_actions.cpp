@@ -107,12 +107,19 @@ private:
 };
 
 // Runs `act` on the modal dialog of type T once it shows with the keys its
-// own; a dialog still open ten seconds later is closed so that a failing
-// test cannot hang.
+// own, as the operator's keys are judged: by their own times, a moment
+// behind the clock, so it stood free at two looks a moment apart. A dialog
+// still open ten seconds later is closed so that a failing test cannot hang.
 template <typename T> void whenShown(std::function<void(T *)> act)
 {
     QTimer::singleShot(0, [act] {
-        if (!QTest::qWaitFor([] { return visibleTopLevel<T>() && varo::test::keysItsOwn(visibleTopLevel<T>()); }, 5000))
+        int looks = 0;
+        const auto free = [&looks] {
+            T *dialog = visibleTopLevel<T>();
+            looks = dialog && varo::test::keysItsOwn(dialog) ? looks + 1 : 0;
+            return looks >= 2;
+        };
+        if (!QTest::qWaitFor(free, 5000))
             return;
         QPointer<T> dialog = visibleTopLevel<T>();
         QTimer::singleShot(10000, dialog, [dialog] { dialog->done(-99); });
@@ -172,6 +179,8 @@ private slots:
     void changeNumberByContextMenu();
     void holdWithAReason_data();
     void holdWithAReason();
+    void typedAsASmallWindowOpensStandsInItsField_data();
+    void typedAsASmallWindowOpensStandsInItsField();
     void scansUnderTheSmallDialogsReachTheList_data();
     void scansUnderTheSmallDialogsReachTheList();
     void scansWhileTheActionsWorkStandInTheNumberField_data();
@@ -276,6 +285,7 @@ void tst_PrintFreightActions::cleanup()
 std::unique_ptr<Varo_Dlg_Print_Freight> tst_PrintFreightActions::openWithChecked(const QList<int> &rows)
 {
     auto dialog = std::make_unique<Varo_Dlg_Print_Freight>();
+    dialog->show(); // the full-screen edition shows it only here, as exec does
     (void)QTest::qWaitForWindowExposed(dialog.get());
     QTest::mouseClick(dialog->findChild<QPushButton *>("btn_search"), Qt::LeftButton);
     QTreeWidget *t = tree(*dialog);
@@ -749,10 +759,15 @@ void tst_PrintFreightActions::fillStoppedPartWaySendsOnlyTheRest()
     QCOMPARE(stored(2).value("number").toString(), QString("P3"));
 
     // A call that ends without a service text still says which step failed.
-    m_service.script(kUpdate, RouterReply::raw("<html>502</html>"));
+    m_service.script(kUpdate, RouterReply::httpStatus(503));
     const QString error = Varo_Dlg_Fill_FreightNumber::fillPaperNumber(FreightOrder(order(9)), "P9");
     QVERIFY2(error.startsWith("填充物流单[P9]失败!\n原因: 更新物流单号"), qPrintable(error));
-    QVERIFY(error.contains("-1"));
+    QVERIFY(error.contains("HTTP 503"));
+    // A gateway's page in place of the reply: the number may have been
+    // stored, so nothing says it failed.
+    m_service.script(kUpdate, RouterReply::raw("<html>502</html>"));
+    QCOMPARE(Varo_Dlg_Fill_FreightNumber::fillPaperNumber(FreightOrder(order(9)), "P9"),
+             Varo_Call::unknownOutcomeText());
 }
 
 // -------------------------------------------------- electronic numbers ---
@@ -1126,6 +1141,101 @@ void tst_PrintFreightActions::holdWithAReason()
         if (refused)
             QCOMPARE(findsWhenShown.value, 1);
     }
+}
+
+void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField_data()
+{
+    QTest::addColumn<QString>("button"); // of the list: the window it opens
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("gaps"); // ms before each key; the first: after the click
+    QTest::addColumn<QString>("scan");    // scanned right after, as it opens
+    QTest::addColumn<QString>("stands");  // in the window's field: 拦截's reason, 更改物流公司's carrier
+
+    const QList<int> uneven = {140, 90, 210, 45, 160, 120};
+    for (const int after : {0, 50, 100, 200, 300, 450})
+        QTest::newRow(qPrintable(QString("拦截, unevenly, begun %1 ms after the click").arg(after)))
+            << "btn_hold" << 1 << "damaged" << (QList<int>{after} + uneven) << "" << "damaged";
+    QTest::newRow("拦截, a pause after br") << "btn_hold" << 1 << "broken" << QList<int>{100, 130, 600, 150, 110, 180}
+                                            << "" << "broken";
+    QTest::newRow("拦截, full screen, unevenly")
+        << "btn_hold" << 4 << "fragile" << QList<int>{100, 120, 170, 95, 200, 140, 110} << "" << "fragile";
+    QTest::newRow("拦截, full screen, begun at once")
+        << "btn_hold" << 4 << "damaged" << (QList<int>{0} + uneven) << "" << "damaged";
+    // A reason box takes no scan: the scan goes back to the list.
+    QTest::newRow("拦截, then a scan") << "btn_hold" << 1 << "fra" << QList<int>{100, 120, 170} << "ZT7300000081"
+                                       << "fra";
+    // The carrier's first letters pick it, as in the open window.
+    QTest::newRow("更改物流公司, a carrier's first letters")
+        << "btn_changeCarrier" << 1 << "dhl" << QList<int>{100, 150, 120} << "" << "DHL";
+}
+
+// The operator clicks 拦截 (or 更改物流公司) and types at once, as a person
+// does, while the window is still opening (on a busy machine it shows 0.2 s
+// after the click): the reason stands whole in its box, in order, and is
+// sent as typed; the carrier's letters pick it. None of it lands in the
+// list's waybill number field.
+void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField()
+{
+    QFETCH(QString, button);
+    QFETCH(int, edition);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, gaps);
+    QFETCH(QString, scan);
+    QFETCH(QString, stands);
+    ::edition = edition;
+    carrierList.append(Carrier(QJsonObject{{"id", "C3"}, {"name", "DHL"}}));
+    const bool hold = button == "btn_hold";
+    const QMetaObject &opens = hold ? Varo_Dlg_Input::staticMetaObject : Varo_Dlg_ChangeCarrier::staticMetaObject;
+    varo::test::RecordingSoundPlayer sounds;
+    auto list = openWithChecked({1});
+    auto *number = list->findChild<QLineEdit *>("ledt_freight_number");
+    QVERIFY(QTest::qWaitForWindowActive(list.get()));
+    varo::test::FakeGuardClock clock;
+    // A key the guard reads the keys' times against the clock by.
+    varo::test::pressAsPerson(list.get(), Qt::Key_Shift);
+    const qint64 click = clock.now();
+    const varo::test::AtFirstShow shows(opens, varo::test::AtFirstShow::Showing, [&](QWidget *) { clock.advance(200); });
+    QString stood;
+    const varo::test::AtFirstShow asItOpens(opens, varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
+        // Each key at its time since the click (handled once the window is
+        // up when typed sooner), to the window the window system has the
+        // keyboard with then.
+        qint64 at = click;
+        const auto typeKey = [&](const QString &key, int gap) {
+            at += gap;
+            clock.advance(qMax<qint64>(0, at - clock.now()));
+            QWidget *to = QGuiApplication::focusWindow() == dialog->windowHandle() ? dialog : list.get();
+            if (key == "\r")
+                varo::test::typeWithGaps(to, QString(), {}, gap, varo::test::Delivery::Queued);
+            else
+                varo::test::typeWithGaps(to, key, {gap}, -1, varo::test::Delivery::Queued);
+            QCoreApplication::processEvents();
+        };
+        for (int i = 0; i < typed.size(); ++i)
+            typeKey(typed.mid(i, 1), gaps.value(i, gaps.last()));
+        for (int i = 0; i < scan.size(); ++i)
+            typeKey(scan.mid(i, 1), i == 0 ? 300 : 4);
+        if (!scan.isEmpty())
+            typeKey("\r", 4);
+        clock.advance(Varo_KeyGuard::kTypingPauseMs);
+        auto *box = dialog->findChild<QTextEdit *>("textEdit");
+        auto *carrier = dialog->findChild<QComboBox *>("comboBox_carrier");
+        const auto standing = [&] { return box ? box->toPlainText() : carrier->currentText(); };
+        (void)QTest::qWaitFor([&] { return standing() == stands && number->text() == scan; }, 3000);
+        stood = standing();
+        const bool confirm = hold && !stood.trimmed().isEmpty();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(confirm ? "btn_confirm" : "btn_cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->findChild<QPushButton *>(button), Qt::LeftButton);
+
+    QCOMPARE(stood, stands);
+    if (hold)
+        QCOMPARE(sent(kHold), (QList<QJsonObject>{QJsonObject{{"holdDescription", typed}, {"freightOrderId", "F2"}}}));
+    QTRY_COMPARE(number->text(), scan);
+    QCOMPARE(number->selectedText(), scan);
+    QVERIFY(m_answerer->shown().isEmpty());
+    QCOMPARE(sounds.errorTones(), 0);
 }
 
 // ------------------------------------------- scans at the small dialogs ---

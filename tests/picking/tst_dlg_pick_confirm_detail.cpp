@@ -442,7 +442,7 @@ void tst_DlgPickConfirmDetail::confirmPostsThePickListAndReturnsOne()
 
 void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts_data()
 {
-    addRefusalRows(QStringLiteral("拣货单确认失败!"), QStringLiteral("拣货单已过账"));
+    addRefusalRows(QStringLiteral("拣货单确认失败!"), QStringLiteral("拣货单已过账"), RefusedCall::Confirmation);
 }
 
 void tst_DlgPickConfirmDetail::pickListWithoutIdIsNeverPosted()

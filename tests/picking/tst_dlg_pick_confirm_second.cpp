@@ -398,13 +398,14 @@ void tst_DlgPickConfirmSecond::unknownFreightOrder()
     auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
     typeScan(QStringLiteral("SF404"));
     QTRY_COMPARE(fx.messages(), QStringList{"没有查询到这个拣货单!\n"});
+    QCOMPARE(fx.errorTones(), 1);
     QTRY_VERIFY(field(*station)->text().isEmpty());
     QVERIFY(panel2.texts().isEmpty());
 }
 
 void tst_DlgPickConfirmSecond::failedQuery_data()
 {
-    addRefusalRows(QStringLiteral("拣货单查询失败!"), QStringLiteral("物流单SF1已作废"));
+    addRefusalRows(QStringLiteral("拣货单查询失败!"), QStringLiteral("物流单SF1已作废"), RefusedCall::Query);
 }
 
 void tst_DlgPickConfirmSecond::failedQuery()

@@ -386,7 +386,7 @@ void tst_DlgPickConfirmSecondDetail::confirmSendsTheFreightOrderAndReturnsOne()
 
 void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog_data()
 {
-    addRefusalRows(QStringLiteral("二次分拣确认失败"), QStringLiteral("物流单已二次分拣"));
+    addRefusalRows(QStringLiteral("二次分拣确认失败"), QStringLiteral("物流单已二次分拣"), RefusedCall::Confirmation);
 }
 
 void tst_DlgPickConfirmSecondDetail::rowsWithoutFreightOrderIdAreNeverConfirmed()

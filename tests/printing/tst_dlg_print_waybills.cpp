@@ -322,6 +322,9 @@ void TestDlgPrintWaybills::runStops_data()
     // The claim may have been made: it goes out once and is told as unknown.
     QTest::newRow("wave wall's connection closed without a reply")
         << two << RouterReply::dropped() << ok << QStringList{Varo_Call::unknownOutcomeText()} << QStringList{kUseBox};
+    const RouterReply page = RouterReply::raw("<html><body>502 Bad Gateway</body></html>");
+    QTest::newRow("wave wall's reply a gateway's page")
+        << two << page << ok << QStringList{Varo_Call::unknownOutcomeText()} << QStringList{kUseBox};
     QTest::newRow("every row refused, unknown ids counted")
         << two << refused << ok << QStringList{"共有3张物流单不能占用波次墙", "没有可以打印的物流单"}
         << QStringList{kUseBox};
@@ -337,6 +340,11 @@ void TestDlgPrintWaybills::runStops_data()
                                         << QStringList{kUseBox, kReport, kReport};
     QTest::newRow("every report's connection closed without a reply")
         << two << none << RouterReply::dropped()
+        << QStringList{Varo_Call::unknownOutcomeText(), Varo_Call::unknownOutcomeText(),
+                       "以下物流单打印状态结果未知: WB-A, WB-B\n不能继续打印拣货单!"}
+        << QStringList{kUseBox, kReport, kReport};
+    QTest::newRow("every report's reply cut short")
+        << two << none << RouterReply::raw(R"({"errors":[)")
         << QStringList{Varo_Call::unknownOutcomeText(), Varo_Call::unknownOutcomeText(),
                        "以下物流单打印状态结果未知: WB-A, WB-B\n不能继续打印拣货单!"}
         << QStringList{kUseBox, kReport, kReport};

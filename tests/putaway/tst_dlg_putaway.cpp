@@ -186,6 +186,8 @@ void TestDlgPutaway::refused()
     }
     QCOMPARE(fx.service.methods(), (QStringList{kFind, kFind}));
     QCOMPARE(askedNumbers(fx.service), (QStringList{"PA-9", "PA-9"}));
+    // A number that found nothing is told with the error tone, each time.
+    QCOMPARE(fx.sounds.errorTones(), message.startsWith(QStringLiteral("上架单号是错误的")) ? 2 : 0);
     QCOMPARE(badge(*station), QStringLiteral("7"));
     QTRY_COMPARE(QApplication::focusWidget(), field(*station));
 }
@@ -435,7 +437,8 @@ void TestDlgPutaway::scanWhileTheLookUpWaitsIsOffered()
     QTRY_COMPARE(field(*station)->text(), offered);
     QCOMPARE(field(*station)->selectedText(), offered);
     QCOMPARE(askedNumbers(fx.service), QStringList{"PA-7"});
-    QCOMPARE(fx.sounds.errorTones(), stray.isEmpty() ? 0 : 1); // the stray key's
+    // The unknown number's, and the stray key's.
+    QCOMPARE(fx.sounds.errorTones(), stray.isEmpty() ? 1 : 2);
 }
 
 QTEST_MAIN(TestDlgPutaway)

@@ -7,6 +7,7 @@
 #include "tests/support/PutawayFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
+#include "widgets/Varo_Call.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -221,7 +222,14 @@ void PutawaySubmitTest::failedCallKeepsEverythingForARetry_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("service error") << RouterReply::error("40", "单据已被修改, 请刷新后重试")
                                    << "上架失败！\n单据已被修改, 请刷新后重试";
-    QTest::newRow("gateway down") << RouterReply::httpStatus(502) << "上架失败！（服务器返回 HTTP 502，错误代码 499）";
+    QTest::newRow("service unavailable") << RouterReply::httpStatus(503)
+                                         << "上架失败！（服务器返回 HTTP 503，错误代码 403）";
+    // The service may have put it away: not told as failed, and kept for
+    // a retry, which the order's row version makes the service refuse if
+    // it was done.
+    QTest::newRow("a gateway's page") << RouterReply::raw("<html><body>502 Bad Gateway</body></html>")
+                                      << Varo_Call::unknownOutcomeText();
+    QTest::newRow("a gateway's 502") << RouterReply::httpStatus(502) << Varo_Call::unknownOutcomeText();
 }
 
 void PutawaySubmitTest::failedCallKeepsEverythingForARetry()

@@ -203,6 +203,8 @@ private slots:
     void draftEntries_data();
     void draftEntries();
     void entryAccessors();
+    void changesState_data();
+    void changesState();
 };
 
 void TestRequests::catalogue_data()
@@ -486,6 +488,83 @@ void TestRequests::entryAccessors()
     QCOMPARE(print.rowVersion(), QString());
     print.set(QStringLiteral("rowVersion"), QStringLiteral("42"));
     QCOMPARE(print.rowVersion(), QStringLiteral("42"));
+}
+
+// Every method the program sends, written out as the service names it: what
+// a reply that cannot be read tells of each (unknown outcome for a change).
+void TestRequests::changesState_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("changes");
+
+    const char *const changing[] = {
+        "api.warehouse.scanPass.batch",
+        "api.warehouse.outboundPass.pack",
+        "api.warehouse.passOutbound.weight",
+        "api.warehouse.passOutbound.ship",
+        "api.warehouse.outboundHeadByFreightOrder.hold",
+        "api.warehouse.pickingByNumbers.confirm",
+        "api.warehouse.postedPickingHead.batch",
+        "api.transpation.orderSecondConfirm.freight",
+        "api.transpation.freightOrderUseBox.batch",
+        "api.transpation.freightOrder.update",
+        "api.transpation.electronicBill.print",
+        "api.transpation.printFeight.batch",
+        "api.warehouse.printPicking.batch",
+        "api.warehouse.printOutboundHead.batch",
+        "api.warehouse.putawayHead.print",
+        "api.warehouse.printInvoicing.batch",
+        "api.warehouse.picking.merge",
+        "api.warehouse.updatePutAwayDist.batch",
+    };
+    const char *const reading[] = {
+        "api.system.pos.login",
+        "api.transpation.allListCarrier.get",
+        "api.transpation.printTemplate.find",
+        "api.sales.customer.find",
+        "api.master.ecommerce.store.find",
+        "api.warehouse.authorByUserId.find",
+        "api.transpation.freightOrder.find",
+        "api.transpation.orderByCondition.find",
+        "api.warehouse.outboundHead.find",
+        "api.warehouse.outboundDetail.find",
+        "api.warehouse.get.scan",
+        "api.warehouse.customerSet.find",
+        "api.warehouse.outboundInvoicing.find",
+        "api.warehouse.pickingHeadAssociateOutboundHead.find",
+        "api.warehouse.outboundPicking.find",
+        "api.warehouse.pickingHead.find",
+        "api.warehouse.pickingBox.find",
+        "api.warehouse.putawayHead.find",
+        "api.warehouse.locatorByType.find",
+        "api.warehouse.inboundHead.find",
+        "api.warehouse.batch.find",
+        "api.inventory.storeUser.find",
+        "api.master.inventory.item.find",
+        "api.transpation.orderNotPrintCount.freight",
+        "api.warehouse.notPrintCount.picking",
+        "api.warehouse.notApproveCount.picking",
+        "api.warehouse.notPickDoneCount.outbound",
+        "api.warehouse.notPackCount.outbound",
+        "api.warehouse.notShipCount.outbound",
+        "api.warehouse.notPrintCount.outbound",
+        "api.warehouse.outboundNotPrintCount.invoicing",
+        "api.warehouse.notPrintPutAwayCount.outbound",
+        "api.warehouse.notPutAwayCount.outbound",
+        "api.warehouse.notScanCount.outbound",
+        "api.warehouse.notWeightCount.outbound",
+    };
+    for (const char *method : changing)
+        QTest::newRow(method) << QString::fromLatin1(method) << true;
+    for (const char *method : reading)
+        QTest::newRow(method) << QString::fromLatin1(method) << false;
+}
+
+void TestRequests::changesState()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, changes);
+    QCOMPARE(ApiRequest::changesState(method), changes);
 }
 
 QTEST_GUILESS_MAIN(TestRequests)

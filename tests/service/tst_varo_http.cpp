@@ -30,6 +30,8 @@ QJsonObject object(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
+const QString kQuery = QStringLiteral("api.transpation.freightOrder.find");
+
 const QJsonObject kCommon{{"app_key", "APPKEY-1"}, {"format", "json"}, {"sign_method", "md5"}, {"v", "1.0"}};
 
 } // namespace
@@ -214,37 +216,43 @@ void TestVaroHttp::parseReply_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("allMessages");
     QTest::addColumn<int>("resultSize");
+    QTest::addColumn<QString>("method");
 
     QTest::newRow("result, empty errors")
         << QByteArray(R"({"result":[{"id":"1"},{"id":"2"}],"errors":[],"totalCount":2})") << 0 << ""
-        << "" << 2;
+        << "" << 2 << kQuery;
     QTest::newRow("null code is no error") << QByteArray(R"({"result":[],"code":null})") << 0 << ""
-                                           << "" << 0;
+                                           << "" << 0 << kQuery;
     QTest::newRow("errors not an array count as none") << QByteArray(R"({"errors":"bad","result":{}})") << 0 << ""
-                                                       << "" << 0;
+                                                       << "" << 0 << kQuery;
     QTest::newRow("code with message, empty errors")
         << QByteArray(R"({"code":"E100","message":"m","errors":[]})") << -1 << "m"
-        << "" << 0;
+        << "" << 0 << kQuery;
     QTest::newRow("code wins over errors")
         << QByteArray(R"({"code":0,"message":"m","errors":[{"message":"e1"}]})") << -1 << "m"
         << "e1\n"
-        << 0;
+        << 0 << kQuery;
     QTest::newRow("code with a message that is no text") << QByteArray(R"({"code":"E1","message":12})") << -1 << ""
-                                                         << "" << 0;
+                                                         << "" << 0 << kQuery;
     QTest::newRow("errors without code") << QByteArray(R"({"errors":[{"message":"e1"},{"message":"e2"}]})") << -1
                                          << "e1"
                                          << "e1\ne2\n"
-                                         << 0;
+                                         << 0 << kQuery;
     QTest::newRow("first error without message")
         << QByteArray(R"({"errors":[{"code":"x"},{"message":"e2"}]})") << -1 << ""
         << "\ne2\n"
-        << 0;
+        << 0 << kQuery;
     QTest::newRow("top-level array") << QByteArray(R"([{"id":"1"}])") << 0 << ""
-                                     << "" << 0;
+                                     << "" << 0 << kQuery;
+    // To a call that changes something, an array says nothing of what became
+    // of it.
+    QTest::newRow("top-level array, to a confirmation")
+        << QByteArray(R"([{"id":"1"}])") << -1 << ""
+        << "" << 0 << QStringLiteral("api.warehouse.pickingByNumbers.confirm");
     QTest::newRow("not JSON") << QByteArray("<html>502</html>") << -1 << ""
-                              << "" << 0;
+                              << "" << 0 << kQuery;
     QTest::newRow("empty body") << QByteArray() << -1 << ""
-                                << "" << 0;
+                                << "" << 0 << kQuery;
 }
 
 void TestVaroHttp::parseReply()
@@ -254,8 +262,9 @@ void TestVaroHttp::parseReply()
     QFETCH(QString, message);
     QFETCH(QString, allMessages);
     QFETCH(int, resultSize);
+    QFETCH(QString, method);
 
-    Probe http;
+    Probe http(method);
     QCOMPARE(http.parseReply(reply), code);
     QCOMPARE(http.errorMessage(), message);
     QCOMPARE(http.allErrorMessages(), allMessages);

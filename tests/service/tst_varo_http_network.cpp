@@ -106,6 +106,8 @@ private slots:
     void compressedReplies();
     void noWholeReply_data();
     void noWholeReply();
+    void unreadableReplyByMethod_data();
+    void unreadableReplyByMethod();
     void serviceReceivesSignedForm();
     void noSessionBeforeLogin();
     void secondPostSendsAgain();
@@ -301,11 +303,20 @@ void TestVaroHttpNetwork::noWholeReply_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("status");
 
-    // The request reached the service and no whole reply came: what it did
-    // is unknown, so it is never sent again and never called a failure.
+    // The request reached the service and no whole reply came, or one that
+    // cannot be read (a gateway's page in place of JSON, a cut body) or a
+    // gateway's 502 or 504: what it did is unknown, so it is never sent again
+    // and never called a failure.
     const RouterReply whole = RouterReply::result({1, 2, 3});
+    const QByteArray page = "<html><body><h1>502 Bad Gateway</h1></body></html>";
     for (bool wait : {true, false}) {
         const char *mode = wait ? "wait" : "signal";
+        QTest::addRow("%s: a gateway's page in place of JSON", mode) << RouterReply::raw(page) << wait << -1 << 200;
+        QTest::addRow("%s: JSON cut short", mode) << RouterReply::raw(R"({"result":[1,2)") << wait << -1 << 200;
+        QTest::addRow("%s: a gateway's 502", mode)
+            << RouterReply::httpStatus(502, page) << wait << int(QNetworkReply::UnknownServerError) << 502;
+        QTest::addRow("%s: a gateway's 504", mode)
+            << RouterReply::httpStatus(504) << wait << int(QNetworkReply::UnknownServerError) << 504;
         QTest::addRow("%s: read, then closed without a reply byte", mode)
             << RouterReply::dropped() << wait << int(QNetworkReply::RemoteHostClosedError) << 0;
         QTest::addRow("%s: read, then closed a moment later", mode)
@@ -344,6 +355,72 @@ void TestVaroHttpNetwork::noWholeReply()
     // A request sent again would have been answered before this one ended.
     QCOMPARE(service->calls(QStringLiteral("api.warehouse.passOutbound.ship")).size(), 1);
     QCOMPARE(service->connectionCount(), 1);
+}
+
+void TestVaroHttpNetwork::unreadableReplyByMethod_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+
+    const QString unknown = Varo_Http::unknownOutcomeCause();
+    const QByteArray page = "<html><body>Bad Gateway</body></html>";
+    const QByteArray cut = R"({"errors":[{"message":"e)";
+    RouterReply cutGzip = RouterReply::gzipped(R"({"result":[1,2],"errors":[]})");
+    cutGzip.body.chop(12);
+    const int gateway = int(QNetworkReply::UnknownServerError);
+
+    // A call that changes something may have been carried out.
+    QTest::newRow("weigh, a page") << "api.warehouse.passOutbound.weight" << RouterReply::raw(page) << -1 << unknown;
+    QTest::newRow("pick confirmation, cut JSON")
+        << "api.warehouse.pickingByNumbers.confirm" << RouterReply::raw(cut) << -1 << unknown;
+    QTest::newRow("hold, a page") << "api.warehouse.outboundHeadByFreightOrder.hold" << RouterReply::raw(page) << -1
+                                  << unknown;
+    QTest::newRow("waybill print mark, garbled")
+        << "api.transpation.printFeight.batch" << RouterReply::raw("\x1f\x8b garbage") << -1 << unknown;
+    QTest::newRow("putaway, a 504") << "api.warehouse.updatePutAwayDist.batch" << RouterReply::httpStatus(504)
+                                    << gateway << unknown;
+    // No object says what became of it.
+    QTest::newRow("box claim, a top-level array")
+        << "api.transpation.freightOrderUseBox.batch" << RouterReply::raw("[]") << -1 << unknown;
+    QTest::newRow("scan pass, gzip cut short") << "api.warehouse.scanPass.batch" << cutGzip << -1 << unknown;
+    QTest::newRow("invoice mark, over the limit")
+        << "api.warehouse.printInvoicing.batch" << RouterReply::raw(QByteArray(20 * 1024 * 1024, ' ') + "{}")
+        << int(Varo_Http::ReplyTooLarge) << unknown;
+    // The service's own error status stays a failure, as does a gateway that
+    // says the service is not there.
+    QTest::newRow("ship, a 500") << "api.warehouse.passOutbound.ship" << RouterReply::httpStatus(500, page)
+                                 << int(QNetworkReply::InternalServerError) << "服务器返回 HTTP 500";
+    QTest::newRow("ship, a 503") << "api.warehouse.passOutbound.ship" << RouterReply::httpStatus(503, page)
+                                 << int(QNetworkReply::ServiceUnavailableError) << "服务器返回 HTTP 503";
+    // A query's unreadable reply is a failure, as ever.
+    QTest::newRow("find, a page") << "api.transpation.freightOrder.find" << RouterReply::raw(page) << -1
+                                  << "服务器回复无法解析";
+    QTest::newRow("find, a 502") << "api.transpation.freightOrder.find" << RouterReply::httpStatus(502, page) << gateway
+                                 << "服务器返回 HTTP 502";
+    QTest::newRow("find, a top-level array")
+        << "api.transpation.freightOrder.find" << RouterReply::raw("[]") << 0 << "";
+    QTest::newRow("login, a page") << "api.system.pos.login" << RouterReply::raw(page) << -1 << "服务器回复无法解析";
+}
+
+void TestVaroHttpNetwork::unreadableReplyByMethod()
+{
+    QFETCH(QString, method);
+    QFETCH(RouterReply, reply);
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+
+    service->script(method, reply);
+    service->setReply(method, RouterReply::result({}));
+    Varo_Http http(method, object(R"({"ids":["F1"]})"));
+    const Outcome out = run(http, true);
+    QCOMPARE(out.emitted, 1);
+    QCOMPARE(out.code, code);
+    QCOMPARE(http.failureCause(), cause);
+    QCOMPARE(http.errorMessage(), QString());
+    QVERIFY(http.replyObject().isEmpty());
+    QCOMPARE(service->calls(method).size(), 1);
 }
 
 void TestVaroHttpNetwork::serviceReceivesSignedForm()

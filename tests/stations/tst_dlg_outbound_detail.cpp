@@ -8,6 +8,7 @@
 #include "stations/Varo_Dlg_Outbound_Detail.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
+#include "widgets/Varo_Call.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -211,15 +212,25 @@ void TestDlgOutboundDetail::declinedOrFailedConfirmationStaysOpen()
     QVERIFY(detail->isVisible());
 
     // No reply text at all: the step and the code.
-    fx.service.script(kShip, RouterReply::httpStatus(502));
+    fx.service.script(kShip, RouterReply::httpStatus(503));
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "确认出库？", DialogAnswerer::Left);
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTRY_COMPARE(fx.messages().size(), 5);
-    QVERIFY2(fx.messages().at(4).startsWith("发货失败（服务器返回 HTTP 502，错误代码 499）"), qPrintable(fx.messages().at(4)));
+    QVERIFY2(fx.messages().at(4).startsWith("发货失败（服务器返回 HTTP 503，错误代码 403）"),
+             qPrintable(fx.messages().at(4)));
+    QVERIFY(detail->isVisible());
+
+    // A gateway's page in place of the reply: the service may have shipped
+    // it, so nothing says it failed.
+    fx.service.script(kShip, RouterReply::raw("<html><body>502 Bad Gateway</body></html>"));
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "确认出库？", DialogAnswerer::Left);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTRY_COMPARE(fx.messages().size(), 7);
+    QCOMPARE(fx.messages().at(6), Varo_Call::unknownOutcomeText());
     QVERIFY(detail->isVisible());
 
     // Each try asked again and sent again.
-    QCOMPARE(fx.service.calls(kShip).size(), 2);
+    QCOMPARE(fx.service.calls(kShip).size(), 3);
     QCOMPARE(fx.successTones(), 0);
 }
 

@@ -153,6 +153,8 @@ private slots:
     void slowScanDuringTheRefundQuestionIsTheNextNumber_data();
     void slowScanDuringTheRefundQuestionIsTheNextNumber();
     void accessoriesAreCountedAndSent();
+    void accessoryNotFoundIsTold_data();
+    void accessoryNotFoundIsTold();
     void confirmPacksWithAccessoriesAndLeavesTheCount_data();
     void confirmPacksWithAccessoriesAndLeavesTheCount();
     void sampleAccessoryFillsItsRow();
@@ -487,8 +489,7 @@ void TestDlgPack::accessoriesAreCountedAndSent()
     // Scanned into the accessory field (which now has the keyboard).
     typeScan(QStringLiteral("B1"));
     typeScan(QStringLiteral("B1"));
-    typeScan(QStringLiteral("NOPE")); // not an item: nothing, no message
-    QTRY_COMPARE(fx.service.calls(kItem).size(), 3);
+    QTRY_COMPARE(fx.service.calls(kItem).size(), 2);
     QTRY_COMPARE(quantities(*station), QStringList{"2"});
     QCOMPARE(fx.service.calls(kItem).first().params.value("barcodes").toArray(), QJsonArray{"B1"});
     QTreeWidgetItem *row = accessories(*station)->topLevelItem(0);
@@ -515,6 +516,48 @@ void TestDlgPack::accessoriesAreCountedAndSent()
     QCOMPARE(accessories(*station)->topLevelItemCount(), 0);
     QCOMPARE(fx.successTones(), 1);
     QVERIFY(!fx.methods().contains(kCount)); // F5 leaves the count alone
+}
+
+void TestDlgPack::accessoryNotFoundIsTold_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("errorTones");
+    QTest::newRow("no item under it") << RouterReply::result({}) << "辅料查询失败!\n未找到辅料[NOPE]" << 1;
+    QTest::newRow("refused by the service") << RouterReply::error("9", "条码NOPE不存在")
+                                            << "辅料查询失败!\n条码NOPE不存在" << 0;
+}
+
+// An accessory barcode that finds nothing is told, and the field is emptied
+// once the message is closed: the rescan lands alone in it.
+void TestDlgPack::accessoryNotFoundIsTold()
+{
+    QFETCH(RouterReply, reply);
+    QFETCH(QString, message);
+    QFETCH(int, errorTones);
+    StationFixture fx;
+    setPackBatchCommit(false);
+    answerItems(fx.service);
+    fx.service.script(kItem, reply);
+    auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
+    QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
+    typeScan(QString()); // opens the panel
+    auto *accessory = station->findChild<QLineEdit *>("ledt_accesory");
+    QTRY_COMPARE(QApplication::focusWidget(), accessory);
+
+    typeScan(QStringLiteral("NOPE"));
+    QTRY_COMPARE(fx.messages(), QStringList{message});
+    QCOMPARE(fx.errorTones(), errorTones);
+    QCOMPARE(fx.service.calls(kItem).size(), 1);
+    QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{"NOPE"});
+    QTRY_VERIFY(accessory->text().isEmpty());
+    QCOMPARE(accessories(*station)->topLevelItemCount(), 0);
+
+    typeScan(QStringLiteral("B1"));
+    QTRY_COMPARE(quantities(*station), QStringList{"1"});
+    QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{"B1"});
+    QCOMPARE(fx.messages().size(), 1);
+    QVERIFY(!fx.methods().contains(kPack));
 }
 
 void TestDlgPack::confirmPacksWithAccessoriesAndLeavesTheCount_data()

@@ -17,6 +17,7 @@
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
@@ -188,8 +189,12 @@ void TestDlgScan::refundedWaybill_data()
     QTest::newRow("hold refused") << int(DialogAnswerer::Left) << false << RouterReply::error("9", "已出库, 不能拦截")
                                   << held << "拦截失败! \n已出库, 不能拦截";
     // No text from the service: the step and the code are named instead.
-    QTest::newRow("hold failed without text")
-        << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(502) << held << "拦截失败! （服务器返回 HTTP 502，错误代码 499）";
+    QTest::newRow("hold failed without text") << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(503)
+                                              << held << "拦截失败! （服务器返回 HTTP 503，错误代码 403）";
+    // The service may have held it: not told as failed.
+    QTest::newRow("hold's reply a gateway's page")
+        << int(DialogAnswerer::Left) << false << RouterReply::raw("<html><body>502 Bad Gateway</body></html>") << held
+        << Varo_Call::unknownOutcomeText();
     QTest::newRow("declined") << int(DialogAnswerer::Right) << false << ok << QStringList{kGetScan}
                               << "扫描失败, 该单已退款!";
     QTest::newRow("declined, also scanned")

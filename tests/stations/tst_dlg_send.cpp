@@ -17,6 +17,7 @@
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QLabel>
@@ -149,7 +150,7 @@ void TestDlgSend::singleRefusals_data()
 {
     QTest::addColumn<FreightFlags>("flags");
     QTest::addColumn<int>("holdAnswer");
-    QTest::addColumn<RouterReply>("shipReply");
+    QTest::addColumn<RouterReply>("reply"); // to the shipment, or to the hold when one is agreed
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<bool>("fieldKept");
@@ -176,15 +177,24 @@ void TestDlgSend::singleRefusals_data()
                                       << RouterReply::errors({"库存不足", "批次已冻结"})
                                       << QStringList{"库存不足\n批次已冻结\n"} << QStringList{kFind, kShip} << false;
     QTest::newRow("shipment refused without a text")
-        << FreightFlags{true, true} << no << RouterReply::httpStatus(502) << QStringList{"发货失败!（服务器返回 HTTP 502，错误代码 499）"}
-        << QStringList{kFind, kShip} << false;
+        << FreightFlags{true, true} << no << RouterReply::httpStatus(503)
+        << QStringList{"发货失败!（服务器返回 HTTP 503，错误代码 403）"} << QStringList{kFind, kShip} << false;
+    // The service may have shipped it, or held it: neither is told as failed.
+    const RouterReply page = RouterReply::raw("<html><body>502 Bad Gateway</body></html>");
+    const QString unknown = Varo_Call::unknownOutcomeText();
+    QTest::newRow("shipment's reply a gateway's page")
+        << FreightFlags{true, true} << no << page << QStringList{unknown} << QStringList{kFind, kShip} << false;
+    QTest::newRow("shipment's reply a gateway's 502") << FreightFlags{true, true} << no << RouterReply::httpStatus(502)
+                                                      << QStringList{unknown} << QStringList{kFind, kShip} << false;
+    QTest::newRow("hold's reply cut short") << refund << yes << RouterReply::raw(R"({"errors":[)")
+                                            << QStringList{kRefund, unknown} << QStringList{kFind, kHold} << true;
 }
 
 void TestDlgSend::singleRefusals()
 {
     QFETCH(FreightFlags, flags);
     QFETCH(int, holdAnswer);
-    QFETCH(RouterReply, shipReply);
+    QFETCH(RouterReply, reply);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, sent);
     QFETCH(bool, fieldKept);
@@ -195,7 +205,7 @@ void TestDlgSend::singleRefusals()
         return RouterReply::result(
             {freightOrderRecord(call.params.value("freightOrderNumber").toString(), 350, flags)});
     });
-    fx.service.setReply(kShip, shipReply);
+    fx.service.setReply(holdAnswer == DialogAnswerer::Left ? kHold : kShip, reply);
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Answer(holdAnswer));
     auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
 
@@ -320,12 +330,12 @@ void TestDlgSend::actualQuantityOpensConfirmation()
     QVERIFY(!fx.methods().contains(kFind));
     QTRY_VERIFY(field(*station)->text().isEmpty());
 
-    // Nothing found: the field is cleared, no dialog, no message.
+    // Nothing found: told as in single mode, no dialog, the field cleared.
     fx.service.clearJournal();
     typeScan(QStringLiteral("SF-NONE"));
+    QTRY_COMPARE(fx.messages(), QStringList{"查询物流单[SF-NONE]失败! \n未找到物流单[SF-NONE]"});
     QTRY_VERIFY(field(*station)->text().isEmpty());
     QCOMPARE(fx.methods(), QStringList{kOutbound});
-    QVERIFY(fx.messages().isEmpty());
 }
 
 void TestDlgSend::scanUnderTheConfirmationGoesToTheStation_data()

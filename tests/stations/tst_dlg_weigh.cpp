@@ -17,6 +17,7 @@
 #include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_StationFrame.h"
 
@@ -330,8 +331,16 @@ void TestDlgWeigh::confirmOutcomes_data()
         << true << false << no << acceptedReply() << RouterReply::error("7", "该单已称重") << QStringList{"该单已称重"}
         << QStringList{kWeigh} << true;
     QTest::newRow("weighing refused without a text")
-        << true << false << no << acceptedReply() << RouterReply::httpStatus(502) << QStringList{"称重失败!（服务器返回 HTTP 502，错误代码 499）"}
+        << true << false << no << acceptedReply() << RouterReply::httpStatus(503)
+        << QStringList{"称重失败!（服务器返回 HTTP 503，错误代码 403）"} << QStringList{kWeigh} << true;
+    // The service may have weighed it, or held it: neither is told as failed.
+    const RouterReply page = RouterReply::raw("<html><body>502 Bad Gateway</body></html>");
+    QTest::newRow("weighing's reply a gateway's page")
+        << true << false << no << acceptedReply() << page << QStringList{Varo_Call::unknownOutcomeText()}
         << QStringList{kWeigh} << true;
+    QTest::newRow("hold's reply a gateway's page")
+        << true << true << yes << page << acceptedReply() << QStringList{kRefund, Varo_Call::unknownOutcomeText()}
+        << QStringList{kHold} << false;
 }
 
 void TestDlgWeigh::confirmOutcomes()

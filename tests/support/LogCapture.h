@@ -32,6 +32,12 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_warnings;
     }
+    // Every message, of whatever kind.
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
     // The warnings that contain every one of the parts.
     QStringList warningsWith(const QStringList &parts) const
     {
@@ -55,10 +61,11 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         if (LogCapture *self = current()) {
-            if (type == QtWarningMsg || type == QtCriticalMsg) {
-                QMutexLocker lock(&self->m_mutex);
+            QMutexLocker lock(&self->m_mutex);
+            self->m_lines.append(text);
+            if (type == QtWarningMsg || type == QtCriticalMsg)
                 self->m_warnings.append(text);
-            }
+            lock.unlock();
             if (self->m_previous)
                 self->m_previous(type, context, text);
         }
@@ -67,6 +74,7 @@ private:
     QtMessageHandler m_previous = nullptr;
     mutable QMutex m_mutex;
     QStringList m_warnings;
+    QStringList m_lines;
 };
 
 } // namespace varo::test

@@ -11,6 +11,7 @@
 #include "tests/support/KeyTyping.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestRouterService.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_Wg_Header.h"
 
 #include <QDialog>
@@ -96,15 +97,20 @@ struct PickingServiceFixture
     }
 };
 
-// The two ways a confirmation fails: the service refuses with a text, or its
-// reply is no JSON and there is no text, so the message names the step and
-// the result code. Columns "notJson" and "message".
-inline void addRefusalRows(const QString &step, const QString &serviceText)
+// The service refuses with a text, or its reply is no JSON and there is no
+// text. To a confirmation, which the service may have carried out all the
+// same, that reply is told as of unknown outcome; to a query, the message
+// names the step and the result code. Columns "notJson" and "message".
+enum class RefusedCall { Confirmation, Query };
+inline void addRefusalRows(const QString &step, const QString &serviceText, RefusedCall call)
 {
     QTest::addColumn<bool>("notJson");
     QTest::addColumn<QString>("message");
     QTest::newRow("service refuses") << false << step + "\n" + serviceText;
-    QTest::newRow("reply is not JSON") << true << step + QStringLiteral("（服务器回复无法解析，错误代码 -1）");
+    QTest::newRow("reply is not JSON") << true
+                                       << (call == RefusedCall::Confirmation
+                                               ? Varo_Call::unknownOutcomeText()
+                                               : step + QStringLiteral("（服务器回复无法解析，错误代码 -1）"));
 }
 
 inline RouterReply refusal(bool notJson, const QString &serviceText)

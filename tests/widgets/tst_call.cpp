@@ -25,6 +25,9 @@ using varo::test::TestRouterService;
 namespace {
 
 const QString kMethod = QStringLiteral("api.warehouse.outbound.find");
+const QString kShip = QStringLiteral("api.warehouse.passOutbound.ship");
+const QString kConfirm = QStringLiteral("api.warehouse.pickingByNumbers.confirm");
+const QString kHold = QStringLiteral("api.warehouse.outboundHeadByFreightOrder.hold");
 const QString kStep = QStringLiteral("查询出库单失败");
 
 } // namespace
@@ -97,40 +100,53 @@ void tst_Call::toldAndLogged_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("logged"); // parts of one warning
+    QTest::addColumn<QString>("method");
 
-    QTest::newRow("success") << "ok" << 0 << "" << QStringList();
-    QTest::newRow("service error") << "error" << -1 << kStep + "\n出库单已关闭" << QStringList{kMethod, "出库单已关闭"};
+    QTest::newRow("success") << "ok" << 0 << "" << QStringList() << kMethod;
+    QTest::newRow("service error") << "error" << -1 << kStep + "\n出库单已关闭" << QStringList{kMethod, "出库单已关闭"}
+                                   << kMethod;
     // A network failure names its cause in the operator's words, beside the code.
     QTest::newRow("HTTP 502") << "http502" << int(QNetworkReply::UnknownServerError)
                               << kStep + "（服务器返回 HTTP 502，错误代码 499）"
-                              << QStringList{kMethod, "network error 499", "HTTP status 502"};
+                              << QStringList{kMethod, "network error 499", "HTTP status 502"} << kMethod;
     // Qt numbers an HTTP 500 401: the status is what the operator sees.
     QTest::newRow("HTTP 500") << "http500" << int(QNetworkReply::InternalServerError)
                               << kStep + "（服务器返回 HTTP 500，错误代码 401）"
-                              << QStringList{kMethod, "network error 401", "HTTP status 500"};
+                              << QStringList{kMethod, "network error 401", "HTTP status 500"} << kMethod;
     QTest::newRow("service stopped") << "stopped" << int(QNetworkReply::ConnectionRefusedError)
                                      << kStep + "（连接被拒绝，错误代码 1）"
-                                     << QStringList{kMethod, "network error 1", "Connection refused"};
+                                     << QStringList{kMethod, "network error 1", "Connection refused"} << kMethod;
     // The request reached the service and no whole reply came: it may have
     // been carried out, so it is told as the busy cover's × tells it,
     // without the step's failure.
     const QString unknown = QStringLiteral("已停止等待服务器答复, 结果未知\n请重新扫描或查询确认");
     QTest::newRow("no answer in time") << "silent" << int(QNetworkReply::OperationCanceledError) << unknown
-                                       << QStringList{kMethod, "network error 5", "no reply in"};
+                                       << QStringList{kMethod, "network error 5", "no reply in"} << kMethod;
     QTest::newRow("connection closed without a reply byte")
         << "dropped" << int(QNetworkReply::RemoteHostClosedError) << unknown
-        << QStringList{kMethod, "network error 2", "not sent again"};
+        << QStringList{kMethod, "network error 2", "not sent again"} << kMethod;
     QTest::newRow("connection closed halfway through the reply")
-        << "cut" << int(QNetworkReply::RemoteHostClosedError) << unknown << QStringList{kMethod, "network error 2"};
+        << "cut" << int(QNetworkReply::RemoteHostClosedError) << unknown << QStringList{kMethod, "network error 2"}
+        << kMethod;
     QTest::newRow("reply not JSON") << "notjson" << -1 << kStep + "（服务器回复无法解析，错误代码 -1）"
-                                    << QStringList{kMethod, "服务器回复无法解析"};
+                                    << QStringList{kMethod, "服务器回复无法解析"} << kMethod;
     // Refused before it is read whole or parsed.
     QTest::newRow("reply over the limit")
         << "huge" << Varo_Http::ReplyTooLarge << kStep + "（服务器回复过大，错误代码 -2）"
-        << QStringList{kMethod, "larger than"};
+        << QStringList{kMethod, "larger than"} << kMethod;
+    // A call that changes something, whose reply cannot be read or is a
+    // gateway's 502 or 504, may have been carried out all the same.
+    QTest::newRow("reply not JSON, to a ship")
+        << "notjson" << -1 << unknown << QStringList{kShip, "服务器回复无法解析", "outcome is unknown"} << kShip;
+    QTest::newRow("reply cut short, to a pick confirmation")
+        << "cutjson" << -1 << unknown << QStringList{kConfirm, "outcome is unknown"} << kConfirm;
+    QTest::newRow("HTTP 502, to a ship") << "http502" << int(QNetworkReply::UnknownServerError) << unknown
+                                         << QStringList{kShip, "HTTP 502", "outcome is unknown"} << kShip;
+    QTest::newRow("HTTP 504, to a hold") << "http504" << int(QNetworkReply::UnknownServerError) << unknown
+                                         << QStringList{kHold, "HTTP 504", "outcome is unknown"} << kHold;
     // The operator closes the busy cover: the service may still carry the
     // call out, so nothing is said to have failed or been cancelled.
-    QTest::newRow("operator stops waiting") << "closed" << -1 << unknown << QStringList{kMethod, "结果未知"};
+    QTest::newRow("operator stops waiting") << "closed" << -1 << unknown << QStringList{kMethod, "结果未知"} << kMethod;
 }
 
 void tst_Call::toldAndLogged()
@@ -139,27 +155,32 @@ void tst_Call::toldAndLogged()
     QFETCH(int, code);
     QFETCH(QString, shown);
     QFETCH(QStringList, logged);
+    QFETCH(QString, method);
 
     if (kind == "ok")
-        service->script(kMethod, RouterReply::result({QJsonObject{{"id", "1"}}}));
+        service->script(method, RouterReply::result({QJsonObject{{"id", "1"}}}));
     else if (kind == "error")
-        service->script(kMethod, RouterReply::error("50", QStringLiteral("出库单已关闭")));
+        service->script(method, RouterReply::error("50", QStringLiteral("出库单已关闭")));
     else if (kind == "http502")
-        service->script(kMethod, RouterReply::httpStatus(502));
+        service->script(method, RouterReply::httpStatus(502));
+    else if (kind == "http504")
+        service->script(method, RouterReply::httpStatus(504, "<html>gateway time-out</html>"));
     else if (kind == "http500")
-        service->script(kMethod, RouterReply::httpStatus(500, "internal error"));
+        service->script(method, RouterReply::httpStatus(500, "internal error"));
     else if (kind == "notjson")
-        service->script(kMethod, RouterReply::raw("<html>gateway</html>"));
+        service->script(method, RouterReply::raw("<html>gateway</html>"));
+    else if (kind == "cutjson")
+        service->script(method, RouterReply::raw(R"({"result":[{"id":"1"})"));
     else if (kind == "huge")
-        service->script(kMethod, RouterReply::raw(QByteArray(20 * 1024 * 1024, ' ') + "{}"));
+        service->script(method, RouterReply::raw(QByteArray(20 * 1024 * 1024, ' ') + "{}"));
     else if (kind == "silent")
-        service->script(kMethod, RouterReply::silence());
+        service->script(method, RouterReply::silence());
     else if (kind == "dropped")
-        service->script(kMethod, RouterReply::dropped());
+        service->script(method, RouterReply::dropped());
     else if (kind == "cut")
-        service->script(kMethod, RouterReply::result({}).cutAfter(5, RouterReply::Cut::Close));
+        service->script(method, RouterReply::result({}).cutAfter(5, RouterReply::Cut::Close));
     else if (kind == "closed")
-        service->script(kMethod, RouterReply::result({}).heldUntilReleased());
+        service->script(method, RouterReply::result({}).heldUntilReleased());
     if (kind == "closed") {
         connect(service.data(), &TestRouterService::callReceived, this, [] {
             for (QWidget *widget : QApplication::allWidgets()) {
@@ -175,7 +196,7 @@ void tst_Call::toldAndLogged()
 
     LogCapture log;
     const Varo_CallResult result =
-        Varo_Call::run(kMethod, QJsonObject{{"pageNumber", "1"}}, QStringLiteral("查询中..."), kStep);
+        Varo_Call::run(method, QJsonObject{{"pageNumber", "1"}}, QStringLiteral("查询中..."), kStep);
 
     QCOMPARE(result.code, code);
     QCOMPARE(result.ok(), code == 0);
@@ -191,7 +212,7 @@ void tst_Call::toldAndLogged()
     QVERIFY2(!log.warningsWith(logged).isEmpty(), qPrintable(log.warnings().join('\n')));
     // Whatever became of it, the call went to the service once.
     if (kind != "stopped")
-        QCOMPARE(service->calls(kMethod).size(), 1);
+        QCOMPARE(service->calls(method).size(), 1);
     // The service got it all the same and may answer it late.
     if (kind == "closed")
         service->releaseHeld();
