@@ -177,6 +177,9 @@ void Varo_Dlg_Putaway_Detail::slot_timer()
         return;
     cover.close();
     activateWindow();
+    // The scanner goes on into the barcode entry: the covers of the opening
+    // left the keyboard with no field, where a scan would be dropped.
+    ui->ledt_scan->setFocus();
     // Its opening is over: what was kept for it acts now.
     m_home->openingDone();
 }

@@ -411,19 +411,24 @@ void TestDlgPutaway::scanWhileTheDialogWaitsGoesWhereTheOperatorIs()
 
 void TestDlgPutaway::itemScannedRightBehindTheOrderActsInTheDistribution_data()
 {
+    QTest::addColumn<int>("gap");    // the item's pace, as typeAtPace takes it
     QTest::addColumn<int>("behind"); // ms from the order's Return to the item's first key
-    QTest::newRow("right behind") << 0;
-    QTest::newRow("0.2 s behind") << 200;
-    QTest::newRow("0.4 s behind") << 400;
+    QTest::newRow("a scanner, right behind") << 0 << 0;
+    QTest::newRow("a scanner, 0.2 s behind") << 0 << 200;
+    QTest::newRow("a scanner, 0.4 s behind") << 0 << 400;
+    // Begun while the rows are built, ended once they stand.
+    QTest::newRow("46 ms a key, 0.45 s behind") << 46 << 450;
+    QTest::newRow("a scanner, 0.8 s behind") << 0 << 800;
 }
 
 // The operator scans the order, then at once the first item off the pallet,
-// in real time: while the order is looked up, or as the distribution opens
-// and builds its rows. Once they stand the item acts there as if scanned
-// then (its line's locator box takes the keyboard), never offered as
-// unprocessed.
+// in real time: while the order is looked up, as the distribution opens
+// and builds its rows, or once they stand. The item acts there as if
+// scanned into 商品条码 once it is free (its line's locator box takes the
+// keyboard), never offered as unprocessed nor dropped with a tone.
 void TestDlgPutaway::itemScannedRightBehindTheOrderActsInTheDistribution()
 {
+    QFETCH(int, gap);
     QFETCH(int, behind);
     PutawayDetailFixture fx;
     fx.service.setReply(kFind, RouterReply::result({order("PA-7")}));
@@ -431,12 +436,7 @@ void TestDlgPutaway::itemScannedRightBehindTheOrderActsInTheDistribution()
     auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("9"));
 
     bool typed = false;
-    QTimer::singleShot(behind, station.get(), [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        pauseTyping(ulong(behind));
-        typeOnAsScanner(modal ? modal : station.get(), QStringLiteral("6901"));
-        typed = true;
-    });
+    scanInRealTime(station.get(), QStringLiteral("6901"), behind, gap, &typed);
     ItemActed acted;
     whenRowsBuilt(station.get(), [&](Varo_Dlg_Putaway_Detail *detail) {
         (void)QTest::qWaitFor([&] { return typed; });

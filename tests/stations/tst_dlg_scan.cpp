@@ -1113,18 +1113,7 @@ void TestDlgScan::secondScanBackToBackWithTheOneThatOpensTheCheck()
     const QString next = QStringLiteral("ZT7300000005");
 
     bool typed = false;
-    // A fast scanner's keys all at once; a slower one's a key at a time.
-    const QStringList keys = gap < 0 ? QStringList{next} : next.split(QString(), Qt::SkipEmptyParts);
-    for (int i = 0; i <= keys.size(); ++i) {
-        QTimer::singleShot(behind + i * qMax(gap, 0), station.get(), [&, i] {
-            QWidget *modal = QApplication::activeModalWidget();
-            QWidget *keyboard = modal ? modal : station.get();
-            if (i == 0)
-                pauseTyping(ulong(behind));
-            typeOnAtPace(keyboard, keys.value(i), gap, i == keys.size());
-            typed = i == keys.size();
-        });
-    }
+    scanInRealTime(station.get(), next, behind, gap, &typed);
     QString counted = QStringLiteral("<not opened>");
     QString echo;
     whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
