@@ -150,10 +150,10 @@ public:
     // A scan field of the window. The first added is where numbers go when
     // no field has the keyboard. `act`, when given, is the field's own
     // Return: numbers kept while the window's work led to the field (or the
-    // work that opened the window) act there, each as if typed then. `open`, when given, says
-    // whether the field takes kept numbers now (称重's weight, while a
-    // parcel shows): a number kept for it when it does not is told in
-    // words, as for a field hidden since.
+    // work that opened the window) act there, each as if typed then. `open`,
+    // when given, says whether the field takes kept numbers now (称重's
+    // weight, while a parcel shows): a number kept for it when it does not
+    // is told in words, as for a field hidden since.
     void addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act = {},
                   std::function<bool()> open = {});
     // Every marked line edit of the window is a field of it (lists, search),

@@ -1029,8 +1029,8 @@ void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("counted");
     QTest::addColumn<int>("errorTones");
-    QTest::newRow("扫描数量超限！") << true << "扫描数量超限！"
-                                << "1" << 1;
+    QTest::newRow("an item once too often") << true << "扫描数量超限！"
+                                            << "1" << 1;
     QTest::newRow("F5 on an incomplete check") << false << "已扫描数目不等于合计扫描数，请检查后重试"
                                                << "0" << 0;
 }
