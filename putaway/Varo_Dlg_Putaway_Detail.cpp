@@ -76,10 +76,14 @@ Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *pa
     // scan field that had the keyboard (the barcode entry or a locator box),
     // offered as the stations offer theirs; a count typed meanwhile goes to
     // the barcode entry the same way, seen and never taken for a count. Until
-    // every line has its row nothing is handed out. What it still keeps when
-    // it closes (a submission's wait: the next order) is the station's.
+    // every line has its row nothing is handed out. An item scanned right
+    // behind the order (while the station looked it up, or as this dialog
+    // opened) acts in the barcode entry as if typed there once the rows
+    // stand. What it still keeps when it closes (a submission's wait: the
+    // next order) is the station's.
     m_home = new Varo_ScanHome(this);
-    m_home->addField(ui->ledt_scan, Varo_ScanHome::Offer::Message);
+    m_home->addField(ui->ledt_scan, Varo_ScanHome::Offer::Message,
+                     [this](const QString &) { on_ledt_scan_returnPressed(); });
     m_home->setWorking([this] { return !m_rowsBuilt; });
     ui->treeWidget->installEventFilter(this);
     // The columns follow the captions: the captions may be laid out after
@@ -173,7 +177,11 @@ void Varo_Dlg_Putaway_Detail::slot_timer()
         return;
     cover.close();
     activateWindow();
-    m_home->deliverSoon();
+    // The scanner goes on into the barcode entry: the covers of the opening
+    // left the keyboard with no field, where a scan would be dropped.
+    ui->ledt_scan->setFocus();
+    // Its opening is over: what was kept for it acts now.
+    m_home->openingDone();
 }
 
 void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)

@@ -187,10 +187,10 @@ void Varo_Dlg_Scan_Detail::setCollected(const QString &text)
 // if scanned then; text not ended shows in the echo, and the next scan
 // replaces it. Of what was kept during the lookup that opened the check (the
 // station's waybill query, then the check's own invoice and setting
-// queries), the check takes its own codes; the rest is the station's. While a
+// queries), the check takes its own codes; the rest is the station's, and so
+// is any code kept under its messages that none of its rows has. While a
 // confirmation runs the check is complete, so what is scanned then is the
-// next parcel's: it goes to the station, unless the confirmation failed and
-// the check stays, which then counts its own codes.
+// next parcel's: it goes to the station.
 void Varo_Dlg_Scan_Detail::collectKept(bool on)
 {
     if (on == m_collectingKept)
@@ -202,10 +202,8 @@ void Varo_Dlg_Scan_Detail::collectKept(bool on)
     }
     m_frame->home()->setCollector(
         [this](const QString &code) {
-            if (m_confirmFailed && !isOwnCode(code)) {
-                m_frame->home()->handOn(code);
+            if (handedOn(code))
                 return;
-            }
             m_handingOut = true;
             scanCollected(code);
             m_handingOut = false;
@@ -213,8 +211,22 @@ void Varo_Dlg_Scan_Detail::collectKept(bool on)
         },
         // Kept keys go on from what the echo shows (a person's keys typed
         // before a pause); none clears it.
-        [this](const QString &typed) { setCollected(typed.isEmpty() ? QString() : m_collected + typed); },
+        [this](const QString &typed) {
+            m_keptStart = m_keptStart || !typed.isEmpty();
+            setCollected(typed.isEmpty() ? QString() : m_collected + typed);
+        },
         [this](const QString &code) { return isOwnCode(code); });
+}
+
+// A code none of the rows has, which the operator did not aim at the check
+// (the next parcel's waybill): the station's, offered there once the check
+// is left.
+bool Varo_Dlg_Scan_Detail::handedOn(const QString &code)
+{
+    if (isOwnCode(code) || !Varo_KeyGuard::isNumber(code.trimmed()))
+        return false;
+    m_frame->home()->handOn(code);
+    return true;
 }
 
 // A barcode of one of the rows, or the confirmation code.
@@ -264,8 +276,6 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
     // nested event loops) must not start another one.
     if (m_frame->isWorking())
         return;
-    // The operator goes on with the check: what is kept from now on is its own.
-    m_confirmFailed = false;
     collectKept(true);
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -282,11 +292,17 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
         // A scan is its own run: a key touched before the scanner's (a
         // Space, held or not, a digit) is no part of the barcode.
         const QString scan = Varo_KeyGuard::scannedText(*event);
-        scanCollected(scan.isNull() ? m_collected : scan);
+        const QString code = scan.isNull() ? m_collected : scan;
+        // Begun before the check had been on screen for the grace (right
+        // behind the waybill that opened it), or kept under its messages.
+        if (!(m_keptStart && handedOn(code)))
+            scanCollected(code);
         setCollected(QString());
         return;
     }
     default:
+        if (m_collected.isEmpty())
+            m_keptStart = !Varo_KeyGuard::shownForGrace(this, true, event->timestamp());
         OutboundLineRows::echoKey(event, ui->label_input, m_collected);
         return;
     }
@@ -410,7 +426,6 @@ void Varo_Dlg_Scan_Detail::on_btn_confirm_clicked()
         return;
     }
     // The check stays: what was scanned under the refusal is counted here.
-    m_confirmFailed = true;
     collectKept(true);
 }
 

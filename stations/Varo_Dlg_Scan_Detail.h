@@ -65,6 +65,7 @@ private:
     void setCollected(const QString &text);
     void collectKept(bool on);
     bool isOwnCode(const QString &code) const;
+    bool handedOn(const QString &code);
     bool rowHasCode(int row, const QString &code) const;
 
     Ui::Varo_Dlg_Scan_Detail_Class *ui;
@@ -72,6 +73,6 @@ private:
     QVector<OutboundHead> orders;
     QString m_collected;
     bool m_collectingKept = false;
-    bool m_handingOut = false;    // a kept code is being counted
-    bool m_confirmFailed = false; // refused, the check stays: a kept code of none of its rows is the station's
+    bool m_handingOut = false; // a kept code is being counted
+    bool m_keptStart = false;  // what is collected began before the check was aimed at, or was kept
 };

@@ -288,11 +288,12 @@ public:
     // Before `widget` had been on screen for the grace: now, or (`typed`)
     // when the key being judged was typed, by its own time (it may have
     // waited in the queue while the program was busy).
-    bool inGrace(const QWidget *widget, bool typed) const
+    bool inGrace(const QWidget *widget, bool typed, ulong stamp = 0) const
     {
         const QVariant shownAt = widget->property(kShownAtProperty);
-        const qint64 at = typed ? qint64(m_judging) + m_lag : now();
-        return (!typed || m_judging != 0) && (!shownAt.isValid() || at < shownAt.toLongLong() + kGraceMs);
+        stamp = stamp != 0 ? stamp : m_judging;
+        const qint64 at = typed ? qint64(stamp) + m_lag : now();
+        return (!typed || stamp != 0) && (!shownAt.isValid() || at < shownAt.toLongLong() + kGraceMs);
     }
 
 protected:
@@ -1032,9 +1033,9 @@ bool answers(const QKeyEvent &event, const QWidget *message)
     return Guard::instance().answersAt(event, message);
 }
 
-bool shownForGrace(const QWidget *widget, bool typed)
+bool shownForGrace(const QWidget *widget, bool typed, ulong stamp)
 {
-    return !Guard::instance().inGrace(widget, typed);
+    return !Guard::instance().inGrace(widget, typed, stamp);
 }
 
 bool isRepeat(const QKeyEvent &event)

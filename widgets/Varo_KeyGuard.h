@@ -101,8 +101,9 @@ bool isPersonField(const QWidget *widget); // a text entry or combo box not mark
 bool answers(const QKeyEvent &event, const QWidget *message);
 // True once `widget` (a window, a message) has been on screen for the
 // grace: what is typed sooner was not aimed at it. `typed`: by the time the
-// key being judged was typed, however late it is handled (false when none).
-bool shownForGrace(const QWidget *widget, bool typed = false);
+// key being judged (or the one at `stamp`, its own time) was typed, however
+// late it is handled (false when none).
+bool shownForGrace(const QWidget *widget, bool typed = false, ulong stamp = 0);
 
 // True when `event` is a held key's repeat (see above). A key without a time
 // (sent by the program itself) is judged by Qt's flag.

@@ -601,7 +601,9 @@ void Varo_ScanHome::handOut()
         collect(led, scans);
         return;
     }
-    // Kept by the window this one was opened from: before its own.
+    // Kept for the work that led here (by the window this one was opened
+    // from, or while it opened): before its own, acting as if typed now.
+    const bool toWork = !led.kept.isEmpty();
     led.join(scans);
     scans = led;
     if (scans.isEmpty())
@@ -652,7 +654,7 @@ void Varo_ScanHome::handOut()
         tell(toldOnly + scans.takeAll(), order);
         return;
     }
-    deliverTo(field, toLed, scans, toldOnly, order);
+    deliverTo(field, toLed || toWork, scans, toldOnly, order);
 }
 
 // The window collects its keys itself: numbers in order, as if scanned now;
@@ -887,17 +889,12 @@ void Varo_ScanHome::takeFromOpener()
     // typed into this window's covers since, it is one, judged here once it
     // ends.
     Varo_KeyGuard::runMoved(from, this);
-    if (m_collectNumber) {
-        // Keys that paused there go on here too: a person's typing is one
-        // number with what they type next, as in any one window.
-        m_scans.typed.prepend(std::exchange(kept.typed, QString()));
-        // Before what this window kept while it opened.
-        kept.join(m_led);
-        m_led = kept;
-    } else {
-        kept.join(m_scans);
-        m_scans = kept;
-    }
+    // Keys that paused there go on here too: a person's typing is one
+    // number with what they type next, as in any one window. Its numbers
+    // are the work's, before what this window kept while it opened.
+    m_scans.typed.prepend(std::exchange(kept.typed, QString()));
+    kept.join(m_led);
+    m_led = kept;
 }
 
 // What the opener kept for this window's work, then its own; both emptied.

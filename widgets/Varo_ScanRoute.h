@@ -35,8 +35,9 @@
 // | station: its number field and   | the field holds the scan (a burst     | into the field with the keyboard (else the one aimed at, else the number   |
 // | its other scan fields (打包's    | alone); the station acts on it (the   | field): numbers are offered in the stations' message, the first put back   |
 // | accessories, 上架's distribution,| batch list in batch mode)             | selected (in batch mode the number field's go into the list); strays are   |
-// | 称重's weight)                   |                                       | told too; led to the weight or the accessories, each acts; a typing going  |
-// |                                 |                                       | on goes on where its next key lands; one that paused for real is put back |
+// | 称重's weight)                   |                                       | told too; led to the weight, the accessories or into the distribution (as  |
+// |                                 |                                       | it opens), each acts; a typing going on goes on where its next key lands;  |
+// |                                 |                                       | one that paused for real is put back                                       |
 // | list, 查询: their number fields  | as above                              | one number stands in the main number field, selected and not searched,     |
 // |                                 |                                       | whatever had the keyboard; more: the first stands there, all are told      |
 // | 填充单号: its number field        | added to its numbers                  | added in the order scanned (its n-th number is the n-th order's); one it   |
@@ -149,11 +150,11 @@ public:
 
     // A scan field of the window. The first added is where numbers go when
     // no field has the keyboard. `act`, when given, is the field's own
-    // Return: numbers kept while the window's work led to the field act
-    // there, each in the field as if typed then. `open`, when given, says
-    // whether the field takes kept numbers now (称重's weight, while a
-    // parcel shows): a number kept for it when it does not is told in
-    // words, as for a field hidden since.
+    // Return: numbers kept while the window's work led to the field (or the
+    // work that opened the window) act there, each as if typed then. `open`,
+    // when given, says whether the field takes kept numbers now (称重's
+    // weight, while a parcel shows): a number kept for it when it does not
+    // is told in words, as for a field hidden since.
     void addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act = {},
                   std::function<bool()> open = {});
     // Every marked line edit of the window is a field of it (lists, search),
@@ -192,8 +193,8 @@ public:
 
     // The calls the window makes while it opens are over: what it kept
     // meanwhile belongs to the work that opened it, as what its opener kept
-    // for it does (its collector takes its own, the rest go back there). A
-    // run still going on stays the window's own.
+    // for it does (its collector takes its own, the rest go back there; a
+    // field's own Return acts on it). A run going on stays its own.
     void openingDone();
 
     // Hands out what is kept as soon as the window is free and on top.
@@ -282,7 +283,7 @@ private:
     std::function<bool()> m_working;
 
     Varo_TypedScans m_scans;
-    Varo_TypedScans m_led;     // kept by the window this one was opened from, for its collector
+    Varo_TypedScans m_led;     // kept for the work that opened it (by its opener, or as it opened)
     QPointer<QWidget> m_aimed; // the field the kept keys were aimed at
     QStringList m_told;        // to tell, with what was kept while it acted (tell)
     bool m_shown = false;      // the window has been on screen

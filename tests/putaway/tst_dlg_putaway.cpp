@@ -100,6 +100,38 @@ bool rowsBuilt(Varo_Dlg_Putaway_Detail *detail)
     return false;
 }
 
+// Runs act(dialog) once the distribution dialog the station opens has its rows.
+void whenRowsBuilt(QObject *station, const std::function<void(Varo_Dlg_Putaway_Detail *)> &act)
+{
+    whenShown<Varo_Dlg_Putaway_Detail>(
+        station,
+        [act](Varo_Dlg_Putaway_Detail *detail) {
+            if (rowsBuilt(detail))
+                act(detail);
+        },
+        30000);
+}
+
+// Where an item scanned into the dialog stands once what it kept was handed
+// out: its barcode entry, and whether the item's line took the keyboard (its
+// locator box, with the text a scan there replaces) as a scan typed then does.
+struct ItemActed
+{
+    QString entry;
+    bool inLocatorBox = false;
+    QString selected;
+};
+
+ItemActed itemActed(Varo_Dlg_Putaway_Detail *detail)
+{
+    auto *entry = detail->findChild<QLineEdit *>(QStringLiteral("ledt_scan"));
+    auto *box = detail->findChild<QComboBox *>(QStringLiteral("combx_locate"));
+    (void)QTest::qWaitFor([&] { return !entry->text().isEmpty() && !coveredInside(detail); });
+    (void)handedOutByNow();
+    (void)QTest::qWaitFor([&] { return box->hasFocus() || shownMessage(detail); });
+    return {entry->text(), box->hasFocus(), box->lineEdit()->selectedText()};
+}
+
 } // namespace
 
 class TestDlgPutaway : public QObject
@@ -115,6 +147,8 @@ private slots:
     void openOrder();
     void scanWhileTheDialogWaitsGoesWhereTheOperatorIs_data();
     void scanWhileTheDialogWaitsGoesWhereTheOperatorIs();
+    void itemScannedRightBehindTheOrderActsInTheDistribution_data();
+    void itemScannedRightBehindTheOrderActsInTheDistribution();
     void strayKeyThenScanLooksUpTheScanAlone_data();
     void strayKeyThenScanLooksUpTheScanAlone();
     void scanWhileTheLookUpWaitsIsOffered_data();
@@ -256,23 +290,18 @@ void TestDlgPutaway::openOrder()
 
     QString shownNumber;
     QString entryWhileOpen;
-    whenShown<Varo_Dlg_Putaway_Detail>(
-        station.get(),
-        [&](Varo_Dlg_Putaway_Detail *detail) {
-            if (!rowsBuilt(detail))
-                return;
-            shownNumber = detail->findChild<QLabel *>(QStringLiteral("lbl_putaway_number"))->text();
-            entryWhileOpen = field(*station)->text();
-            if (submit) {
-                QWidget *line = detail->findChild<QWidget *>(QStringLiteral("Wg_Putaway_List_Class"));
-                line->findChild<QComboBox *>(QStringLiteral("combx_locate"))->setEditText(QStringLiteral("A-02"));
-                line->findChild<QLineEdit *>(QStringLiteral("ledt_count"))->setText(QStringLiteral("4"));
-                QTest::keyClick(detail, Qt::Key_F5);
-            } else {
-                QTest::keyClick(detail, Qt::Key_Escape);
-            }
-        },
-        30000);
+    whenRowsBuilt(station.get(), [&](Varo_Dlg_Putaway_Detail *detail) {
+        shownNumber = detail->findChild<QLabel *>(QStringLiteral("lbl_putaway_number"))->text();
+        entryWhileOpen = field(*station)->text();
+        if (submit) {
+            QWidget *line = detail->findChild<QWidget *>(QStringLiteral("Wg_Putaway_List_Class"));
+            line->findChild<QComboBox *>(QStringLiteral("combx_locate"))->setEditText(QStringLiteral("A-02"));
+            line->findChild<QLineEdit *>(QStringLiteral("ledt_count"))->setText(QStringLiteral("4"));
+            QTest::keyClick(detail, Qt::Key_F5);
+        } else {
+            QTest::keyClick(detail, Qt::Key_Escape);
+        }
+    });
     typeScan(QStringLiteral("PA-7"));
 
     QTRY_VERIFY(fx.service.methods().contains(kCount));
@@ -299,28 +328,30 @@ void TestDlgPutaway::openOrder()
 void TestDlgPutaway::scanWhileTheDialogWaitsGoesWhereTheOperatorIs_data()
 {
     QTest::addColumn<QString>("held"); // the dialog's call that waits
-    QTest::addColumn<bool>("submit");  // F5 once the rows stand, else Escape once the scan was offered
+    QTest::addColumn<bool>("submit");  // F5 once the rows stand, else Escape once the scan was handed out
     QTest::addColumn<QString>("scanned");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("inDialog");     // its barcode entry before it was left
     QTest::addColumn<QString>("stationField"); // at the end, selected
 
     // Scanned while the station looked the order up, or while the dialog was
-    // still opening: its own once its rows stand.
-    QTest::newRow("an item while the order is looked up reaches the dialog")
-        << kFind << false << "6901" << QStringList{kUnhandled + "6901"} << "6901"
+    // still opening: it acts there once its rows stand, as if typed then.
+    QTest::newRow("an item while the order is looked up acts in the dialog")
+        << kFind << false << "6901" << QStringList() << "6901"
         << "PA-7";
-    QTest::newRow("an item while the locators load reaches the dialog")
-        << kLocators << false << "6901" << QStringList{kUnhandled + "6901"} << "6901"
+    QTest::newRow("an item while the locators load acts in the dialog")
+        << kLocators << false << "6901" << QStringList() << "6901"
         << "PA-7";
     QTest::newRow("the next order while the submission waits is the station's")
         << kSubmit << true << "PA-8" << QStringList{"上架成功！", kUnhandled + "PA-8"} << QString() << "PA-8";
 }
 
 // What is scanned while the distribution dialog's call waits behind its
-// cover is not lost: the dialog offers it when it stays, the station once
-// the dialog has closed; nothing is looked up unasked, and an item's
-// barcode never reaches the station's number field.
+// cover is not lost: an item scanned as the dialog opens acts there, its
+// line's locator box taking the keyboard; the next order scanned while the
+// submission waits is offered at the station once the dialog has closed;
+// nothing is looked up unasked, and an item's barcode never reaches the
+// station's number field.
 void TestDlgPutaway::scanWhileTheDialogWaitsGoesWhereTheOperatorIs()
 {
     QFETCH(QString, held);
@@ -352,38 +383,79 @@ void TestDlgPutaway::scanWhileTheDialogWaitsGoesWhereTheOperatorIs()
         fx.service.releaseHeld();
     });
     poll.start();
-    QString entry;
-    QString selected;
-    whenShown<Varo_Dlg_Putaway_Detail>(
-        station.get(),
-        [&](Varo_Dlg_Putaway_Detail *detail) {
-            if (!rowsBuilt(detail))
-                return;
-            if (!submit) {
-                auto *scanEntry = detail->findChild<QLineEdit *>(QStringLiteral("ledt_scan"));
-                (void)QTest::qWaitFor([&] { return !scanEntry->text().isEmpty() && !coveredInside(detail); });
-                entry = scanEntry->text();
-                selected = scanEntry->selectedText();
-                pressAsPerson(detail, Qt::Key_Escape);
-                return;
-            }
-            QWidget *line = detail->findChild<QWidget *>(QStringLiteral("Wg_Putaway_List_Class"));
-            line->findChild<QComboBox *>(QStringLiteral("combx_locate"))->setEditText(QStringLiteral("A-02"));
-            line->findChild<QLineEdit *>(QStringLiteral("ledt_count"))->setText(QStringLiteral("4"));
-            pressAsPerson(detail, Qt::Key_F5);
-        },
-        30000);
+    ItemActed acted;
+    whenRowsBuilt(station.get(), [&](Varo_Dlg_Putaway_Detail *detail) {
+        if (!submit) {
+            acted = itemActed(detail);
+            pressAsPerson(detail, Qt::Key_Escape);
+            return;
+        }
+        QWidget *line = detail->findChild<QWidget *>(QStringLiteral("Wg_Putaway_List_Class"));
+        line->findChild<QComboBox *>(QStringLiteral("combx_locate"))->setEditText(QStringLiteral("A-02"));
+        line->findChild<QLineEdit *>(QStringLiteral("ledt_count"))->setText(QStringLiteral("4"));
+        pressAsPerson(detail, Qt::Key_F5);
+    });
     typeScan(QStringLiteral("PA-7"));
 
     QVERIFY(typedWhileHeld);
     QTRY_COMPARE(badge(*station), QStringLiteral("6"));
     QTRY_COMPARE(fx.messages(), messages);
-    QCOMPARE(entry, inDialog);
-    QCOMPARE(selected, inDialog);
+    QCOMPARE(acted.entry, inDialog);
+    if (!submit) {
+        QVERIFY(acted.inLocatorBox);
+        QCOMPARE(acted.selected, QStringLiteral("A-01")); // a locator scanned next replaces the planned one
+    }
     QTRY_COMPARE(field(*station)->text(), stationField);
     QTRY_COMPARE(field(*station)->selectedText(), stationField); // the next scan replaces it
     QCOMPARE(askedNumbers(fx.service), QStringList{"PA-7"});
     QCOMPARE(fx.service.calls(kSubmit).size(), submit ? 1 : 0);
+}
+
+void TestDlgPutaway::itemScannedRightBehindTheOrderActsInTheDistribution_data()
+{
+    QTest::addColumn<int>("gap");    // the item's pace, as typeAtPace takes it
+    QTest::addColumn<int>("behind"); // ms from the order's Return to the item's first key
+    QTest::newRow("a scanner, right behind") << 0 << 0;
+    QTest::newRow("a scanner, 0.2 s behind") << 0 << 200;
+    QTest::newRow("a scanner, 0.4 s behind") << 0 << 400;
+    // Begun while the rows are built, ended once they stand.
+    QTest::newRow("46 ms a key, 0.45 s behind") << 46 << 450;
+    QTest::newRow("a scanner, 0.8 s behind") << 0 << 800;
+}
+
+// The operator scans the order, then at once the first item off the pallet,
+// in real time: while the order is looked up, as the distribution opens
+// and builds its rows, or once they stand. The item acts there as if
+// scanned into 商品条码 once it is free (its line's locator box takes the
+// keyboard), never offered as unprocessed nor dropped with a tone.
+void TestDlgPutaway::itemScannedRightBehindTheOrderActsInTheDistribution()
+{
+    QFETCH(int, gap);
+    QFETCH(int, behind);
+    PutawayDetailFixture fx;
+    fx.service.setReply(kFind, RouterReply::result({order("PA-7")}));
+    fx.service.setReply(kCount, RouterReply::json({{"count", "6"}}));
+    auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("9"));
+
+    bool typed = false;
+    scanInRealTime(station.get(), QStringLiteral("6901"), behind, gap, &typed);
+    ItemActed acted;
+    whenRowsBuilt(station.get(), [&](Varo_Dlg_Putaway_Detail *detail) {
+        (void)QTest::qWaitFor([&] { return typed; });
+        acted = itemActed(detail);
+        pressAsPerson(detail, Qt::Key_Escape);
+    });
+    typeAsScanner(station.get(), QStringLiteral("PA-7"));
+
+    QTRY_VERIFY(fx.service.methods().contains(kCount));
+    QVERIFY(typed);
+    QCOMPARE(acted.entry, QStringLiteral("6901"));
+    QVERIFY(acted.inLocatorBox);
+    QCOMPARE(acted.selected, QStringLiteral("A-01"));
+    QCOMPARE(fx.messages(), QStringList());
+    QCOMPARE(fx.sounds.errorTones(), 0);
+    QCOMPARE(askedNumbers(fx.service), QStringList{"PA-7"});
+    QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("PA-7"));
 }
 
 void TestDlgPutaway::strayKeyThenScanLooksUpTheScanAlone_data()

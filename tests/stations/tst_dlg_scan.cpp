@@ -143,6 +143,10 @@ private slots:
     void countButtonOpensPendingList();
     void nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt_data();
     void nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt();
+    void waybillScannedUnderTheChecksMessageIsOfferedAfterIt_data();
+    void waybillScannedUnderTheChecksMessageIsOfferedAfterIt();
+    void secondScanBackToBackWithTheOneThatOpensTheCheck_data();
+    void secondScanBackToBackWithTheOneThatOpensTheCheck();
 };
 
 void TestDlgScan::singleSkipScanPassesAndCounts()
@@ -1022,6 +1026,118 @@ void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt()
     QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});
     QCOMPARE(fx.service.calls(kPass).size(), confirm ? 1 : 0);
     QCOMPARE(fx.errorTones(), 0);
+}
+
+void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt_data()
+{
+    QTest::addColumn<bool>("overScan"); // the message of an item scanned once too often, else F5's refusal
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("counted");
+    QTest::addColumn<int>("errorTones");
+    QTest::newRow("an item once too often") << true << "扫描数量超限！"
+                                            << "1" << 1;
+    QTest::newRow("F5 on an incomplete check") << false << "已扫描数目不等于合计扫描数，请检查后重试"
+                                               << "0" << 0;
+}
+
+// The next parcel's waybill scanned under one of the check's own messages
+// is no item of it: not counted, not dropped with a tone, but offered at the
+// station once the check is left, as under its refund question.
+void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt()
+{
+    QFETCH(bool, overScan);
+    QFETCH(QString, message);
+    QFETCH(QString, counted);
+    QFETCH(int, errorTones);
+    StationFixture fx;
+    FakeGuardClock clock;
+    serveItemCheck(fx.service, scanReplyFor("ZT7300000001"));
+    fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::LeaveOpen);
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+    const QString next = QStringLiteral("ZT7300000005");
+
+    bool openAfterKeys = false;
+    QString countedInCheck = QStringLiteral("<not opened>");
+    QString echo;
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        KeysAtMessage keys(
+            fx, detail, message, [&] { typeAsScanner(detail, next); }, KeysAtMessage::ClickRight);
+        if (overScan) {
+            typeAsScanner(detail, kItemA);
+            typeAsScanner(detail, kItemA);
+        } else {
+            pressAsPerson(detail, Qt::Key_F5);
+        }
+        (void)QTest::qWaitFor([&] { return keys.openAfterKeys && !shownMessage(detail); });
+        (void)handedOutByNow();
+        openAfterKeys = keys.openAfterKeys;
+        countedInCheck = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"))->text();
+        echo = detail->findChild<QLabel *>(QStringLiteral("label_input"))->text();
+        clock.advance(Varo_KeyGuard::kTypingPauseMs);
+        pressAsPerson(detail, Qt::Key_Escape);
+    });
+    typeScan(QStringLiteral("ZT7300000001"));
+
+    QTRY_VERIFY(!shownItemCheck());
+    QVERIFY(openAfterKeys);
+    QCOMPARE(countedInCheck, counted);
+    QVERIFY2(echo.isEmpty(), qPrintable(echo));
+    QTRY_COMPARE(fx.messages(), (QStringList{message, kUnhandled + next}));
+    QTRY_COMPARE(field(*station)->selectedText(), next);
+    QCOMPARE(fx.errorTones(), errorTones);
+    QCOMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
+    QVERIFY(!fx.methods().contains(kPass));
+}
+
+void TestDlgScan::secondScanBackToBackWithTheOneThatOpensTheCheck_data()
+{
+    QTest::addColumn<int>("gap");    // both scans' pace, as typeAtPace takes it
+    QTest::addColumn<int>("behind"); // ms from the first's Return to the second's first key
+    QTest::newRow("0.5 ms a key, 50 ms behind") << -1 << 50;
+    QTest::newRow("0.5 ms a key, 200 ms behind") << -1 << 200;
+    QTest::newRow("46 ms a key, right behind") << 46 << 0;
+    QTest::newRow("46 ms a key, 50 ms behind") << 46 << 50;
+    QTest::newRow("46 ms a key, 200 ms behind") << 46 << 200;
+}
+
+// Two scans back to back: the next parcel's waybill begins `behind` ms
+// after the Return of the one that opens the check, its keys coming in real
+// time at the scanner's pace into whatever has the keyboard then: while the
+// first is looked up, as the check opens, before the operator can aim at
+// it. It is no item of the check: offered at the station once the check is
+// left, never dropped with a tone.
+void TestDlgScan::secondScanBackToBackWithTheOneThatOpensTheCheck()
+{
+    QFETCH(int, gap);
+    QFETCH(int, behind);
+    StationFixture fx;
+    serveItemCheck(fx.service, scanReplyFor("ZT7300000001"));
+    fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
+    auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
+    const QString next = QStringLiteral("ZT7300000005");
+
+    bool typed = false;
+    scanInRealTime(station.get(), next, behind, gap, &typed);
+    QString counted = QStringLiteral("<not opened>");
+    QString echo;
+    whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        (void)QTest::qWaitFor([&] { return typed; }, 5000);
+        (void)handedOutByNow();
+        counted = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"))->text();
+        echo = detail->findChild<QLabel *>(QStringLiteral("label_input"))->text();
+        pressAsPerson(detail, Qt::Key_Escape);
+    });
+    typeAtPace(station.get(), QStringLiteral("ZT7300000001"), gap);
+
+    QTRY_VERIFY(!shownItemCheck());
+    QVERIFY(typed);
+    QCOMPARE(counted, QStringLiteral("0"));
+    QVERIFY2(echo.isEmpty(), qPrintable(echo));
+    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + next});
+    QTRY_COMPARE(field(*station)->selectedText(), next);
+    QCOMPARE(fx.errorTones(), 0);
+    QCOMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
 }
 
 QTEST_MAIN(TestDlgScan)

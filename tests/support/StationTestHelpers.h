@@ -147,6 +147,25 @@ private:
     QTimer m_poll;
 };
 
+// A scan typed in real time from `afterMs` on (the time line paused as
+// long), its keys `gap` apart as typeOnAtPace takes them (a fast scanner's
+// all at once), each into the window that has the keyboard then: the open
+// modal one, else `window`. The operator scanning on while the program
+// works. `*typed` turns true once its Return has been typed.
+inline void scanInRealTime(QWidget *window, const QString &text, int afterMs, int gap, bool *typed)
+{
+    const QStringList keys = gap < 0 ? QStringList{text} : text.split(QString(), Qt::SkipEmptyParts);
+    for (int i = 0; i <= keys.size(); ++i) {
+        QTimer::singleShot(afterMs + i * qMax(gap, 0), window, [=] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (i == 0)
+                pauseTyping(ulong(afterMs));
+            typeOnAtPace(modal ? modal : window, keys.value(i), gap, i == keys.size());
+            *typed = i == keys.size();
+        });
+    }
+}
+
 // The operator touches a key by mistake; a second and a half later (by the
 // keys' times) a scan comes at `gap`, typeAtPace's pace.
 inline void strayThenScan(QWidget *window, const QString &stray, const QString &scan, int gap = 0)
