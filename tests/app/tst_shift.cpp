@@ -81,6 +81,7 @@
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QAbstractButton>
@@ -1193,6 +1194,7 @@ protected:
                 main->killTimer(timer.timerId);
             m_main = main;
             s_main = main;
+            m_loggedInAt = m_now;
             trace(QStringLiteral("the main window opens"));
         }
         if (event->type() == QEvent::Show) {
@@ -1268,7 +1270,21 @@ private:
         QString afterClose; // the list's window that closed just before it began, and where the keyboard was
         bool kept;   // begun and ended while a window worked, asked or opened
         bool secret; // the password
+        bool atLogin;
     };
+
+    // Typed while a window worked, asked or opened: never told by a tone
+    // alone. Under the login's cover only when that login succeeded: one
+    // that fails leaves it in the field it was typed into, as if typed then.
+    bool keptAndTold(const Entered &entry) const
+    {
+        if (!entry.kept || !entry.atLogin)
+            return entry.kept;
+        return m_loggedInAt >= entry.endedAt
+               && std::none_of(m_messages.cbegin(), m_messages.cend(), [&](const Message &m) {
+                      return m.shownAt >= entry.endedAt && m.shownAt <= m_loggedInAt;
+                  });
+    }
     // A run the weight field may refuse at its Return: it must stand as
     // before the run once the Return is handled.
     struct WeightRun
@@ -1675,7 +1691,7 @@ private:
     {
         if (input.kind == Input::Return && input.allowed && input.message >= 0) {
             m_mustClose = input.message;
-            m_closeBy = input.what;
+            m_closeBy = QStringLiteral("%1, at %2 ms").arg(input.what).arg(m_now);
         }
     }
 
@@ -1693,6 +1709,8 @@ private:
         noteScreen();
         checkWeightRun();
         checkClosed();
+        if (std::exchange(m_tracedStep, action.step) != action.step && !m_steps.at(action.step).play.isEmpty())
+            trace(QStringLiteral("-- %1").arg(m_steps.at(action.step).play));
         if (const Step &step = m_steps.at(action.step); step.spoil != Spoil::None && m_armedFor != action.step) {
             m_armed = step;
             m_armedFor = action.step;
@@ -1734,9 +1752,10 @@ private:
             }
             m_typed += action.c;
             typed(1);
+            // Its time is known before it is handled (it may open a window).
+            m_lastKeyAt = m_now;
             // Not 0: the helper reads a first key's 0 as a person's pause.
             typeWithGaps(window, QString(action.c), {qMax(1, int(keyGap()))}, -1);
-            m_lastKeyAt = m_now;
             break;
         case Action::FastScan:
             noteAfterClose();
@@ -1750,8 +1769,8 @@ private:
             m_runKept = keptNow();
             m_runReason = false;
             ended(true);
-            typeOnAtPace(window, action.text, -1);
             m_lastKeyAt = m_now;
+            typeOnAtPace(window, action.text, -1);
             break;
         case Action::Return:
             m_input = pressed(Input::Return);
@@ -1759,10 +1778,11 @@ private:
             noteWeightRun(action.step);
             ended(m_steps.at(action.step).scanner);
             m_typingEnded = true;
-            typeWithGaps(window, QString(), {}, int(keyGap()));
             m_lastKeyAt = m_now;
-            // The typing's last key: a question's pause counts from here.
+            // The typing's last key: a question's pause counts from here,
+            // the one it opens too.
             m_lastCharAt = m_now;
+            typeWithGaps(window, QString(), {}, int(keyGap()));
             break;
         case Action::Do:
             act(action.deed, window);
@@ -1879,7 +1899,7 @@ private:
             !scan && (qobject_cast<const QComboBox *>(focus) || qobject_cast<const QAbstractItemView *>(focus));
         m_entered.append({std::exchange(m_typed, {}), m_typedFrom, scan, atStation, m_now, joined, picks,
                           m_typedAt, m_calls, std::exchange(m_afterClose, QString()), m_runKept && keptNow(),
-                          m_steps.at(m_typedFrom).secret});
+                          m_steps.at(m_typedFrom).secret, qobject_cast<Varo_Dlg_Login *>(m_main.data()) != nullptr});
     }
 
     void act(const Deed &deed, QWidget *window)
@@ -1953,9 +1973,9 @@ private:
                         if (!before(field).isEmpty() && field != QApplication::focusWidget())
                             m_pressedOn[before(field)] += 1;
         }
-        pressAfter(window, key, keyGap());
         m_lastKeyAt = m_now;
         noteAnswering(m_input);
+        pressAfter(window, key, keyGap());
     }
 
     void clickField()
@@ -2104,9 +2124,9 @@ private:
         }
         saidYesIfFocused();
         m_input = pressed(deed.key == Qt::Key_Space ? Input::Space : Input::Return);
-        pressAfter(window, deed.key, keyGap());
         m_lastKeyAt = m_now;
         noteAnswering(m_input);
+        pressAfter(window, deed.key, keyGap());
     }
 
     // A Return or Space on the question in front: 是 when it has the focus.
@@ -2339,7 +2359,7 @@ private:
         QVector<bool> toneUsed(m_errorTones.size(), false);
         for (int pass = 0; pass < 2; ++pass)
             for (int e = 0; e < m_entered.size(); ++e)
-                for (int t = 0; t < m_errorTones.size() && !told.at(e) && !m_entered.at(e).kept; ++t)
+                for (int t = 0; t < m_errorTones.size() && !told.at(e) && !keptAndTold(m_entered.at(e)); ++t)
                     if (!toneUsed.at(t)
                         && (pass == 0 ? m_errorTones.at(t) >= m_entered.at(e).startedAt
                                             && m_errorTones.at(t) <= m_entered.at(e).endedAt
@@ -2352,7 +2372,7 @@ private:
                 faults << QStringLiteral("\"%1\" %2 at step %3 was neither sent, told nor shown in a field%4")
                               .arg(entry.text, entry.scan ? QStringLiteral("scanned") : QStringLiteral("typed"))
                               .arg(entry.step + 1)
-                              .arg(entry.kept ? QStringLiteral(" (typed while a window worked, asked or opened: "
+                              .arg(keptAndTold(entry) ? QStringLiteral(" (typed while a window worked, asked or opened: "
                                                                "a tone alone does not tell it)")
                                               : QString());
         }
@@ -2381,6 +2401,16 @@ private:
                               .arg(entry.afterClose, entry.text)
                               .arg(entry.step + 1);
         }
+        // The message that tells numbers not acted on lists them whole.
+        const QString unoffered = unofferedScansText({}).trimmed();
+        for (const Message &message : m_messages)
+            if (message.text.startsWith(unoffered))
+                for (const QString &line : message.text.mid(unoffered.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    if (!whole(line.trimmed()) && line.trimmed().size() >= 3)
+                        faults << QStringLiteral("\"%1\" (step %2) tells \"%3\", which nobody typed")
+                                      .arg(message.text)
+                                      .arg(message.step + 1)
+                                      .arg(line.trimmed());
         static const QRegularExpression token(QStringLiteral("[A-Za-z0-9]{3,}"));
         for (const Message &message : m_messages) {
             if (message.text.contains(kPassword))
@@ -2561,10 +2591,12 @@ private:
     QMap<int, Spoiled> m_spoiled; // by call
     Step m_armed;                 // its spoil waits for its next call
     int m_armedFor = -1;          // the step it was armed by
+    int m_tracedStep = -1;        // the step whose play the trace named
     int m_mustClose = -1;         // a message a person's Return was allowed to answer
     QString m_closeBy;
     QSet<QString> m_reasons;      // typed into 拦截's open reason box
     QSet<QString> m_chosen;       // values 设置 showed as it was left
+    qint64 m_loggedInAt = -1;     // the login opened the main window
     bool m_runKept = false;       // the run going on began while a window worked, asked or opened
     bool m_runReason = false;     // and into 拦截's open reason box
     QTimer m_poll;
@@ -2678,6 +2710,10 @@ void tst_Shift::shift_data()
     // second later under a message (204); a number whose Return comes just
     // as 出库 is done, then the next number typed (352).
     for (const unsigned seed : {45u, 65u, 70u, 96u, 165u, 204u, 352u})
+        QTest::addRow("seed %u", seed) << seed;
+    // A person's number typed under the login's cover and on as the main
+    // window opens, told whole there (4).
+    for (const unsigned seed : {4u})
         QTest::addRow("seed %u", seed) << seed;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;
