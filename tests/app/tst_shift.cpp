@@ -1304,7 +1304,7 @@ private:
             return reply;
         // The login's calls draw nothing from the shift's streams: the steps
         // after it play as they would without it.
-        if (const Step &step = m_steps.at(m_current); step.login) {
+        if (const Step &step = m_steps.at(m_current); step.login || qobject_cast<Varo_Dlg_Login *>(m_main.data())) {
             m_held.append({index, m_now + (call.method == kLogin ? qMax(0, step.replyMs) : 0)});
             return reply.heldUntilReleased();
         }
@@ -1453,6 +1453,12 @@ private:
             return;
         }
         const Action &action = m_actions.at(m_next);
+        // The shift goes on once the login has opened the main window: its
+        // calls come one after another, on the real clock.
+        if (!m_steps.at(action.step).login && qobject_cast<Varo_Dlg_Login *>(m_main.data())) {
+            releaseDueBy(std::numeric_limits<qint64>::max());
+            return;
+        }
         // A move toward a play's window goes on a moment after the last.
         qint64 at = m_lastAt + (m_moves > 0 ? 450 : action.gap);
         // A person reads a question before answering it; a key that answers
@@ -1596,13 +1602,14 @@ private:
             if (!top->isVisible())
                 continue;
             for (QLineEdit *field : top->findChildren<QLineEdit *>()) {
-                if (field->text().isEmpty() || typing)
+                // A number placed whole stands there, typing or not.
+                if (field->text().isEmpty() || (typing && !whole(field->text())))
                     continue;
                 m_shown.insert(field->text(), m_now);
                 if (QList<qint64> &times = m_inField[field->text()]; times.isEmpty() || times.last() != m_now)
                     times.append(m_now);
                 // No number field is left holding a part of a number.
-                if (!field->isVisible() || !kNumberFields.contains(field->objectName()))
+                if (typing || !field->isVisible() || !kNumberFields.contains(field->objectName()))
                     continue;
                 // Nor the list's a reason typed into 拦截's box, or a part of one.
                 for (const QString &reason : m_reasons)
@@ -1821,7 +1828,8 @@ private:
         }
         const Message &message = m_messages.at(input.message);
         const qint64 since = m_now - m_lastCharAt;
-        input.allowed = !(since < Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
+        // Keys a second apart to the millisecond are still one typing.
+        input.allowed = !(since <= Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
         input.what = QStringLiteral("%1 %2 ms after the last of %3 keys typed (%4 of them while it was up)")
                          .arg(key)
                          .arg(since)
@@ -1887,6 +1895,10 @@ private:
             || qobject_cast<Varo_Dlg_Login *>(m_main.data());
         // Typed into a text to edit it: the Return takes the field's whole text.
         const bool joined = m_runJoined && m_runField && m_runField == QApplication::focusWidget();
+        // A scan the operator cut with a key or a click is judged where it
+        // ends (Escape closing the list, say), not where it began.
+        if (m_steps.at(m_typedFrom).cutAt >= 0)
+            m_afterClose.clear();
         if (!m_afterClose.isEmpty()) {
             const QWidget *focus = QApplication::focusWidget();
             m_afterClose += QStringLiteral(" as it began, on %1 at its Return")
@@ -2679,10 +2691,6 @@ void tst_Shift::initTestCase()
     QVERIFY(workDir.isValid());
     savedDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(workDir.path()));
-    // The sample's print settings, as a first run has them.
-    QVERIFY(QFile::copy(sourcePath(QStringLiteral("tools/testservice/sample/print.config")),
-                        workDir.filePath(QStringLiteral("print.config"))));
-    loadPrintConfig();
     // The login remembers its account beside the program: here.
     Varo_Process::setExecutableDirectory(workDir.path());
     edition = 0; // no update check at the login
@@ -2722,6 +2730,14 @@ void tst_Shift::shift_data()
 void tst_Shift::shift()
 {
     QFETCH(unsigned, seed);
+    // Each shift begins as a first run does, whatever the one before left:
+    // the sample's print settings, no column layout, no remembered account.
+    QDir work(workDir.path());
+    for (const QString &name : work.entryList(QDir::Files))
+        QVERIFY(work.remove(name));
+    QVERIFY(QFile::copy(sourcePath(QStringLiteral("tools/testservice/sample/print.config")),
+                        work.filePath(QStringLiteral("print.config"))));
+    loadPrintConfig();
     const int steps = qEnvironmentVariableIsSet("VARO_SHIFT_STEPS") ? qEnvironmentVariableIntValue("VARO_SHIFT_STEPS")
                                                                      : kDefaultSteps;
 
@@ -2745,8 +2761,8 @@ void tst_Shift::shift()
     // The shift begins at the main window, or at the login that opens it.
     const QList<Step> shiftSteps = widen(makeShift(seed, steps), seed);
     std::unique_ptr<QWidget> home;
+    Varo_Http::setSession(QString());
     if (shiftSteps.first().login) {
-        Varo_Http::setSession(QString());
         home = std::make_unique<Varo_Dlg_Login>(nullptr);
     } else {
         home = std::make_unique<Varo_Dlg_Main>();
