@@ -1508,7 +1508,8 @@ private:
     bool leaveUnplayed()
     {
         QWidget *modal = topModal();
-        if (!modal || !modal->isWindow() || !shownMessages().isEmpty() || busyCovers() > 0)
+        // Never in the middle of a scan or a typing: its keys come first.
+        if (!modal || !modal->isWindow() || !shownMessages().isEmpty() || busyCovers() > 0 || !m_typed.isEmpty())
             return false;
         const QLatin1String name(modal->metaObject()->className());
         if (kPlayed.contains(name) || (kListActions.contains(name) && m_steps.at(m_current).inPlay))
@@ -2462,7 +2463,8 @@ private:
             const bool unknown = reply.spoil == Spoil::Drop
                                  || (reply.spoil != Spoil::Empty && ApiRequest::changesState(reply.method));
             const auto fits = [&](const Message &message) {
-                if (message.shownAt < reply.releasedAt || message.shownAt > reply.releasedAt + kSettleMs)
+                // After it, the list's refresh first, say.
+                if (message.shownAt < reply.releasedAt)
                     return false;
                 if (reply.spoil == Spoil::Empty)
                     return message.text.contains(QStringLiteral("未找到"))
