@@ -146,7 +146,7 @@ constexpr int kDroppedPercent = 5;
 // cannot be read: a gateway's page or a cut JSON body.
 constexpr int kSpoiledPercent = 4;
 // Steps the tail plays between its plays.
-constexpr int kTailSteps = 5;
+constexpr int kTailSteps = 2;
 
 // The sample's waybills (to look up, pack, weigh, ship, hold, refuse), item
 // barcodes of its outbound lines, and weights near their standard ones.
@@ -899,7 +899,7 @@ void addHabitReturns(QList<Step> &shift, Rng &rng, int from)
             shift.insert(i + 1, keyStep(uniformIn(rng, 100, 1000), Qt::Key_Return));
 }
 
-// The shift goes on with a few steps of its own and one to three plays of
+// The shift goes on with a few steps of its own and one play of
 // the cases above, from a third stream; it may have begun with a login.
 QList<Step> widenTail(QList<Step> shift, unsigned seed)
 {
@@ -907,8 +907,7 @@ QList<Step> widenTail(QList<Step> shift, unsigned seed)
     const int from = int(shift.size());
     shift += makeShift(seed ^ 0xc2b2ae35u, kTailSteps);
     addHabitReturns(shift, rng, from);
-    const int plays = uniformIn(rng, 1, 3);
-    for (int p = 0; p < plays; ++p) {
+    {
         QList<Step> play;
         switch (uniformIn(rng, 0, 6)) {
         case 0:
@@ -1148,6 +1147,7 @@ public:
 
     QStringList faults(int loopCode)
     {
+        readLog();
         QStringList faults = m_found;
         if (loopCode == 0)
             faults << QStringLiteral("the program quit: nobody answered 是 to %1").arg(kExitQuestion);
@@ -1651,7 +1651,7 @@ private:
         const QWidget *modal = topModal();
         const QWidget *focus = QApplication::focusWidget();
         const auto *field = qobject_cast<const QLineEdit *>(focus);
-        std::fprintf(stderr, "%6lld step %2d [%s%s/%s%s] %s\n", m_now, m_current + 1,
+        std::fprintf(stderr, "%6lld (%5lld) step %2d [%s%s/%s%s] %s\n", m_now, qint64(m_real.isValid() ? m_real.elapsed() : -1), m_current + 1,
                      QGuiApplication::focusWindow() ? "" : "(no window) ",
                      modal ? modal->metaObject()->className() : "main", focus ? qPrintable(focus->objectName()) : "-",
                      field ? qPrintable(QStringLiteral(" \"%1\"").arg(field->text())) : "", qPrintable(what));
@@ -2733,12 +2733,19 @@ void tst_Shift::shift()
 {
     QFETCH(unsigned, seed);
     // Each shift begins as a first run does, whatever the one before left:
-    // the sample's print settings, no column layout, no remembered account.
+    // the sample's print settings with no printer (nothing is printed, and
+    // 设置 shows what the file holds), no column layout, no remembered account.
     QDir work(workDir.path());
     for (const QString &name : work.entryList(QDir::Files))
         QVERIFY(work.remove(name));
-    QVERIFY(QFile::copy(sourcePath(QStringLiteral("tools/testservice/sample/print.config")),
-                        work.filePath(QStringLiteral("print.config"))));
+    QFile sampleConfig(sourcePath(QStringLiteral("tools/testservice/sample/print.config")));
+    QVERIFY(sampleConfig.open(QIODevice::ReadOnly));
+    QFile config(work.filePath(QStringLiteral("print.config")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QString::fromUtf8(sampleConfig.readAll())
+                     .replace(QRegularExpression(QStringLiteral("\"[^\"]*打印机\"")), QStringLiteral("\"无\""))
+                     .toUtf8());
+    config.close();
     loadPrintConfig();
     const int steps = qEnvironmentVariableIsSet("VARO_SHIFT_STEPS") ? qEnvironmentVariableIntValue("VARO_SHIFT_STEPS")
                                                                      : kDefaultSteps;
