@@ -208,6 +208,9 @@ void Varo_Dlg_Pack::openAccessoryPanel()
 void Varo_Dlg_Pack::on_ledt_accesory_returnPressed()
 {
     const QString barcode = ui->ledt_accesory->text();
+    // A Return in the empty field (out of habit) looks nothing up.
+    if (barcode.trimmed().isEmpty())
+        return;
     InventoryItemFindRequest request;
     request.set(QStringLiteral("barcodes"), QJsonArray{barcode});
     const QString failure = QStringLiteral("辅料查询失败!");

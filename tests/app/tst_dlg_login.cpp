@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 using varo::test::DialogAnswerer;
 using varo::test::RouterCall;
@@ -1062,14 +1063,23 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow_data()
 {
     QTest::addColumn<QStringList>("typed"); // under "登录中..." after the password's Return, at their paces
     QTest::addColumn<QList<int>>("paces");  // typeAtPace's
+    QTest::addColumn<QString>("rest");      // the last typing's rest and Return, as the main window shows
+    QTest::addColumn<int>("early");         // keys of it typed before the program gets to the window
     QTest::addColumn<QStringList>("told");  // on the main window
 
-    QTest::newRow("a waybill scanned") << QStringList{"ZT7300000081"} << QList<int>{0} << QStringList{"ZT7300000081"};
-    QTest::newRow("a number typed by a person") << QStringList{"SF7300000004"} << QList<int>{200}
+    QTest::newRow("a waybill scanned") << QStringList{"ZT7300000081"} << QList<int>{0} << QString() << 0
+                                       << QStringList{"ZT7300000081"};
+    QTest::newRow("a number typed by a person") << QStringList{"SF7300000004"} << QList<int>{200} << QString() << 0
                                                 << QStringList{"SF7300000004"};
     // A badge reader that types the password twice: never told.
     QTest::newRow("the password again, then a waybill") << QStringList{"varo-demo", "ZT7300000081"}
-                                                        << QList<int>{0, 0} << QStringList{"ZT7300000081"};
+                                                        << QList<int>{0, 0} << QString() << 0
+                                                        << QStringList{"ZT7300000081"};
+    // The login ends while a person types: their number is told whole.
+    QTest::newRow("a person's number going on as the login ends")
+        << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 0 << QStringList{"ZT7300000009"};
+    QTest::newRow("its next key reaching the main window first")
+        << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 1 << QStringList{"ZT7300000009"};
 }
 
 // The operator's Return sends the login, and a scanner goes on while it
@@ -1080,12 +1090,18 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
 {
     QFETCH(QStringList, typed);
     QFETCH(QList<int>, paces);
+    QFETCH(QString, rest);
+    QFETCH(int, early);
     QFETCH(QStringList, told);
     const QString login = QStringLiteral("api.system.pos.login");
     const QString password = QStringLiteral("varo-demo");
     m_service->script(login, RouterReply::json(passportReply(QString::fromLatin1(kSession))).heldUntilReleased());
     const QString message = unofferedScansText(told);
     m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+    // A typing that goes on across the login's end: its keys' times are the guard's.
+    std::optional<varo::test::FakeGuardClock> clock;
+    if (!rest.isEmpty())
+        clock.emplace();
     Varo_Dlg_Login dialog(nullptr);
     QVERIFY(varo::test::showActive(dialog));
     typeAccount(dialog, QStringLiteral("demo@1001"));
@@ -1096,9 +1112,18 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
         *m_service, login, &dialog, [&] { varo::test::pressAsPerson(&dialog, Qt::Key_Return); },
         [&] {
             for (int i = 0; i < typed.size(); ++i)
-                varo::test::typeAtPace(&dialog, typed.at(i), paces.at(i));
+                varo::test::typeAtPace(&dialog, typed.at(i), paces.at(i), rest.isEmpty() || i + 1 < typed.size());
         }));
     QVERIFY(!dialog.isVisible());
+    if (!rest.isEmpty()) {
+        QWidget *main = varo::test::visibleTopLevel<Varo_Dlg_Main>();
+        QVERIFY(main);
+        varo::test::typeOnAtPace(main, rest.left(early), paces.last(), false);
+        // The program runs between two of the person's keys.
+        QCoreApplication::processEvents();
+        varo::test::typeOnAtPace(main, rest.mid(early), paces.last());
+        clock->advance(Varo_KeyGuard::kGraceMs + Varo_KeyGuard::kTypingPauseMs);
+    }
     QCOMPARE(m_service->calls(login).size(), 1);
     QCOMPARE(m_service->calls(login).first().params.value("password").toString(), md5Utf8(password));
 
