@@ -14,6 +14,7 @@
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
+#include "widgets/Varo_WidgetHelpers.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -180,7 +181,7 @@ void Varo_Dlg_Scan_Detail::showCurrent(qint64 current)
 
 void Varo_Dlg_Scan_Detail::setCollected(const QString &text)
 {
-    OutboundLineRows::setEcho(ui->label_input, m_collected, text);
+    Varo_WidgetHelpers::setEcho(ui->label_input, m_collected, text);
 }
 
 // What is scanned while the check asks is counted here once it is free, as
@@ -303,7 +304,7 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
     default:
         if (m_collected.isEmpty())
             m_keptStart = !Varo_KeyGuard::shownForGrace(this, true, event->timestamp());
-        OutboundLineRows::echoKey(event, ui->label_input, m_collected);
+        Varo_WidgetHelpers::echoKey(event, ui->label_input, m_collected);
         return;
     }
 }
