@@ -205,10 +205,10 @@ void Varo_Dlg_Scan_Detail::collectKept(bool on)
         [this](const QString &code) {
             if (handedOn(code))
                 return;
+            setCollected(QString());
             m_handingOut = true;
             scanCollected(code);
             m_handingOut = false;
-            setCollected(QString());
         },
         // Kept keys go on from what the echo shows (a person's keys typed
         // before a pause); none clears it.
@@ -219,9 +219,8 @@ void Varo_Dlg_Scan_Detail::collectKept(bool on)
         [this](const QString &code) { return isOwnCode(code); });
 }
 
-// A code none of the rows has, which the operator did not aim at the check
-// (the next parcel's waybill): the station's, offered there once the check
-// is left.
+// A number none of the rows has (the next parcel's waybill, a mistyped
+// item): the station's, offered there once the check is left.
 bool Varo_Dlg_Scan_Detail::handedOn(const QString &code)
 {
     if (isOwnCode(code) || !Varo_KeyGuard::isNumber(code.trimmed()))
@@ -294,11 +293,11 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
         // Space, held or not, a digit) is no part of the barcode.
         const QString scan = Varo_KeyGuard::scannedText(*event);
         const QString code = scan.isNull() ? m_collected : scan;
+        setCollected(QString());
         // Begun before the check had been on screen for the grace (right
         // behind the waybill that opened it), or kept under its messages.
         if (!(m_keptStart && handedOn(code)))
             scanCollected(code);
-        setCollected(QString());
         return;
     }
     default:
@@ -363,8 +362,16 @@ void Varo_Dlg_Scan_Detail::scanCollected(const QString &code)
     }
     if (total == countIn(ui->lbl_scan_current_count->text()))
         m_frame->playSuccess();
-    if (!matched)
-        m_frame->playError();
+    if (matched)
+        return;
+    m_frame->playError();
+    // A number is told where the operator looks, never with the tone alone
+    // (one or two keys are a key touched by mistake), and offered at 扫描
+    // once the check is left: the next parcel's waybill, a mistyped item.
+    if (!Varo_KeyGuard::isNumber(code.trimmed()))
+        return;
+    Varo_WidgetHelpers::echoUnmatched(ui->label_input, m_collected, code.trimmed());
+    handedOn(code);
 }
 
 bool Varo_Dlg_Scan_Detail::eventFilter(QObject *watched, QEvent *event)

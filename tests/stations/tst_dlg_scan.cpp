@@ -145,8 +145,8 @@ private slots:
     void nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt();
     void waybillScannedUnderTheChecksMessageIsOfferedAfterIt_data();
     void waybillScannedUnderTheChecksMessageIsOfferedAfterIt();
-    void secondScanBackToBackWithTheOneThatOpensTheCheck_data();
-    void secondScanBackToBackWithTheOneThatOpensTheCheck();
+    void codeScannedBehindTheOneThatOpensTheCheck_data();
+    void codeScannedBehindTheOneThatOpensTheCheck();
 };
 
 void TestDlgScan::singleSkipScanPassesAndCounts()
@@ -1090,38 +1090,56 @@ void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt()
     QVERIFY(!fx.methods().contains(kPass));
 }
 
-void TestDlgScan::secondScanBackToBackWithTheOneThatOpensTheCheck_data()
+void TestDlgScan::codeScannedBehindTheOneThatOpensTheCheck_data()
 {
-    QTest::addColumn<int>("gap");    // both scans' pace, as typeAtPace takes it
-    QTest::addColumn<int>("behind"); // ms from the first's Return to the second's first key
-    QTest::newRow("0.5 ms a key, 50 ms behind") << -1 << 50;
-    QTest::newRow("0.5 ms a key, 200 ms behind") << -1 << 200;
-    QTest::newRow("46 ms a key, right behind") << 46 << 0;
-    QTest::newRow("46 ms a key, 50 ms behind") << 46 << 50;
-    QTest::newRow("46 ms a key, 200 ms behind") << 46 << 200;
+    QTest::addColumn<int>("gap");    // both numbers' pace, as typeAtPace takes it
+    QTest::addColumn<int>("behind"); // ms from the first's Return to the second's first key; -1: once the check is up
+    QTest::addColumn<QString>("next");
+    const QString waybill = QStringLiteral("ZT7300000005");
+    QTest::newRow("0.5 ms a key, 50 ms behind") << -1 << 50 << waybill;
+    QTest::newRow("0.5 ms a key, 200 ms behind") << -1 << 200 << waybill;
+    QTest::newRow("46 ms a key, right behind") << 46 << 0 << waybill;
+    QTest::newRow("46 ms a key, 50 ms behind") << 46 << 50 << waybill;
+    QTest::newRow("46 ms a key, 200 ms behind") << 46 << 200 << waybill;
+    // Aimed at the check once it is up: matched by none of its lines.
+    QTest::newRow("a scanner, into the check: the next parcel's waybill") << 0 << -1 << "ZT7300000013";
+    QTest::newRow("0.5 ms a key, into the check: a waybill the service has not") << -1 << -1 << "NOPE999";
+    QTest::newRow("typed by hand into the check: an item mistyped") << 200 << -1 << "6901234567893";
+    QTest::newRow("typed by hand into the check: another parcel's item") << 200 << -1 << "691004502";
 }
 
-// Two scans back to back: the next parcel's waybill begins `behind` ms
-// after the Return of the one that opens the check, its keys coming in real
-// time at the scanner's pace into whatever has the keyboard then: while the
-// first is looked up, as the check opens, before the operator can aim at
-// it. It is no item of the check: offered at the station once the check is
-// left, never dropped with a tone.
-void TestDlgScan::secondScanBackToBackWithTheOneThatOpensTheCheck()
+// The next code `behind` ms after the Return of the waybill that opens the
+// check. Back to back, its keys come in real time at the scanner's pace
+// into whatever has the keyboard then: while the first is looked up, as the
+// check opens, before the operator can aim at it. Once the check is up it is
+// aimed there, and matched by none of its lines it is told in the check's
+// echo with the error tone. Either way it is counted nowhere and offered at
+// the station once the check is left, never dropped with a tone alone.
+void TestDlgScan::codeScannedBehindTheOneThatOpensTheCheck()
 {
     QFETCH(int, gap);
     QFETCH(int, behind);
+    QFETCH(QString, next);
+    const bool aimed = behind < 0;
     StationFixture fx;
     serveItemCheck(fx.service, scanReplyFor("ZT7300000001"));
     fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
-    const QString next = QStringLiteral("ZT7300000005");
 
     bool typed = false;
-    scanInRealTime(station.get(), next, behind, gap, &typed);
+    if (!aimed)
+        scanInRealTime(station.get(), next, behind, gap, &typed);
     QString counted = QStringLiteral("<not opened>");
     QString echo;
     whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        if (aimed) {
+            // The operator reads the check first: past its first moments
+            // (and by the keys' times, however slowly it opened).
+            (void)QTest::qWaitFor([detail] { return Varo_KeyGuard::shownForGrace(detail); });
+            pauseTyping(30000);
+            typeAtPace(detail, next, gap);
+            typed = true;
+        }
         (void)QTest::qWaitFor([&] { return typed; }, 5000);
         (void)handedOutByNow();
         counted = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"))->text();
@@ -1133,10 +1151,10 @@ void TestDlgScan::secondScanBackToBackWithTheOneThatOpensTheCheck()
     QTRY_VERIFY(!shownItemCheck());
     QVERIFY(typed);
     QCOMPARE(counted, QStringLiteral("0"));
-    QVERIFY2(echo.isEmpty(), qPrintable(echo));
+    QCOMPARE(echo, aimed ? next + QStringLiteral("  （未匹配）") : QString());
     QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + next});
     QTRY_COMPARE(field(*station)->selectedText(), next);
-    QCOMPARE(fx.errorTones(), 0);
+    QCOMPARE(fx.errorTones(), aimed ? 1 : 0);
     QCOMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
 }
 

@@ -130,16 +130,30 @@ void TestDlgScanDetail::scansCountLineByLine()
     QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
     QCOMPARE(fx.errorTones(), 1);
 
-    // An unknown code: the error tone only, nothing counted.
+    // Two keys are a key touched by mistake: the error tone only, nothing
+    // counted.
+    auto *echo = detail->findChild<QLabel *>("label_input");
     typeScan(QStringLiteral("ZZ"));
     QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
     QCOMPARE(fx.errorTones(), 2);
+    QVERIFY(!echo->isVisible());
+    // A number none of the lines has: the tone, and the echo tells it until
+    // the next key.
+    typeScan(QStringLiteral("NOPE999"));
+    QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
+    QCOMPARE(fx.errorTones(), 3);
+    QCOMPARE(echo->text(), QStringLiteral("NOPE999  （未匹配）"));
     QCOMPARE(fx.messages().size(), 1);
 
     // Reset brings every count back to 0.
     pressKey(Qt::Key_F2);
     QCOMPARE(counts(*detail), (QStringList{"0", "0"}));
     QCOMPARE(label(*detail, "lbl_scan_current_count"), QStringLiteral("0"));
+    typeScan(QStringLiteral("x"), false);
+    QCOMPARE(echo->text(), QStringLiteral("x"));
+    typeScan(QStringLiteral("1"));
+    QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
+    QVERIFY(!echo->isVisible());
     QVERIFY(fx.service.calls(kPass).isEmpty());
 }
 
