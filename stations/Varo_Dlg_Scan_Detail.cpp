@@ -65,7 +65,7 @@ Varo_Dlg_Scan_Detail::Varo_Dlg_Scan_Detail(const QString &waybillNumber, const Q
     ui->setupUi(this);
     Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
     m_frame = new Varo_StationFrame(this, ui->vl_main);
-    collectKept(true);
+    collectKept();
     Varo_StationFrame::styleSwitch(ui->btn_auto);
     ui->btn_auto->setChecked(true);
 
@@ -190,17 +190,13 @@ void Varo_Dlg_Scan_Detail::setCollected(const QString &text)
 // station's waybill query, then the check's own invoice and setting
 // queries), the check takes its own codes; the rest is the station's, and so
 // is any code kept under its messages that none of its rows has. While a
-// confirmation runs the check is complete, so what is scanned then is the
-// next parcel's: it goes to the station.
-void Varo_Dlg_Scan_Detail::collectKept(bool on)
+// confirmation runs the check works and takes nothing: what is scanned then
+// is the next parcel's, the station's once the check has passed, judged here
+// as above when it was refused. The collector stays meanwhile: a scan F5 was
+// pressed into goes on whole under the confirmation's questions and
+// messages, and the echo drops its start.
+void Varo_Dlg_Scan_Detail::collectKept()
 {
-    if (on == m_collectingKept)
-        return;
-    m_collectingKept = on;
-    if (!on) {
-        m_frame->home()->setCollector({}, {});
-        return;
-    }
     m_frame->home()->setCollector(
         [this](const QString &code) {
             if (handedOn(code))
@@ -276,7 +272,6 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
     // nested event loops) must not start another one.
     if (m_frame->isWorking())
         return;
-    collectKept(true);
     switch (event->key()) {
     case Qt::Key_Escape:
         done(-1);
@@ -421,7 +416,6 @@ void Varo_Dlg_Scan_Detail::on_btn_confirm_clicked()
         }
     }
     bool passed = false;
-    collectKept(false);
     {
         Varo_StationFrame::Work work(m_frame);
         passed = Varo_ScanPass::passOrHold(ui->lbl_freight_number->text(), orders);
@@ -429,12 +423,8 @@ void Varo_Dlg_Scan_Detail::on_btn_confirm_clicked()
             printOrders();
     }
     activateWindow();
-    if (passed) {
+    if (passed)
         done(1);
-        return;
-    }
-    // The check stays: what was scanned under the refusal is counted here.
-    collectKept(true);
 }
 
 void Varo_Dlg_Scan_Detail::printOrders()

@@ -1028,30 +1028,46 @@ void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt()
     QCOMPARE(fx.errorTones(), 0);
 }
 
+// What puts up the check's message the next parcel's waybill is scanned under.
+enum class CheckMessage {
+    OverScan,       // an item scanned once too often
+    Incomplete,     // F5 on an incomplete check
+    RefusedCutScan, // F5 on a complete check the service had scanned, pressed into the waybill's scan
+};
+Q_DECLARE_METATYPE(CheckMessage)
+
 void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt_data()
 {
-    QTest::addColumn<bool>("overScan"); // the message of an item scanned once too often, else F5's refusal
+    QTest::addColumn<CheckMessage>("how");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("counted");
     QTest::addColumn<int>("errorTones");
-    QTest::newRow("an item once too often") << true << "扫描数量超限！"
+    QTest::newRow("an item once too often") << CheckMessage::OverScan << "扫描数量超限！"
                                             << "1" << 1;
-    QTest::newRow("F5 on an incomplete check") << false << "已扫描数目不等于合计扫描数，请检查后重试"
+    QTest::newRow("F5 on an incomplete check") << CheckMessage::Incomplete << "已扫描数目不等于合计扫描数，请检查后重试"
                                                << "0" << 0;
+    QTest::newRow("F5 refused, pressed 23 ms into the scan at 23 ms a key")
+        << CheckMessage::RefusedCutScan << "扫描失败, 该单已扫描!"
+        << "1" << 0;
 }
 
 // The next parcel's waybill scanned under one of the check's own messages
 // is no item of it: not counted, not dropped with a tone, but offered at the
-// station once the check is left, as under its refund question.
+// station once the check is left, as under its refund question. F5 pressed
+// into its scan acts on the check as it stood before the scan: the scan goes
+// on whole under the refusal, and no part of it stays in the echo to glue a
+// person's next item to.
 void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt()
 {
-    QFETCH(bool, overScan);
+    QFETCH(CheckMessage, how);
     QFETCH(QString, message);
     QFETCH(QString, counted);
     QFETCH(int, errorTones);
     StationFixture fx;
     FakeGuardClock clock;
-    serveItemCheck(fx.service, scanReplyFor("ZT7300000001"));
+    OrderFlags flags;
+    flags.scanned = how == CheckMessage::RefusedCutScan;
+    serveItemCheck(fx.service, scanReplyFor("ZT7300000001", flags));
     fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
     fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::LeaveOpen);
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
@@ -1060,20 +1076,44 @@ void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt()
     bool openAfterKeys = false;
     QString countedInCheck = QStringLiteral("<not opened>");
     QString echo;
+    QString countedAfterReset;
     whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        const int cut = how == CheckMessage::RefusedCutScan ? 5 : 0; // keys of the scan before the message
         KeysAtMessage keys(
-            fx, detail, message, [&] { typeAsScanner(detail, next); }, KeysAtMessage::ClickRight);
-        if (overScan) {
+            fx, detail, message,
+            [&] {
+                if (cut > 0)
+                    typeOnAtPace(detail, next.mid(cut), 23); // the rest of the scan F5 was pressed into
+                else
+                    typeAsScanner(detail, next);
+            },
+            KeysAtMessage::ClickRight);
+        switch (how) {
+        case CheckMessage::OverScan:
             typeAsScanner(detail, kItemA);
             typeAsScanner(detail, kItemA);
-        } else {
+            break;
+        case CheckMessage::Incomplete:
             pressAsPerson(detail, Qt::Key_F5);
+            break;
+        case CheckMessage::RefusedCutScan:
+            typeAsScanner(detail, kItemA);
+            clock.advance(Varo_KeyGuard::kTypingPauseMs);
+            pauseTyping(Varo_KeyGuard::kTypingPauseMs);
+            typeAtPace(detail, next.left(cut), 23, false);
+            pressDuringTyping(detail, Qt::Key_F5, 23);
+            break;
         }
         (void)QTest::qWaitFor([&] { return keys.openAfterKeys && !shownMessage(detail); });
         (void)handedOutByNow();
         openAfterKeys = keys.openAfterKeys;
         countedInCheck = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"))->text();
         echo = detail->findChild<QLabel *>(QStringLiteral("label_input"))->text();
+        // A person starts the check again and types the item.
+        clock.advance(Varo_KeyGuard::kTypingPauseMs);
+        pressAsPerson(detail, Qt::Key_F2);
+        typeAsPerson(detail, kItemA);
+        countedAfterReset = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"))->text();
         clock.advance(Varo_KeyGuard::kTypingPauseMs);
         pressAsPerson(detail, Qt::Key_Escape);
     });
@@ -1083,6 +1123,7 @@ void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt()
     QVERIFY(openAfterKeys);
     QCOMPARE(countedInCheck, counted);
     QVERIFY2(echo.isEmpty(), qPrintable(echo));
+    QCOMPARE(countedAfterReset, QStringLiteral("1"));
     QTRY_COMPARE(fx.messages(), (QStringList{message, kUnhandled + next}));
     QTRY_COMPARE(field(*station)->selectedText(), next);
     QCOMPARE(fx.errorTones(), errorTones);
