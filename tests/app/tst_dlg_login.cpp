@@ -129,6 +129,8 @@ private slots:
     void loginBeforeTheAutoLoginTimerLogsInOnce();
     void fieldTypedAtAnyPaceLogsInWithAllOfIt_data();
     void fieldTypedAtAnyPaceLogsInWithAllOfIt();
+    void freshWindowTakesTheAccountTypedWithoutAClick_data();
+    void freshWindowTakesTheAccountTypedWithoutAClick();
     void spaceOnRememberTicksAtOnce();
     void rememberedHashUntilThePasswordIsTyped();
     void anotherAccountLetsGoOfTheRememberedHash();
@@ -581,6 +583,53 @@ void TestDlgLogin::fieldTypedAtAnyPaceLogsInWithAllOfIt()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
     QVERIFY(m_answerer->messageTexts().isEmpty());
     QCOMPARE(loginAccount, account);
+}
+
+void TestDlgLogin::freshWindowTakesTheAccountTypedWithoutAClick_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<bool>("unevenly"); // else at a person's steady pace
+    QTest::newRow("a person") << 1 << false;
+    QTest::newRow("unevenly") << 1 << true;
+    QTest::newRow("full screen, a person") << 4 << false;
+    QTest::newRow("full screen, unevenly") << 4 << true;
+}
+
+// No account remembered (a fresh database): the window shows with the
+// keyboard in the account field, so the operator types the account, Tab,
+// the password and Return without a click, and all of it logs in.
+void TestDlgLogin::freshWindowTakesTheAccountTypedWithoutAClick()
+{
+    QFETCH(int, edition);
+    QFETCH(bool, unevenly);
+    // The version check finds nothing newer, on a server of the test's own.
+    AnnouncementServer server(R"({"version": "0.0.1", "msg": ""})");
+    QFile settings(m_dir->path() + "/client.json");
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral(R"({"updateHost": "127.0.0.1:%1"})").arg(server.port()).toUtf8());
+    settings.close();
+    UpdateCheckHooks::current().localVersion = [] { return QStringLiteral("1.2.3"); };
+    ::edition = edition;
+    varo::test::RecordingSoundPlayer sounds;
+
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(varo::test::showActive(dialog));
+    QCOMPARE(bool(dialog.windowState() & Qt::WindowFullScreen), edition == 4);
+    if (unevenly)
+        varo::test::typeUnevenly(&dialog, QStringLiteral("demo@1001"), false);
+    else
+        varo::test::typeAsPerson(&dialog, QStringLiteral("demo@1001"), false);
+    varo::test::pressAfter(&dialog, Qt::Key_Tab, 300);
+    varo::test::typeAsPerson(&dialog, QStringLiteral("varo-demo"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->calls("api.system.pos.login").size(), 1, 5000);
+    const RouterCall call = m_service->calls("api.system.pos.login").first();
+    QCOMPARE(call.params.value("username").toString(), QStringLiteral("demo"));
+    QCOMPARE(call.params.value("tenantid").toString(), QStringLiteral("1001"));
+    QCOMPARE(call.params.value("password").toString(), md5Utf8(QStringLiteral("varo-demo")));
+    QCOMPARE(sounds.errorTones(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+    QCOMPARE(loginAccount, QStringLiteral("demo@1001"));
 }
 
 // Space on the focused check box ticks it with the tap itself, not with the
