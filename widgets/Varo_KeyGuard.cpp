@@ -543,12 +543,13 @@ private:
             endRun(false);
             return;
         }
-        // What a key pressed during the scan does (F3 searches, F5 confirms)
-        // sees the field as it was before the scan, never half of it glued
-        // to what stood there. (A click comes only after the scan's last key
-        // as far as its time tells.)
+        // What a key pressed during the scan does (F3 searches, F5 confirms,
+        // Escape closes a window that collects its keys) sees the field or
+        // the window as it was before the scan, never half of it glued to
+        // what stood there or handed on cut. (A click comes only after the
+        // scan's last key as far as its time tells.)
         const Place &place = m_runs.going().place;
-        if (stamp != 0 && place.kind == Place::Field && place.where) {
+        if (stamp != 0 && (place.kind == Place::Field || place.kind == Place::Window) && place.where) {
             m_runs.holdAt(place.where, Place::Cut);
             m_holdTimer.start(); // no next key: back in the field
         }
@@ -696,11 +697,17 @@ private:
         if (!taken)
             dropNowhere();
         // A scan a key was pressed during that ends there stands in its
-        // field again, as typed.
+        // field or window again, as typed; one the key closed is handed on.
         const Place cut = m_runs.going().place;
-        if (!byReturn && cut.kind == Place::Cut && cut.chars > 0)
-            if (auto *line = qobject_cast<QLineEdit *>(cut.where.data()))
-                line->insert(m_runs.take(m_runs.going(), 0));
+        auto *where = qobject_cast<QWidget *>(cut.where.data());
+        if (!byReturn && cut.kind == Place::Cut && cut.chars > 0 && where) {
+            const QString text = m_runs.take(m_runs.going(), 0);
+            Varo_ScanHome *home = Varo_ScanHome::of(where);
+            if (auto *line = qobject_cast<QLineEdit *>(where))
+                line->insert(text);
+            else if (home && !(where->isVisible() && home->runArrives(text)))
+                home->handOn(text);
+        }
         const QList<HeldKey> held = m_held;
         m_held.clear();
         m_runs.end();

@@ -386,19 +386,24 @@ void TestDlgSend::scanInTheDetailIsOfferedAtTheStation_data()
 {
     QTest::addColumn<bool>("asItOpens"); // begun at once after DPK300000007, while the detail opens
     QTest::addColumn<int>("gap");        // ms a key, as typeAtPace takes it
-    QTest::newRow("begun as it opens, 0.5 ms a key") << true << -1;
-    QTest::newRow("begun as it opens, 5 ms a key") << true << 5;
-    QTest::newRow("scanned in it") << false << 0;
+    QTest::addColumn<int>("escapeAfter"); // keys of it in the detail before an Escape pressed during it; 0: none
+    QTest::newRow("begun as it opens, 0.5 ms a key") << true << -1 << 0;
+    QTest::newRow("begun as it opens, 5 ms a key") << true << 5 << 0;
+    QTest::newRow("scanned in it") << false << 0 << 0;
+    QTest::newRow("Escape pressed during the scan, 46 ms a key") << false << 46 << 11;
 }
 
 // The confirmation by outbound lines reads nothing that is scanned into it:
 // the next waybill, scanned there (or begun at once after the one that
 // opened it, and ended there), shows in its echo and is offered whole at the
-// station once the confirmation is left.
+// station once the confirmation is left. Left by an Escape pressed during
+// the scan, the scan goes on whole at the station, which looks it up; no
+// part of it is told.
 void TestDlgSend::scanInTheDetailIsOfferedAtTheStation()
 {
     QFETCH(bool, asItOpens);
     QFETCH(int, gap);
+    QFETCH(int, escapeAfter);
     StationFixture fx;
     FakeGuardClock clock;
     setSendBatchCommit(false);
@@ -411,12 +416,18 @@ void TestDlgSend::scanInTheDetailIsOfferedAtTheStation()
     auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
     QTest::mouseClick(button(*station, "btn_is_actualOutbound"), Qt::LeftButton);
 
+    const QString next = QStringLiteral("ZT7300000009");
     QString echoed = QStringLiteral("<not opened>");
     whenShown<Varo_Dlg_Outbound_Detail>(station.get(), [&](Varo_Dlg_Outbound_Detail *detail) {
+        if (escapeAfter > 0) {
+            typeAtPace(detail, next.left(escapeAfter), gap, false);
+            pressDuringTyping(detail, Qt::Key_Escape, 20);
+            return;
+        }
         if (asItOpens)
             typeOnAtPace(detail, QStringLiteral("00009"), gap, false);
         else
-            typeAtPace(detail, QStringLiteral("ZT7300000009"), gap);
+            typeAtPace(detail, next, gap);
         echoed = detail->findChild<QLabel *>(QStringLiteral("label_input"))->text();
         pressAsPerson(detail, Qt::Key_Escape);
     });
@@ -428,6 +439,26 @@ void TestDlgSend::scanInTheDetailIsOfferedAtTheStation()
                 typeOnAtPace(station.get(), QStringLiteral("ZT73000"), gap, false);
         }));
 
+    if (escapeAfter > 0) {
+        // Its rest at the station: looked up whole there, its lines shown.
+        QString opened;
+        whenShown<Varo_Dlg_Outbound_Detail>(station.get(), [&](Varo_Dlg_Outbound_Detail *detail) {
+            opened = detail->findChild<QLabel *>(QStringLiteral("lbl_freight_number"))->text();
+            pressAsPerson(detail, Qt::Key_Escape);
+        });
+        QTRY_VERIFY(QApplication::activeModalWidget() == station.get());
+        typeOnAtPace(station.get(), next.mid(escapeAfter), gap);
+        QTRY_COMPARE(opened, next);
+        QTRY_COMPARE(QApplication::activeModalWidget(), station.get());
+        QVERIFY(settledByNow(station.get()));
+        QCOMPARE(fx.messages(), QStringList{});
+        QStringList looked;
+        for (const RouterCall &call : fx.service.calls(kOutbound))
+            looked.append(call.params.value("feightOrderNumber").toString());
+        QCOMPARE(looked, (QStringList{"DPK300000007", next}));
+        QVERIFY(shippedNumbers(fx.service).isEmpty());
+        return;
+    }
     // The echo keeps showing the number, ended or not.
     QCOMPARE(echoed, QStringLiteral("ZT7300000009"));
     QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + "ZT7300000009"});
