@@ -511,9 +511,15 @@ private:
 
         // Return, Enter or another key: the run ends. A Return within the
         // run's gap ends it; after a longer pause it is a person's Return
-        // and ends nothing. Any other key ends it as a person's.
-        const bool keptTyping =
-            Varo_KeyRun::isReturn(key) && !m_runs.inRun(stamp) && stillKept(Run(), where, widget, QString());
+        // and ends no run, but their typing: what of it a window that
+        // collects its keys kept while it worked comes in first. Any other
+        // key ends it as a person's.
+        const bool personsReturn = Varo_KeyRun::isReturn(key) && !m_runs.inRun(stamp);
+        QWidget *window = widget->window();
+        if (personsReturn && where == Landing::ScanField && isScanField(window)
+            && m_runs.typingKeptBy(Varo_ScanHome::of(window)))
+            arrive(m_runs.going(), window);
+        const bool keptTyping = personsReturn && stillKept(Run(), where, widget, QString());
         const bool endsRun = m_runs.keyEnds(key, stamp);
         const Run &ended = m_runs.ended();
         const Run &typed = m_runs.endedTyping();

@@ -383,14 +383,17 @@ void TestDlgScanDetail::itemTypedByAPersonIsCounted()
 // the keys the echo shows, one barcode.
 void TestDlgScanDetail::personsKeysGoOnAcrossTheChecksWork_data()
 {
-    QTest::addColumn<int>("under"); // keys typed while the check works, then a pause
-    QTest::newRow("three keys") << 3;
-    QTest::newRow("one key") << 1;
+    QTest::addColumn<int>("under");       // keys typed while the check works, then a pause
+    QTest::addColumn<bool>("returnAsItEnds"); // the Return after them reaches the check before it hands them out
+    QTest::newRow("three keys") << 3 << false;
+    QTest::newRow("one key") << 1 << false;
+    QTest::newRow("the rest, its Return as the work ends") << 9 << true;
 }
 
 void TestDlgScanDetail::personsKeysGoOnAcrossTheChecksWork()
 {
     QFETCH(int, under);
+    QFETCH(bool, returnAsItEnds);
     StationFixture fx;
     FakeGuardClock clock;
     quietLookups(fx.service, false);
@@ -404,13 +407,19 @@ void TestDlgScanDetail::personsKeysGoOnAcrossTheChecksWork()
         typeWithGap(detail.get(), kItemA.mid(4, under), 100, false);
         QCOMPARE(echo->text(), kItemA.left(4));
     }
-    // One or two keys are no number, but a person's keys all the same: they
-    // go on in the echo after the pause.
-    pauseTyping(400);
-    clock.advance(400);
-    QTRY_COMPARE(echo->text(), kItemA.left(4 + under));
-    typeWithGap(detail.get(), kItemA.mid(4 + under), 100);
-    QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
+    if (returnAsItEnds) {
+        // A person's Return, 221 ms after the last key: it ends the item,
+        // whatever the check has handed out by then.
+        typeWithGaps(detail.get(), QString(), {}, 221);
+    } else {
+        // One or two keys are no number, but a person's keys all the same:
+        // they go on in the echo after the pause.
+        pauseTyping(400);
+        clock.advance(400);
+        QTRY_COMPARE(echo->text(), kItemA.left(4 + under));
+        typeWithGap(detail.get(), kItemA.mid(4 + under), 100);
+    }
+    QTRY_COMPARE(counts(*detail), (QStringList{"1", "0"}));
     QCOMPARE(fx.errorTones(), 0);
     QVERIFY(!echo->isVisible());
 }
