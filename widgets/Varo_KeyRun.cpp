@@ -25,7 +25,7 @@ bool Varo_KeyRun::inBurst(ulong stamp) const
 // After a real pause a person types afresh.
 void Varo_KeyRun::pausedTyping(ulong stamp)
 {
-    if (stamp - m_typing.lastStamp > ulong(Varo_KeyGuard::kTypingPauseMs)) {
+    if (stamp - m_typing.lastStamp >= ulong(Varo_KeyGuard::kTypingPauseMs)) {
         m_typing.length = m_typing.untaken = 0;
         m_typing.text.clear();
         m_typing.place = {};
@@ -109,7 +109,7 @@ bool Varo_KeyRun::isLastReturn(int key, ulong stamp) const
 
 int Varo_KeyRun::typedSince(ulong stamp) const
 {
-    if (stamp - m_typing.lastStamp > ulong(Varo_KeyGuard::kTypingPauseMs))
+    if (stamp - m_typing.lastStamp >= ulong(Varo_KeyGuard::kTypingPauseMs))
         return 0;
     return m_count - m_countAtPause;
 }

@@ -308,7 +308,7 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // A typing a pause of a second ended is judged apart from what follows.
     const ulong stamp = event.timestamp();
     if (!m_scans.typed.isEmpty() && m_scans.lastStamp != 0
-        && stamp > m_scans.lastStamp + ulong(Varo_KeyGuard::kTypingPauseMs))
+        && stamp >= m_scans.lastStamp + ulong(Varo_KeyGuard::kTypingPauseMs))
         m_scans.setApart(std::exchange(m_scans.typed, QString()));
     // A run whose start went elsewhere (a field, another window) is kept
     // whole here.

@@ -1830,7 +1830,7 @@ private:
         const Message &message = m_messages.at(input.message);
         const qint64 since = m_now - m_lastCharAt;
         // Keys a second apart to the millisecond are still one typing.
-        input.allowed = !(since <= Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
+        input.allowed = !(since < Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
         input.what = QStringLiteral("%1 %2 ms after the last of %3 keys typed (%4 of them while it was up)")
                          .arg(key)
                          .arg(since)

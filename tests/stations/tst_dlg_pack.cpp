@@ -454,7 +454,7 @@ void TestDlgPack::slowScanDuringTheRefundQuestionIsTheNextNumber()
         typeScan(QStringLiteral("FO1"));
 
     QTRY_VERIFY(next.sentWhileOpen.contains(kFind));
-    QCOMPARE(next.openAfterKeys, returnAfter <= Varo_KeyGuard::kTypingPauseMs);
+    QCOMPARE(next.openAfterKeys, returnAfter < Varo_KeyGuard::kTypingPauseMs);
     QCOMPARE(next.sentWhileOpen, QStringList{kFind});
     QTRY_COMPARE(fx.messages(), messages);
     QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));

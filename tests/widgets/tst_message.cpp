@@ -271,6 +271,8 @@ void tst_Message::personsReturnAfterTheirKeysAnswers_data()
     QTest::newRow("one key, Return 100 ms later") << "3" << 100;
     QTest::newRow("a person's number, Return after a real pause")
         << "691004502" << Varo_KeyGuard::kTypingPauseMs + 1;
+    QTest::newRow("a person's number, Return a second after its last key")
+        << "691004502" << Varo_KeyGuard::kTypingPauseMs;
 }
 
 // A Return after a pause, or after one or two keys, is the operator's:
