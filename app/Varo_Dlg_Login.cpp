@@ -310,23 +310,29 @@ bool Varo_Dlg_Login::login()
         return false;
 
     m_loggedIn = true;
-    openMainWindow();
+    QWidget *mainWindow = openMainWindow();
     // What was typed under the cover after the operator sent the login is no
     // password, but for what holds a part of it (typed again): the main
-    // window tells it, as any number it is handed. Under a login that
-    // started by itself it may be one, typed unawares: never told.
+    // window tells it, as any number it is handed. So it judges what it kept
+    // as it opened, and a typing going on as the login ends once that has
+    // ended whole there. Under a login that started by itself it may be one,
+    // typed unawares: never told.
     if (!m_byItself) {
-        m_home->setSecret([password = ui->ledt_pwd->text()](const QString &text) {
+        const auto isSecret = [password = ui->ledt_pwd->text()](const QString &text) {
             return !password.isEmpty() && (text.contains(password) || password.contains(text));
-        });
+        };
+        m_home->setSecret(isSecret);
+        if (Varo_ScanHome *home = Varo_ScanHome::of(mainWindow))
+            home->setSecret(isSecret);
     }
     close();
     return true;
 }
 
-void Varo_Dlg_Login::openMainWindow()
+QWidget *Varo_Dlg_Login::openMainWindow()
 {
     // Owned by nobody: it lives until the process ends.
     auto *mainWindow = new Varo_Dlg_Main(nullptr);
     mainWindow->show();
+    return mainWindow;
 }

@@ -51,7 +51,7 @@ private:
     template <class Record>
     bool loadList(const QString &method, const QJsonObject &params, const QString &busyText, const QString &failureText,
                   QList<Record> &list);
-    void openMainWindow();
+    QWidget *openMainWindow();
 
     Ui::Varo_Dlg_Login_Class *ui; // owned
     CustomCombobox *m_accountBox = nullptr;

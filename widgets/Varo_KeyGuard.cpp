@@ -574,7 +574,7 @@ private:
     // A scan or a person's typing whose head a window's home kept while it
     // worked stays kept there, whole, when the home places a scan wherever
     // its next key lands (a list) or the key (`next`, none for a Return)
-    // lands in a field that would not take it all (keepsTyping).
+    // lands in a field that would not take it all, or in none (keepsTyping).
     static bool stillKept(const Run &run, Landing where, QWidget *widget, const QString &next)
     {
         Varo_ScanHome *home = where == Landing::Overlay ? nullptr : Varo_ScanHome::of(widget);
@@ -583,7 +583,7 @@ private:
         const bool kept = home && run.place.keptBy(home);
         if (kept && home->keepsRun(run.fast))
             return true;
-        return line && home && (kept || run.length == 0) && home->keepsTyping(line, next, !kept);
+        return home && (!line || kept || run.length == 0) && home->keepsTyping(line, next, !kept);
     }
 
     // Whether the field refused a key of the run (its validator, its length).

@@ -436,6 +436,13 @@ bool Varo_ScanHome::hasFieldOfItsOwn() const
            || std::any_of(edits.cbegin(), edits.cend(), [this](const QLineEdit *edit) { return isField(edit); });
 }
 
+// No field of its own, and none a person types into has the keyboard (the
+// main window): a person's typing kept here stays kept, whole, to its end.
+bool Varo_ScanHome::typesNowhere() const
+{
+    return m_window && !m_collectNumber && !hasFieldOfItsOwn() && !Varo_KeyGuard::isPersonField(m_window->focusWidget());
+}
+
 const Varo_ScanHome::Field *Varo_ScanHome::fieldOf(const QLineEdit *edit) const
 {
     for (const Field &field : m_fields)
@@ -515,7 +522,7 @@ Varo_TypedScans Varo_ScanHome::takeScans()
     bool fast = false;
     const bool scan = !Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && fast;
     if (!scans.typed.isEmpty() && Varo_KeyGuard::typingKeptBy(this)
-        && (scan || (!m_collectTyped && !keptOpening))) {
+        && (scan || (!m_collectTyped && (!keptOpening || typesNowhere())))) {
         m_scans.typed = std::exchange(scans.typed, QString());
     } else if (!scans.typed.isEmpty()) {
         Varo_KeyGuard::runMoved(this, nullptr);
@@ -571,6 +578,8 @@ void Varo_ScanHome::deliver()
 
 bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool place)
 {
+    if (!field)
+        return Varo_KeyGuard::typingKeptBy(this) && typesNowhere();
     const QString typing = m_scans.typed.trimmed() + next;
     if (typing == next || m_collectNumber || !free())
         return false;
@@ -788,17 +797,29 @@ void Varo_ScanHome::tell(const QStringList &told, const QStringList &order)
         return;
     const QStringList all = std::exchange(m_told, {});
     qWarning().noquote() << "numbers typed while the window worked, not acted on:" << forLog(all);
-    if (m_secret)
+    // What holds a part of a password is never told: the tone says it was not taken.
+    const QStringList said = notSecret(all);
+    if (said.size() < all.size())
         Varo_KeyGuard::refuseTyping(m_window);
-    else
-        Varo_Call::showInfo(unofferedScansText(all), m_window);
+    if (!said.isEmpty())
+        Varo_Call::showInfo(unofferedScansText(said), m_window);
+}
+
+QStringList Varo_ScanHome::notSecret(QStringList texts) const
+{
+    if (m_secret)
+        texts.erase(std::remove_if(texts.begin(), texts.end(), m_secret), texts.end());
+    return texts;
 }
 
 // A password is never written to the log.
 QString Varo_ScanHome::forLog(const QStringList &numbers) const
 {
-    return m_secret ? QStringLiteral("%1, not written (a password field)").arg(numbers.size())
-                    : numbers.join(QLatin1Char(' '));
+    const QStringList written = notSecret(numbers);
+    return written.size() == numbers.size() ? written.join(QLatin1Char(' '))
+                                            : QStringLiteral("%1 (%2 not written: a password's)")
+                                                  .arg(written.join(QLatin1Char(' ')),
+                                                       QString::number(numbers.size() - written.size()));
 }
 
 // The keys that act, pressed while the window opened, in the order pressed:
@@ -909,22 +930,25 @@ Varo_TypedScans Varo_ScanHome::takeAllKept()
 void Varo_ScanHome::handToOpener()
 {
     Varo_TypedScans handed = takeAllKept();
+    // With no opener (a login closed under the main window), the window the keyboard goes to next offers them.
+    Varo_ScanHome *home = opener(true);
     if (m_secret) {
-        // A password is no other window's to offer: only the numbers, and a
-        // typing going on, that hold no part of it go on; the rest gets the tone.
+        // A password is no other window's to offer: what holds a part of it
+        // gets the tone. A typing going on goes on there when that window
+        // knows the password too, judged once it has ended whole.
         Varo_TypedScans all = std::exchange(handed, {});
-        if (!m_secret(all.typed))
+        if (!m_secret(all.typed) || (home && home->m_secret))
             handed.typed = std::exchange(all.typed, QString());
         Varo_KeyGuard::runMoved(this, handed.typed.isEmpty() ? nullptr : this);
-        for (const QString &number : takeNumbers(&all, std::not_fn(m_secret)))
-            handed.addNumber(number);
-        all.dropped += all.all().size();
+        for (const Varo_TypedScans::Kept &one : qAsConst(all.kept))
+            if (!m_secret(one.text))
+                handed.kept.append(one);
+        all.dropped += all.kept.size() - handed.kept.size() + (all.typed.trimmed().isEmpty() ? 0 : 1);
         toneDropped(all);
     }
     if (handed.isEmpty())
         return;
-    // With no opener (a login closed under the main window), the window the keyboard goes to next offers them.
-    if (Varo_ScanHome *home = opener(true)) {
+    if (home) {
         // A run (a typing) going on goes on there.
         Varo_KeyGuard::runMoved(this, home);
         return home->keep(handed);

@@ -185,7 +185,8 @@ public:
     void handOn(const QString &number);
     // Which texts it keeps are secret: all, with a Secret field. A login
     // that sent its password narrows it to those that hold a part of it:
-    // the rest is handed on once it closes.
+    // the rest is handed on once it closes. Secret texts are never told or
+    // logged (the error tone), here or in the window it hands them to.
     void setSecret(std::function<bool(const QString &)> isSecret) { m_secret = std::move(isSecret); }
     // While `working` says so, keys aimed at the window are kept and nothing
     // is handed out; call deliverSoon() when the work has ended.
@@ -207,8 +208,10 @@ public:
     // free window while what they typed before it is kept here. While their
     // typing goes on, it stays kept with it when the field would refuse it
     // all, or the field it was aimed at, which would have taken it, closed
-    // since: true then. Else what is kept goes into the field first
-    // (`place`; a run's own arrives with it), and the key goes on from it.
+    // since, or when it lands in no field and the window has none to type
+    // into (the main window): true then. Else what is kept goes into the
+    // field first (`place`; a run's own arrives with it), and the key goes
+    // on from it.
     bool keepsTyping(QLineEdit *field, const QString &next, bool place);
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
@@ -240,6 +243,7 @@ private:
     bool usable(const QLineEdit *edit) const;
     bool isField(const QWidget *widget) const;
     bool hasFieldOfItsOwn() const;
+    bool typesNowhere() const;
     const Field *fieldOf(const QLineEdit *edit) const;
     Offer offerOf(const QLineEdit *edit) const;
     QLineEdit *focusedField() const;
@@ -265,6 +269,7 @@ private:
     Varo_ScanHome *openingOver() const; // the newest window made after this one and still opening
     void offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList told, const QStringList &order);
     void tell(const QStringList &told, const QStringList &order);
+    QStringList notSecret(QStringList texts) const;
     QString forLog(const QStringList &numbers) const;
     void putBackTyped(QLineEdit *field, const QString &typed, bool selected, bool asTyped = false);
 

@@ -1114,21 +1114,40 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow_data()
     QTest::addColumn<QList<int>>("paces");  // typeAtPace's
     QTest::addColumn<QString>("rest");      // the last typing's rest and Return, as the main window shows
     QTest::addColumn<int>("early");         // keys of it typed before the program gets to the window
+    QTest::addColumn<int>("pause");         // ms the person pauses after those, seen before the others come
     QTest::addColumn<QStringList>("told");  // on the main window
 
-    QTest::newRow("a waybill scanned") << QStringList{"ZT7300000081"} << QList<int>{0} << QString() << 0
+    QTest::newRow("a waybill scanned") << QStringList{"ZT7300000081"} << QList<int>{0} << QString() << 0 << 0
                                        << QStringList{"ZT7300000081"};
     QTest::newRow("a number typed by a person") << QStringList{"SF7300000004"} << QList<int>{200} << QString() << 0
-                                                << QStringList{"SF7300000004"};
+                                                << 0 << QStringList{"SF7300000004"};
     // A badge reader that types the password twice: never told.
     QTest::newRow("the password again, then a waybill") << QStringList{"varo-demo", "ZT7300000081"}
-                                                        << QList<int>{0, 0} << QString() << 0
+                                                        << QList<int>{0, 0} << QString() << 0 << 0
                                                         << QStringList{"ZT7300000081"};
     // The login ends while a person types: their number is told whole.
     QTest::newRow("a person's number going on as the login ends")
-        << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 0 << QStringList{"ZT7300000009"};
+        << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 0 << 0
+        << QStringList{"ZT7300000009"};
     QTest::newRow("its next key reaching the main window first")
-        << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 1 << QStringList{"ZT7300000009"};
+        << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 1 << 0
+        << QStringList{"ZT7300000009"};
+    // The main window has opened between two of their keys: its last key
+    // and Return are part of it all the same.
+    QTest::newRow("a hesitation before its last key, the main window open by then")
+        << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 1 << 400
+        << QStringList{"ZT7300000009"};
+    // What holds a part of the password is never told, however the typing
+    // was cut by the login's end: the password typed again, its tail, the
+    // password twice in one typing.
+    QTest::newRow("the password again, going on as the login ends")
+        << QStringList{"varo-d"} << QList<int>{200} << QStringLiteral("emo") << 0 << 0 << QStringList{};
+    QTest::newRow("the password's tail typed on the main window, a hesitation before it")
+        << QStringList{"varo-d"} << QList<int>{200} << QStringLiteral("emo") << 0 << 400 << QStringList{};
+    QTest::newRow("the password twice in one typing")
+        << QStringList{"varo-demovar"} << QList<int>{200} << QStringLiteral("o-demo") << 1 << 0 << QStringList{};
+    QTest::newRow("a number, then the password in the same typing")
+        << QStringList{"ZT73"} << QList<int>{200} << QStringLiteral("varo-demo") << 0 << 0 << QStringList{};
 }
 
 // The operator's Return sends the login, and a scanner goes on while it
@@ -1141,12 +1160,14 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
     QFETCH(QList<int>, paces);
     QFETCH(QString, rest);
     QFETCH(int, early);
+    QFETCH(int, pause);
     QFETCH(QStringList, told);
     const QString login = QStringLiteral("api.system.pos.login");
     const QString password = QStringLiteral("varo-demo");
     m_service->script(login, RouterReply::json(passportReply(QString::fromLatin1(kSession))).heldUntilReleased());
     const QString message = unofferedScansText(told);
     m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+    varo::test::RecordingSoundPlayer sounds;
     // A typing that goes on across the login's end: its keys' times are the guard's.
     std::optional<varo::test::FakeGuardClock> clock;
     if (!rest.isEmpty())
@@ -1156,6 +1177,19 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
     typeAccount(dialog, QStringLiteral("demo@1001"));
     typePassword(dialog, password);
 
+    // A window the main window opens on one of these keys (a Return that
+    // pressed a button) is left at once, noted.
+    QStringList opened;
+    QTimer leave;
+    QObject::connect(&leave, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isWindow() && varo::test::visibleTopLevel<Varo_Dlg_Main>() && modal != &dialog
+            && !qobject_cast<Varo_Dlg_Main *>(modal)) {
+            opened << modal->metaObject()->className();
+            modal->close();
+        }
+    });
+    leave.start(50);
     varo::test::LogCapture log;
     QVERIFY(varo::test::whileHeld(
         *m_service, login, &dialog, [&] { varo::test::pressAsPerson(&dialog, Qt::Key_Return); },
@@ -1170,14 +1204,27 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
         varo::test::typeOnAtPace(main, rest.left(early), paces.last(), false);
         // The program runs between two of the person's keys.
         QCoreApplication::processEvents();
+        if (pause > 0) {
+            // It sees their pause, and the main window become free.
+            clock->advance(Varo_KeyGuard::kGraceMs + pause);
+            varo::test::pauseTyping(ulong(pause));
+            QTRY_VERIFY(Varo_KeyGuard::runKeptBy(Varo_ScanHome::of(main)).isNull());
+            QVERIFY(varo::test::handedOutByNow());
+        }
         varo::test::typeOnAtPace(main, rest.mid(early), paces.last());
         clock->advance(Varo_KeyGuard::kGraceMs + Varo_KeyGuard::kTypingPauseMs);
     }
     QCOMPARE(m_service->calls(login).size(), 1);
     QCOMPARE(m_service->calls(login).first().params.value("password").toString(), md5Utf8(password));
 
-    QTRY_COMPARE(m_answerer->messageTexts(), QStringList{message});
+    if (told.isEmpty()) {
+        // Dropped with the error tone, once the typing has ended.
+        QTRY_VERIFY(sounds.errorTones() > 0);
+        QVERIFY(varo::test::handedOutByNow());
+    }
+    QTRY_COMPARE(m_answerer->messageTexts(), told.isEmpty() ? QStringList{} : QStringList{message});
     QVERIFY(varo::test::visibleTopLevel<Varo_Dlg_Main>());
+    QCOMPARE(opened, QStringList{});
     for (const QString &line : log.lines())
         QVERIFY2(!line.contains(password), qPrintable(line));
 }
