@@ -1119,12 +1119,11 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow_data()
 
     QTest::newRow("a waybill scanned") << QStringList{"ZT7300000081"} << QList<int>{0} << QString() << 0 << 0
                                        << QStringList{"ZT7300000081"};
-    QTest::newRow("a number typed by a person") << QStringList{"SF7300000004"} << QList<int>{200} << QString() << 0
-                                                << 0 << QStringList{"SF7300000004"};
+    QTest::newRow("a number typed by a person")
+        << QStringList{"SF7300000004"} << QList<int>{200} << QString() << 0 << 0 << QStringList{"SF7300000004"};
     // A badge reader that types the password twice: never told.
-    QTest::newRow("the password again, then a waybill") << QStringList{"varo-demo", "ZT7300000081"}
-                                                        << QList<int>{0, 0} << QString() << 0 << 0
-                                                        << QStringList{"ZT7300000081"};
+    QTest::newRow("the password again, then a waybill") << QStringList{"varo-demo", "ZT7300000081"} << QList<int>{0, 0}
+                                                        << QString() << 0 << 0 << QStringList{"ZT7300000081"};
     // The login ends while a person types: their number is told whole.
     QTest::newRow("a person's number going on as the login ends")
         << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 0 << 0

@@ -383,7 +383,7 @@ void TestDlgScanDetail::itemTypedByAPersonIsCounted()
 // the keys the echo shows, one barcode.
 void TestDlgScanDetail::personsKeysGoOnAcrossTheChecksWork_data()
 {
-    QTest::addColumn<int>("under");       // keys typed while the check works, then a pause
+    QTest::addColumn<int>("under");           // keys typed while the check works, then a pause
     QTest::addColumn<bool>("returnAsItEnds"); // the Return after them reaches the check before it hands them out
     QTest::newRow("three keys") << 3 << false;
     QTest::newRow("one key") << 1 << false;

@@ -384,8 +384,8 @@ void TestDlgSend::scanUnderTheConfirmationGoesToTheStation()
 
 void TestDlgSend::scanInTheDetailIsOfferedAtTheStation_data()
 {
-    QTest::addColumn<bool>("asItOpens"); // begun at once after DPK300000007, while the detail opens
-    QTest::addColumn<int>("gap");        // ms a key, as typeAtPace takes it
+    QTest::addColumn<bool>("asItOpens");  // begun at once after DPK300000007, while the detail opens
+    QTest::addColumn<int>("gap");         // ms a key, as typeAtPace takes it
     QTest::addColumn<int>("escapeAfter"); // keys of it in the detail before an Escape pressed during it; 0: none
     QTest::newRow("begun as it opens, 0.5 ms a key") << true << -1 << 0;
     QTest::newRow("begun as it opens, 5 ms a key") << true << 5 << 0;

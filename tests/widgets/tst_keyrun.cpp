@@ -121,7 +121,8 @@ void tst_KeyRun::typingGoesOnAcrossRunsToARealPause_data()
         << "580" << QList<int>{260, 90} << 70 << "80" << "580";
     QTest::newRow("a pause just short of a real pause cuts no typing")
         << "580" << QList<int>{kTypingPauseMs - 1, 100} << 60 << "80" << "580";
-    QTest::newRow("a pause of a second starts it afresh") << "580" << QList<int>{kTypingPauseMs, 100} << 60 << "80" << "80";
+    QTest::newRow("a pause of a second starts it afresh")
+        << "580" << QList<int>{kTypingPauseMs, 100} << 60 << "80" << "80";
     QTest::newRow("a real pause starts it afresh") << "580" << QList<int>{kTypingPauseMs + 1, 100} << 60 << "80" << "80";
     QTest::newRow("a Return after a real pause ends none")
         << "580" << QList<int>{100, 100} << kTypingPauseMs + 1 << "" << "";
