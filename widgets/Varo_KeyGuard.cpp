@@ -71,17 +71,11 @@ QWidget *fieldOf(QWidget *widget)
 // Where typed characters show and act on nothing until a Return.
 bool isTextEntry(const QWidget *widget)
 {
-    if (auto *line = qobject_cast<const QLineEdit *>(widget))
-        return !line->isReadOnly();
-    if (auto *text = qobject_cast<const QTextEdit *>(widget))
-        return !text->isReadOnly();
-    if (auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
-        return !plain->isReadOnly();
     if (auto *box = qobject_cast<const QComboBox *>(widget))
         return box->isEditable();
-    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
-        return !spin->isReadOnly();
-    return false;
+    return (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
+            || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+           && !widget->property("readOnly").toBool();
 }
 
 // Where a key picks an item by its character (type-ahead): a list, a tree,
@@ -253,11 +247,7 @@ public:
         return QString();
     }
 
-    QString runKeptBy(const QObject *home, bool *fast) const { return m_runs.keptBy(home, fast); }
-
-    bool typingKeptBy(const QObject *home) const { return m_runs.typingKeptBy(home); }
-
-    void runMoved(const QObject *from, QObject *to) { m_runs.moved(from, to); }
+    Varo_KeyRun &runs() { return m_runs; }
 
     void errorTone(QWidget *widget)
     {
@@ -511,15 +501,9 @@ private:
 
         // Return, Enter or another key: the run ends. A Return within the
         // run's gap ends it; after a longer pause it is a person's Return
-        // and ends no run, but their typing: what of it a window that
-        // collects its keys kept while it worked comes in first. Any other
-        // key ends it as a person's.
-        const bool personsReturn = Varo_KeyRun::isReturn(key) && !m_runs.inRun(stamp);
-        QWidget *window = widget->window();
-        if (personsReturn && where == Landing::ScanField && isScanField(window)
-            && m_runs.typingKeptBy(Varo_ScanHome::of(window)))
-            arrive(m_runs.going(), window);
-        const bool keptTyping = personsReturn && stillKept(Run(), where, widget, QString());
+        // and ends nothing but their typing. Any other key ends it as a person's.
+        const bool keptTyping =
+            Varo_KeyRun::isReturn(key) && !m_runs.inRun(stamp) && stillKept(Run(), where, widget, QString());
         const bool endsRun = m_runs.keyEnds(key, stamp);
         const Run &ended = m_runs.ended();
         const Run &typed = m_runs.endedTyping();
@@ -703,17 +687,10 @@ private:
         if (!taken)
             dropNowhere();
         // A scan a key was pressed during that ends there stands in its
-        // field or window again, as typed; one the key closed is handed on.
+        // field or window again, as typed.
         const Place cut = m_runs.going().place;
-        auto *where = qobject_cast<QWidget *>(cut.where.data());
-        if (!byReturn && cut.kind == Place::Cut && cut.chars > 0 && where) {
-            const QString text = m_runs.take(m_runs.going(), 0);
-            Varo_ScanHome *home = Varo_ScanHome::of(where);
-            if (auto *line = qobject_cast<QLineEdit *>(where))
-                line->insert(text);
-            else if (home && !(where->isVisible() && home->runArrives(text)))
-                home->handOn(text);
-        }
+        if (!byReturn && cut.kind == Place::Cut && cut.chars > 0 && qobject_cast<QWidget *>(cut.where.data()))
+            arrive(m_runs.going(), static_cast<QWidget *>(cut.where.data()));
         const QList<HeldKey> held = m_held;
         m_held.clear();
         m_runs.end();
@@ -1093,17 +1070,17 @@ QString keptHere(const QKeyEvent &event, QObject *home)
 
 QString runKeptBy(const QObject *home, bool *fast)
 {
-    return Guard::instance().runKeptBy(home, fast);
+    return Guard::instance().runs().keptBy(home, fast);
 }
 
 bool typingKeptBy(const QObject *home)
 {
-    return Guard::instance().typingKeptBy(home);
+    return Guard::instance().runs().typingKeptBy(home);
 }
 
 void runMoved(const QObject *from, QObject *to)
 {
-    Guard::instance().runMoved(from, to);
+    Guard::instance().runs().moved(from, to);
 }
 
 void refuseTyping(QWidget *widget)

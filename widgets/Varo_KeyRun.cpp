@@ -1,27 +1,5 @@
 #include "widgets/Varo_KeyRun.h"
 
-#include <utility>
-
-Varo_KeyRun::Varo_KeyRun(HandBack handBack)
-    : m_handBack(std::move(handBack))
-{}
-
-bool Varo_KeyRun::isReturn(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool Varo_KeyRun::pausedBefore(ulong stamp) const
-{
-    return m_run.length > 0
-           && stamp - m_run.lastStamp > ulong(m_run.cut ? Varo_KeyGuard::kBurstGapMs : Varo_KeyGuard::kRunGapMs);
-}
-
-bool Varo_KeyRun::inBurst(ulong stamp) const
-{
-    return m_run.length > 0 && stamp - m_run.lastStamp <= ulong(Varo_KeyGuard::kBurstGapMs);
-}
-
 // After a real pause a person types afresh.
 void Varo_KeyRun::pausedTyping(ulong stamp)
 {
@@ -100,18 +78,6 @@ bool Varo_KeyRun::cut(ulong stamp)
         return false;
     m_run.cut = true;
     return true;
-}
-
-bool Varo_KeyRun::isLastReturn(int key, ulong stamp) const
-{
-    return isReturn(key) && stamp != 0 && stamp == m_returnStamp && key == m_returnKey;
-}
-
-int Varo_KeyRun::typedSince(ulong stamp) const
-{
-    if (stamp - m_typing.lastStamp >= ulong(Varo_KeyGuard::kTypingPauseMs))
-        return 0;
-    return m_count - m_countAtPause;
 }
 
 bool Varo_KeyRun::lookedPaused(qint64 now, bool typing)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <utility>
 
 class Varo_KeyRun
 {
@@ -60,16 +61,25 @@ public:
     // them and what was carried with them); returns what goes on from there.
     using HandBack = std::function<QString(Run &run, const Place &left, const QString &start)>;
 
-    explicit Varo_KeyRun(HandBack handBack);
+    explicit Varo_KeyRun(HandBack handBack)
+        : m_handBack(std::move(handBack))
+    {}
 
-    static bool isReturn(int key);
+    static bool isReturn(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
     // ---- Keys in ----
     // A character at `stamp` (the key's own time) comes after the run's
     // pause; after a cut, after any gap slower than a scanner's.
-    bool pausedBefore(ulong stamp) const;
+    bool pausedBefore(ulong stamp) const
+    {
+        return m_run.length > 0
+               && stamp - m_run.lastStamp > ulong(m_run.cut ? Varo_KeyGuard::kBurstGapMs : Varo_KeyGuard::kRunGapMs);
+    }
     // A character at `stamp` comes at a scanner's pace after the run's last.
-    bool inBurst(ulong stamp) const;
+    bool inBurst(ulong stamp) const
+    {
+        return m_run.length > 0 && stamp - m_run.lastStamp <= ulong(Varo_KeyGuard::kBurstGapMs);
+    }
     // A key at `stamp` comes within the run going on.
     bool inRun(ulong stamp) const { return m_run.length > 0 && !pausedBefore(stamp); }
     // A character at `stamp`, before it lands, sets the run's pace; true
@@ -101,10 +111,16 @@ public:
     // the Return. Then the typing the latest Return or Space ended.
     Run &typing() { return m_typing; }
     const Run &endedTyping() const { return m_endedTyping; }
-    bool isLastReturn(int key, ulong stamp) const;
+    bool isLastReturn(int key, ulong stamp) const
+    {
+        return isReturn(key) && stamp != 0 && stamp == m_returnStamp && key == m_returnKey;
+    }
     // Characters typed since the latest real pause, across Returns, by a key
     // at `stamp`.
-    int typedSince(ulong stamp) const;
+    int typedSince(ulong stamp) const
+    {
+        return stamp - m_typing.lastStamp >= ulong(Varo_KeyGuard::kTypingPauseMs) ? 0 : m_count - m_countAtPause;
+    }
     // A run (or the typing: no Return or Space since, and no real pause)
     // has paused only once the event loop has seen the pause: keys typed
     // while it was held (a window being built) wait in the queue, and the

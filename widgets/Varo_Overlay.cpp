@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -121,10 +122,7 @@ private:
             return coverOf(shortcut->parentWidget()) != nullptr;
         if (auto *action = qobject_cast<QAction *>(watched)) {
             const QList<QWidget *> widgets = action->associatedWidgets();
-            for (const QWidget *widget : widgets)
-                if (coverOf(widget))
-                    return true;
-            return false;
+            return std::any_of(widgets.cbegin(), widgets.cend(), [this](const QWidget *w) { return coverOf(w); });
         }
         return watched->isWidgetType() && coverOf(static_cast<QWidget *>(watched));
     }

@@ -336,13 +336,6 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
     return start;
 }
 
-bool Varo_ScanHome::runArrives(const QString &start)
-{
-    if (m_collectTyped)
-        m_collectTyped(start);
-    return bool(m_collectTyped);
-}
-
 void Varo_ScanHome::runBegins()
 {
     // Kept while the window worked or opened (here, or by the window it was
@@ -440,7 +433,8 @@ bool Varo_ScanHome::hasFieldOfItsOwn() const
 // main window): a person's typing kept here stays kept, whole, to its end.
 bool Varo_ScanHome::typesNowhere() const
 {
-    return m_window && !m_collectNumber && !hasFieldOfItsOwn() && !Varo_KeyGuard::isPersonField(m_window->focusWidget());
+    return m_window && !m_collectNumber && !hasFieldOfItsOwn()
+           && !Varo_KeyGuard::isPersonField(m_window->focusWidget());
 }
 
 const Varo_ScanHome::Field *Varo_ScanHome::fieldOf(const QLineEdit *edit) const
@@ -578,8 +572,13 @@ void Varo_ScanHome::deliver()
 
 bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool place)
 {
-    if (!field)
+    if (!field) {
+        // A person's Return ends their typing: a window that collects its
+        // keys shows what it kept of it first.
+        if (next.isEmpty() && Varo_KeyGuard::typingKeptBy(this))
+            runBegins();
         return Varo_KeyGuard::typingKeptBy(this) && typesNowhere();
+    }
     const QString typing = m_scans.typed.trimmed() + next;
     if (typing == next || m_collectNumber || !free())
         return false;
@@ -816,10 +815,9 @@ QStringList Varo_ScanHome::notSecret(QStringList texts) const
 QString Varo_ScanHome::forLog(const QStringList &numbers) const
 {
     const QStringList written = notSecret(numbers);
-    return written.size() == numbers.size() ? written.join(QLatin1Char(' '))
-                                            : QStringLiteral("%1 (%2 not written: a password's)")
-                                                  .arg(written.join(QLatin1Char(' ')),
-                                                       QString::number(numbers.size() - written.size()));
+    const int hidden = numbers.size() - written.size();
+    return written.join(QLatin1Char(' '))
+           + (hidden > 0 ? QStringLiteral(" (%1 not written: a password's)").arg(hidden) : QString());
 }
 
 // The keys that act, pressed while the window opened, in the order pressed:

@@ -5,16 +5,14 @@
 // window works, asks or opens: what it types then is kept apart by the
 // window's home (Varo_ScanHome) and handed on when the window is free again.
 //
-// A scan is a run of three or more characters ended by Return or Enter, each
-// key within the slowest scanner's gap (Varo_KeyGuard::kRunGapMs) of the one
-// before; a burst is a scan at a scanner's pace. Keys kept under a cover are
-// split by runs: a number ends with its Return; a burst is split from what
-// was typed before its pause (strays); a person's slower typing is one
-// number with what came before it, unless a pause of a second
+// Keys kept under a cover are split by runs (Varo_KeyGuard.h says what a
+// scan and a burst are): a number ends with its Return; a burst is split
+// from what was typed before its pause (strays); a person's slower typing is
+// one number with what came before it, unless a pause of a second
 // (Varo_KeyGuard::kTypingPauseMs) ended that typing first. One or two
 // characters are never a number: they are dropped with the error tone. What
 // is told comes in one message, numbers and strays in the order typed, with
-// what came while they acted.
+// what came while they acted; what holds a part of a password, never.
 //
 // What is kept is judged once the window is free, by the field that has the
 // keyboard then, provided that field takes it (its validator): the work may
@@ -205,13 +203,12 @@ public:
     // Numbers from a window opened over this one.
     void keep(const Varo_TypedScans &scans);
     // A person's key (`next`, none for a Return) lands in `field` of the
-    // free window while what they typed before it is kept here. While their
-    // typing goes on, it stays kept with it when the field would refuse it
-    // all, or the field it was aimed at, which would have taken it, closed
-    // since, or when it lands in no field and the window has none to type
-    // into (the main window): true then. Else what is kept goes into the
-    // field first (`place`; a run's own arrives with it), and the key goes
-    // on from it.
+    // free window, or in none, while what they typed before it is kept here.
+    // While their typing goes on, it stays kept with it when the field would
+    // refuse it all, or the field it was aimed at, which would have taken it,
+    // closed since, or the window has none to type into (the main window):
+    // true then. Else what is kept goes into the field first (`place`; a
+    // run's own arrives with it), and the key goes on from it.
     bool keepsTyping(QLineEdit *field, const QString &next, bool place);
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
@@ -225,7 +222,12 @@ public:
     // `start` (false when it collects none), or no more (it went on
     // elsewhere: `start` empty); as a new run begins there, what a person
     // typed before their pause and it still keeps comes first.
-    bool runArrives(const QString &start);
+    bool runArrives(const QString &start)
+    {
+        if (m_collectTyped)
+            m_collectTyped(start);
+        return bool(m_collectTyped);
+    }
     void runBegins();
 
 protected:
