@@ -1779,6 +1779,9 @@ private:
             ended(true);
             m_lastKeyAt = m_now;
             typeOnAtPace(window, action.text, -1);
+            // Its keys, two a millisecond, end a few milliseconds on: a
+            // question's second counts from its Return.
+            m_lastCharAt = qint64(typingStamp()) - m_stampBase;
             break;
         case Action::Return:
             m_input = pressed(Input::Return);
@@ -1829,7 +1832,7 @@ private:
         }
         const Message &message = m_messages.at(input.message);
         const qint64 since = m_now - m_lastCharAt;
-        // Keys a second apart to the millisecond are still one typing.
+        // A second to the millisecond is a pause.
         input.allowed = !(since < Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
         input.what = QStringLiteral("%1 %2 ms after the last of %3 keys typed (%4 of them while it was up)")
                          .arg(key)
