@@ -541,7 +541,7 @@ private:
         const Place &place = m_runs.going().place;
         if (stamp != 0 && (place.kind == Place::Field || place.kind == Place::Window) && place.where) {
             m_runs.holdAt(place.where, Place::Cut);
-            m_holdTimer.start(); // no next key: back in the field
+            m_holdTimer.start(); // no next key: back where it was
         }
     }
 
