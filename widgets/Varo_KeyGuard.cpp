@@ -277,12 +277,16 @@ public:
 
     // A key less than a real pause after three keys or more ends typing (a
     // scan, a person's number, a scanner's late terminator, a Return pressed
-    // out of habit after one), typed under the message or while the window
-    // worked before it showed: never an answer.
+    // out of habit after one), typed under the message, while the window
+    // worked before it showed or where no text is taken: never an answer,
+    // nor a press.
+    bool afterTyping(const QKeyEvent &event) const
+    {
+        return isLastPress(event) && m_runs.typedSince(event.timestamp()) >= kBurstMinChars;
+    }
     bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
-        return overlay && overlay->isVisible() && !repeated(event) && !inGrace(overlay, false)
-               && !(isLastPress(event) && m_runs.typedSince(event.timestamp()) >= kBurstMinChars);
+        return overlay && overlay->isVisible() && !repeated(event) && !inGrace(overlay, false) && !afterTyping(event);
     }
 
     // Before `widget` had been on screen for the grace: now, or (`typed`)
@@ -521,10 +525,10 @@ private:
         // What a window kept of the typing it ended is judged now.
         if (typed.untaken > 0)
             Varo_ScanHome::deliverAllSoon();
-        m_dropped = endsRun && !m_held.isEmpty() && ended.isScan();
-        // Under a question a person's typing is one, however paused.
+        // Under a question a person's typing is one, however paused; a
+        // scan's keys held for a list are dropped.
         m_endsTyping = (endsRun && ended.isScan()
-                        && (ended.untaken > 0 || m_dropped || (ended.isBurst() && where != Landing::ScanField)))
+                        && (ended.untaken > 0 || !m_held.isEmpty() || (ended.isBurst() && where != Landing::ScanField)))
                        || (where == Landing::Overlay && typed.isScan() && typed.untaken > 0);
         // One or two keys held for a list go on to it before the Return.
         if (Varo_KeyRun::isReturn(key))
@@ -800,34 +804,40 @@ private:
             return true;
         case Landing::ScanField:
             return scanFieldKey(widget, event);
-        case Landing::TypeAhead:
-            return typeAheadKey(widget, event);
         case Landing::PersonField:
             // A field a person types into takes no scan: a burst's Return
             // leaves it as it was before the burst, and does nothing.
             return m_runs.ended().isBurst() && putBack(widget, event, m_runs.ended());
+        case Landing::TypeAhead:
         case Landing::NoText:
             break;
         }
-        // A scan that missed its field presses nothing here, and characters
-        // do nothing where no text is taken, not even a shortcut: held with
-        // their run, and dropped with the error tone if it ends here. Space
-        // keeps acting (a row's tick, a read-only cell).
+        // A scan that missed its field presses and picks nothing here, nor
+        // does a Return less than a real pause after typing (one out of
+        // habit after a scan), as under a question. Characters do nothing
+        // where no text is taken, not even a shortcut: held with their run,
+        // and dropped with the error tone if it ends here. Space keeps
+        // acting (a row's tick, a read-only cell).
         if (press && endsTyping(*event))
-            return refuse(widget, event);
-        if (isRunCharacter(*event) && m_press.nowhere) {
+            return refuse(widget, event, m_runs.ended().text);
+        if ((press && Varo_KeyRun::isReturn(event->key()) && afterTyping(*event))
+            || (isRunCharacter(*event) && m_press.nowhere)) {
             event->accept();
             return true;
         }
-        return false;
+        return where == Landing::TypeAhead && typeAheadKey(widget, event);
     }
 
-    // The key acts on nothing: taken, with the error tone.
-    bool refuse(QWidget *widget, QKeyEvent *event)
+    // The key acts on nothing: taken, with the error tone. The number it
+    // ends (a scan that missed its field, one a field put back) goes to the
+    // window's home: placed or told, never lost with the tone alone.
+    bool refuse(QWidget *widget, QKeyEvent *event, const QString &number)
     {
         event->accept();
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
             errorTone(widget);
+            Varo_ScanHome::keepNumber(Varo_ScanHome::of(widget), widget->window(), number);
+        }
         return true;
     }
 
@@ -853,9 +863,6 @@ private:
     {
         if (event->type() == QEvent::KeyRelease)
             return holdRelease(widget, event);
-        // A scan: the keys it typed were dropped, its Return picks nothing.
-        if (isLastReturn(*event) && m_dropped)
-            return refuse(widget, event);
         if (event->type() != QEvent::KeyPress)
             return false;
         if (isRunCharacter(*event)) {
@@ -924,7 +931,7 @@ private:
             return false;
         if (event->type() == QEvent::KeyPress && ended.putBack)
             ended.putBack();
-        return refuse(widget, event);
+        return refuse(widget, event, ended.text);
     }
 
     bool m_installed = false;
@@ -962,7 +969,6 @@ private:
     } m_override; // a press judged at its shortcut override, its key press to come
 
     Varo_KeyRun m_runs;        // the run going on, and the one the latest Return ended
-    bool m_dropped = false;    // that run's keys were held, and dropped
     bool m_endsTyping = false; // that Return ends a scan no text entry took
 
     bool m_toned = false; // the error tone of this run played

@@ -33,23 +33,27 @@
 // |                                 |                                 | before its pause is replaced; a slower    |
 // |                                 |                                 | run goes on from it. A run the field      |
 // |                                 |                                 | refuses (a scale's weight field) is put   |
-// |                                 |                                 | back as it was, its Return does nothing   |
+// |                                 |                                 | back as it was, its Return does nothing*  |
 // | a list's or combo box's         | held until the run ends, then   | one or two keys: handed on, then the      |
 // | type-ahead, an open combo list  | handed on in order; a later     | Return acts; a scan picks nothing: the    |
 // |                                 | Return is a person's            | held keys are dropped, the error tone     |
-// |                                 |                                 | plays, the Return does nothing            |
+// |                                 |                                 | plays, the Return does nothing*           |
 // | a field a person types into     | typed                           | a burst: the field is put back as it was, |
 // | (not marked, also inside a      |                                 | the error tone plays, the Return does     |
-// | marked window)                  |                                 | nothing; slower: typing, as always        |
+// | marked window)                  |                                 | nothing*; slower: typing, as always       |
 // | where no text is taken (a       | held with the run; dropped with | a scan's Return answers and presses       |
-// | question, a button, a window)   | the error tone if it ends there | nothing, however slowly its keys came;    |
+// | question, a button, a window)   | the error tone if it ends there | nothing*, however slowly its keys came;   |
 // |                                 |                                 | after one or two keys it acts             |
 // | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; typing |
 // | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
 // |                                 | goes on, whole, where its next key lands, and is judged once it has ended |
 //
+// * the number goes to the window's home (Varo_ScanHome::keepNumber), which
+// places or tells it: never lost with the tone alone.
+//
 // A Return or Enter pressed after a pause longer than kRunGapMs ends no run:
-// it is a person's, and acts as in any program.
+// it is a person's, and acts as in any program; on a list, a button or a
+// window only kTypingPauseMs after three keys or more, as under a question.
 //
 // Held keys: a press is a held key's repeat only when the same key went down
 // at least kRepeatDelayMs earlier and was "released" since only at the very

@@ -141,7 +141,7 @@ QStringList Varo_TypedScans::takeAll()
 
 QString unofferedScansText(const QStringList &numbers)
 {
-    return QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n") + numbers.join(QLatin1Char('\n'));
+    return QStringLiteral("以下内容未处理, 请重新扫描或输入:\n") + numbers.join(QLatin1Char('\n'));
 }
 
 void selectNumberField(const QWidget *window)
@@ -226,15 +226,18 @@ void Varo_ScanHome::setCollector(std::function<void(const QString &)> number,
     m_collectTakes = std::move(takes);
 }
 
-void Varo_ScanHome::handOn(const QString &number)
+void Varo_ScanHome::keepNumber(Varo_ScanHome *home, QWidget *window, const QString &number)
 {
     const QString trimmed = number.trimmed();
     if (!Varo_KeyGuard::isNumber(trimmed))
         return;
     Varo_TypedScans scans;
-    scans.addNumber(trimmed);
-    if (Varo_ScanHome *home = opener())
-        home->keep(scans);
+    scans.addNumber(trimmed, true); // a scanner's: never typed into a person's field
+    if (home)
+        return home->keep(scans);
+    // Told once the key that ended it is done.
+    if (window)
+        QTimer::singleShot(0, window, [window, trimmed] { Varo_Call::showInfo(unofferedScansText({trimmed}), window); });
 }
 
 bool Varo_ScanHome::busy() const

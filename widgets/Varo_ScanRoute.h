@@ -46,8 +46,8 @@
 // | 确认拣货's details, 出库's detail |                                       | (the item check's confirmation is complete: what comes while it runs is   |
 // | (the window takes the keys)     |                                       | the station's next parcel, unless it is refused and the check stays: its   |
 // |                                 |                                       | own codes are counted then); what it does not take goes to its opener      |
-// | a window with no scan field     | nothing (the error tone)              | a person's typing goes into the field they type into, as if typed then;    |
-// | (print centre, pending lists,   |                                       | the rest is handed to the window it was opened from, which offers it as    |
+// | a window with no scan field     | the error tone, and the number is     | a person's typing goes into the field they type into, as if typed then;    |
+// | (print centre, pending lists,   | kept, as if typed while it worked     | the rest is handed to the window it was opened from, which offers it as    |
 // | 拦截, 更改物流公司, the main      |                                       | its own; opened from none, to the window the keyboard goes to next; the    |
 // | window)                         |                                       | main window tells them (one or two keys: the tone)                         |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
@@ -116,8 +116,8 @@ struct Varo_TypedScans
     QStringList takeAll();
 };
 
-// The message that shows numbers (and strays) typed while a window worked
-// and not acted on, for the operator to scan again.
+// The message that shows what was typed and not acted on (kept while a
+// window worked, or a scan that missed its field), to scan or type again.
 QString unofferedScansText(const QStringList &numbers);
 
 // Selects the whole text of the window's number field that has the
@@ -182,7 +182,11 @@ public:
                       std::function<bool(const QString &)> takes = {});
     // A number the window collected itself but does not use (a detail that
     // only shows what is scanned): for the window it was opened from.
-    void handOn(const QString &number);
+    void handOn(const QString &number) { keepNumber(opener(), nullptr, number); }
+    // A number for `home` to place or tell as one kept while its window
+    // worked (a scan that missed its field, one a field refused, one handed
+    // on); with no home, told in words over `window`.
+    static void keepNumber(Varo_ScanHome *home, QWidget *window, const QString &number);
     // Which texts it keeps are secret: all, with a Secret field. A login
     // that sent its password narrows it to those that hold a part of it:
     // the rest is handed on once it closes.

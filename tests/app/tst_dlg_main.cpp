@@ -860,7 +860,7 @@ void tst_DlgMain::scanWhileAFullScreenStationOpensIsItsOwn()
     QVERIFY(showAsTheLoginDoes(*window));
     const QString tolerance = CustomerSetFindRequest::methodName();
     service->setReply(tolerance, RouterReply::result({}).heldUntilReleased());
-    const QString offered = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\nSF7300000004");
+    const QString offered = unofferedScansText({"SF7300000004"});
     DialogAnswerer answerer;
     answerer.expect(Varo_Dlg_Message::TYPE_INFO, offered, DialogAnswerer::Right);
 

@@ -45,7 +45,7 @@ const QString kWeigh = PassOutboundWeightRequest::methodName();
 const QString kCount = NotWeightCountOutboundRequest::methodName();
 const QString kTooFar = QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?");
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
-const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kUnhandled = unofferedScansText({});
 
 RouterReply toleranceReply(const QString &value)
 {
@@ -1079,7 +1079,7 @@ void TestDlgWeigh::keysDuringTheWaitAreTheNextScan()
     QCOMPARE(fx.service.calls(kWeigh).size(), 1);
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
     // The scan is offered once the weighing is done, and nothing else is said.
-    QTRY_COMPARE(fx.messages(), (QStringList{kTooFar, "上一单处理中扫描的单号未处理, 请重新扫描:\nZT7300000013"}));
+    QTRY_COMPARE(fx.messages(), (QStringList{kTooFar, unofferedScansText({"ZT7300000013"})}));
     QLineEdit *number = edit(*station, "ledt_freight_number");
     QTRY_COMPARE(number->selectedText(), QStringLiteral("ZT7300000013"));
 
@@ -1344,3 +1344,4 @@ void TestDlgWeigh::escapeCloses()
 
 QTEST_MAIN(TestDlgWeigh)
 #include "tst_dlg_weigh.moc"
+#include "widgets/Varo_ScanRoute.h"

@@ -49,7 +49,7 @@ const QString kLookUp = GetScanRequest::methodName();
 const QString kPass = ScanPassBatchRequest::methodName();
 const QString kCount = NotScanCountOutboundRequest::methodName();
 const QString kEmptyCommit = QStringLiteral("请先添加要提交的单号!");
-const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kUnhandled = unofferedScansText({});
 // In a table of paces: a person reading the label, a pause and a quicker tail.
 constexpr int kChunked = -100;
 // A person's number with a hesitation where it has a '|' (typeHesitating).
