@@ -75,6 +75,10 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
     m_home->setWorking([this] { return m_loginRunning; });
 
     loadRememberedUsers();
+    // The keyboard starts where the operator types first: the account when
+    // none is remembered (the password field comes first in the form).
+    if (m_accountBox->text().isEmpty())
+        m_accountBox->edit()->setFocus(Qt::OtherFocusReason);
 
     if (ui->ckbx_auto_login->isChecked() && ui->ckbx_remember->isChecked()) {
         // Named, so that whether an auto-login is pending can be seen.

@@ -7,6 +7,7 @@
 #include "service/Varo_Session.h"
 #include "service/requests/PickingBoxFindRequest.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WindowMode.h"
 
@@ -45,6 +46,9 @@ Varo_Dlg_LedSetting::Varo_Dlg_LedSetting(QWidget *parent)
 {
     initLedSettingResources();
     ui->setupUi(this);
+    // No number field here: an address a person typed as it opened goes
+    // into the address with the keyboard, a scan back to the main window.
+    new Varo_ScanHome(this);
     m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 
     if (pickingBoxList.isEmpty()) {
@@ -129,6 +133,9 @@ void Varo_Dlg_LedSetting::keyPressEvent(QKeyEvent *event)
 void Varo_Dlg_LedSetting::solt_init()
 {
     showPage(10, 1);
+    // It opens ready for the first box's address.
+    if (auto *row = ui->listWidget->count() > 0 ? ui->listWidget->itemWidget(ui->listWidget->item(0)) : nullptr)
+        row->setFocus(Qt::OtherFocusReason);
 }
 
 void Varo_Dlg_LedSetting::slot_btn_main_clicked()

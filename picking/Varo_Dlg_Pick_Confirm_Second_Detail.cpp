@@ -25,9 +25,6 @@ const QColor kNotDoneColour(255, 200, 200);
 const int kStateColumn = 3;
 const int kColumnCount = 4;
 
-// Shown after a scan that marked nothing, so the operator sees what was read.
-const QString kUnmatchedNote = QStringLiteral("  （未匹配）");
-
 const QString kDetailCellStyle = QStringLiteral("QLabel { font: 12pt \"微软雅黑\"; color: rgb(0, 0, 0);\n}");
 
 } // namespace
@@ -48,7 +45,7 @@ Varo_Dlg_Pick_Confirm_Second_Detail::Varo_Dlg_Pick_Confirm_Second_Detail(QVector
     // the station's, offered there once this dialog has closed.
     m_home = new Varo_ScanHome(this);
     m_home->setCollector([this](const QString &number) { scan(number); },
-                         [this](const QString &typed) { resumeInput(typed); },
+                         [this](const QString &typed) { Varo_WidgetHelpers::setEcho(ui->label_input, m_typed, typed); },
                          [this](const QString &number) { return isOwnNumber(number); });
 
     m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
@@ -113,60 +110,20 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::keyPressEvent(QKeyEvent *event)
         // A scan is its own characters: a key brushed before it is not part
         // of the number.
         const QString scanned = Varo_KeyGuard::scannedText(*event);
-        if (!scanned.isNull())
-            scan(scanned);
-        else // a shown unmatched scan is not collected text: Enter on it scans nothing
-            scan(m_showingUnmatched ? QString() : ui->label_input->text());
+        const QString typed = scanned.isNull() ? m_typed : scanned; // a copy: the scan empties m_typed
+        scan(typed);
         return;
     }
-    case Qt::Key_Backspace:
-        removeLastInput();
-        return;
     default:
-        if (!event->text().isEmpty())
-            appendInput(event->text());
+        Varo_WidgetHelpers::echoKey(event, ui->label_input, m_typed);
         return;
     }
-}
-
-void Varo_Dlg_Pick_Confirm_Second_Detail::appendInput(const QString &text)
-{
-    if (m_showingUnmatched) {
-        ui->label_input->clear();
-        m_showingUnmatched = false;
-    }
-    ui->label_input->setText(ui->label_input->text() + text);
-    ui->label_input->show();
-}
-
-void Varo_Dlg_Pick_Confirm_Second_Detail::removeLastInput()
-{
-    if (m_showingUnmatched) {
-        m_showingUnmatched = false;
-        ui->label_input->clear();
-        ui->label_input->hide();
-        return;
-    }
-    QString text = ui->label_input->text();
-    if (text.size() == 1)
-        ui->label_input->hide();
-    text.chop(1);
-    ui->label_input->setText(text);
-}
-
-void Varo_Dlg_Pick_Confirm_Second_Detail::resumeInput(const QString &typed)
-{
-    m_showingUnmatched = false;
-    ui->label_input->setText(typed);
-    ui->label_input->setVisible(!typed.isEmpty());
 }
 
 void Varo_Dlg_Pick_Confirm_Second_Detail::scan(const QString &typed)
 {
     const QString scanned = typed.toUpper();
-    m_showingUnmatched = false;
-    ui->label_input->clear();
-    ui->label_input->hide();
+    Varo_WidgetHelpers::setEcho(ui->label_input, m_typed, QString());
     // One or two keys are touched by mistake, never a pick list's number.
     if (!typed.trimmed().isEmpty() && !Varo_KeyGuard::isNumber(typed.trimmed())) {
         Varo_KeyGuard::refuseTyping(this);
@@ -184,12 +141,8 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::scan(const QString &typed)
     }
 
     // Not in the list, or marked before: the bottom bar keeps what was read
-    // until the next key, so a scan is never wiped away unseen.
-    if (!typed.isEmpty()) {
-        ui->label_input->setText(typed + kUnmatchedNote);
-        ui->label_input->show();
-        m_showingUnmatched = true;
-    }
+    // until the next key.
+    Varo_WidgetHelpers::echoUnmatched(ui->label_input, m_typed, typed);
 }
 
 bool Varo_Dlg_Pick_Confirm_Second_Detail::isOwnNumber(const QString &number) const

@@ -51,17 +51,12 @@ private:
     void scan(const QString &typed);
     // One of the order's pick-list numbers, marked or not.
     bool isOwnNumber(const QString &number) const;
-    // A scan begun under a cover goes on in the bottom bar.
-    void resumeInput(const QString &typed);
-    void appendInput(const QString &text);
-    void removeLastInput();
     static void paintRow(QTreeWidgetItem *item, bool done);
 
     Ui::Varo_Dlg_Pick_Confirm_Second_Detail_Class *ui; // owned
     Varo_Wg_Header *m_header = nullptr;                // child
     Varo_ScanHome *m_home = nullptr;                   // child
     QVector<PickingOutboundRow> m_rows;
-    // The bottom bar still shows a scan that matched no open row; the next
-    // key starts a new scan.
-    bool m_showingUnmatched = false;
+    // What was typed since the last Return, shown in the bottom bar.
+    QString m_typed;
 };

@@ -50,6 +50,8 @@ WG_LED::WG_LED(QWidget *parent)
         QRegularExpression(QStringLiteral("\\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
                                           "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b")),
         ipEdit));
+    // The row's keyboard is its address.
+    setFocusProxy(ipEdit);
 
     testButton = new QPushButton(QStringLiteral("测试连接"), this);
     testButton->setObjectName(QStringLiteral("testButton"));

@@ -5,6 +5,7 @@
 #include "printing/Wg_CarrierPrint.h"
 #include "service/Varo_Session.h"
 #include "widgets/Varo_Call.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -31,6 +32,9 @@ Varo_Dlg_Setting::Varo_Dlg_Setting(QWidget *parent)
     , ui(new Ui::Varo_Dlg_Setting_Class)
 {
     ui->setupUi(this);
+    // No number field here: a person's keys typed as it opened pick in the
+    // list with the keyboard, a scan goes back to the main window.
+    new Varo_ScanHome(this);
 
     m_header = Varo_WindowMode::openStationWindow(this, ui->vl_main, SLOT(slot_btn_main_clicked()));
 

@@ -29,6 +29,7 @@
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListFrame.h"
 #include "widgets/Varo_ScanRoute.h"
+#include "widgets/Varo_StationFrame.h"
 #include "widgets/Varo_Wg_Header.h"
 #include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
@@ -276,6 +277,18 @@ Varo_CallResult Varo_Dlg_Search::query(const ApiRequest &request, const QString 
     return result;
 }
 
+// A number typed that the service finds nothing under is told with the
+// error tone, so a scan that found nothing is never taken for one that did;
+// a search by filters alone just shows its empty list.
+void Varo_Dlg_Search::tellNothingFound(const Varo_CallResult &result, const QString &failedStep,
+                                       const QString &what, const QString &number)
+{
+    if (!result.ok() || !result.result.isEmpty() || number.trimmed().isEmpty())
+        return;
+    Varo_StationFrame::tellNotFound(failedStep + QLatin1Char('!'), number.trimmed(), what);
+    activateWindow();
+}
+
 // The freight tab's batch combo; nothing reads it, and a failure leaves it
 // empty without a word.
 void Varo_Dlg_Search::loadBatches()
@@ -304,7 +317,8 @@ void Varo_Dlg_Search::on_btn_search_clicked()
     request.setIsHold(ui->checkBox_isHold->isChecked());
     request.setPageSize(0);
 
-    const Varo_CallResult result = query(request, QStringLiteral("出库单查询中..."), QStringLiteral("出库单查询失败"));
+    const QString failedStep = QStringLiteral("出库单查询失败");
+    const Varo_CallResult result = query(request, QStringLiteral("出库单查询中..."), failedStep);
     if (result.ok()) {
         for (const QJsonValue &element : result.result) {
             const OutboundHead head(element.toObject());
@@ -321,6 +335,12 @@ void Varo_Dlg_Search::on_btn_search_clicked()
         }
     }
     clearOutboundDetail();
+    // Named by the number typed: the order's own, else its waybill's.
+    const QString outbound = ui->ledt_outbound_number->text();
+    if (outbound.trimmed().isEmpty())
+        tellNothingFound(result, failedStep, QStringLiteral("物流单"), ui->ledt_freight_number->text());
+    else
+        tellNothingFound(result, failedStep, QStringLiteral("出库单"), outbound);
 }
 
 void Varo_Dlg_Search::on_treeWidget_outbound_itemSelectionChanged()
@@ -393,7 +413,8 @@ void Varo_Dlg_Search::slot_btn_search_freight_clicked()
     emptyTree(freightUi->treeWidget_freight);
     FreightOrderFindRequest request;
     setNumberIfTyped(request, freightUi->ledt_freight_number->text());
-    const Varo_CallResult result = query(request, QStringLiteral("物流单查询中..."), QStringLiteral("物流单查询失败"));
+    const QString failedStep = QStringLiteral("物流单查询失败");
+    const Varo_CallResult result = query(request, QStringLiteral("物流单查询中..."), failedStep);
     if (result.ok()) {
         for (const FreightOrder &order : jsonArrayToRecords<FreightOrder>(result.result)) {
             QTreeWidgetItem *item = appendRow(freightUi->treeWidget_freight, order.toJson());
@@ -404,6 +425,7 @@ void Varo_Dlg_Search::slot_btn_search_freight_clicked()
         }
     }
     clearFreightDetail();
+    tellNothingFound(result, failedStep, QStringLiteral("物流单"), freightUi->ledt_freight_number->text());
 }
 
 void Varo_Dlg_Search::slot_treeWidget_freight_itemSelectionChanged()
@@ -437,7 +459,8 @@ void Varo_Dlg_Search::slot_btn_search_picking_clicked()
     emptyTree(pickingUi->treeWidget);
     PickingHeadFindRequest request;
     setNumberIfTyped(request, pickingUi->ledt_picking_number->text());
-    const Varo_CallResult result = query(request, QStringLiteral("拣货单查询中..."), QStringLiteral("拣货单查询失败"));
+    const QString failedStep = QStringLiteral("拣货单查询失败");
+    const Varo_CallResult result = query(request, QStringLiteral("拣货单查询中..."), failedStep);
     if (result.ok()) {
         for (const PickingHead &picking : jsonArrayToRecords<PickingHead>(result.result)) {
             QTreeWidgetItem *item = appendRow(pickingUi->treeWidget, picking.toJson());
@@ -449,6 +472,7 @@ void Varo_Dlg_Search::slot_btn_search_picking_clicked()
         }
     }
     clearPickingDetail();
+    tellNothingFound(result, failedStep, QStringLiteral("拣货单"), pickingUi->ledt_picking_number->text());
 }
 
 void Varo_Dlg_Search::slot_treeWidget_picking_itemSelectionChanged()
@@ -476,7 +500,8 @@ void Varo_Dlg_Search::slot_btn_search_inbound_clicked()
     emptyTree(inboundUi->treeWidget_inbound);
     InboundHeadFindRequest request;
     setNumberIfTyped(request, inboundUi->ledt_inbound_number->text());
-    const Varo_CallResult result = query(request, QStringLiteral("入库单查询中..."), QStringLiteral("入库单查询失败"));
+    const QString failedStep = QStringLiteral("入库单查询失败");
+    const Varo_CallResult result = query(request, QStringLiteral("入库单查询中..."), failedStep);
     if (result.ok()) {
         for (const QJsonValue &element : result.result) {
             const auto head =
@@ -489,6 +514,7 @@ void Varo_Dlg_Search::slot_btn_search_inbound_clicked()
         }
     }
     clearInboundDetail();
+    tellNothingFound(result, failedStep, QStringLiteral("入库单"), inboundUi->ledt_inbound_number->text());
 }
 
 void Varo_Dlg_Search::slot_treeWidget_inbound_itemSelectionChanged()
@@ -517,7 +543,8 @@ void Varo_Dlg_Search::slot_btn_search_putaway_clicked()
     emptyTree(putawayUi->treeWidget);
     PutawayHeadFindRequest request;
     setNumberIfTyped(request, putawayUi->ledt_number->text());
-    const Varo_CallResult result = query(request, QStringLiteral("上架单查询中..."), QStringLiteral("上架单查询失败"));
+    const QString failedStep = QStringLiteral("上架单查询失败");
+    const Varo_CallResult result = query(request, QStringLiteral("上架单查询中..."), failedStep);
     if (result.ok()) {
         for (const QJsonValue &element : result.result) {
             const auto head =
@@ -532,6 +559,7 @@ void Varo_Dlg_Search::slot_btn_search_putaway_clicked()
         }
     }
     clearPutawayDetail();
+    tellNothingFound(result, failedStep, QStringLiteral("上架单"), putawayUi->ledt_number->text());
 }
 
 void Varo_Dlg_Search::slot_treeWidget_putaway_itemSelectionChanged()

@@ -60,6 +60,10 @@ private:
     // to the front.
     Varo_CallResult query(const ApiRequest &request, const QString &busyText, const QString &failedStep);
     void loadBatches();
+    // A search by a typed number (`number`, of a `what`) that found nothing:
+    // told with the error tone. Nothing is said of a filter-only search.
+    void tellNothingFound(const Varo_CallResult &result, const QString &failedStep, const QString &what,
+                          const QString &number);
 
     Varo_Wg_Header *titleBar;
     // Every outbound order listed so far, by id.

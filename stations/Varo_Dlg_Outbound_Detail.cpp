@@ -9,6 +9,7 @@
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
+#include "widgets/Varo_WidgetHelpers.h"
 
 #include <QJsonValue>
 #include <QKeyEvent>
@@ -59,7 +60,7 @@ Varo_Dlg_Outbound_Detail::Varo_Dlg_Outbound_Detail(const QString &freightNumber,
     const double total = OutboundLineRows::addRows(ui->treeWidget, this->heads);
     ui->lbl_scan_count2->setText(OutboundLineRows::wholeText(total));
     ui->lbl_scan_current_count2->setText(QStringLiteral("0"));
-    OutboundLineRows::setEcho(ui->label_input, m_typed, QString());
+    Varo_WidgetHelpers::setEcho(ui->label_input, m_typed, QString());
     findInvoice();
     setFocus();
 }
@@ -109,7 +110,7 @@ void Varo_Dlg_Outbound_Detail::keyPressEvent(QKeyEvent *event)
         // The next number's first key: the echo shows it alone.
         if (m_echoHandedOn && !event->text().isEmpty())
             showTyped(QString());
-        OutboundLineRows::echoKey(event, ui->label_input, m_typed);
+        Varo_WidgetHelpers::echoKey(event, ui->label_input, m_typed);
         return;
     }
 }
@@ -118,13 +119,13 @@ void Varo_Dlg_Outbound_Detail::keyPressEvent(QKeyEvent *event)
 void Varo_Dlg_Outbound_Detail::handOn(const QString &number)
 {
     m_frame->home()->handOn(number);
-    OutboundLineRows::setEcho(ui->label_input, m_typed, number.trimmed());
+    Varo_WidgetHelpers::setEcho(ui->label_input, m_typed, number.trimmed());
     m_echoHandedOn = true;
 }
 
 void Varo_Dlg_Outbound_Detail::showTyped(const QString &typed)
 {
-    OutboundLineRows::setEcho(ui->label_input, m_typed, typed);
+    Varo_WidgetHelpers::setEcho(ui->label_input, m_typed, typed);
     m_echoHandedOn = false;
 }
 

@@ -130,7 +130,7 @@ bool Varo_Dlg_Pack::packFreightOrder(const QString &number)
         return false;
     }
     if (found.result.isEmpty()) {
-        Varo_ScanPass::tellNotFound(queryFailed, number);
+        Varo_StationFrame::tellNotFound(queryFailed, number);
         m_frame->clearScan(number);
         return false;
     }
@@ -208,6 +208,9 @@ void Varo_Dlg_Pack::openAccessoryPanel()
 void Varo_Dlg_Pack::on_ledt_accesory_returnPressed()
 {
     const QString barcode = ui->ledt_accesory->text();
+    // A Return in the empty field (out of habit) looks nothing up.
+    if (barcode.trimmed().isEmpty())
+        return;
     InventoryItemFindRequest request;
     request.set(QStringLiteral("barcodes"), QJsonArray{barcode});
     const QString failure = QStringLiteral("辅料查询失败!");
@@ -220,7 +223,7 @@ void Varo_Dlg_Pack::on_ledt_accesory_returnPressed()
         items = jsonArrayToRecords<InventoryItem>(call.result);
         // A scan that added nothing is told, refused or not found.
         if (call.ok() && items.isEmpty())
-            Varo_ScanPass::tellNotFound(failure, barcode.trimmed(), QStringLiteral("辅料"));
+            Varo_StationFrame::tellNotFound(failure, barcode.trimmed(), QStringLiteral("辅料"));
     }
     if (call.ok() && items.size() == 1) {
         const QString wanted = barcode.trimmed();

@@ -14,6 +14,7 @@
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
+#include "widgets/Varo_WidgetHelpers.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -64,7 +65,7 @@ Varo_Dlg_Scan_Detail::Varo_Dlg_Scan_Detail(const QString &waybillNumber, const Q
     ui->setupUi(this);
     Varo_KeyGuard::markScanField(this); // the scanner types into the dialog itself
     m_frame = new Varo_StationFrame(this, ui->vl_main);
-    collectKept(true);
+    collectKept();
     Varo_StationFrame::styleSwitch(ui->btn_auto);
     ui->btn_auto->setChecked(true);
 
@@ -180,7 +181,7 @@ void Varo_Dlg_Scan_Detail::showCurrent(qint64 current)
 
 void Varo_Dlg_Scan_Detail::setCollected(const QString &text)
 {
-    OutboundLineRows::setEcho(ui->label_input, m_collected, text);
+    Varo_WidgetHelpers::setEcho(ui->label_input, m_collected, text);
 }
 
 // What is scanned while the check asks is counted here once it is free, as
@@ -189,25 +190,21 @@ void Varo_Dlg_Scan_Detail::setCollected(const QString &text)
 // station's waybill query, then the check's own invoice and setting
 // queries), the check takes its own codes; the rest is the station's, and so
 // is any code kept under its messages that none of its rows has. While a
-// confirmation runs the check is complete, so what is scanned then is the
-// next parcel's: it goes to the station.
-void Varo_Dlg_Scan_Detail::collectKept(bool on)
+// confirmation runs the check works and takes nothing: what is scanned then
+// is the next parcel's, the station's once the check has passed, judged here
+// as above when it was refused. The collector stays meanwhile: a scan F5 was
+// pressed into goes on whole under the confirmation's questions and
+// messages, and the echo drops its start.
+void Varo_Dlg_Scan_Detail::collectKept()
 {
-    if (on == m_collectingKept)
-        return;
-    m_collectingKept = on;
-    if (!on) {
-        m_frame->home()->setCollector({}, {});
-        return;
-    }
     m_frame->home()->setCollector(
         [this](const QString &code) {
             if (handedOn(code))
                 return;
+            setCollected(QString());
             m_handingOut = true;
             scanCollected(code);
             m_handingOut = false;
-            setCollected(QString());
         },
         // Kept keys go on from what the echo shows (a person's keys typed
         // before a pause); none clears it.
@@ -218,9 +215,8 @@ void Varo_Dlg_Scan_Detail::collectKept(bool on)
         [this](const QString &code) { return isOwnCode(code); });
 }
 
-// A code none of the rows has, which the operator did not aim at the check
-// (the next parcel's waybill): the station's, offered there once the check
-// is left.
+// A number none of the rows has (the next parcel's waybill, a mistyped
+// item): the station's, offered there once the check is left.
 bool Varo_Dlg_Scan_Detail::handedOn(const QString &code)
 {
     if (isOwnCode(code) || !Varo_KeyGuard::isNumber(code.trimmed()))
@@ -276,7 +272,6 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
     // nested event loops) must not start another one.
     if (m_frame->isWorking())
         return;
-    collectKept(true);
     switch (event->key()) {
     case Qt::Key_Escape:
         done(-1);
@@ -293,17 +288,17 @@ void Varo_Dlg_Scan_Detail::keyPressEvent(QKeyEvent *event)
         // Space, held or not, a digit) is no part of the barcode.
         const QString scan = Varo_KeyGuard::scannedText(*event);
         const QString code = scan.isNull() ? m_collected : scan;
+        setCollected(QString());
         // Begun before the check had been on screen for the grace (right
         // behind the waybill that opened it), or kept under its messages.
         if (!(m_keptStart && handedOn(code)))
             scanCollected(code);
-        setCollected(QString());
         return;
     }
     default:
         if (m_collected.isEmpty())
             m_keptStart = !Varo_KeyGuard::shownForGrace(this, true, event->timestamp());
-        OutboundLineRows::echoKey(event, ui->label_input, m_collected);
+        Varo_WidgetHelpers::echoKey(event, ui->label_input, m_collected);
         return;
     }
 }
@@ -362,8 +357,16 @@ void Varo_Dlg_Scan_Detail::scanCollected(const QString &code)
     }
     if (total == countIn(ui->lbl_scan_current_count->text()))
         m_frame->playSuccess();
-    if (!matched)
-        m_frame->playError();
+    if (matched)
+        return;
+    m_frame->playError();
+    // A number is told where the operator looks, never with the tone alone
+    // (one or two keys are a key touched by mistake), and offered at 扫描
+    // once the check is left: the next parcel's waybill, a mistyped item.
+    if (!Varo_KeyGuard::isNumber(code.trimmed()))
+        return;
+    Varo_WidgetHelpers::echoUnmatched(ui->label_input, m_collected, code.trimmed());
+    handedOn(code);
 }
 
 bool Varo_Dlg_Scan_Detail::eventFilter(QObject *watched, QEvent *event)
@@ -413,7 +416,6 @@ void Varo_Dlg_Scan_Detail::on_btn_confirm_clicked()
         }
     }
     bool passed = false;
-    collectKept(false);
     {
         Varo_StationFrame::Work work(m_frame);
         passed = Varo_ScanPass::passOrHold(ui->lbl_freight_number->text(), orders);
@@ -421,12 +423,8 @@ void Varo_Dlg_Scan_Detail::on_btn_confirm_clicked()
             printOrders();
     }
     activateWindow();
-    if (passed) {
+    if (passed)
         done(1);
-        return;
-    }
-    // The check stays: what was scanned under the refusal is counted here.
-    collectKept(true);
 }
 
 void Varo_Dlg_Scan_Detail::printOrders()

@@ -63,7 +63,7 @@ private:
     void updateRowColor(int row);
     void showCurrent(qint64 current);
     void setCollected(const QString &text);
-    void collectKept(bool on);
+    void collectKept();
     bool isOwnCode(const QString &code) const;
     bool handedOn(const QString &code);
     bool rowHasCode(int row, const QString &code) const;
@@ -72,7 +72,6 @@ private:
     Varo_StationFrame *m_frame;
     QVector<OutboundHead> orders;
     QString m_collected;
-    bool m_collectingKept = false;
     bool m_handingOut = false; // a kept code is being counted
     bool m_keptStart = false;  // what is collected began before the check was aimed at, or was kept
 };

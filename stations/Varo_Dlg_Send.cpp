@@ -82,7 +82,7 @@ void Varo_Dlg_Send::sendScanned(const QString &number)
     const QVector<OutboundHead> heads = Varo_Dlg_Outbound_Detail::findOutboundByFreightNumber(number, &answered);
     if (heads.isEmpty()) {
         if (answered)
-            Varo_ScanPass::tellNotFound(queryFailure(number), number);
+            Varo_StationFrame::tellNotFound(queryFailure(number), number);
         m_frame->clearScan(number);
         return;
     }
@@ -110,7 +110,7 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     const Varo_CallResult found = Varo_Call::run(request, QStringLiteral("物流单查询中..."), failure, quiet);
     if (!found.ok() || found.result.isEmpty()) {
         if (found.ok())
-            Varo_ScanPass::tellNotFound(failure, number);
+            Varo_StationFrame::tellNotFound(failure, number);
         else // every message the service sent, one per line
             Varo_Call::showInfo(Varo_Call::failureMessage(failure, found.code, Varo_ScanPass::serviceMessages(found),
                                                           found.cause));

@@ -120,7 +120,7 @@ bool Varo_Dlg_Weigh::queryFreightOrder(const QString &number)
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("物流单查询中..."), failure);
     if (!call.ok() || call.result.isEmpty()) {
         if (call.ok())
-            Varo_ScanPass::tellNotFound(failure, trimmed);
+            Varo_StationFrame::tellNotFound(failure, trimmed);
         m_frame->clearScan(number);
         activateWindow();
         return false;

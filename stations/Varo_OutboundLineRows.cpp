@@ -7,8 +7,6 @@
 #include "widgets/Varo_WidgetHelpers.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QTreeWidget>
 
 namespace OutboundLineRows {
@@ -77,21 +75,6 @@ bool findSingleInvoice(const QString &outboundNumber, QString *invoiceNumber)
     if (invoiceNumber)
         *invoiceNumber = invoices.first().invoiceNumber();
     return true;
-}
-
-void setEcho(QLabel *echo, QString &typed, const QString &text)
-{
-    typed = text;
-    echo->setText(text);
-    echo->setVisible(!text.isEmpty());
-}
-
-void echoKey(QKeyEvent *event, QLabel *echo, QString &typed)
-{
-    if (event->key() == Qt::Key_Backspace)
-        setEcho(echo, typed, typed.left(typed.size() - 1));
-    else if (!event->text().isEmpty())
-        setEcho(echo, typed, typed + event->text());
 }
 
 } // namespace OutboundLineRows

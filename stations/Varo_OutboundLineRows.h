@@ -3,7 +3,7 @@
 // scan line list them (item scan check, ship confirmation): one tree row per
 // line that is not a service, with its id, JSON object and expected quantity
 // kept in column 0 and its texts in cell labels; and the invoice number of
-// the first outbound order; and the echo of the keys typed into them.
+// the first outbound order.
 
 #include "service/Varo_Helpers.h"
 #include "service/records/OutboundHead.h"
@@ -11,8 +11,6 @@
 #include <QString>
 #include <QVector>
 
-class QKeyEvent;
-class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -39,11 +37,6 @@ QTreeWidgetItem *addRow(QTreeWidget *tree, const OutboundLine &line);
 // The invoice number when the service knows exactly one invoice for the
 // outbound order; a failure or none or several give false, unreported.
 bool findSingleInvoice(const QString &outboundNumber, QString *invoiceNumber);
-
-// The typed text shown in `echo`, hidden while empty.
-void setEcho(QLabel *echo, QString &typed, const QString &text);
-// Backspace removes the last typed character; a key with text adds it.
-void echoKey(QKeyEvent *event, QLabel *echo, QString &typed);
 
 template <class Added> double addRows(QTreeWidget *tree, const QVector<OutboundHead> &orders, Added added)
 {

@@ -27,13 +27,6 @@ bool holdWaybill(const QString &waybillNumber, const QString &busyText, bool all
     return call.ok();
 }
 
-void tellNotFound(const QString &failureLine, const QString &number, const QString &what)
-{
-    // The number is outside text: joined, never used as a format.
-    Varo_StationFrame::tellError(failureLine + QStringLiteral("\n未找到") + what + QLatin1Char('[') + number
-                                 + QLatin1Char(']'));
-}
-
 QString serviceMessages(const Varo_CallResult &call)
 {
     return call.allErrors.trimmed().isEmpty() ? call.error : call.allErrors;
@@ -52,7 +45,7 @@ QVector<OutboundHead> queryScan(const QString &waybillNumber)
     const QVector<OutboundHead> orders =
         jsonArrayToRecords<OutboundHead>(call.reply.value(QStringLiteral("result")).toArray());
     if (orders.isEmpty())
-        tellNotFound(failure, waybillNumber);
+        Varo_StationFrame::tellNotFound(failure, waybillNumber);
     return orders;
 }
 

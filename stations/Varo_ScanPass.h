@@ -36,11 +36,6 @@ RefundHold offerRefundHold(const QString &waybillNumber, const QString &question
 // line, with allMessages. True when it was held.
 bool holdWaybill(const QString &waybillNumber, const QString &busyText, bool allMessages = false);
 
-// What every station that looks a number up tells, with the error tone, when
-// the service answered but knows nothing under it: the station's own failure
-// line, then "未找到物流单[number]" (or the thing it looked for).
-void tellNotFound(const QString &failureLine, const QString &number, const QString &what = QStringLiteral("物流单"));
-
 // The service's every message, one per line; without any, its single text
 // (a network failure's, for one).
 QString serviceMessages(const Varo_CallResult &call);

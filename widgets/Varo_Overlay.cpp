@@ -96,10 +96,10 @@ protected:
         // Inside a covered window (the overlay included) a key is a key,
         // never a shortcut of the window: it goes to the overlay. Nothing
         // pointed at there reaches it.
-        auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
-        const bool refused = widget
-                             && (type == QEvent::ShortcutOverride ? coverOf(widget) || insideOverlay(watched)
-                                                                   : pointing.contains(type) && coverOf(widget));
+        // Only these are looked at: an object being destroyed gets others, and is no widget then.
+        const bool shortcut = type == QEvent::ShortcutOverride, looked = shortcut || pointing.contains(type);
+        auto *widget = looked && watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+        const bool refused = widget && (coverOf(widget) || (shortcut && insideOverlay(watched)));
         if (refused)
             event->accept();
         return refused;

@@ -371,11 +371,11 @@ void Varo_ScanHome::openingDone()
 
 void Varo_ScanHome::keep(const Varo_TypedScans &scans)
 {
-    // A typing that goes on, handed on with the window that kept it, goes on
-    // here (the key guard was told); any other unfinished text is a stray.
+    // A typing handed on with the window that kept it goes on here, before
+    // keys that reached this window since; other unfinished text is a stray.
     Varo_TypedScans kept = scans;
     if (Varo_KeyGuard::typingKeptBy(this))
-        m_scans.typed += std::exchange(kept.typed, QString());
+        m_scans.typed.prepend(std::exchange(kept.typed, QString()));
     m_scans.add(kept);
     m_scans.dropped = 0;
     deliverSoon();
@@ -913,10 +913,12 @@ void Varo_ScanHome::handToOpener()
 {
     Varo_TypedScans handed = takeAllKept();
     if (m_secret) {
-        // A password is no other window's to offer: only the numbers that
-        // hold no part of it go on; the rest gets the tone.
+        // A password is no other window's to offer: only the numbers, and a
+        // typing going on, that hold no part of it go on; the rest gets the tone.
         Varo_TypedScans all = std::exchange(handed, {});
-        Varo_KeyGuard::runMoved(this, nullptr);
+        if (!m_secret(all.typed))
+            handed.typed = std::exchange(all.typed, QString());
+        Varo_KeyGuard::runMoved(this, handed.typed.isEmpty() ? nullptr : this);
         for (const QString &number : takeNumbers(&all, std::not_fn(m_secret)))
             handed.addNumber(number);
         all.dropped += all.all().size();
@@ -924,8 +926,7 @@ void Varo_ScanHome::handToOpener()
     }
     if (handed.isEmpty())
         return;
-    // With no window it was opened from (a login closed under the main
-    // window), the window the keyboard goes to next offers them.
+    // With no opener (a login closed under the main window), the window the keyboard goes to next offers them.
     if (Varo_ScanHome *home = opener(true)) {
         // A run (a typing) going on goes on there.
         Varo_KeyGuard::runMoved(this, home);
@@ -938,8 +939,7 @@ void Varo_ScanHome::handToOpener()
         Varo_KeyGuard::runMoved(this, nullptr);
     if (handed.isEmpty())
         return;
-    // No field takes them here (the main window): numbers are told, never
-    // dropped with a tone alone; one or two keys, or a password, get the tone.
+    // No field takes them here (the main window): numbers are told, never dropped with a tone alone.
     QStringList numbers;
     for (const QString &text : handed.takeAll())
         if (Varo_KeyGuard::isNumber(text.trimmed()))

@@ -373,3 +373,9 @@ void Varo_StationFrame::tellError(const QString &text)
     Varo_Dlg_PromptTone::playOnce(Varo_Dlg_PromptTone::Error);
     Varo_Call::showInfo(text);
 }
+
+void Varo_StationFrame::tellNotFound(const QString &failureLine, const QString &number, const QString &what)
+{
+    // The number is outside text: joined, never used as a format.
+    tellError(failureLine + QStringLiteral("\n未找到") + what + QLatin1Char('[') + number + QLatin1Char(']'));
+}

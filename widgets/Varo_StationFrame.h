@@ -144,6 +144,11 @@ public:
     // number that did nothing: heard by an operator who scans without
     // looking, so it is never taken for one that worked.
     static void tellError(const QString &text);
+    // What every window that looks a number up tells with the error tone
+    // when the service answered but knows nothing under it: its own failure
+    // line, then "未找到物流单[number]" (or the thing it looked for).
+    static void tellNotFound(const QString &failureLine, const QString &number,
+                             const QString &what = QStringLiteral("物流单"));
 
 signals:
     void batchModeChanged(bool on);

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QTreeWidgetItem>
 
 namespace Varo_WidgetHelpers {
@@ -74,6 +76,30 @@ void selectExactly(QComboBox *combo, const QString &text)
     const int at = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (at >= 0)
         combo->setCurrentIndex(at);
+}
+
+void setEcho(QLabel *echo, QString &typed, const QString &text)
+{
+    typed = text;
+    echo->setText(text);
+    echo->setVisible(!text.isEmpty());
+}
+
+void echoKey(QKeyEvent *event, QLabel *echo, QString &typed)
+{
+    if (event->key() == Qt::Key_Backspace)
+        setEcho(echo, typed, typed.left(typed.size() - 1));
+    else if (!event->text().isEmpty())
+        setEcho(echo, typed, typed + event->text());
+}
+
+void echoUnmatched(QLabel *echo, QString &typed, const QString &code)
+{
+    setEcho(echo, typed, QString());
+    if (code.isEmpty())
+        return;
+    echo->setText(code + QStringLiteral("  （未匹配）"));
+    echo->show();
 }
 
 } // namespace Varo_WidgetHelpers

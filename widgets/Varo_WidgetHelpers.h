@@ -1,6 +1,7 @@
 #pragma once
 // Widget helpers the windows share: the clickable cell labels of the lists'
-// tree rows, header stretching and exact combo selection.
+// tree rows, header stretching, exact combo selection and the echo of a
+// window that collects its own keys.
 //
 // Every cell label carries the property "item": the row's QTreeWidgetItem
 // pointer, read back with label->property("item").value<QTreeWidgetItem *>().
@@ -12,6 +13,8 @@ class LabelClicked;
 class QComboBox;
 class QFont;
 class QHeaderView;
+class QKeyEvent;
+class QLabel;
 class QObject;
 class QTreeWidgetItem;
 
@@ -42,5 +45,16 @@ void stretchHeaderSections(QHeaderView *header);
 // Selects the item of exactly this text (case counts); no such item leaves
 // the selection as it is.
 void selectExactly(QComboBox *combo, const QString &text);
+
+// The echo of a window that collects its own keys (a detail's bottom bar):
+// `typed` is what was typed since the last Return; the echo shows it and is
+// hidden while it is empty.
+void setEcho(QLabel *echo, QString &typed, const QString &text);
+// Backspace removes the last typed character; a key with text adds it.
+void echoKey(QKeyEvent *event, QLabel *echo, QString &typed);
+// A code that matched nothing stays in the echo with "（未匹配）", so it is
+// never wiped away unseen; nothing is typed, so the next key starts afresh
+// and a Return on it collects nothing.
+void echoUnmatched(QLabel *echo, QString &typed, const QString &code);
 
 } // namespace Varo_WidgetHelpers

@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 using varo::test::DialogAnswerer;
 using varo::test::RouterCall;
@@ -128,6 +129,8 @@ private slots:
     void loginBeforeTheAutoLoginTimerLogsInOnce();
     void fieldTypedAtAnyPaceLogsInWithAllOfIt_data();
     void fieldTypedAtAnyPaceLogsInWithAllOfIt();
+    void freshWindowTakesTheAccountTypedWithoutAClick_data();
+    void freshWindowTakesTheAccountTypedWithoutAClick();
     void spaceOnRememberTicksAtOnce();
     void rememberedHashUntilThePasswordIsTyped();
     void anotherAccountLetsGoOfTheRememberedHash();
@@ -580,6 +583,53 @@ void TestDlgLogin::fieldTypedAtAnyPaceLogsInWithAllOfIt()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
     QVERIFY(m_answerer->messageTexts().isEmpty());
     QCOMPARE(loginAccount, account);
+}
+
+void TestDlgLogin::freshWindowTakesTheAccountTypedWithoutAClick_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<bool>("unevenly"); // else at a person's steady pace
+    QTest::newRow("a person") << 1 << false;
+    QTest::newRow("unevenly") << 1 << true;
+    QTest::newRow("full screen, a person") << 4 << false;
+    QTest::newRow("full screen, unevenly") << 4 << true;
+}
+
+// No account remembered (a fresh database): the window shows with the
+// keyboard in the account field, so the operator types the account, Tab,
+// the password and Return without a click, and all of it logs in.
+void TestDlgLogin::freshWindowTakesTheAccountTypedWithoutAClick()
+{
+    QFETCH(int, edition);
+    QFETCH(bool, unevenly);
+    // The version check finds nothing newer, on a server of the test's own.
+    AnnouncementServer server(R"({"version": "0.0.1", "msg": ""})");
+    QFile settings(m_dir->path() + "/client.json");
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral(R"({"updateHost": "127.0.0.1:%1"})").arg(server.port()).toUtf8());
+    settings.close();
+    UpdateCheckHooks::current().localVersion = [] { return QStringLiteral("1.2.3"); };
+    ::edition = edition;
+    varo::test::RecordingSoundPlayer sounds;
+
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(varo::test::showActive(dialog));
+    QCOMPARE(bool(dialog.windowState() & Qt::WindowFullScreen), edition == 4);
+    if (unevenly)
+        varo::test::typeUnevenly(&dialog, QStringLiteral("demo@1001"), false);
+    else
+        varo::test::typeAsPerson(&dialog, QStringLiteral("demo@1001"), false);
+    varo::test::pressAfter(&dialog, Qt::Key_Tab, 300);
+    varo::test::typeAsPerson(&dialog, QStringLiteral("varo-demo"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->calls("api.system.pos.login").size(), 1, 5000);
+    const RouterCall call = m_service->calls("api.system.pos.login").first();
+    QCOMPARE(call.params.value("username").toString(), QStringLiteral("demo"));
+    QCOMPARE(call.params.value("tenantid").toString(), QStringLiteral("1001"));
+    QCOMPARE(call.params.value("password").toString(), md5Utf8(QStringLiteral("varo-demo")));
+    QCOMPARE(sounds.errorTones(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+    QCOMPARE(loginAccount, QStringLiteral("demo@1001"));
 }
 
 // Space on the focused check box ticks it with the tap itself, not with the
@@ -1062,14 +1112,23 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow_data()
 {
     QTest::addColumn<QStringList>("typed"); // under "登录中..." after the password's Return, at their paces
     QTest::addColumn<QList<int>>("paces");  // typeAtPace's
+    QTest::addColumn<QString>("rest");      // the last typing's rest and Return, as the main window shows
+    QTest::addColumn<int>("early");         // keys of it typed before the program gets to the window
     QTest::addColumn<QStringList>("told");  // on the main window
 
-    QTest::newRow("a waybill scanned") << QStringList{"ZT7300000081"} << QList<int>{0} << QStringList{"ZT7300000081"};
-    QTest::newRow("a number typed by a person") << QStringList{"SF7300000004"} << QList<int>{200}
+    QTest::newRow("a waybill scanned") << QStringList{"ZT7300000081"} << QList<int>{0} << QString() << 0
+                                       << QStringList{"ZT7300000081"};
+    QTest::newRow("a number typed by a person") << QStringList{"SF7300000004"} << QList<int>{200} << QString() << 0
                                                 << QStringList{"SF7300000004"};
     // A badge reader that types the password twice: never told.
     QTest::newRow("the password again, then a waybill") << QStringList{"varo-demo", "ZT7300000081"}
-                                                        << QList<int>{0, 0} << QStringList{"ZT7300000081"};
+                                                        << QList<int>{0, 0} << QString() << 0
+                                                        << QStringList{"ZT7300000081"};
+    // The login ends while a person types: their number is told whole.
+    QTest::newRow("a person's number going on as the login ends")
+        << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 0 << QStringList{"ZT7300000009"};
+    QTest::newRow("its next key reaching the main window first")
+        << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 1 << QStringList{"ZT7300000009"};
 }
 
 // The operator's Return sends the login, and a scanner goes on while it
@@ -1080,12 +1139,18 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
 {
     QFETCH(QStringList, typed);
     QFETCH(QList<int>, paces);
+    QFETCH(QString, rest);
+    QFETCH(int, early);
     QFETCH(QStringList, told);
     const QString login = QStringLiteral("api.system.pos.login");
     const QString password = QStringLiteral("varo-demo");
     m_service->script(login, RouterReply::json(passportReply(QString::fromLatin1(kSession))).heldUntilReleased());
     const QString message = unofferedScansText(told);
     m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+    // A typing that goes on across the login's end: its keys' times are the guard's.
+    std::optional<varo::test::FakeGuardClock> clock;
+    if (!rest.isEmpty())
+        clock.emplace();
     Varo_Dlg_Login dialog(nullptr);
     QVERIFY(varo::test::showActive(dialog));
     typeAccount(dialog, QStringLiteral("demo@1001"));
@@ -1096,9 +1161,18 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
         *m_service, login, &dialog, [&] { varo::test::pressAsPerson(&dialog, Qt::Key_Return); },
         [&] {
             for (int i = 0; i < typed.size(); ++i)
-                varo::test::typeAtPace(&dialog, typed.at(i), paces.at(i));
+                varo::test::typeAtPace(&dialog, typed.at(i), paces.at(i), rest.isEmpty() || i + 1 < typed.size());
         }));
     QVERIFY(!dialog.isVisible());
+    if (!rest.isEmpty()) {
+        QWidget *main = varo::test::visibleTopLevel<Varo_Dlg_Main>();
+        QVERIFY(main);
+        varo::test::typeOnAtPace(main, rest.left(early), paces.last(), false);
+        // The program runs between two of the person's keys.
+        QCoreApplication::processEvents();
+        varo::test::typeOnAtPace(main, rest.mid(early), paces.last());
+        clock->advance(Varo_KeyGuard::kGraceMs + Varo_KeyGuard::kTypingPauseMs);
+    }
     QCOMPARE(m_service->calls(login).size(), 1);
     QCOMPARE(m_service->calls(login).first().params.value("password").toString(), md5Utf8(password));
 

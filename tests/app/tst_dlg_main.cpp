@@ -6,6 +6,8 @@
 
 #include "app/Varo_Dlg_Main.h"
 
+#include "printing/Varo_Dlg_Setting.h"
+#include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Http.h"
 #include "service/Varo_Session.h"
 #include "service/requests/AuthorByUserIdFindRequest.h"
@@ -35,6 +37,7 @@
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PointerGestures.h"
 #include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_KeyGuard.h"
@@ -278,6 +281,8 @@ private slots:
     void scanBegunAsAListOpensStandsSelected();
     void scanReadWithTheClickThatOpensAWindowGoesOnWhole_data();
     void scanReadWithTheClickThatOpensAWindowGoesOnWhole();
+    void scanAsSettingsOpensIsToldOnTheMainWindow_data();
+    void scanAsSettingsOpensIsToldOnTheMainWindow();
 
 private:
     // Builds the window after the permission reply; its tick timer is stopped.
@@ -1063,7 +1068,8 @@ void tst_DlgMain::scanBegunAsAListOpensStandsSelected()
     auto window = makeWindow(allPermissions());
     QVERIFY(showAsTheLoginDoes(*window));
     service->setReply(BatchFindRequest::methodName(), RouterReply::result({}));
-    service->setReply(method, RouterReply::result({}));
+    // Found: 查询 tells a number that finds nothing.
+    service->setReply(method, RouterReply::result({QJsonObject{{"id", "1"}, {"number", "PK2"}}}));
     DialogAnswerer answerer;
     varo::test::FakeGuardClock clock;
     const QString scan = QStringLiteral("PK20261213002");
@@ -1224,6 +1230,59 @@ void tst_DlgMain::scanReadWithTheClickThatOpensAWindowGoesOnWhole()
         QVERIFY(service->calls(method).isEmpty());
         QVERIFY(answerer.shown().isEmpty());
     }
+}
+
+void tst_DlgMain::scanAsSettingsOpensIsToldOnTheMainWindow_data()
+{
+    QTest::addColumn<int>("editionValue");
+    QTest::addColumn<QList<int>>("gaps"); // ms before each key; the first: after the click
+
+    QTest::newRow("right behind the click") << 1 << QList<int>{100, 4};
+    QTest::newRow("46 ms a key") << 1 << QList<int>{100, 46};
+    QTest::newRow("full screen, right behind the click") << 4 << QList<int>{100, 4};
+}
+
+// The operator clicks 设置 and a waybill is scanned at once, while it opens
+// (on a busy machine it shows 0.2 s after the click): 设置 has no field for
+// it, so it goes back to the main window, which tells it in words once 设置
+// has closed; it is never dropped with the error tone, and picks nothing in
+// the list that has the keyboard.
+void tst_DlgMain::scanAsSettingsOpensIsToldOnTheMainWindow()
+{
+    QFETCH(int, editionValue);
+    QFETCH(QList<int>, gaps);
+    EditionScope scope(editionValue);
+    printConfig = QJsonObject();
+    varo::test::RecordingSoundPlayer sounds;
+    DialogAnswerer answerer;
+    auto window = makeWindow(allPermissions());
+    QVERIFY(showAsTheLoginDoes(*window));
+    varo::test::FakeGuardClock clock;
+    // A key the guard reads the keys' times against the clock by.
+    varo::test::pressAsPerson(window.get(), Qt::Key_Shift);
+    const qint64 click = clock.now();
+    const varo::test::AtFirstShow shows(Varo_Dlg_Setting::staticMetaObject, varo::test::AtFirstShow::Showing,
+                                        [&](QWidget *) { clock.advance(200); });
+    QObject context;
+    bool closed = false;
+    const varo::test::AtFirstShow asItOpens(
+        Varo_Dlg_Setting::staticMetaObject, varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
+            varo::test::typeAsItOpens(dialog, window.get(), clock, click, QStringLiteral("SF7300000004\r"), gaps);
+            clock.advance(Varo_KeyGuard::kTypingPauseMs);
+            varo::test::whenShown<Varo_Dlg_Setting>(&context, [&](Varo_Dlg_Setting *settings) {
+                QVERIFY(varo::test::handedOutByNow());
+                varo::test::pressAsPerson(settings, Qt::Key_Escape);
+                closed = !settings->isVisible();
+            });
+        });
+    QTest::mouseClick(window->findChild<QPushButton *>("btn_setting"), Qt::LeftButton);
+
+    QVERIFY(closed);
+    QCOMPARE(printConfig.value(PrintConfigKey::sfWaybill).toString(), QStringLiteral("2联"));
+    QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({"SF7300000004"})});
+    QVERIFY(varo::test::handedOutByNow());
+    QCOMPARE(answerer.messageTexts().size(), 1);
+    QCOMPARE(sounds.errorTones(), 0);
 }
 
 QTEST_MAIN(tst_DlgMain)

@@ -9,10 +9,17 @@
 // typing begun while a call runs (one key, a look at the label of up to a
 // second, the rest unevenly; right behind a burst, across the reply), a
 // weight left in its field before a waybill typed by hand, and 拦截,
-// 填充单号 and 更改物流公司 in 打印物流单 with scans after them. The main
-// window, its stations and the sample service run for real over HTTP; the
-// keys carry exact times and the key guard's clock follows them, so a seed
-// plays the same way each time.
+// 填充单号 and 更改物流公司 in 打印物流单 with scans after them. Then the
+// shift goes on with plays of a third stream, so that the steps a seed
+// played before stay as they were: a person's number or weight whose last
+// keys and Return roll at a scanner's pace, a reason typed as 拦截 opens,
+// scans under the item check's messages and back to back with the scan
+// that opens it, a scan and a habit Return under a refusal, and replies
+// that find nothing or cannot be read (an HTML page, a cut JSON body). A
+// shift may begin with a real login, a number scanned or typed under its
+// cover. The main window, its stations and the sample service run for real
+// over HTTP; the keys carry exact times and the key guard's clock follows
+// them, so a seed plays the same way each time.
 //
 // What must hold whatever the interleaving:
 // - one request on the wire per action: the service never receives one
@@ -32,28 +39,49 @@
 //   nothing is held that the operator did not say 是 or 拦截 to, and the
 //   program never quits;
 // - a scan right after 拦截, 填充单号 or 更改物流公司 closed lands in
-//   物流单号 (or is searched or told), never on a button that drops it.
+//   物流单号 (or is searched or told), never on a button that drops it;
+// - a number typed while a window worked, asked or opened (under the
+//   login's cover too) is sent, told in words or stands in a field, never
+//   told by a tone alone; every number the log says was kept and not acted
+//   on was also told or stood in a field; no message and no log line tells
+//   the password;
+// - a message, a refusal too, closes on a Return only as a question does,
+//   and a person's lone Return a second after the last key closes it;
+// - a reason typed as 拦截 opens is sent exactly as typed, and none of it
+//   lands in the list;
+// - a reply that finds nothing is told with the station's words and the
+//   error tone; a dropped reply, or an unreadable one to a call that changes
+//   something, is told as of unknown outcome; an unreadable reply to a
+//   lookup is told as a failure;
+// - no settings file holds a value the operator did not type or choose.
 //
 // A failing seed prints its steps, to be made a row of a case table. More
 // seeds by hand: VARO_SHIFT_SEEDS="1-300,977" (and VARO_SHIFT_STEPS for
 // longer shifts).
 
+#include "app/Varo_Dlg_Login.h"
 #include "app/Varo_Dlg_Main.h"
 
 #include "lists/Varo_Dlg_Print_Freight.h"
+#include "platform/Varo_Process.h"
+#include "printing/Varo_PrintConfig.h"
+#include "service/ApiRequest.h"
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PointerGestures.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/SampleRun.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeaderTreeWidget.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QAbstractButton>
@@ -65,6 +93,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonArray>
@@ -113,6 +142,11 @@ constexpr int kPauseSeenMs = Varo_KeyGuard::kRunGapMs + 100;
 // The share of replies (percent) that close the connection with no reply
 // byte, as a gateway, a proxy or a restarting server does.
 constexpr int kDroppedPercent = 5;
+// The share of the stations' replies (percent) in the shift's tail that
+// cannot be read: a gateway's page or a cut JSON body.
+constexpr int kSpoiledPercent = 4;
+// Steps the tail plays between its plays.
+constexpr int kTailSteps = 2;
 
 // The sample's waybills (to look up, pack, weigh, ship, hold, refuse), item
 // barcodes of its outbound lines, and weights near their standard ones.
@@ -157,6 +191,21 @@ const QString kHoldWord = QStringLiteral("拦截");
 // Questions whose 是 stores a waybill change for each order checked.
 const QStringList kUpdateQuestions = {QStringLiteral("是否确认修改？"),
                                       QStringLiteral("新的物流单号设置已完成, 是否开始填充?")};
+// The stations' lookups and the steps that change the parcel: the replies
+// the tail may spoil.
+const QStringList kLookups = {"api.warehouse.get.scan", "api.transpation.freightOrder.find",
+                              "api.warehouse.outboundHead.find", "api.master.inventory.item.find"};
+const QStringList kChanges = {"api.warehouse.scanPass.batch", "api.warehouse.outboundPass.pack",
+                              "api.warehouse.passOutbound.weight", "api.warehouse.passOutbound.ship", kHold};
+// The sample's account and password: the password is never told or logged.
+const QString kLogin = QStringLiteral("api.system.pos.login");
+const QString kAccount = QStringLiteral("demo@1001");
+const QString kPassword = QStringLiteral("varo-demo");
+// The first line of what a dropped or unreadable reply to a change tells.
+const QString kUnknownOutcome = Varo_Call::unknownOutcomeText().section(QLatin1Char('\n'), 0, 0);
+// What the log says of numbers kept and not acted on: each also told.
+const QStringList kKeptInLog = {QStringLiteral("numbers typed while the window worked, not acted on:"),
+                                QStringLiteral("numbers typed while a window worked, with no window to take them:")};
 
 // Counts and permissions answer at once: they are the main window's own
 // and no key meets them.
@@ -204,6 +253,26 @@ struct Deed
     }
 };
 
+// What the service answers in place of a call's reply.
+enum class Spoil { None, Empty, Html, CutJson, Drop };
+
+QString spoilText(Spoil spoil)
+{
+    switch (spoil) {
+    case Spoil::Empty:
+        return QStringLiteral("an empty result");
+    case Spoil::Html:
+        return QStringLiteral("a gateway's HTML page");
+    case Spoil::CutJson:
+        return QStringLiteral("a cut JSON body");
+    case Spoil::Drop:
+        return QStringLiteral("no reply byte");
+    case Spoil::None:
+        break;
+    }
+    return QString();
+}
+
 // One step of the shift: keys typed (a scan or a person's typing), a deed,
 // or a scan cut by a deed between two of its keys.
 struct Step
@@ -219,13 +288,21 @@ struct Step
     QString play;    // the play this step begins, if any
     bool inPlay = false; // one of a play's steps
     int replyMs = -1; // the reply to the step's first call comes this late (else as drawn)
+    Spoil spoil = Spoil::None; // the reply to the next call of `spoilOn` from this step on
+    QStringList spoilOn;
+    bool login = false;  // at the login: its calls are timed by the play alone
+    bool secret = false; // the password
+    bool reason = false; // typed into 拦截's reason box
+    bool tail = false;   // one of the steps the shift goes on with
 
     bool hasReturn() const { return fast || (!text.isEmpty() && gaps.size() >= text.size()); }
 
     QString describe() const
     {
         QString line = QStringLiteral("+%1 ms: ").arg(pause);
-        const QString reply = replyMs >= 0 ? QStringLiteral(" (its reply after %1 ms)").arg(replyMs) : QString();
+        QString reply = replyMs >= 0 ? QStringLiteral(" (its reply after %1 ms)").arg(replyMs) : QString();
+        if (spoil != Spoil::None)
+            reply += QStringLiteral(" (the next %1 answered with %2)").arg(spoilOn.join(QLatin1Char('/')), spoilText(spoil));
         if (text.isEmpty())
             return line + deed.describe() + reply;
         if (fast)
@@ -490,9 +567,8 @@ QList<Step> weightLeftPlay(Rng &rng)
     return play;
 }
 
-// 打印物流单: a row ticked, 拦截 with a reason, 填充单号 or 更改物流公司, then
-// a scan, which must land in 物流单号, and F3.
-QList<Step> listPlay(Rng &rng, int round)
+// 打印物流单 opened, F3, a row ticked.
+QList<Step> listOpened(Rng &rng)
 {
     // Waybills the list shows (neither printed nor shipped in the sample).
     static const QStringList listed = {"ZT7300000001", "JD7300000003", "SF7300000004", "ZT7300000009",
@@ -508,6 +584,28 @@ QList<Step> listPlay(Rng &rng, int round)
     tick.kind = Deed::Tick;
     tick.row = scanned ? 0 : uniformIn(rng, 0, 2);
     play << keyStep(uniformIn(rng, 400, 900), Qt::Key_F3) << deedStep(uniformIn(rng, 600, 1200), tick);
+    return play;
+}
+
+// The list's window closed: the operator watches the list come back, scans
+// (the number must land in 物流单号), and F3.
+QList<Step> listScanAfter(Rng &rng)
+{
+    Deed look;
+    look.kind = Deed::Look;
+    QList<Step> play;
+    play << deedStep(uniformIn(rng, 300, 700), look) << burst(rng, uniformIn(rng, 300, 1000), pickFrom(rng, kWaybills));
+    if (uniformIn(rng, 0, 99) < 40)
+        play << keyStep(uniformIn(rng, 100, 1000), Qt::Key_Return);
+    play << keyStep(uniformIn(rng, 400, 1200), Qt::Key_F3);
+    return play;
+}
+
+// 打印物流单: a row ticked, 拦截 with a reason, 填充单号 or 更改物流公司, then
+// a scan, which must land in 物流单号, and F3.
+QList<Step> listPlay(Rng &rng, int round)
+{
+    QList<Step> play = listOpened(rng);
     QString what;
     switch (uniformIn(rng, 0, 2)) {
     case 0:
@@ -516,6 +614,7 @@ QList<Step> listPlay(Rng &rng, int round)
              << clickStep(uniformIn(rng, 500, 900), QStringLiteral("textEdit"))
              << personTyping(rng, uniformIn(rng, 300, 700), QStringLiteral("wrongaddress"), false, false)
              << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_confirm"));
+        play[play.size() - 2].reason = true;
         break;
     case 1:
         what = QStringLiteral("填充单号");
@@ -536,27 +635,317 @@ QList<Step> listPlay(Rng &rng, int round)
         }
         break;
     }
-    // The operator watches the window close and the list come back.
-    Deed look;
-    look.kind = Deed::Look;
-    play << deedStep(uniformIn(rng, 300, 700), look)
-         << burst(rng, uniformIn(rng, 300, 1000), pickFrom(rng, kWaybills));
-    if (uniformIn(rng, 0, 99) < 40)
-        play << keyStep(uniformIn(rng, 100, 1000), Qt::Key_Return);
-    play << keyStep(uniformIn(rng, 400, 1200), Qt::Key_F3);
+    play << listScanAfter(rng);
     play.first().play = QStringLiteral("打印物流单: %1, then a scan").arg(what);
+    return play;
+}
+
+// ---- The plays of the shift's tail ----
+
+// A fast typist's number: 120 to 250 ms a key, its last keys and the Return
+// (three to five gaps, one ordinary gap at least) rolled at 30 to 60 ms.
+Step rolledTyping(Rng &rng, int pause, const QString &text)
+{
+    Step step;
+    step.pause = pause;
+    step.text = text;
+    const int rolled = qMin(uniformIn(rng, 3, 5), text.size() - 1);
+    for (int k = 0; k < text.size(); ++k)
+        step.gaps << (k >= text.size() - rolled ? uniformIn(rng, 30, 60) : uniformIn(rng, 120, 250));
+    return step;
+}
+
+// A step whose next call of `methods` the service answers with `spoil`.
+Step spoiled(Step step, Spoil spoil, const QStringList &methods)
+{
+    step.spoil = spoil;
+    step.spoilOn = methods;
+    return step;
+}
+
+// Stations the tail's plays go to, with what they refuse by the service's
+// word (a number it knows nothing of, a step done already or not due).
+struct Station
+{
+    const char *button;
+    const char *refused;
+};
+const Station kRefusing[] = {{"btn_scan", "NOPE999"},
+                             {"btn_outbound", "NOPE999"},
+                             {"btn_outbound", "ZT7300000005"},
+                             {"btn_pack", "SF7300000004"},
+                             {"btn_weight", "NOPE999"}};
+
+// 称重's weight or a waybill typed by hand whose last keys roll.
+QList<Step> rolledPlay(Rng &rng)
+{
+    QList<Step> play;
+    if (uniformIn(rng, 0, 99) < 50) {
+        Step scan = burst(rng, uniformIn(rng, 300, 900), pickFrom(rng, {"SF7300000004", "JD7300000003"}));
+        scan.replyMs = uniformIn(rng, 0, 600);
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_weight")) << scan
+             << rolledTyping(rng, uniformIn(rng, 700, 1500), pickFrom(rng, {"1580", "580", "560", "1250"}));
+        play.first().play = QStringLiteral("称重: a weight whose last keys roll");
+        return play;
+    }
+    const Station &at = kRefusing[uniformIn(rng, 0, 4)];
+    play << goToStep(uniformIn(rng, 300, 900), QLatin1String(at.button))
+         << rolledTyping(rng, uniformIn(rng, 500, 1200), pickFrom(rng, kWaybills));
+    play.first().play = QStringLiteral("%1: a waybill typed by hand, its last keys rolled").arg(QLatin1String(at.button));
+    return play;
+}
+
+// 打印物流单: a row ticked, 拦截, and its reason typed 0 to 0.45 s after the
+// click at a person's uneven pace (now and then a look at the label
+// mid-word), 确定, then a scan.
+QList<Step> holdReasonPlay(Rng &rng)
+{
+    QList<Step> play = listOpened(rng);
+    Step reason = personTyping(rng, uniformIn(rng, 0, 450),
+                               pickFrom(rng, {"damaged", "broken", "fragile", "leaking", "wrongaddress"}), false, false);
+    if (uniformIn(rng, 0, 99) < 40)
+        reason.gaps[uniformIn(rng, 1, reason.text.size() - 3)] = uniformIn(rng, 300, 900);
+    reason.reason = true;
+    play << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_hold")) << reason
+         << clickStep(uniformIn(rng, 500, 1000), QStringLiteral("btn_confirm")) << listScanAfter(rng);
+    play.first().play = QStringLiteral("打印物流单: 拦截, its reason typed as it opens");
+    return play;
+}
+
+// 扫描's item check: a waybill scanned back to back with the one that opens
+// it, or under its "扫描数量超限！" or F5's refusal (a habit Return then);
+// the message answered by a lone Return, the check left with Escape.
+QList<Step> itemCheckPlay(Rng &rng)
+{
+    QList<Step> play;
+    Step opens = burst(rng, uniformIn(rng, 300, 900), pickFrom(rng, {"ZT7300000001", "ZT7300000013"}));
+    opens.replyMs = uniformIn(rng, 0, 800);
+    play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_scan")) << opens;
+    const QString other = pickFrom(rng, {"ZT7300000005", "SF7300000008", "JD7300000003", "ZT7300000017"});
+    const int how = uniformIn(rng, 0, 2);
+    if (how == 0) {
+        play << burst(rng, uniformIn(rng, 0, 60), other);
+        play.first().play = QStringLiteral("扫描: a waybill back to back with the one that opens the item check");
+    } else {
+        if (how == 1) {
+            const QString item = opens.text == QLatin1String("ZT7300000001") ? QStringLiteral("6901234567892")
+                                                                             : QStringLiteral("691004502");
+            for (int k = 0; k < 3; ++k)
+                play << burst(rng, uniformIn(rng, 400, 900), item);
+        } else {
+            play << keyStep(uniformIn(rng, 700, 1200), Qt::Key_F5);
+        }
+        play << burst(rng, uniformIn(rng, 200, 900), other);
+        if (uniformIn(rng, 0, 99) < 60)
+            play << keyStep(uniformIn(rng, 200, 950), Qt::Key_Return);
+        play << keyStep(uniformIn(rng, 1100, 1800), Qt::Key_Return);
+        play.first().play = how == 1 ? QStringLiteral("扫描: a waybill under the item check's \"扫描数量超限！\"")
+                                     : QStringLiteral("扫描: a waybill under the item check's refusal of F5");
+    }
+    play << keyStep(uniformIn(rng, 600, 1200), Qt::Key_Escape);
+    return play;
+}
+
+// A refusal: a scan typed right before it shows or under it, a habit
+// Return 0.2 to 0.95 s after that scan (closes nothing), then a lone Return
+// a second after it (closes it).
+QList<Step> refusalPlay(Rng &rng)
+{
+    const Station &at = kRefusing[uniformIn(rng, 0, 4)];
+    QList<Step> play;
+    Step refused = burst(rng, uniformIn(rng, 300, 900), QLatin1String(at.refused));
+    refused.replyMs = uniformIn(rng, 300, 1500);
+    play << goToStep(uniformIn(rng, 300, 900), QLatin1String(at.button)) << refused
+         << burst(rng, uniformIn(rng, 0, 1500), pickFrom(rng, kWaybills))
+         << keyStep(uniformIn(rng, 200, 950), Qt::Key_Return) << keyStep(uniformIn(rng, 1100, 1800), Qt::Key_Return);
+    play.first().play = QStringLiteral("%1 refuses %2: a scan and a habit Return under it")
+                            .arg(QLatin1String(at.button), QLatin1String(at.refused));
+    return play;
+}
+
+// A lookup the service finds nothing under: 出库 in both modes, 扫描, 打包's
+// accessory field.
+QList<Step> notFoundPlay(Rng &rng)
+{
+    QList<Step> play;
+    const QString waybill = pickFrom(rng, {"ZT7300000005", "SF7300000008", "JD7300000003", "ZT7300000017"});
+    switch (uniformIn(rng, 0, 3)) {
+    case 0:
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_outbound"))
+             << spoiled(burst(rng, uniformIn(rng, 300, 900), waybill), Spoil::Empty,
+                        {"api.transpation.freightOrder.find"});
+        play.first().play = QStringLiteral("出库 finds nothing");
+        break;
+    case 1:
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_outbound"))
+             << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_is_actualOutbound"))
+             << spoiled(burst(rng, uniformIn(rng, 400, 900), waybill), Spoil::Empty,
+                        {"api.warehouse.outboundHead.find"});
+        play.first().play = QStringLiteral("出库 by actual quantities finds nothing");
+        break;
+    case 2:
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_scan"))
+             << spoiled(burst(rng, uniformIn(rng, 300, 900), waybill), Spoil::Empty, {"api.warehouse.get.scan"});
+        play.first().play = QStringLiteral("扫描 finds nothing");
+        break;
+    default:
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_pack"))
+             << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_accesory"))
+             << burst(rng, uniformIn(rng, 400, 900), waybill)
+             << spoiled(burst(rng, uniformIn(rng, 600, 1200), pickFrom(rng, kItems)), Spoil::Empty,
+                        {"api.master.inventory.item.find"});
+        play.first().play = QStringLiteral("打包's accessory field finds nothing");
+        break;
+    }
+    if (uniformIn(rng, 0, 99) < 50)
+        play << keyStep(uniformIn(rng, 200, 950), Qt::Key_Return);
+    play << answerStep(uniformIn(rng, 800, 1500), false);
+    return play;
+}
+
+// A reply that cannot be read: to a weight, a ship, a pack, a hold (told as
+// of unknown outcome) or a lookup (told as failed).
+QList<Step> unreadablePlay(Rng &rng)
+{
+    const Spoil spoil = uniformIn(rng, 0, 1) == 0 ? Spoil::Html : Spoil::CutJson;
+    QList<Step> play;
+    QString what;
+    switch (uniformIn(rng, 0, 4)) {
+    case 0:
+    case 1: { // a weight, or the hold its refund question asks for
+        const bool hold = uniformIn(rng, 0, 1) == 0;
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_weight"))
+             << burst(rng, uniformIn(rng, 300, 900), hold ? QStringLiteral("ZT7300000009") : QStringLiteral("SF7300000004"))
+             << personTyping(rng, uniformIn(rng, 700, 1200), hold ? QStringLiteral("680") : QStringLiteral("580"), false,
+                             true);
+        if (hold)
+            play << answerStep(uniformIn(rng, 800, 1500), true);
+        play.last() = spoiled(play.last(), spoil, {hold ? kHold : QStringLiteral("api.warehouse.passOutbound.weight")});
+        what = hold ? QStringLiteral("称重's hold") : QStringLiteral("称重's weight");
+        break;
+    }
+    case 2:
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_outbound"))
+             << spoiled(burst(rng, uniformIn(rng, 300, 900), pickFrom(rng, {"SF7300000008", "JD7300000003"})), spoil,
+                        {"api.warehouse.passOutbound.ship"});
+        what = QStringLiteral("出库's ship");
+        break;
+    case 3:
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_pack"))
+             << spoiled(burst(rng, uniformIn(rng, 300, 900), pickFrom(rng, {"ZT7300000005", "ZT7300000017"})), spoil,
+                        {"api.warehouse.outboundPass.pack"});
+        what = QStringLiteral("打包's pack");
+        break;
+    default: {
+        const Station &at = kRefusing[uniformIn(rng, 0, 4)];
+        play << goToStep(uniformIn(rng, 300, 900), QLatin1String(at.button))
+             << spoiled(burst(rng, uniformIn(rng, 300, 900), pickFrom(rng, kWaybills)), spoil, kLookups);
+        what = QStringLiteral("%1's lookup").arg(QLatin1String(at.button));
+        break;
+    }
+    }
+    play << answerStep(uniformIn(rng, 800, 1500), false);
+    play.first().play = QStringLiteral("%1 answered with %2").arg(what, spoilText(spoil));
+    return play;
+}
+
+// The shift begins at the login: the account, the password and its Return,
+// then a scan or a person's number under "登录中...", told on the main window.
+QList<Step> loginPlay(Rng &rng)
+{
+    QList<Step> play;
+    play << clickStep(uniformIn(rng, 300, 700), QStringLiteral("m_Edit"))
+         << personTyping(rng, uniformIn(rng, 300, 700), kAccount, false, false)
+         << clickStep(uniformIn(rng, 400, 900), QStringLiteral("ledt_pwd"));
+    Step password = personTyping(rng, uniformIn(rng, 300, 700), kPassword, false, true);
+    password.secret = true;
+    password.replyMs = uniformIn(rng, 800, 2500);
+    play << password;
+    const QString number = pickFrom(rng, kWaybills);
+    play << (uniformIn(rng, 0, 99) < 60 ? burst(rng, uniformIn(rng, 0, 600), number)
+                                         : personTyping(rng, uniformIn(rng, 100, 500), number, false, true))
+         << answerStep(uniformIn(rng, 800, 1500), false);
+    for (Step &step : play)
+        step.login = true;
+    play.first().play = QStringLiteral("the login, a number under its cover");
     return play;
 }
 
 // The shift widened: a person's Return 0.1 to 1 s after some of its scans,
 // and two or three plays put between its steps. From a stream of its own,
 // so that the steps a seed played before stay as they were.
+//
+// Puts a play between the steps from `from` on, never between a scan and
+// the Return behind it nor inside another play.
+void insertPlay(QList<Step> &shift, QList<Step> play, Rng &rng, int from)
+{
+    int at = uniformIn(rng, from, shift.size());
+    while (at < shift.size()
+           && ((shift.at(at).inPlay && shift.at(at).play.isEmpty())
+               || (!shift.at(at).inPlay && shift.at(at).text.isEmpty() && shift.at(at).deed.kind == Deed::Key
+                   && shift.at(at).deed.key == Qt::Key_Return)))
+        ++at;
+    for (int k = 0; k < play.size(); ++k) {
+        play[k].inPlay = true;
+        shift.insert(at + k, play.at(k));
+    }
+}
+
+// A person's Return 0.1 to 1 s after some of the scans from `from` on.
+void addHabitReturns(QList<Step> &shift, Rng &rng, int from)
+{
+    for (int i = shift.size() - 1; i >= from; --i)
+        if (shift.at(i).scanner && uniformIn(rng, 0, 99) < 30)
+            shift.insert(i + 1, keyStep(uniformIn(rng, 100, 1000), Qt::Key_Return));
+}
+
+// The shift goes on with a few steps of its own and one play of
+// the cases above, from a third stream; it may have begun with a login.
+QList<Step> widenTail(QList<Step> shift, unsigned seed)
+{
+    Rng rng(seed ^ 0x85ebca6bu);
+    const int from = int(shift.size());
+    shift += makeShift(seed ^ 0xc2b2ae35u, kTailSteps);
+    addHabitReturns(shift, rng, from);
+    {
+        QList<Step> play;
+        switch (uniformIn(rng, 0, 6)) {
+        case 0:
+            play = rolledPlay(rng);
+            break;
+        case 1:
+            play = holdReasonPlay(rng);
+            break;
+        case 2:
+            play = itemCheckPlay(rng);
+            break;
+        case 3:
+            play = refusalPlay(rng);
+            break;
+        case 4:
+            play = notFoundPlay(rng);
+            break;
+        default:
+            play = unreadablePlay(rng);
+            break;
+        }
+        insertPlay(shift, play, rng, from);
+    }
+    for (int i = from; i < shift.size(); ++i)
+        shift[i].tail = true;
+    if (uniformIn(rng, 0, 99) < 25) {
+        QList<Step> login = loginPlay(rng);
+        for (int k = 0; k < login.size(); ++k)
+            login[k].inPlay = true;
+        shift = login + shift;
+    }
+    return shift;
+}
+
 QList<Step> widen(QList<Step> shift, unsigned seed)
 {
     Rng rng(seed ^ 0x9e3779b9u);
-    for (int i = shift.size() - 1; i >= 0; --i)
-        if (shift.at(i).scanner && uniformIn(rng, 0, 99) < 30)
-            shift.insert(i + 1, keyStep(uniformIn(rng, 100, 1000), Qt::Key_Return));
+    addHabitReturns(shift, rng, 0);
     const int plays = uniformIn(rng, 2, 3);
     for (int p = 0; p < plays; ++p) {
         QList<Step> play;
@@ -576,20 +965,9 @@ QList<Step> widen(QList<Step> shift, unsigned seed)
             play = listPlay(rng, p);
             break;
         }
-        // Between steps, never between a scan and the Return behind it nor
-        // inside another play.
-        int at = uniformIn(rng, 0, shift.size());
-        while (at < shift.size()
-               && ((shift.at(at).inPlay && shift.at(at).play.isEmpty())
-                   || (!shift.at(at).inPlay && shift.at(at).text.isEmpty() && shift.at(at).deed.kind == Deed::Key
-                       && shift.at(at).deed.key == Qt::Key_Return)))
-            ++at;
-        for (int k = 0; k < play.size(); ++k) {
-            play[k].inPlay = true;
-            shift.insert(at + k, play.at(k));
-        }
+        insertPlay(shift, play, rng, 0);
     }
-    return shift;
+    return widenTail(shift, seed);
 }
 
 // One key or deed of a step, when it falls.
@@ -713,17 +1091,20 @@ QWidget *keyWindow(QWidget *main)
 class Shift : public QObject
 {
 public:
-    Shift(unsigned seed, QList<Step> steps, TestRouterService &service, Varo_Dlg_Main &main, FakeGuardClock &clock,
+    // `home`: the main window, or the login that opens it.
+    Shift(unsigned seed, QList<Step> steps, TestRouterService &service, QWidget &home, FakeGuardClock &clock,
           HeardTones &tones)
         : m_steps(std::move(steps))
         , m_actions(actionsOf(m_steps))
         , m_service(service)
-        , m_main(main)
+        , m_main(&home)
         , m_clock(clock)
         , m_replies(seed ^ 0x5eedu)
         , m_drops(seed ^ 0xd209u)
+        , m_spoils(seed ^ 0x5b01u)
+        , m_settingsBefore(settingsFiles())
     {
-        s_main = &main;
+        s_main = &home;
         m_stampBase = qint64(typingStamp()) + 1000;
         // Calls are counted as the journal counts them, from what the main
         // window asked as it was made.
@@ -766,6 +1147,7 @@ public:
 
     QStringList faults(int loopCode)
     {
+        readLog();
         QStringList faults = m_found;
         if (loopCode == 0)
             faults << QStringLiteral("the program quit: nobody answered 是 to %1").arg(kExitQuestion);
@@ -775,6 +1157,9 @@ public:
         checkJournal(faults);
         checkMessages(faults);
         checkTold(faults);
+        checkReplies(faults);
+        checkLogged(faults);
+        checkSettings(faults);
         faults.removeDuplicates();
         return faults;
     }
@@ -793,6 +1178,25 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Show)
+            readLog();
+        // 设置 saves what it shows as the operator leaves it (the shift
+        // leaves it at once, typing nothing there): the printers the system
+        // reports, "无" for one it does not.
+        if (event->type() == QEvent::Hide && watched->inherits("Varo_Dlg_Setting"))
+            for (const QComboBox *box : static_cast<QWidget *>(watched)->findChildren<QComboBox *>())
+                m_chosen.insert(box->currentText());
+        // The main window the login opens: its own ticks would refresh its
+        // counts on the real clock.
+        if (event->type() == QEvent::Show && watched != m_main && qobject_cast<Varo_Dlg_Main *>(watched)) {
+            auto *main = static_cast<QWidget *>(watched);
+            for (const auto &timer : QAbstractEventDispatcher::instance()->registeredTimers(main))
+                main->killTimer(timer.timerId);
+            m_main = main;
+            s_main = main;
+            m_loggedInAt = m_now;
+            trace(QStringLiteral("the main window opens"));
+        }
         if (event->type() == QEvent::Show) {
             if (auto *message = qobject_cast<Varo_Dlg_Message *>(watched); message
                 && message->type() != Varo_Dlg_Message::TYPE_NOTE && !m_messageIndex.contains(message)) {
@@ -864,7 +1268,23 @@ private:
         qint64 startedAt;
         int calls;   // made before it ended
         QString afterClose; // the list's window that closed just before it began, and where the keyboard was
+        bool kept;   // begun and ended while a window worked, asked or opened
+        bool secret; // the password
+        bool atLogin;
     };
+
+    // Typed while a window worked, asked or opened: never told by a tone
+    // alone. Under the login's cover only when that login succeeded: one
+    // that fails leaves it in the field it was typed into, as if typed then.
+    bool keptAndTold(const Entered &entry) const
+    {
+        if (!entry.kept || !entry.atLogin)
+            return entry.kept;
+        return m_loggedInAt >= entry.endedAt
+               && std::none_of(m_messages.cbegin(), m_messages.cend(), [&](const Message &m) {
+                      return m.shownAt >= entry.endedAt && m.shownAt <= m_loggedInAt;
+                  });
+    }
     // A run the weight field may refuse at its Return: it must stand as
     // before the run once the Return is handled.
     struct WeightRun
@@ -882,6 +1302,12 @@ private:
         const int index = m_calls++;
         if (answeredAtOnce(call.method))
             return reply;
+        // The login's calls draw nothing from the shift's streams: the steps
+        // after it play as they would without it.
+        if (const Step &step = m_steps.at(m_current); step.login || qobject_cast<Varo_Dlg_Login *>(m_main.data())) {
+            m_held.append({index, m_now + (call.method == kLogin ? qMax(0, step.replyMs) : 0)});
+            return reply.heldUntilReleased();
+        }
         auto uniform = [this](int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_replies); };
         const int roll = uniform(0, 99);
         int delay = roll < 45 ? 0 : roll < 55 ? uniform(20, 90) : roll < 80 ? uniform(300, 1000) : uniform(1000, 2500);
@@ -895,9 +1321,29 @@ private:
         m_held.append({index, m_now + delay});
         if (std::uniform_int_distribution<int>(0, 99)(m_drops) < kDroppedPercent) {
             trace(QStringLiteral("call %1 will be dropped with no reply byte").arg(index));
+            m_spoiled.insert(index, {Spoil::Drop, call.method, typedValues(call).value(0)});
             return RouterReply::dropped().heldUntilReleased();
         }
-        return reply.heldUntilReleased();
+        // A play's spoiled reply, or now and then one in the tail.
+        Spoil spoil = Spoil::None;
+        if (m_armed.spoil != Spoil::None && m_armed.spoilOn.contains(call.method))
+            spoil = std::exchange(m_armed.spoil, Spoil::None);
+        else if (m_steps.at(m_current).tail && (kLookups.contains(call.method) || kChanges.contains(call.method))
+                 && !typedValues(call).isEmpty()
+                 && std::uniform_int_distribution<int>(0, 99)(m_spoils) < kSpoiledPercent)
+            spoil = std::uniform_int_distribution<int>(0, 1)(m_spoils) == 0 ? Spoil::Html : Spoil::CutJson;
+        if (spoil == Spoil::None)
+            return reply.heldUntilReleased();
+        trace(QStringLiteral("call %1 will be answered with %2").arg(index).arg(spoilText(spoil)));
+        m_spoiled.insert(index, {spoil, call.method, typedValues(call).value(0)});
+        if (spoil == Spoil::Empty)
+            return RouterReply::result(QJsonArray(), 0).heldUntilReleased();
+        if (spoil == Spoil::Html)
+            return RouterReply::raw("<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad Gateway</h1>"
+                                    "<hr>nginx</body></html>")
+                .heldUntilReleased();
+        const QByteArray body = reply.body.isEmpty() ? QByteArray("{\"result\":[{\"id\":\"1\",") : reply.body;
+        return RouterReply::raw(body.left(qMax(1, int(body.size()) / 2))).heldUntilReleased();
     }
 
     void advanceTo(qint64 at)
@@ -935,6 +1381,7 @@ private:
 
     void tick()
     {
+        readLog();
         if (m_real.elapsed() > kStuckAfterMs) {
             m_poll.stop();
             QCoreApplication::exit(kShiftStuck);
@@ -966,7 +1413,7 @@ private:
         // A window manager gives the keyboard to the window in front when the
         // one that had it closes; offscreen nothing does.
         if (!QGuiApplication::focusWindow() && !QApplication::activePopupWidget()) {
-            QWidget *front = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window() : &m_main;
+            QWidget *front = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window() : m_main.data();
             if (front->isVisible())
                 front->activateWindow();
         }
@@ -976,8 +1423,10 @@ private:
         // closed, is the window system's to activate: no wait.)
         QWidget *modal = topModal();
         if (modal && modal->windowHandle() && modal->windowHandle() == QGuiApplication::focusWindow()
-            && !m_hadKeyboard.contains(modal))
+            && !m_hadKeyboard.contains(modal)) {
             m_hadKeyboard.append(modal);
+            m_hadKeyboardAt.append(m_now);
+        }
         if (modal && modal->isWindow() && modal->windowHandle() && !m_hadKeyboard.contains(modal)
             && modal->windowHandle() != QGuiApplication::focusWindow() && !QApplication::activePopupWidget()) {
             if (!m_activating.isValid())
@@ -1004,6 +1453,12 @@ private:
             return;
         }
         const Action &action = m_actions.at(m_next);
+        // The shift goes on once the login has opened the main window: its
+        // calls come one after another, on the real clock.
+        if (!m_steps.at(action.step).login && qobject_cast<Varo_Dlg_Login *>(m_main.data())) {
+            releaseDueBy(std::numeric_limits<qint64>::max());
+            return;
+        }
         // A move toward a play's window goes on a moment after the last.
         qint64 at = m_lastAt + (m_moves > 0 ? 450 : action.gap);
         // A person reads a question before answering it; a key that answers
@@ -1053,7 +1508,8 @@ private:
     bool leaveUnplayed()
     {
         QWidget *modal = topModal();
-        if (!modal || !modal->isWindow() || !shownMessages().isEmpty() || busyCovers() > 0)
+        // Never in the middle of a scan or a typing: its keys come first.
+        if (!modal || !modal->isWindow() || !shownMessages().isEmpty() || busyCovers() > 0 || !m_typed.isEmpty())
             return false;
         const QLatin1String name(modal->metaObject()->className());
         if (kPlayed.contains(name) || (kListActions.contains(name) && m_steps.at(m_current).inPlay))
@@ -1068,7 +1524,7 @@ private:
             m_posted = false;
             trace(QStringLiteral("leaves it with Escape"));
             m_input = {Input::Other, -1, false, QStringLiteral("Escape")};
-            lonePress(keyWindow(&m_main), Qt::Key_Escape);
+            lonePress(keyWindow(m_main), Qt::Key_Escape);
         });
         return true;
     }
@@ -1085,6 +1541,8 @@ private:
         const Held due = m_held.takeAt(first);
         advanceTo(due.due);
         trace(QStringLiteral("reply to call %1").arg(due.call));
+        if (m_spoiled.contains(due.call))
+            m_spoiled[due.call].releasedAt = m_now;
         m_before = snapshot();
         if (m_service.releaseHeldCall(due.call)) {
             m_settling = true;
@@ -1145,14 +1603,23 @@ private:
             if (!top->isVisible())
                 continue;
             for (QLineEdit *field : top->findChildren<QLineEdit *>()) {
-                if (field->text().isEmpty() || typing)
+                // A number placed whole stands there, typing or not.
+                if (field->text().isEmpty() || (typing && !whole(field->text())))
                     continue;
                 m_shown.insert(field->text(), m_now);
                 if (QList<qint64> &times = m_inField[field->text()]; times.isEmpty() || times.last() != m_now)
                     times.append(m_now);
                 // No number field is left holding a part of a number.
-                if (!field->isVisible() || !kNumberFields.contains(field->objectName()))
+                if (typing || !field->isVisible() || !kNumberFields.contains(field->objectName()))
                     continue;
+                // Nor the list's a reason typed into 拦截's box, or a part of one.
+                for (const QString &reason : m_reasons)
+                    if (field->text().size() >= 2 && (reason.contains(field->text()) || field->text().contains(reason))
+                        && !m_partsSeen.contains(field->objectName() + field->text()))
+                        m_found << QStringLiteral("%1 of %2 holds \"%3\", typed as 拦截's reason \"%4\"")
+                                       .arg(field->objectName(),
+                                            QLatin1String(field->window()->metaObject()->className()), field->text(),
+                                            reason);
                 const QString of = wholeOf(field->text());
                 if (!of.isEmpty() && !m_partsSeen.contains(field->objectName() + field->text()))
                     m_found << QStringLiteral("%1 of %2 was left holding \"%3\", a part of \"%4\" (before step %5)")
@@ -1184,10 +1651,64 @@ private:
         const QWidget *modal = topModal();
         const QWidget *focus = QApplication::focusWidget();
         const auto *field = qobject_cast<const QLineEdit *>(focus);
-        std::fprintf(stderr, "%6lld step %2d [%s%s/%s%s] %s\n", m_now, m_current + 1,
+        std::fprintf(stderr, "%6lld (%5lld) step %2d [%s%s/%s%s] %s\n", m_now, qint64(m_real.isValid() ? m_real.elapsed() : -1), m_current + 1,
                      QGuiApplication::focusWindow() ? "" : "(no window) ",
                      modal ? modal->metaObject()->className() : "main", focus ? qPrintable(focus->objectName()) : "-",
                      field ? qPrintable(QStringLiteral(" \"%1\"").arg(field->text())) : "", qPrintable(what));
+    }
+
+    // Whether keys typed now are kept: a window works, asks, or opened less
+    // than 0.3 s ago (or has not got the keyboard yet).
+    bool keptNow() const
+    {
+        QWidget *modal = topModal();
+        if (busyCovers() > 0 || !shownMessages().isEmpty() || !modal)
+            return busyCovers() > 0 || !shownMessages().isEmpty();
+        // The station in front (not one under the window it opened).
+        const auto frames = modal->findChildren<Varo_StationFrame *>();
+        if (std::any_of(frames.cbegin(), frames.cend(), [](const Varo_StationFrame *f) { return f->isWorking(); }))
+            return true;
+        const int had = m_hadKeyboard.indexOf(modal);
+        return had < 0 || m_now - m_hadKeyboardAt.at(had) < 300;
+    }
+
+    static bool visibleWindow(const char *className)
+    {
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        return std::any_of(tops.cbegin(), tops.cend(),
+                           [className](const QWidget *top) { return top->isVisible() && top->inherits(className); });
+    }
+
+    // A message a person's Return was allowed to answer must have closed.
+    void checkClosed()
+    {
+        const int message = std::exchange(m_mustClose, -1);
+        if (message < 0 || m_messages.at(message).result != -2)
+            return;
+        const QList<Varo_Dlg_Message *> shown = shownMessages();
+        if (std::any_of(shown.cbegin(), shown.cend(),
+                        [this, message](Varo_Dlg_Message *m) { return m_messageIndex.value(m, -1) == message; }))
+            m_found << QStringLiteral("\"%1\" (shown at step %2) stayed open on a person's lone Return (%3)")
+                           .arg(m_messages.at(message).text)
+                           .arg(m_messages.at(message).step + 1)
+                           .arg(m_closeBy);
+    }
+
+    // A Return that answers the message in front, by the README's rule.
+    void noteAnswering(const Input &input)
+    {
+        if (input.kind == Input::Return && input.allowed && input.message >= 0) {
+            m_mustClose = input.message;
+            m_closeBy = QStringLiteral("%1, at %2 ms").arg(input.what).arg(m_now);
+        }
+    }
+
+    // The log's new lines, with the shift's time they were seen at.
+    void readLog()
+    {
+        const QStringList lines = m_log.lines();
+        for (int i = int(m_logLines.size()); i < lines.size(); ++i)
+            m_logLines.append({m_now, lines.at(i)});
     }
 
     void perform(const Action &action)
@@ -1195,7 +1716,14 @@ private:
         // What came on screen since the action was posted was seen before it.
         noteScreen();
         checkWeightRun();
-        QWidget *window = keyWindow(&m_main);
+        checkClosed();
+        if (std::exchange(m_tracedStep, action.step) != action.step && !m_steps.at(action.step).play.isEmpty())
+            trace(QStringLiteral("-- %1").arg(m_steps.at(action.step).play));
+        if (const Step &step = m_steps.at(action.step); step.spoil != Spoil::None && m_armedFor != action.step) {
+            m_armed = step;
+            m_armedFor = action.step;
+        }
+        QWidget *window = keyWindow(m_main);
         trace(action.kind == Action::Char       ? QStringLiteral("key %1").arg(action.c)
               : action.kind == Action::Return   ? QStringLiteral("Return")
               : action.kind == Action::FastScan ? QStringLiteral("fast scan %1").arg(action.text)
@@ -1208,6 +1736,8 @@ private:
         if (!m_typed.isEmpty()
             && ((action.step != m_typedFrom && !m_steps.at(m_typedFrom).hasReturn())
                 || (action.kind == Action::Char && m_now - m_lastCharAt >= Varo_KeyGuard::kTypingPauseMs))) {
+            if (m_runReason)
+                m_reasons.insert(m_typed);
             m_left.insert(m_typed);
             m_typed.clear();
         }
@@ -1223,13 +1753,17 @@ private:
                 m_runFieldText = m_runField ? m_runField->text() : QString();
                 m_runJoined = m_runField && !m_steps.at(action.step).scanner && !m_runFieldText.isEmpty()
                               && m_runField->selectedText() != m_runFieldText;
+                m_runKept = keptNow();
+                // A reason typed into 拦截's box, begun as it opens too.
+                m_runReason = m_steps.at(action.step).reason && visibleWindow("Varo_Dlg_Input");
                 noteAfterClose();
             }
             m_typed += action.c;
             typed(1);
+            // Its time is known before it is handled (it may open a window).
+            m_lastKeyAt = m_now;
             // Not 0: the helper reads a first key's 0 as a person's pause.
             typeWithGaps(window, QString(action.c), {qMax(1, int(keyGap()))}, -1);
-            m_lastKeyAt = m_now;
             break;
         case Action::FastScan:
             noteAfterClose();
@@ -1240,9 +1774,11 @@ private:
             m_typedAt = m_now;
             m_typed = action.text;
             m_runJoined = false;
+            m_runKept = keptNow();
+            m_runReason = false;
             ended(true);
-            typeOnAtPace(window, action.text, -1);
             m_lastKeyAt = m_now;
+            typeOnAtPace(window, action.text, -1);
             break;
         case Action::Return:
             m_input = pressed(Input::Return);
@@ -1250,10 +1786,11 @@ private:
             noteWeightRun(action.step);
             ended(m_steps.at(action.step).scanner);
             m_typingEnded = true;
-            typeWithGaps(window, QString(), {}, int(keyGap()));
             m_lastKeyAt = m_now;
-            // The typing's last key: a question's pause counts from here.
+            // The typing's last key: a question's pause counts from here,
+            // the one it opens too.
             m_lastCharAt = m_now;
+            typeWithGaps(window, QString(), {}, int(keyGap()));
             break;
         case Action::Do:
             act(action.deed, window);
@@ -1292,7 +1829,8 @@ private:
         }
         const Message &message = m_messages.at(input.message);
         const qint64 since = m_now - m_lastCharAt;
-        input.allowed = !(since < Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
+        // Keys a second apart to the millisecond are still one typing.
+        input.allowed = !(since <= Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
         input.what = QStringLiteral("%1 %2 ms after the last of %3 keys typed (%4 of them while it was up)")
                          .arg(key)
                          .arg(since)
@@ -1350,12 +1888,18 @@ private:
         if (m_typed.isEmpty())
             return;
         const QWidget *modal = topModal();
+        // The login is a station too: what is typed under its cover is told.
         const bool atStation =
-            modal
-            && (kPlayed.contains(QLatin1String(modal->window()->metaObject()->className()))
-                || kListActions.contains(QLatin1String(modal->window()->metaObject()->className())));
+            (modal
+             && (kPlayed.contains(QLatin1String(modal->window()->metaObject()->className()))
+                 || kListActions.contains(QLatin1String(modal->window()->metaObject()->className()))))
+            || qobject_cast<Varo_Dlg_Login *>(m_main.data());
         // Typed into a text to edit it: the Return takes the field's whole text.
         const bool joined = m_runJoined && m_runField && m_runField == QApplication::focusWidget();
+        // A scan the operator cut with a key or a click is judged where it
+        // ends (Escape closing the list, say), not where it began.
+        if (m_steps.at(m_typedFrom).cutAt >= 0)
+            m_afterClose.clear();
         if (!m_afterClose.isEmpty()) {
             const QWidget *focus = QApplication::focusWidget();
             m_afterClose += QStringLiteral(" as it began, on %1 at its Return")
@@ -1367,7 +1911,8 @@ private:
         const bool picks =
             !scan && (qobject_cast<const QComboBox *>(focus) || qobject_cast<const QAbstractItemView *>(focus));
         m_entered.append({std::exchange(m_typed, {}), m_typedFrom, scan, atStation, m_now, joined, picks,
-                          m_typedAt, m_calls, std::exchange(m_afterClose, QString())});
+                          m_typedAt, m_calls, std::exchange(m_afterClose, QString()), m_runKept && keptNow(),
+                          m_steps.at(m_typedFrom).secret, qobject_cast<Varo_Dlg_Login *>(m_main.data()) != nullptr});
     }
 
     void act(const Deed &deed, QWidget *window)
@@ -1382,7 +1927,7 @@ private:
         switch (deed.kind) {
         case Deed::Open:
             if (!topModal()) {
-                if (auto *button = m_main.findChild<QAbstractButton *>(deed.button); button && button->isEnabled()) {
+                if (auto *button = m_main->findChild<QAbstractButton *>(deed.button); button && button->isEnabled()) {
                     clickAt(button, button->rect().center());
                     return;
                 }
@@ -1441,8 +1986,9 @@ private:
                         if (!before(field).isEmpty() && field != QApplication::focusWidget())
                             m_pressedOn[before(field)] += 1;
         }
-        pressAfter(window, key, keyGap());
         m_lastKeyAt = m_now;
+        noteAnswering(m_input);
+        pressAfter(window, key, keyGap());
     }
 
     void clickField()
@@ -1507,7 +2053,7 @@ private:
             }
             // Once it opened, the operator waits for it to be free.
             again();
-            if (auto *button = m_main.findChild<QAbstractButton *>(deed.button); button && button->isEnabled())
+            if (auto *button = m_main->findChild<QAbstractButton *>(deed.button); button && button->isEnabled())
                 clickAt(button, button->rect().center());
             return;
         }
@@ -1550,7 +2096,8 @@ private:
     {
         if (waitsForWindow())
             return;
-        QWidget *front = topModal();
+        // The main window's or the login's own, with no window over it.
+        QWidget *front = topModal() ? topModal() : m_main.data();
         QWidget *widget = front && shownMessages().isEmpty() ? front->findChild<QWidget *>(name) : nullptr;
         if (!widget || !widget->isVisible() || !widget->isEnabled()) {
             trace(QStringLiteral("no %1 to click").arg(name));
@@ -1590,8 +2137,9 @@ private:
         }
         saidYesIfFocused();
         m_input = pressed(deed.key == Qt::Key_Space ? Input::Space : Input::Return);
-        pressAfter(window, deed.key, keyGap());
         m_lastKeyAt = m_now;
+        noteAnswering(m_input);
+        pressAfter(window, deed.key, keyGap());
     }
 
     // A Return or Space on the question in front: 是 when it has the focus.
@@ -1630,7 +2178,7 @@ private:
             m_posted = true;
             QTimer::singleShot(0, this, [this, no] {
                 m_posted = false;
-                answer(no, keyWindow(&m_main));
+                answer(no, keyWindow(m_main));
             });
             return;
         }
@@ -1731,6 +2279,11 @@ private:
                 bodies.insert(call.body, i);
             if (call.method == kHold)
                 ++(call.params.contains(QLatin1String("freightOrderId")) ? listHolds : holds);
+            // 拦截's reason goes as typed into its box, begun as it opened too.
+            if (const QString reason = call.params.value(QLatin1String("holdDescription")).toString();
+                call.method == kHold && call.params.contains(QLatin1String("freightOrderId")) && !m_reasons.contains(reason))
+                faults << QStringLiteral("拦截 sent the reason \"%1\", not what was typed into its box (%2)")
+                              .arg(reason, QStringList(m_reasons.values()).join(QStringLiteral(", ")));
             updates += call.method == kUpdate;
             for (const QString &value : typedValues(call)) {
                 if (!entered(value))
@@ -1774,9 +2327,8 @@ private:
                 continue;
             const Input &by = message.closedBy;
             const bool key = by.kind == Input::Return || by.kind == Input::Space;
-            if (by.message == i
-                && (by.kind == Input::Click
-                    || (key && (message.type == Varo_Dlg_Message::TYPE_QUESTION ? by.allowed : !by.endsTyping))))
+            // A message waits for a person's Return as a question does.
+            if (by.message == i && (by.kind == Input::Click || (key && by.allowed)))
                 continue;
             const QString head = QStringLiteral("\"%1\" (shown at step %2) closed with %3")
                                      .arg(message.text)
@@ -1797,8 +2349,10 @@ private:
     // A scan refused where no text is taken (the item check's barcode that
     // is none of its lines, a combo box) is told by the error tone alone.
     // Each tone tells one entry not told otherwise: first the one whose
-    // Return it came with, then, in the order typed, one kept and judged
-    // later. No message tells a part of a number, nor one glued to another.
+    // Return it came with, then, in the order typed, one judged later. One
+    // typed while a window worked, asked or opened is told in words or
+    // placed, never by a tone alone. No message tells a part of a number,
+    // nor one glued to another, nor the password.
     void checkTold(QStringList &faults) const
     {
         const QList<RouterCall> journal = m_service.journal();
@@ -1818,7 +2372,7 @@ private:
         QVector<bool> toneUsed(m_errorTones.size(), false);
         for (int pass = 0; pass < 2; ++pass)
             for (int e = 0; e < m_entered.size(); ++e)
-                for (int t = 0; t < m_errorTones.size() && !told.at(e); ++t)
+                for (int t = 0; t < m_errorTones.size() && !told.at(e) && !keptAndTold(m_entered.at(e)); ++t)
                     if (!toneUsed.at(t)
                         && (pass == 0 ? m_errorTones.at(t) >= m_entered.at(e).startedAt
                                             && m_errorTones.at(t) <= m_entered.at(e).endedAt
@@ -1826,10 +2380,14 @@ private:
                         toneUsed[t] = told[e] = true;
         for (int e = 0; e < m_entered.size(); ++e) {
             const Entered &entry = m_entered.at(e);
-            if (entry.atStation && !entry.joined && !entry.picks && entry.text.size() >= 3 && !told.at(e))
-                faults << QStringLiteral("\"%1\" %2 at step %3 was neither sent, told nor shown in a field")
+            if (entry.atStation && !entry.joined && !entry.picks && !entry.secret && entry.text.size() >= 3
+                && !told.at(e))
+                faults << QStringLiteral("\"%1\" %2 at step %3 was neither sent, told nor shown in a field%4")
                               .arg(entry.text, entry.scan ? QStringLiteral("scanned") : QStringLiteral("typed"))
-                              .arg(entry.step + 1);
+                              .arg(entry.step + 1)
+                              .arg(keptAndTold(entry) ? QStringLiteral(" (typed while a window worked, asked or opened: "
+                                                               "a tone alone does not tell it)")
+                                              : QString());
         }
         // The list gives the keyboard back to 物流单号 as its window closes:
         // a scan right after it lands there (or is searched), never on a
@@ -1856,8 +2414,20 @@ private:
                               .arg(entry.afterClose, entry.text)
                               .arg(entry.step + 1);
         }
+        // The message that tells numbers not acted on lists them whole.
+        const QString unoffered = unofferedScansText({}).trimmed();
+        for (const Message &message : m_messages)
+            if (message.text.startsWith(unoffered))
+                for (const QString &line : message.text.mid(unoffered.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    if (!whole(line.trimmed()) && line.trimmed().size() >= 3)
+                        faults << QStringLiteral("\"%1\" (step %2) tells \"%3\", which nobody typed")
+                                      .arg(message.text)
+                                      .arg(message.step + 1)
+                                      .arg(line.trimmed());
         static const QRegularExpression token(QStringLiteral("[A-Za-z0-9]{3,}"));
         for (const Message &message : m_messages) {
+            if (message.text.contains(kPassword))
+                faults << QStringLiteral("\"%1\" (step %2) tells the password").arg(message.text).arg(message.step + 1);
             for (auto it = token.globalMatch(message.text); it.hasNext();) {
                 const QString shown = it.next().captured();
                 if (whole(shown))
@@ -1877,13 +2447,172 @@ private:
         }
     }
 
+    // What a spoiled or dropped reply was told by: a lookup that found
+    // nothing in the station's words ("未找到…[number]") with the error tone;
+    // a dropped reply, or an unreadable one to a change, as of unknown
+    // outcome; an unreadable one to a lookup as a failure. One message each.
+    void checkReplies(QStringList &faults) const
+    {
+        QVector<bool> used(m_messages.size(), false);
+        for (auto it = m_spoiled.cbegin(); it != m_spoiled.cend(); ++it) {
+            const Spoiled &reply = it.value();
+            // A window's own quiet lookups (a list's batches, a customer's
+            // setting) are not the operator's action.
+            if (reply.releasedAt < 0 || (reply.number.isEmpty() && !ApiRequest::changesState(reply.method)))
+                continue;
+            const bool unknown = reply.spoil == Spoil::Drop
+                                 || (reply.spoil != Spoil::Empty && ApiRequest::changesState(reply.method));
+            const auto fits = [&](const Message &message) {
+                // After it, the list's refresh first, say.
+                if (message.shownAt < reply.releasedAt)
+                    return false;
+                if (reply.spoil == Spoil::Empty)
+                    return message.text.contains(QStringLiteral("未找到"))
+                           && message.text.contains(QLatin1Char('[') + reply.number + QLatin1Char(']'));
+                if (unknown)
+                    return message.text.contains(kUnknownOutcome);
+                return message.text.contains(QStringLiteral("失败")) && !message.text.contains(kUnknownOutcome);
+            };
+            int found = -1;
+            for (int m = 0; m < m_messages.size() && found < 0; ++m)
+                if (!used.at(m) && fits(m_messages.at(m)))
+                    found = m;
+            const QString head = QStringLiteral("%1 %2 (call %3, step %4) answered with %5")
+                                     .arg(reply.method, reply.number)
+                                     .arg(it.key())
+                                     .arg(m_callSteps.value(it.key(), -1) + 1)
+                                     .arg(spoilText(reply.spoil));
+            if (found < 0)
+                faults << head
+                              + (reply.spoil == Spoil::Empty ? QStringLiteral(": no message said it found nothing")
+                                 : unknown ? QStringLiteral(": not told as of unknown outcome")
+                                           : QStringLiteral(": not told as a failure"));
+            else
+                used[found] = true;
+            if (reply.spoil == Spoil::Empty
+                && std::none_of(m_errorTones.cbegin(), m_errorTones.cend(),
+                                [&reply](qint64 at) { return at >= reply.releasedAt; }))
+                faults << head + QStringLiteral(": no error tone");
+        }
+    }
+
+    // Every number the log says was kept and not acted on was told in a
+    // message or stood in a field after it was typed; no log line tells the
+    // password.
+    void checkLogged(QStringList &faults) const
+    {
+        for (const auto &[at, line] : m_logLines) {
+            if (line.contains(kPassword))
+                faults << QStringLiteral("a log line tells the password: %1").arg(line);
+            for (const QString &kept : kKeptInLog) {
+                const int where = line.indexOf(kept);
+                if (where < 0 || line.contains(QLatin1String("not written")))
+                    continue;
+                for (const QString &number : line.mid(where + kept.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    // From when the latest typing of it began.
+                    qint64 since = 0;
+                    for (const Entered &entry : m_entered)
+                        if (entry.text == number && entry.startedAt <= at)
+                            since = entry.startedAt;
+                    const QList<qint64> inField = m_inField.value(number);
+                    const bool told =
+                        std::any_of(m_messages.cbegin(), m_messages.cend(),
+                                    [&](const Message &m) { return m.shownAt >= since && m.text.contains(number); })
+                        || std::any_of(inField.cbegin(), inField.cend(), [since](qint64 t) { return t >= since; });
+                    if (!told)
+                        faults << QStringLiteral("\"%1\" was only logged, never told nor shown in a field: %2")
+                                      .arg(number, line);
+                }
+            }
+        }
+    }
+
+    // The settings files of the working folder, by name.
+    static QHash<QString, QByteArray> settingsFiles()
+    {
+        QHash<QString, QByteArray> files;
+        for (const QFileInfo &info : QDir::current().entryInfoList({"*.config", "*.json"}, QDir::Files)) {
+            QFile file(info.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(info.fileName(), file.readAll());
+        }
+        return files;
+    }
+
+    static void leaves(const QJsonValue &value, const QString &path, QHash<QString, QString> &out)
+    {
+        if (value.isObject()) {
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                leaves(it.value(), path + QLatin1Char('/') + it.key(), out);
+        } else if (value.isArray()) {
+            const QJsonArray array = value.toArray();
+            for (int i = 0; i < array.size(); ++i)
+                leaves(array.at(i), path + QLatin1Char('/') + QString::number(i), out);
+        } else {
+            out.insert(path, value.toVariant().toString());
+        }
+    }
+
+    // A settings file saved during the shift holds only what it held, what
+    // the operator typed whole or what 设置 showed as it was left (it saves
+    // then): never a part of a number typed, never a value nobody showed or
+    // typed. A file new to the shift (a list's first column layout) holds
+    // the program's own values.
+    void checkSettings(QStringList &faults) const
+    {
+        const QHash<QString, QByteArray> after = settingsFiles();
+        for (auto file = after.cbegin(); file != after.cend(); ++file) {
+            const QByteArray before = m_settingsBefore.value(file.key());
+            if (before == file.value())
+                continue;
+            QJsonParseError error{};
+            const QJsonDocument saved = QJsonDocument::fromJson(file.value(), &error);
+            if (error.error != QJsonParseError::NoError) {
+                faults << QStringLiteral("%1 was saved unreadable: %2").arg(file.key(), error.errorString());
+                continue;
+            }
+            QHash<QString, QString> was;
+            QHash<QString, QString> now;
+            leaves(QJsonDocument::fromJson(before).object(), QString(), was);
+            leaves(saved.object(), QString(), now);
+            for (auto leaf = now.cbegin(); leaf != now.cend(); ++leaf)
+                if (!before.isEmpty() && was.value(leaf.key()) != leaf.value()
+                    && (!wholeOf(leaf.value()).isEmpty() || (!whole(leaf.value()) && !m_chosen.contains(leaf.value()))))
+                    faults << QStringLiteral("%1 saved %2 = \"%3\" (was \"%4\"), which the operator never typed or chose")
+                                  .arg(file.key(), leaf.key(), leaf.value(), was.value(leaf.key()));
+        }
+    }
+
     const QList<Step> m_steps;
     const QList<Action> m_actions;
     TestRouterService &m_service;
-    Varo_Dlg_Main &m_main;
+    QPointer<QWidget> m_main; // the main window (the login before it opens it)
     FakeGuardClock &m_clock;
     std::mt19937 m_replies;
     std::mt19937 m_drops;
+    std::mt19937 m_spoils;
+    const QHash<QString, QByteArray> m_settingsBefore;
+    LogCapture m_log;
+    QList<std::pair<qint64, QString>> m_logLines; // each line, with when it was seen
+    struct Spoiled
+    {
+        Spoil spoil;
+        QString method;
+        QString number; // what the operator typed that it carried
+        qint64 releasedAt = -1;
+    };
+    QMap<int, Spoiled> m_spoiled; // by call
+    Step m_armed;                 // its spoil waits for its next call
+    int m_armedFor = -1;          // the step it was armed by
+    int m_tracedStep = -1;        // the step whose play the trace named
+    int m_mustClose = -1;         // a message a person's Return was allowed to answer
+    QString m_closeBy;
+    QSet<QString> m_reasons;      // typed into 拦截's open reason box
+    QSet<QString> m_chosen;       // values 设置 showed as it was left
+    qint64 m_loggedInAt = -1;     // the login opened the main window
+    bool m_runKept = false;       // the run going on began while a window worked, asked or opened
+    bool m_runReason = false;     // and into 拦截's open reason box
     QTimer m_poll;
     QElapsedTimer m_real;
 
@@ -1902,6 +2631,7 @@ private:
     QElapsedTimer m_working;
     QElapsedTimer m_activating; // since a window opened without the keyboard yet
     QList<QPointer<QWidget>> m_hadKeyboard; // windows that had it once
+    QList<qint64> m_hadKeyboardAt;          // and since when
     QElapsedTimer m_inFlight; // since a cover showed for a call not yet come
     QElapsedTimer m_pauseSeen; // since the clock moved past a typing left without its Return
 
@@ -1963,10 +2693,14 @@ void tst_Shift::initTestCase()
     QVERIFY(workDir.isValid());
     savedDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(workDir.path()));
+    // The login remembers its account beside the program: here.
+    Varo_Process::setExecutableDirectory(workDir.path());
+    edition = 0; // no update check at the login
 }
 
 void tst_Shift::cleanupTestCase()
 {
+    Varo_Process::setExecutableDirectory(QString());
     QDir::setCurrent(savedDir);
 }
 
@@ -1987,6 +2721,10 @@ void tst_Shift::shift_data()
     // as 出库 is done, then the next number typed (352).
     for (const unsigned seed : {45u, 65u, 70u, 96u, 165u, 204u, 352u})
         QTest::addRow("seed %u", seed) << seed;
+    // A person's number typed under the login's cover and on as the main
+    // window opens, told whole there (4).
+    for (const unsigned seed : {4u})
+        QTest::addRow("seed %u", seed) << seed;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;
 }
@@ -1994,6 +2732,21 @@ void tst_Shift::shift_data()
 void tst_Shift::shift()
 {
     QFETCH(unsigned, seed);
+    // Each shift begins as a first run does, whatever the one before left:
+    // the sample's print settings with no printer (nothing is printed, and
+    // 设置 shows what the file holds), no column layout, no remembered account.
+    QDir work(workDir.path());
+    for (const QString &name : work.entryList(QDir::Files))
+        QVERIFY(work.remove(name));
+    QFile sampleConfig(sourcePath(QStringLiteral("tools/testservice/sample/print.config")));
+    QVERIFY(sampleConfig.open(QIODevice::ReadOnly));
+    QFile config(work.filePath(QStringLiteral("print.config")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QString::fromUtf8(sampleConfig.readAll())
+                     .replace(QRegularExpression(QStringLiteral("\"[^\"]*打印机\"")), QStringLiteral("\"无\""))
+                     .toUtf8());
+    config.close();
+    loadPrintConfig();
     const int steps = qEnvironmentVariableIsSet("VARO_SHIFT_STEPS") ? qEnvironmentVariableIntValue("VARO_SHIFT_STEPS")
                                                                      : kDefaultSteps;
 
@@ -2014,22 +2767,39 @@ void tst_Shift::shift()
     HeardTones sounds;
     FakeGuardClock clock;
 
-    auto main = std::make_unique<Varo_Dlg_Main>();
-    // The window's own ticks would refresh its counts on the real clock.
-    for (const auto &timer : QAbstractEventDispatcher::instance()->registeredTimers(main.get()))
-        main->killTimer(timer.timerId);
-    main->show();
-    main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    // The shift begins at the main window, or at the login that opens it.
+    const QList<Step> shiftSteps = widen(makeShift(seed, steps), seed);
+    std::unique_ptr<QWidget> home;
+    Varo_Http::setSession(QString());
+    if (shiftSteps.first().login) {
+        home = std::make_unique<Varo_Dlg_Login>(nullptr);
+    } else {
+        home = std::make_unique<Varo_Dlg_Main>();
+        // The window's own ticks would refresh its counts on the real clock.
+        for (const auto &timer : QAbstractEventDispatcher::instance()->registeredTimers(home.get()))
+            home->killTimer(timer.timerId);
+    }
+    home->show();
+    home->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(home.get()));
 
-    Shift shift(seed, widen(makeShift(seed, steps), seed), service, *main, clock, sounds);
-    const int loop = shift.play();
-    const QStringList faults = shift.faults(loop);
+    QStringList faults;
+    QString stepList;
+    {
+        Shift shift(seed, shiftSteps, service, *home, clock, sounds);
+        const int loop = shift.play();
+        faults = shift.faults(loop);
+        stepList = shift.stepList();
+    }
+    // The main window a login opened belongs to nobody.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != home.get() && qobject_cast<Varo_Dlg_Main *>(top))
+            delete top;
     if (!faults.isEmpty()) {
         // Whole, not cut to a test message's length: the steps make a case.
         const QString report = QStringLiteral("seed %1:\n  %2\nsteps:\n%3\n")
                                    .arg(seed)
-                                   .arg(faults.join(QStringLiteral("\n  ")), shift.stepList());
+                                   .arg(faults.join(QStringLiteral("\n  ")), stepList);
         std::fputs(report.toUtf8().constData(), stderr);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(faults.value(0))));

@@ -1201,23 +1201,9 @@ void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField()
         // Each key at its time since the click (handled once the window is
         // up when typed sooner), to the window the window system has the
         // keyboard with then.
-        qint64 at = click;
-        const auto typeKey = [&](const QString &key, int gap) {
-            at += gap;
-            clock.advance(qMax<qint64>(0, at - clock.now()));
-            QWidget *to = QGuiApplication::focusWindow() == dialog->windowHandle() ? dialog : list.get();
-            if (key == "\r")
-                varo::test::typeWithGaps(to, QString(), {}, gap, varo::test::Delivery::Queued);
-            else
-                varo::test::typeWithGaps(to, key, {gap}, -1, varo::test::Delivery::Queued);
-            QCoreApplication::processEvents();
-        };
-        for (int i = 0; i < typed.size(); ++i)
-            typeKey(typed.mid(i, 1), gaps.value(i, gaps.last()));
-        for (int i = 0; i < scan.size(); ++i)
-            typeKey(scan.mid(i, 1), i == 0 ? 300 : 4);
+        const qint64 at = varo::test::typeAsItOpens(dialog, list.get(), clock, click, typed, gaps);
         if (!scan.isEmpty())
-            typeKey("\r", 4);
+            varo::test::typeAsItOpens(dialog, list.get(), clock, at, scan + '\r', {300, 4});
         clock.advance(Varo_KeyGuard::kTypingPauseMs);
         auto *box = dialog->findChild<QTextEdit *>("textEdit");
         auto *carrier = dialog->findChild<QComboBox *>("comboBox_carrier");

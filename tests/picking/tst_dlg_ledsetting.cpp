@@ -18,6 +18,8 @@
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestRouterService.h"
+#include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -133,8 +135,10 @@ private slots:
     void panelTestWithoutPanelSaysSo();
     void pagingAndClosingWhileATestWaits();
     void openedFromTheMainWindow();
-    void scanWhileItOpensIsRefusedByTheTone_data();
-    void scanWhileItOpensIsRefusedByTheTone();
+    void scanWhileItOpensIsToldBehindIt_data();
+    void scanWhileItOpensIsToldBehindIt();
+    void typedAsItOpensFromTheMainWindow_data();
+    void typedAsItOpensFromTheMainWindow();
 
 private:
     // Opens the dialog and waits for its first page.
@@ -161,6 +165,7 @@ void tst_DlgLedSetting::init()
     QVERIFY(service->start());
     varo::test::useTestService(*service);
     service->setReply(kBoxMethod, RouterReply::result(boxes(25)));
+    edition = Edition::Anvero;
     pickingBoxList.clear();
     ledConfig = QJsonObject();
     QFile::remove(QStringLiteral("led.config"));
@@ -523,29 +528,115 @@ void tst_DlgLedSetting::openedFromTheMainWindow()
     QVERIFY(QFile::exists(QStringLiteral("led.config")));
 }
 
-void tst_DlgLedSetting::scanWhileItOpensIsRefusedByTheTone_data()
+void tst_DlgLedSetting::scanWhileItOpensIsToldBehindIt_data()
 {
     varo::test::addPaceRows({0, -1});
 }
 
 // A waybill scanned while the boxes are looked up, before the dialog can be
-// worked in: the dialog has no field for it, and the error tone says so. It
-// opens as ever, the number in none of its fields.
-void tst_DlgLedSetting::scanWhileItOpensIsRefusedByTheTone()
+// worked in: the dialog has no field for it, and the window it was opened
+// from tells it in words once it is back on top. The dialog opens as ever,
+// the number in none of its fields, and no tone says a key was dropped.
+void tst_DlgLedSetting::scanWhileItOpensIsToldBehindIt()
 {
     QFETCH(int, gap);
     varo::test::RecordingSoundPlayer sounds;
+    DialogAnswerer answerer;
+    QDialog below; // the main window the operator clicked LED设置 in
+    new Varo_ScanHome(&below);
+    QVERIFY(varo::test::showActive(below));
     service->setReply(kBoxMethod, RouterReply::result(boxes(3)).heldUntilReleased());
     std::unique_ptr<Varo_Dlg_LedSetting> dialog;
     const auto opening = [] { return qobject_cast<Varo_Dlg_LedSetting *>(QApplication::activeModalWidget()); };
     QVERIFY(varo::test::whileHeld(
         *service, kBoxMethod, opening, [&] { dialog = open(); },
         [&] { varo::test::typeAtPace(opening(), QStringLiteral("SF7300000004"), gap); }));
-    QCOMPARE(sounds.errorTones(), 1);
     QCOMPARE(namesOf(*dialog), (QStringList{"B01", "B02", "B03"}));
+    QTRY_VERIFY(varo::test::keysItsOwn(dialog.get()));
+    QVERIFY(varo::test::handedOutByNow());
     for (const QLineEdit *edit : dialog->findChildren<QLineEdit *>())
         QVERIFY2(!edit->text().contains(QStringLiteral("SF")), qPrintable(edit->objectName()));
+    QVERIFY(answerer.shown().isEmpty());
+
+    varo::test::pressAsPerson(dialog.get(), Qt::Key_Escape);
+    QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({QStringLiteral("SF7300000004")})});
+    QCOMPARE(sounds.errorTones(), 0);
     QCOMPARE(service->calls(kBoxMethod).size(), 1);
+}
+
+void tst_DlgLedSetting::typedAsItOpensFromTheMainWindow_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>("typed");   // "\r": Return
+    QTest::addColumn<QList<int>>("gaps"); // ms before each key; the first: after the click
+    QTest::addColumn<QString>("address"); // the first box's, saved; empty: a scan, told on the main window
+
+    const QList<int> person = {180, 120, 210, 150, 130, 170, 140, 190};
+    for (const int after : {0, 100, 250, 450})
+        QTest::addRow("an address begun %d ms after the click", after)
+            << 1 << "127.0.0.7" << (QList<int>{after} + person) << "127.0.0.7";
+    QTest::newRow("full screen, an address begun 200 ms after the click")
+        << 4 << "127.0.0.7" << (QList<int>{200} + person) << "127.0.0.7";
+    QTest::newRow("a scan right behind the click") << 1 << "SF7300000004\r" << QList<int>{100, 4} << "";
+    QTest::newRow("full screen, a scan right behind the click") << 4 << "SF7300000004\r" << QList<int>{100, 4} << "";
+}
+
+// The operator clicks LED设置 in the main window and types at once, as a
+// person does, while it opens (on a busy machine it shows 0.2 s after the
+// click): the address stands whole in the first box's field, as if typed
+// there, and is saved so. A scan typed as it opens goes back to the main
+// window, which tells it in words once LED设置 has closed: never dropped.
+void tst_DlgLedSetting::typedAsItOpensFromTheMainWindow()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, gaps);
+    QFETCH(QString, address);
+    ::edition = edition;
+    varo::test::RecordingSoundPlayer sounds;
+    DialogAnswerer answerer;
+    service->setReply(AuthorByUserIdFindRequest::methodName(), RouterReply::result(QJsonArray()));
+    Varo_Dlg_Main window;
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(&window);
+    for (const auto &timer : timers)
+        window.killTimer(timer.timerId);
+    QVERIFY(varo::test::showActive(window));
+    varo::test::FakeGuardClock clock;
+    // A key the guard reads the keys' times against the clock by.
+    varo::test::pressAsPerson(&window, Qt::Key_Shift);
+    const qint64 click = clock.now();
+    const varo::test::AtFirstShow shows(Varo_Dlg_LedSetting::staticMetaObject, varo::test::AtFirstShow::Showing,
+                                        [&](QWidget *) { clock.advance(200); });
+    QObject context;
+    QString stood;
+    bool closed = false;
+    const varo::test::AtFirstShow asItOpens(
+        Varo_Dlg_LedSetting::staticMetaObject, varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
+            varo::test::typeAsItOpens(dialog, &window, clock, click, typed, gaps);
+            clock.advance(Varo_KeyGuard::kTypingPauseMs);
+            // Once it is the operator's, what stands in the first box's
+            // field; then Escape saves and closes.
+            varo::test::whenShown<Varo_Dlg_LedSetting>(&context, [&](Varo_Dlg_LedSetting *led) {
+                QLineEdit *first = ipEditOf(rowsOf(*led).value(0));
+                (void)QTest::qWaitFor([&] { return first->text() == address; }, 3000);
+                QVERIFY(varo::test::handedOutByNow());
+                stood = first->text();
+                varo::test::pressAsPerson(led, Qt::Key_Escape);
+                closed = !led->isVisible();
+            });
+        });
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_ledSetting"), Qt::LeftButton);
+
+    QVERIFY(closed);
+    QCOMPARE(stood, address);
+    QCOMPARE(fileContent().value("id-01").toObject().value("ip").toString(), address);
+    for (const QJsonValue &entry : fileContent())
+        QVERIFY(!entry.toObject().value("ip").toString().contains(QStringLiteral("SF")));
+    if (address.isEmpty())
+        QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({typed.trimmed()})});
+    QVERIFY(varo::test::handedOutByNow());
+    QCOMPARE(answerer.messageTexts().size(), address.isEmpty() ? 1 : 0);
+    QCOMPARE(sounds.errorTones(), 0);
 }
 
 QTEST_MAIN(tst_DlgLedSetting)

@@ -18,6 +18,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestRouterService.h"
@@ -98,6 +99,16 @@ void addTabRows()
     QTest::addColumn<QString>("page");
     for (const Tab &t : kTabs)
         QTest::newRow(qPrintable(t.page)) << t.page;
+}
+
+// A reply that finds one document of the tab's kind: a search by number
+// that finds nothing is told.
+RouterReply oneFound(const QString &page)
+{
+    const QJsonObject row{{"id", "1"}, {"number", "DOC-1"}};
+    if (page == "tab_inbound" || page == "tab_putaway")
+        return RouterReply::result({QJsonObject{{page == "tab_inbound" ? "inboundHead" : "putawayHead", row}}});
+    return RouterReply::result({row});
 }
 
 // The parameters of the call's own, without the router's common ones.
@@ -184,6 +195,8 @@ private slots:
     void tabRowsAndTheirDetail();
     void failuresAreTold_data();
     void failuresAreTold();
+    void numberThatFindsNothingIsTold_data();
+    void numberThatFindsNothingIsTold();
     void oneClickRunsOnlyItsOwnSearch_data();
     void oneClickRunsOnlyItsOwnSearch();
     void returnInAFieldRunsItsTabsSearch_data();
@@ -272,7 +285,7 @@ QLineEdit *tst_DlgSearch::keyboardInNumberField(const Tab &t)
     if (!dialog || !varo::test::showActive(*dialog))
         return nullptr;
     for (const Tab &other : kTabs)
-        service->setReply(other.method, RouterReply::result({}));
+        service->setReply(other.method, oneFound(other.page));
     showTab(t);
     auto *field = in<QLineEdit>(t.page, t.field);
     if (!field)
@@ -485,7 +498,10 @@ void tst_DlgSearch::outboundSearchSendsTheFilters()
     QCOMPARE(methods(), QStringList{kOutboundMethod});
     QCOMPARE(ownParams(service->lastCall()), sent);
     QCOMPARE(in<QTreeWidget>("tab_outbound", "treeWidget_outbound")->topLevelItemCount(), 0);
-    QVERIFY(answerer->shown().isEmpty());
+    // Nothing found: told only of a search by a number, blanks being none.
+    const QString number = sent.value("number").toString();
+    QCOMPARE(answerer->messageTexts(), number.isEmpty() ? QStringList()
+                                                        : QStringList{"出库单查询失败!\n未找到出库单[" + number + ']'});
 }
 
 void tst_DlgSearch::outboundRowsAndTheirDetail()
@@ -615,7 +631,7 @@ void tst_DlgSearch::tabSearchSendsTheNumberOnlyWhenTyped()
     auto *outboundField = in<QLineEdit>("tab_outbound", "ledt_outbound_number");
     outboundField->setText(QStringLiteral("OB-ELSEWHERE"));
     type(t, typed);
-    service->script(t.method, RouterReply::result({}));
+    service->script(t.method, oneFound(page));
     service->clearJournal();
     runSearch(t);
 
@@ -823,6 +839,68 @@ void tst_DlgSearch::failuresAreTold()
     QCOMPARE(tree->topLevelItemCount(), 0);
 }
 
+void tst_DlgSearch::numberThatFindsNothingIsTold_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("field"); // typed into, then Return; or nothing typed and 查询 clicked
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("pace");    // as typeAtPace takes it
+    QTest::addColumn<QString>("told"); // with the error tone; empty: nothing
+
+    for (const Tab &t : kTabs) {
+        const QString document = t.failedStep.left(3);
+        QTest::addRow("%s, a number scanned", qPrintable(t.page))
+            << t.page << t.field << "NOPE999" << 0 << t.failedStep + "!\n未找到" + document + "[NOPE999]";
+        QTest::addRow("%s, nothing typed", qPrintable(t.page)) << t.page << t.field << "" << 0 << "";
+    }
+    QTest::newRow("tab_outbound, a waybill number as its order number")
+        << "tab_outbound" << "ledt_outbound_number" << "ZT7300000005" << 0
+        << QStringLiteral("出库单查询失败!\n未找到出库单[ZT7300000005]");
+    QTest::newRow("tab_outbound, its 物流单号 typed by a person")
+        << "tab_outbound" << "ledt_freight_number" << "SF7399999999" << 200
+        << QStringLiteral("出库单查询失败!\n未找到物流单[SF7399999999]");
+    QTest::newRow("tab_freight, a number typed by a person")
+        << "tab_freight" << "ledt_freight_number" << "SF7399999999" << 200
+        << QStringLiteral("物流单查询失败!\n未找到物流单[SF7399999999]");
+    QTest::newRow("tab_outbound, a receiver's name alone") << "tab_outbound" << "ledt_receiver_name" << "lilei" << 200
+                                                           << "";
+}
+
+// The service answers a tab's search with no document. Searched by a number
+// typed into the tab (scanned or typed, with its Return), that is told in
+// the tab's words with the error tone: a scan that found nothing is never
+// taken for one that worked; the number stays, selected, for the next scan
+// to replace. A search by filters alone shows its empty list, as ever.
+void tst_DlgSearch::numberThatFindsNothingIsTold()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, pace);
+    QFETCH(QString, told);
+    varo::test::RecordingSoundPlayer sounds;
+    auto search = openSearch();
+    const Tab t = tab(page);
+    QVERIFY(keyboardInNumberField(t));
+    service->setReply(t.method, RouterReply::result({}));
+    auto *edit = in<QLineEdit>(page, field);
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+    if (typed.isEmpty())
+        runSearch(t);
+    else
+        varo::test::typeAtPace(search.get(), typed, pace);
+
+    QTRY_COMPARE(methods(), QStringList{t.method});
+    QTRY_COMPARE(answerer->messageTexts(), told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(sounds.errorTones(), told.isEmpty() ? 0 : 1);
+    QCOMPARE(in<QTreeWidget>(page, t.tree)->topLevelItemCount(), 0);
+    QCOMPARE(edit->text(), typed);
+    if (!told.isEmpty())
+        QTRY_COMPARE(edit->selectedText(), typed);
+}
+
 void tst_DlgSearch::oneClickRunsOnlyItsOwnSearch_data()
 {
     addTabRows();
@@ -950,7 +1028,7 @@ void tst_DlgSearch::nextScanReplacesTheSearchedNumber()
     const Tab t = tab(page);
     QLineEdit *field = keyboardInNumberField(t);
     QVERIFY(field);
-    service->script(t.method, RouterReply::result({}).heldUntilReleased());
+    service->script(t.method, oneFound(page).heldUntilReleased());
 
     QVERIFY(varo::test::whileHeld(
         *service, t.method, search.get(),
@@ -1100,7 +1178,7 @@ void tst_DlgSearch::personsFirstKeysAsTheWindowOpensGoOnInTheField()
     QTRY_COMPARE(field->text(), QStringLiteral("OB"));
     QVERIFY(!field->hasSelectedText());
     QTRY_COMPARE(QApplication::focusWidget(), field);
-    service->setReply(kOutboundMethod, RouterReply::result({}));
+    service->setReply(kOutboundMethod, oneFound("tab_outbound"));
     varo::test::typeWithGaps(search.get(), QStringLiteral("20261210040"), {600, 100}, 100);
     QTRY_COMPARE(methods(), (QStringList{kBatchMethod, kOutboundMethod}));
     QCOMPARE(ownParams(service->lastCall()).value("number").toString(), QStringLiteral("OB20261210040"));

@@ -529,7 +529,8 @@ void TestDlgPack::accessoryNotFoundIsTold_data()
 }
 
 // An accessory barcode that finds nothing is told, and the field is emptied
-// once the message is closed: the rescan lands alone in it.
+// once the message is closed: the rescan lands alone in it. A Return in the
+// empty field sends and tells nothing.
 void TestDlgPack::accessoryNotFoundIsTold()
 {
     QFETCH(RouterReply, reply);
@@ -544,6 +545,8 @@ void TestDlgPack::accessoryNotFoundIsTold()
     typeScan(QString()); // opens the panel
     auto *accessory = station->findChild<QLineEdit *>("ledt_accesory");
     QTRY_COMPARE(QApplication::focusWidget(), accessory);
+    // A Return out of habit in the empty field looks nothing up.
+    typeScan(QString());
 
     typeScan(QStringLiteral("NOPE"));
     QTRY_COMPARE(fx.messages(), QStringList{message});

@@ -145,8 +145,8 @@ private slots:
     void nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt();
     void waybillScannedUnderTheChecksMessageIsOfferedAfterIt_data();
     void waybillScannedUnderTheChecksMessageIsOfferedAfterIt();
-    void secondScanBackToBackWithTheOneThatOpensTheCheck_data();
-    void secondScanBackToBackWithTheOneThatOpensTheCheck();
+    void codeScannedBehindTheOneThatOpensTheCheck_data();
+    void codeScannedBehindTheOneThatOpensTheCheck();
 };
 
 void TestDlgScan::singleSkipScanPassesAndCounts()
@@ -1028,30 +1028,46 @@ void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt()
     QCOMPARE(fx.errorTones(), 0);
 }
 
+// What puts up the check's message the next parcel's waybill is scanned under.
+enum class CheckMessage {
+    OverScan,       // an item scanned once too often
+    Incomplete,     // F5 on an incomplete check
+    RefusedCutScan, // F5 on a complete check the service had scanned, pressed into the waybill's scan
+};
+Q_DECLARE_METATYPE(CheckMessage)
+
 void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt_data()
 {
-    QTest::addColumn<bool>("overScan"); // the message of an item scanned once too often, else F5's refusal
+    QTest::addColumn<CheckMessage>("how");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("counted");
     QTest::addColumn<int>("errorTones");
-    QTest::newRow("an item once too often") << true << "扫描数量超限！"
+    QTest::newRow("an item once too often") << CheckMessage::OverScan << "扫描数量超限！"
                                             << "1" << 1;
-    QTest::newRow("F5 on an incomplete check") << false << "已扫描数目不等于合计扫描数，请检查后重试"
+    QTest::newRow("F5 on an incomplete check") << CheckMessage::Incomplete << "已扫描数目不等于合计扫描数，请检查后重试"
                                                << "0" << 0;
+    QTest::newRow("F5 refused, pressed 23 ms into the scan at 23 ms a key")
+        << CheckMessage::RefusedCutScan << "扫描失败, 该单已扫描!"
+        << "1" << 0;
 }
 
 // The next parcel's waybill scanned under one of the check's own messages
 // is no item of it: not counted, not dropped with a tone, but offered at the
-// station once the check is left, as under its refund question.
+// station once the check is left, as under its refund question. F5 pressed
+// into its scan acts on the check as it stood before the scan: the scan goes
+// on whole under the refusal, and no part of it stays in the echo to glue a
+// person's next item to.
 void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt()
 {
-    QFETCH(bool, overScan);
+    QFETCH(CheckMessage, how);
     QFETCH(QString, message);
     QFETCH(QString, counted);
     QFETCH(int, errorTones);
     StationFixture fx;
     FakeGuardClock clock;
-    serveItemCheck(fx.service, scanReplyFor("ZT7300000001"));
+    OrderFlags flags;
+    flags.scanned = how == CheckMessage::RefusedCutScan;
+    serveItemCheck(fx.service, scanReplyFor("ZT7300000001", flags));
     fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
     fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::LeaveOpen);
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
@@ -1060,20 +1076,44 @@ void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt()
     bool openAfterKeys = false;
     QString countedInCheck = QStringLiteral("<not opened>");
     QString echo;
+    QString countedAfterReset;
     whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        const int cut = how == CheckMessage::RefusedCutScan ? 5 : 0; // keys of the scan before the message
         KeysAtMessage keys(
-            fx, detail, message, [&] { typeAsScanner(detail, next); }, KeysAtMessage::ClickRight);
-        if (overScan) {
+            fx, detail, message,
+            [&] {
+                if (cut > 0)
+                    typeOnAtPace(detail, next.mid(cut), 23); // the rest of the scan F5 was pressed into
+                else
+                    typeAsScanner(detail, next);
+            },
+            KeysAtMessage::ClickRight);
+        switch (how) {
+        case CheckMessage::OverScan:
             typeAsScanner(detail, kItemA);
             typeAsScanner(detail, kItemA);
-        } else {
+            break;
+        case CheckMessage::Incomplete:
             pressAsPerson(detail, Qt::Key_F5);
+            break;
+        case CheckMessage::RefusedCutScan:
+            typeAsScanner(detail, kItemA);
+            clock.advance(Varo_KeyGuard::kTypingPauseMs);
+            pauseTyping(Varo_KeyGuard::kTypingPauseMs);
+            typeAtPace(detail, next.left(cut), 23, false);
+            pressDuringTyping(detail, Qt::Key_F5, 23);
+            break;
         }
         (void)QTest::qWaitFor([&] { return keys.openAfterKeys && !shownMessage(detail); });
         (void)handedOutByNow();
         openAfterKeys = keys.openAfterKeys;
         countedInCheck = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"))->text();
         echo = detail->findChild<QLabel *>(QStringLiteral("label_input"))->text();
+        // A person starts the check again and types the item.
+        clock.advance(Varo_KeyGuard::kTypingPauseMs);
+        pressAsPerson(detail, Qt::Key_F2);
+        typeAsPerson(detail, kItemA);
+        countedAfterReset = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"))->text();
         clock.advance(Varo_KeyGuard::kTypingPauseMs);
         pressAsPerson(detail, Qt::Key_Escape);
     });
@@ -1083,6 +1123,7 @@ void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt()
     QVERIFY(openAfterKeys);
     QCOMPARE(countedInCheck, counted);
     QVERIFY2(echo.isEmpty(), qPrintable(echo));
+    QCOMPARE(countedAfterReset, QStringLiteral("1"));
     QTRY_COMPARE(fx.messages(), (QStringList{message, kUnhandled + next}));
     QTRY_COMPARE(field(*station)->selectedText(), next);
     QCOMPARE(fx.errorTones(), errorTones);
@@ -1090,38 +1131,56 @@ void TestDlgScan::waybillScannedUnderTheChecksMessageIsOfferedAfterIt()
     QVERIFY(!fx.methods().contains(kPass));
 }
 
-void TestDlgScan::secondScanBackToBackWithTheOneThatOpensTheCheck_data()
+void TestDlgScan::codeScannedBehindTheOneThatOpensTheCheck_data()
 {
-    QTest::addColumn<int>("gap");    // both scans' pace, as typeAtPace takes it
-    QTest::addColumn<int>("behind"); // ms from the first's Return to the second's first key
-    QTest::newRow("0.5 ms a key, 50 ms behind") << -1 << 50;
-    QTest::newRow("0.5 ms a key, 200 ms behind") << -1 << 200;
-    QTest::newRow("46 ms a key, right behind") << 46 << 0;
-    QTest::newRow("46 ms a key, 50 ms behind") << 46 << 50;
-    QTest::newRow("46 ms a key, 200 ms behind") << 46 << 200;
+    QTest::addColumn<int>("gap");    // both numbers' pace, as typeAtPace takes it
+    QTest::addColumn<int>("behind"); // ms from the first's Return to the second's first key; -1: once the check is up
+    QTest::addColumn<QString>("next");
+    const QString waybill = QStringLiteral("ZT7300000005");
+    QTest::newRow("0.5 ms a key, 50 ms behind") << -1 << 50 << waybill;
+    QTest::newRow("0.5 ms a key, 200 ms behind") << -1 << 200 << waybill;
+    QTest::newRow("46 ms a key, right behind") << 46 << 0 << waybill;
+    QTest::newRow("46 ms a key, 50 ms behind") << 46 << 50 << waybill;
+    QTest::newRow("46 ms a key, 200 ms behind") << 46 << 200 << waybill;
+    // Aimed at the check once it is up: matched by none of its lines.
+    QTest::newRow("a scanner, into the check: the next parcel's waybill") << 0 << -1 << "ZT7300000013";
+    QTest::newRow("0.5 ms a key, into the check: a waybill the service has not") << -1 << -1 << "NOPE999";
+    QTest::newRow("typed by hand into the check: an item mistyped") << 200 << -1 << "6901234567893";
+    QTest::newRow("typed by hand into the check: another parcel's item") << 200 << -1 << "691004502";
 }
 
-// Two scans back to back: the next parcel's waybill begins `behind` ms
-// after the Return of the one that opens the check, its keys coming in real
-// time at the scanner's pace into whatever has the keyboard then: while the
-// first is looked up, as the check opens, before the operator can aim at
-// it. It is no item of the check: offered at the station once the check is
-// left, never dropped with a tone.
-void TestDlgScan::secondScanBackToBackWithTheOneThatOpensTheCheck()
+// The next code `behind` ms after the Return of the waybill that opens the
+// check. Back to back, its keys come in real time at the scanner's pace
+// into whatever has the keyboard then: while the first is looked up, as the
+// check opens, before the operator can aim at it. Once the check is up it is
+// aimed there, and matched by none of its lines it is told in the check's
+// echo with the error tone. Either way it is counted nowhere and offered at
+// the station once the check is left, never dropped with a tone alone.
+void TestDlgScan::codeScannedBehindTheOneThatOpensTheCheck()
 {
     QFETCH(int, gap);
     QFETCH(int, behind);
+    QFETCH(QString, next);
+    const bool aimed = behind < 0;
     StationFixture fx;
     serveItemCheck(fx.service, scanReplyFor("ZT7300000001"));
     fx.service.setReply(kCount, RouterReply::json({{"count", "4"}}));
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
-    const QString next = QStringLiteral("ZT7300000005");
 
     bool typed = false;
-    scanInRealTime(station.get(), next, behind, gap, &typed);
+    if (!aimed)
+        scanInRealTime(station.get(), next, behind, gap, &typed);
     QString counted = QStringLiteral("<not opened>");
     QString echo;
     whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        if (aimed) {
+            // The operator reads the check first: past its first moments
+            // (and by the keys' times, however slowly it opened).
+            (void)QTest::qWaitFor([detail] { return Varo_KeyGuard::shownForGrace(detail); });
+            pauseTyping(30000);
+            typeAtPace(detail, next, gap);
+            typed = true;
+        }
         (void)QTest::qWaitFor([&] { return typed; }, 5000);
         (void)handedOutByNow();
         counted = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"))->text();
@@ -1133,10 +1192,10 @@ void TestDlgScan::secondScanBackToBackWithTheOneThatOpensTheCheck()
     QTRY_VERIFY(!shownItemCheck());
     QVERIFY(typed);
     QCOMPARE(counted, QStringLiteral("0"));
-    QVERIFY2(echo.isEmpty(), qPrintable(echo));
+    QCOMPARE(echo, aimed ? next + QStringLiteral("  （未匹配）") : QString());
     QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + next});
     QTRY_COMPARE(field(*station)->selectedText(), next);
-    QCOMPARE(fx.errorTones(), 0);
+    QCOMPARE(fx.errorTones(), aimed ? 1 : 0);
     QCOMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
 }
 

@@ -130,16 +130,30 @@ void TestDlgScanDetail::scansCountLineByLine()
     QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
     QCOMPARE(fx.errorTones(), 1);
 
-    // An unknown code: the error tone only, nothing counted.
+    // Two keys are a key touched by mistake: the error tone only, nothing
+    // counted.
+    auto *echo = detail->findChild<QLabel *>("label_input");
     typeScan(QStringLiteral("ZZ"));
     QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
     QCOMPARE(fx.errorTones(), 2);
+    QVERIFY(!echo->isVisible());
+    // A number none of the lines has: the tone, and the echo tells it until
+    // the next key.
+    typeScan(QStringLiteral("NOPE999"));
+    QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
+    QCOMPARE(fx.errorTones(), 3);
+    QCOMPARE(echo->text(), QStringLiteral("NOPE999  （未匹配）"));
     QCOMPARE(fx.messages().size(), 1);
 
     // Reset brings every count back to 0.
     pressKey(Qt::Key_F2);
     QCOMPARE(counts(*detail), (QStringList{"0", "0"}));
     QCOMPARE(label(*detail, "lbl_scan_current_count"), QStringLiteral("0"));
+    typeScan(QStringLiteral("x"), false);
+    QCOMPARE(echo->text(), QStringLiteral("x"));
+    typeScan(QStringLiteral("1"));
+    QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
+    QVERIFY(!echo->isVisible());
     QVERIFY(fx.service.calls(kPass).isEmpty());
 }
 
@@ -274,19 +288,26 @@ void TestDlgScanDetail::itemScannedUnderItsMessageIsCounted()
 void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks_data()
 {
     QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("cut"); // keys of it typed before F5, pressed into its scan 23 ms after the last
     QTest::addColumn<QStringList>("after"); // what the check says after the refusal
     QTest::addColumn<int>("errorTones");
     // The check is complete: one more piece is one too many.
-    QTest::newRow("an item") << kItemB << QStringList{"扫描数量超限！"} << 1;
-    QTest::newRow("the confirmation code") << "KOLVEX" << QStringList{"扫描失败, 该单已扫描!"} << 0;
+    QTest::newRow("an item") << kItemB << 0 << QStringList{"扫描数量超限！"} << 1;
+    QTest::newRow("the confirmation code") << "KOLVEX" << 0 << QStringList{"扫描失败, 该单已扫描!"} << 0;
+    // Its start goes on with it under the refusal: no item of the check, the
+    // station's, and no part of it stays in the echo.
+    QTest::newRow("the next waybill, F5 pressed into its scan at 23 ms a key")
+        << "ZT7300000009" << 5 << QStringList() << 0;
 }
 
 // F5 is refused ("扫描失败, 该单已扫描!") and the check stays open: a code
 // scanned under the refusal is the check's, judged there once the refusal
-// is closed, as if scanned then.
+// is closed, as if scanned then. The echo then shows nothing of it: a
+// person who starts the check again has their item counted.
 void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks()
 {
     QFETCH(QString, code);
+    QFETCH(int, cut);
     QFETCH(QStringList, after);
     QFETCH(int, errorTones);
     StationFixture fx;
@@ -305,8 +326,21 @@ void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks()
     QCOMPARE(counts(*detail), (QStringList{"2", "1"}));
 
     KeysAtMessage keys(
-        fx, detail.get(), refused, [&] { typeAsScanner(detail.get(), code); }, KeysAtMessage::ClickRight);
-    pressAsPerson(detail.get(), Qt::Key_F5);
+        fx, detail.get(), refused,
+        [&] {
+            if (cut > 0)
+                typeOnAtPace(detail.get(), code.mid(cut), 23);
+            else
+                typeAsScanner(detail.get(), code);
+        },
+        KeysAtMessage::ClickRight);
+    if (cut > 0) {
+        pauseTyping(Varo_KeyGuard::kTypingPauseMs);
+        typeAtPace(detail.get(), code.left(cut), 23, false);
+        pressDuringTyping(detail.get(), Qt::Key_F5, 23);
+    } else {
+        pressAsPerson(detail.get(), Qt::Key_F5);
+    }
     QTRY_VERIFY(keys.openAfterKeys);
     QTRY_COMPARE(fx.messages(), QStringList{refused} + after);
     QVERIFY(handedOutByNow());
@@ -315,6 +349,14 @@ void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks()
     QCOMPARE(fx.errorTones(), errorTones);
     QVERIFY(detail->isVisible());
     QVERIFY(fx.service.calls(kPass).isEmpty());
+    auto *echo = detail->findChild<QLabel *>("label_input");
+    QVERIFY2(!echo->isVisible(), qPrintable(echo->text()));
+
+    clock.advance(Varo_KeyGuard::kTypingPauseMs);
+    pressAsPerson(detail.get(), Qt::Key_F2);
+    typeAsPerson(detail.get(), kItemA);
+    QCOMPARE(counts(*detail), (QStringList{"1", "0"}));
+    QCOMPARE(fx.errorTones(), errorTones);
 }
 
 void TestDlgScanDetail::itemTypedByAPersonIsCounted_data()

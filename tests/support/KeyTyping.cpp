@@ -322,6 +322,24 @@ void typeAsScannerHandledLate(QWidget *window, const QStringList &scans, FakeGua
     QCoreApplication::processEvents();
 }
 
+qint64 typeAsItOpens(QWidget *opening, QWidget *below, FakeGuardClock &clock, qint64 since, const QString &text,
+                     const QList<int> &gaps)
+{
+    qint64 at = since;
+    for (int i = 0; i < text.size(); ++i) {
+        const int gap = gaps.value(i, gaps.isEmpty() ? 0 : gaps.last());
+        at += gap;
+        clock.advance(qMax<qint64>(0, at - clock.now()));
+        QWidget *to = QGuiApplication::focusWindow() == opening->windowHandle() ? opening : below;
+        if (text.at(i) == QLatin1Char('\r'))
+            typeWithGaps(to, QString(), {}, gap, Delivery::Queued);
+        else
+            typeWithGaps(to, text.mid(i, 1), {gap}, -1, Delivery::Queued);
+        QCoreApplication::processEvents();
+    }
+    return at;
+}
+
 void pauseTyping(ulong ms)
 {
     s_stamp += ms;

@@ -86,6 +86,14 @@ void repeatAndRelease(QWidget *window, Qt::Key key, int repeats, Delivery delive
 // busy as the window opened): queued, then the clock moves on. A key handled
 // at once comes first, so that key times and the clock agree.
 void typeAsScannerHandledLate(QWidget *window, const QStringList &scans, FakeGuardClock &clock, int afterMs = 200);
+// Keys typed as `opening` opens over `below`: each `gaps[i]` ms after the
+// one before (by the guard's clock, which moves on to it), the first after
+// `since` (the click that opened it), queued to the window the window system
+// has the keyboard with then, and handled at once if the program is free;
+// '\r' is Return. Gaps missing at the end repeat the last one. Returns the
+// last key's time.
+qint64 typeAsItOpens(QWidget *opening, QWidget *below, FakeGuardClock &clock, qint64 since, const QString &text,
+                     const QList<int> &gaps);
 // The operator pauses: the next key comes `ms` later (by timestamp) than it
 // would have.
 void pauseTyping(ulong ms);
