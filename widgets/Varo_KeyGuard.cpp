@@ -459,7 +459,10 @@ private:
         const bool held = (down.releasedAt == stamp && down.downAt != 0)
                           || (down.down && event.isAutoRepeat() && stamp - down.lastPress <= 1000);
         const bool repeat = held && stamp - down.downAt >= ulong(kRepeatDelayMs);
-        const bool presses = key == Qt::Key_Space && isButton(widget) && !m_runs.inBurst(stamp);
+        // Space on a button presses it, but not within a scan; under a
+        // message less than a real pause after typing it is typed too.
+        const bool presses = key == Qt::Key_Space && isButton(widget) && !m_runs.inBurst(stamp)
+                             && !(overlayOf(widget) && m_runs.typedSince(stamp) >= kBurstMinChars);
         if (!held) {
             down.downAt = stamp;
             down.window = widget->window();
@@ -525,11 +528,11 @@ private:
         // What a window kept of the typing it ended is judged now.
         if (typed.untaken > 0)
             Varo_ScanHome::deliverAllSoon();
-        // Under a question a person's typing is one, however paused; a
-        // scan's keys held for a list are dropped.
+        // Under a question, or where no text is taken, a person's typing is
+        // one, however paused; a scan's keys held for a list are dropped.
         m_endsTyping = (endsRun && ended.isScan()
                         && (ended.untaken > 0 || !m_held.isEmpty() || (ended.isBurst() && where != Landing::ScanField)))
-                       || (where == Landing::Overlay && typed.isScan() && typed.untaken > 0);
+                       || ((where == Landing::Overlay || where == Landing::NoText) && typed.isScan() && typed.untaken > 0);
         // One or two keys held for a list go on to it before the Return.
         if (Varo_KeyRun::isReturn(key))
             endRun(endsRun && ended.isScan(), endsRun && where == Landing::ScanField);
@@ -591,8 +594,11 @@ private:
         auto *line = qobject_cast<QLineEdit *>(widget);
         if (!line || !refuses(line, event.text()))
             return;
-        if (!std::exchange(m_runs.typing().refused, true))
-            m_runs.typing().putBack = m_runs.going().putBack;
+        Run &typing = m_runs.typing();
+        if (!std::exchange(typing.refused, true)) {
+            typing.putBack = m_runs.going().putBack;
+            typing.refusedFrom = typing.text.size() - m_runs.going().length;
+        }
         m_runs.going().refused = true;
     }
 
@@ -781,10 +787,12 @@ private:
         if (press && event->key() == Qt::Key_Space && isButton(widget) && where != Landing::Rerouted) {
             // Space presses a button as it goes down, not as it is let go
             // (held, only when the person lets go), and only as a person's
-            // fresh key: not a repeat, not inside a scan, nor on a question
-            // before it could be read.
-            event->accept();
+            // fresh key: not a repeat, not inside a typing, nor on a question
+            // before it could be read. Typed under one, it is kept as typed.
             QWidget *overlay = overlayOf(widget);
+            if (overlay && isRunCharacter(*event))
+                return overlayKey(widget, event);
+            event->accept();
             if (event->type() == QEvent::KeyPress && !repeat && !isRunCharacter(*event)
                 && (!overlay || answersAt(*event, overlay)))
                 static_cast<QAbstractButton *>(widget)->click();
@@ -819,7 +827,7 @@ private:
         // and dropped with the error tone if it ends here. Space keeps
         // acting (a row's tick, a read-only cell).
         if (press && endsTyping(*event))
-            return refuse(widget, event, m_runs.ended().text);
+            return refuse(widget, event, m_runs.ended().isBurst() ? m_runs.ended().text : m_runs.endedTyping().text);
         if ((press && Varo_KeyRun::isReturn(event->key()) && afterTyping(*event))
             || (isRunCharacter(*event) && m_press.nowhere)) {
             event->accept();
@@ -836,18 +844,18 @@ private:
         event->accept();
         if (event->type() == QEvent::KeyPress) {
             errorTone(widget);
-            Varo_ScanHome::keepNumber(Varo_ScanHome::of(widget), widget->window(), number);
+            Varo_ScanHome::keepNumber(widget, number);
         }
         return true;
     }
 
     // Inside a message or a busy cover the overlay judges its own keys: a
-    // Return aimed at a focused button goes to the overlay itself, which
-    // answers a person's by the focused button, and a scan's Return, one
-    // typed ahead of the question or a held one not at all.
+    // Return (or a character) aimed at a focused button goes to the overlay
+    // itself, which answers a person's Return by the focused button, and a
+    // scan's Return, one typed ahead of the question or a held one not at all.
     bool overlayKey(QWidget *widget, QKeyEvent *event)
     {
-        if (!isButton(widget) || !Varo_KeyRun::isReturn(event->key()))
+        if (!isButton(widget) || !(Varo_KeyRun::isReturn(event->key()) || isRunCharacter(*event)))
             return false;
         event->accept();
         if (event->type() == QEvent::KeyPress) {
@@ -931,7 +939,7 @@ private:
             return false;
         if (event->type() == QEvent::KeyPress && ended.putBack)
             ended.putBack();
-        return refuse(widget, event, ended.text);
+        return refuse(widget, event, ended.text.mid(ended.refusedFrom));
     }
 
     bool m_installed = false;

@@ -26,7 +26,7 @@ bool Varo_KeyRun::inBurst(ulong stamp) const
 void Varo_KeyRun::pausedTyping(ulong stamp)
 {
     if (stamp - m_typing.lastStamp > ulong(Varo_KeyGuard::kTypingPauseMs)) {
-        m_typing.length = m_typing.untaken = 0;
+        m_typing.length = m_typing.untaken = m_typing.refusedFrom = 0;
         m_typing.text.clear();
         m_typing.place = {};
         m_countAtPause = m_count;

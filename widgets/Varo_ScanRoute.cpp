@@ -226,18 +226,23 @@ void Varo_ScanHome::setCollector(std::function<void(const QString &)> number,
     m_collectTakes = std::move(takes);
 }
 
-void Varo_ScanHome::keepNumber(Varo_ScanHome *home, QWidget *window, const QString &number)
+void Varo_ScanHome::keepNumber(const QWidget *widget, const QString &number)
 {
     const QString trimmed = number.trimmed();
-    if (!Varo_KeyGuard::isNumber(trimmed))
+    // An open list is part of the window it opens from.
+    while (widget && widget->window()->windowType() == Qt::Popup)
+        widget = widget->window()->parentWidget();
+    if (!widget || !Varo_KeyGuard::isNumber(trimmed))
         return;
     Varo_TypedScans scans;
     scans.addNumber(trimmed, true); // a scanner's: never typed into a person's field
-    if (home)
+    if (Varo_ScanHome *home = of(widget))
         return home->keep(scans);
     // Told once the key that ended it is done.
-    if (window)
-        QTimer::singleShot(0, window, [window, trimmed] { Varo_Call::showInfo(unofferedScansText({trimmed}), window); });
+    QWidget *window = widget->window();
+    QMetaObject::invokeMethod(
+        window, [window, trimmed] { Varo_Call::showInfo(unofferedScansText({trimmed}), window); },
+        Qt::QueuedConnection);
 }
 
 bool Varo_ScanHome::busy() const

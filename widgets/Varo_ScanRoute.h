@@ -182,11 +182,16 @@ public:
                       std::function<bool(const QString &)> takes = {});
     // A number the window collected itself but does not use (a detail that
     // only shows what is scanned): for the window it was opened from.
-    void handOn(const QString &number) { keepNumber(opener(), nullptr, number); }
-    // A number for `home` to place or tell as one kept while its window
-    // worked (a scan that missed its field, one a field refused, one handed
-    // on); with no home, told in words over `window`.
-    static void keepNumber(Varo_ScanHome *home, QWidget *window, const QString &number);
+    void handOn(const QString &number)
+    {
+        if (Varo_ScanHome *home = opener())
+            keepNumber(home->m_window, number);
+    }
+    // A number for the home of the window that holds `widget` (a popup's:
+    // the window it opens from) to place or tell as one kept while it worked
+    // (a scan that missed its field, one a field refused); with no home,
+    // told in words over that window.
+    static void keepNumber(const QWidget *widget, const QString &number);
     // Which texts it keeps are secret: all, with a Secret field. A login
     // that sent its password narrows it to those that hold a part of it:
     // the rest is handed on once it closes.

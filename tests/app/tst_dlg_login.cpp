@@ -18,7 +18,6 @@
 #include "support/TestRouterService.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
-#include "widgets/Varo_ScanRoute.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -38,6 +37,7 @@ using varo::test::DialogAnswerer;
 using varo::test::RouterCall;
 using varo::test::RouterReply;
 using varo::test::TestRouterService;
+using varo::test::unhandledText;
 
 Q_DECLARE_METATYPE(varo::test::RouterReply)
 
@@ -1145,7 +1145,7 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
     const QString login = QStringLiteral("api.system.pos.login");
     const QString password = QStringLiteral("varo-demo");
     m_service->script(login, RouterReply::json(passportReply(QString::fromLatin1(kSession))).heldUntilReleased());
-    const QString message = unofferedScansText(told);
+    const QString message = unhandledText(told);
     m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
     // A typing that goes on across the login's end: its keys' times are the guard's.
     std::optional<varo::test::FakeGuardClock> clock;

@@ -29,7 +29,7 @@ namespace {
 const QString kFind = PickingHeadAssociateOutboundHeadFindRequest::methodName();
 const QString kSecondConfirm = OrderSecondConfirmFreightRequest::methodName();
 const QString kPad = QStringLiteral("        ");
-const QString kUnhandled = unofferedScansText({});
+const QString kUnhandled = unhandledText({});
 
 // A pick list of freight order SF1 (id "FO-SF1") in the box boxId; an empty
 // boxId leaves the row without a box.
@@ -439,4 +439,3 @@ void tst_DlgPickConfirmSecond::blankScanSendsNothing()
 
 QTEST_MAIN(tst_DlgPickConfirmSecond)
 #include "tst_dlg_pick_confirm_second.moc"
-#include "widgets/Varo_ScanRoute.h"

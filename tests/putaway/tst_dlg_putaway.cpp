@@ -30,7 +30,7 @@ const QString kFind = PutawayHeadFindRequest::methodName();
 const QString kCount = NotPutAwayCountOutboundRequest::methodName();
 const QString kLocators = LocatorByTypeFindRequest::methodName();
 const QString kSubmit = UpdatePutAwayDistBatchRequest::methodName();
-const QString kUnhandled = unofferedScansText({});
+const QString kUnhandled = unhandledText({});
 
 QLineEdit *field(const Varo_Dlg_Putaway &station)
 {
@@ -515,4 +515,3 @@ void TestDlgPutaway::scanWhileTheLookUpWaitsIsOffered()
 
 QTEST_MAIN(TestDlgPutaway)
 #include "tst_dlg_putaway.moc"
-#include "widgets/Varo_ScanRoute.h"

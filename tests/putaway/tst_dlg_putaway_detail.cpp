@@ -25,7 +25,7 @@ namespace {
 const QString kWrongScan = QStringLiteral("您扫描的内容有误，请确认");
 const QString kAllPlaced = QStringLiteral("您扫描的物料已全部上架，无需再次上架，请确认！");
 const QString kNoCount = QStringLiteral("上架数量不能为空, 请检查后重试...");
-const QString kUnhandled = unofferedScansText({});
+const QString kUnhandled = unhandledText({});
 
 // The fields of the dialog a test aims at: the barcode entry, and line 0's
 // locator box and count field.
@@ -612,4 +612,3 @@ void PutawayDetailTest::oneKeyUnderItsCoversIsNoNumber()
 
 QTEST_MAIN(PutawayDetailTest)
 #include "tst_dlg_putaway_detail.moc"
-#include "widgets/Varo_ScanRoute.h"

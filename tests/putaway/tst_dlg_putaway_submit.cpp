@@ -286,7 +286,7 @@ void PutawaySubmitTest::scanWhileARefusedSubmissionWaitsComesBackToItsField()
         f.service, UpdatePutAwayDistBatchRequest::methodName(), f.dialog.get(), [&] { f.key(Qt::Key_F5); },
         [&] { typeAsScanner(f.dialog.get(), scanned); }));
     QTRY_COMPARE(f.messages(), (QStringList{"上架失败！\n单据已被修改, 请刷新后重试",
-                                            unofferedScansText({}) + scanned}));
+                                            unhandledText({}) + scanned}));
     QTRY_COMPARE(field->text(), scanned);
     QCOMPARE(field->selectedText(), scanned);
     QVERIFY(f.dialog->isVisible());
@@ -331,4 +331,3 @@ void PutawaySubmitTest::sampleOrderOfScriptsRunCanBePutAway()
 
 QTEST_MAIN(PutawaySubmitTest)
 #include "tst_dlg_putaway_submit.moc"
-#include "widgets/Varo_ScanRoute.h"

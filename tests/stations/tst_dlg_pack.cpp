@@ -40,7 +40,7 @@ const QString kItem = InventoryItemFindRequest().method();
 const QString kCount = NotPackCountOutboundRequest::methodName();
 
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
-const QString kUnhandled = unofferedScansText({});
+const QString kUnhandled = unhandledText({});
 
 const RouterReply kOk = RouterReply::json({{"errors", QJsonArray()}});
 
@@ -975,4 +975,3 @@ void TestDlgPack::switchesExcludeEachOther()
 
 QTEST_MAIN(TestDlgPack)
 #include "tst_dlg_pack.moc"
-#include "widgets/Varo_ScanRoute.h"

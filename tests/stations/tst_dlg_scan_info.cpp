@@ -221,7 +221,7 @@ void TestDlgScanInfo::scanUnderItsQueryGoesToTheStation()
 
     QVERIFY(querying.acted);
     QCOMPARE(listShown, QStringLiteral("2"));
-    QTRY_COMPARE(fx.messages(), QStringList{unofferedScansText({"SF7300000004"})});
+    QTRY_COMPARE(fx.messages(), QStringList{unhandledText({"SF7300000004"})});
     QTRY_COMPARE(field->selectedText(), QStringLiteral("SF7300000004"));
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(fx.methods(), QStringList{kFind});
@@ -229,4 +229,3 @@ void TestDlgScanInfo::scanUnderItsQueryGoesToTheStation()
 
 QTEST_MAIN(TestDlgScanInfo)
 #include "tst_dlg_scan_info.moc"
-#include "widgets/Varo_ScanRoute.h"
