@@ -232,15 +232,8 @@ public:
     bool isLastReturn(const QKeyEvent &event) const { return m_runs.isLastReturn(event.key(), event.timestamp()); }
 
     // The Return (or Space) ends characters that no text entry took: a scan,
-    // a person's typing under a question; never an answer or a press.
+    // a person's typing; never an answer or a press.
     bool endsTyping(const QKeyEvent &event) const { return isLastPress(event) && m_endsTyping; }
-
-    QString scannedText(const QKeyEvent &event) const
-    {
-        if (event.type() == QEvent::KeyRelease || !isLastReturn(event) || !m_runs.ended().isBurst())
-            return QString();
-        return m_runs.ended().text;
-    }
 
     // ---- Where a run's characters are ----
 
@@ -253,18 +246,12 @@ public:
         return QString();
     }
 
-    QString runKeptBy(const QObject *home, bool *fast) const { return m_runs.keptBy(home, fast); }
-
-    bool typingKeptBy(const QObject *home) const { return m_runs.typingKeptBy(home); }
-
-    void runMoved(const QObject *from, QObject *to) { m_runs.moved(from, to); }
+    Varo_KeyRun &runs() { return m_runs; }
 
     void errorTone(QWidget *widget)
     {
-        if (m_toned)
-            return;
-        m_toned = true;
-        Varo_SoundPlayer::playSound(Varo_SoundPlayer::Error, widget->window());
+        if (!std::exchange(m_toned, true))
+            Varo_SoundPlayer::playSound(Varo_SoundPlayer::Error, widget->window());
     }
 
     void stepBegun() { ++m_steps; }
@@ -277,16 +264,12 @@ public:
 
     // A key less than a real pause after three keys or more ends typing (a
     // scan, a person's number, a scanner's late terminator, a Return pressed
-    // out of habit after one), typed under the message, while the window
-    // worked before it showed or where no text is taken: never an answer,
-    // nor a press.
-    bool afterTyping(const QKeyEvent &event) const
-    {
-        return isLastPress(event) && m_runs.typedSince(event.timestamp()) >= kBurstMinChars;
-    }
+    // out of habit after one), typed under the message or while the window
+    // worked before it showed: never an answer.
     bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
-        return overlay && overlay->isVisible() && !repeated(event) && !inGrace(overlay, false) && !afterTyping(event);
+        return overlay && overlay->isVisible() && !repeated(event) && !inGrace(overlay, false)
+               && !(isLastPress(event) && m_press.afterTyping);
     }
 
     // Before `widget` had been on screen for the grace: now, or (`typed`)
@@ -459,10 +442,10 @@ private:
         const bool held = (down.releasedAt == stamp && down.downAt != 0)
                           || (down.down && event.isAutoRepeat() && stamp - down.lastPress <= 1000);
         const bool repeat = held && stamp - down.downAt >= ulong(kRepeatDelayMs);
-        // Space on a button presses it, but not within a scan; under a
-        // message less than a real pause after typing it is typed too.
-        const bool presses = key == Qt::Key_Space && isButton(widget) && !m_runs.inBurst(stamp)
-                             && !(overlayOf(widget) && m_runs.typedSince(stamp) >= kBurstMinChars);
+        // Space on a button presses it; within a scan, or typing under a message, it is typed.
+        const bool afterTyping = m_runs.typedSince(stamp) >= kBurstMinChars;
+        const bool presses =
+            key == Qt::Key_Space && isButton(widget) && !m_runs.inBurst(stamp) && !(overlayOf(widget) && afterTyping);
         if (!held) {
             down.downAt = stamp;
             down.window = widget->window();
@@ -473,7 +456,7 @@ private:
 
         Landing where = landing(widget);
         const bool character = !repeat && isPrintable(event) && !presses;
-        m_press = {key, stamp, repeat, character, false, false};
+        m_press = {key, stamp, repeat, character, false, false, afterTyping};
         m_endsTyping = false;
 
         if (repeat) {
@@ -530,9 +513,10 @@ private:
             Varo_ScanHome::deliverAllSoon();
         // Under a question, or where no text is taken, a person's typing is
         // one, however paused; a scan's keys held for a list are dropped.
-        m_endsTyping = (endsRun && ended.isScan()
-                        && (ended.untaken > 0 || !m_held.isEmpty() || (ended.isBurst() && where != Landing::ScanField)))
-                       || ((where == Landing::Overlay || where == Landing::NoText) && typed.isScan() && typed.untaken > 0);
+        m_endsTyping =
+            (endsRun && ended.isScan()
+             && (ended.untaken > 0 || !m_held.isEmpty() || (ended.isBurst() && where != Landing::ScanField)))
+            || ((where == Landing::Overlay || where == Landing::NoText) && typed.isScan() && typed.untaken > 0);
         // One or two keys held for a list go on to it before the Return.
         if (Varo_KeyRun::isReturn(key))
             endRun(endsRun && ended.isScan(), endsRun && where == Landing::ScanField);
@@ -784,15 +768,14 @@ private:
         }
 
         const Landing where = isLastPress(*event) && m_press.kept ? Landing::Rerouted : landing(widget);
-        if (press && event->key() == Qt::Key_Space && isButton(widget) && where != Landing::Rerouted) {
+        if (press && event->key() == Qt::Key_Space && isButton(widget) && where != Landing::Rerouted
+            && !(where == Landing::Overlay && isRunCharacter(*event))) {
             // Space presses a button as it goes down, not as it is let go
             // (held, only when the person lets go), and only as a person's
-            // fresh key: not a repeat, not inside a typing, nor on a question
-            // before it could be read. Typed under one, it is kept as typed.
-            QWidget *overlay = overlayOf(widget);
-            if (overlay && isRunCharacter(*event))
-                return overlayKey(widget, event);
+            // fresh key: not a repeat, not inside a scan, nor on a question
+            // before it could be read (typed under one, it goes to it).
             event->accept();
+            QWidget *overlay = overlayOf(widget);
             if (event->type() == QEvent::KeyPress && !repeat && !isRunCharacter(*event)
                 && (!overlay || answersAt(*event, overlay)))
                 static_cast<QAbstractButton *>(widget)->click();
@@ -820,15 +803,14 @@ private:
         case Landing::NoText:
             break;
         }
-        // A scan that missed its field presses and picks nothing here, nor
-        // does a Return less than a real pause after typing (one out of
-        // habit after a scan), as under a question. Characters do nothing
-        // where no text is taken, not even a shortcut: held with their run,
-        // and dropped with the error tone if it ends here. Space keeps
-        // acting (a row's tick, a read-only cell).
+        // A scan that missed its field, and a Return less than a real pause
+        // after typing (out of habit), press and pick nothing, as under a
+        // question. Characters do nothing, not even a shortcut: held with
+        // their run, dropped with the error tone if it ends here. Space
+        // keeps acting (a row's tick, a read-only cell).
         if (press && endsTyping(*event))
             return refuse(widget, event, m_runs.ended().isBurst() ? m_runs.ended().text : m_runs.endedTyping().text);
-        if ((press && Varo_KeyRun::isReturn(event->key()) && afterTyping(*event))
+        if ((Varo_KeyRun::isReturn(event->key()) && isLastPress(*event) && m_press.afterTyping)
             || (isRunCharacter(*event) && m_press.nowhere)) {
             event->accept();
             return true;
@@ -836,9 +818,8 @@ private:
         return where == Landing::TypeAhead && typeAheadKey(widget, event);
     }
 
-    // The key acts on nothing: taken, with the error tone. The number it
-    // ends (a scan that missed its field, one a field put back) goes to the
-    // window's home: placed or told, never lost with the tone alone.
+    // The key acts on nothing: taken, with the error tone; the number it
+    // ends goes to the window's home, placed or told, never lost.
     bool refuse(QWidget *widget, QKeyEvent *event, const QString &number)
     {
         event->accept();
@@ -967,6 +948,7 @@ private:
         bool character = false;
         bool kept = false;    // goes on with the run a window's home keeps
         bool nowhere = false; // a character where no text is taken
+        bool afterTyping = false; // less than a real pause after three keys or more
     } m_press;                // the latest press judged
 
     struct Override
@@ -1064,7 +1046,9 @@ bool endsTyping(const QKeyEvent &event)
 
 QString scannedText(const QKeyEvent &event)
 {
-    return Guard::instance().scannedText(event);
+    const Varo_KeyRun &runs = Guard::instance().runs();
+    const bool burst = event.type() != QEvent::KeyRelease && runs.isLastReturn(event.key(), event.timestamp());
+    return burst && runs.ended().isBurst() ? runs.ended().text : QString();
 }
 
 bool refuses(const QLineEdit *line, const QString &text, bool whole)
@@ -1094,17 +1078,17 @@ QString keptHere(const QKeyEvent &event, QObject *home)
 
 QString runKeptBy(const QObject *home, bool *fast)
 {
-    return Guard::instance().runKeptBy(home, fast);
+    return Guard::instance().runs().keptBy(home, fast);
 }
 
 bool typingKeptBy(const QObject *home)
 {
-    return Guard::instance().typingKeptBy(home);
+    return Guard::instance().runs().typingKeptBy(home);
 }
 
 void runMoved(const QObject *from, QObject *to)
 {
-    Guard::instance().runMoved(from, to);
+    Guard::instance().runs().moved(from, to);
 }
 
 void refuseTyping(QWidget *widget)

@@ -41,19 +41,17 @@
 // | a field a person types into     | typed                           | a burst: the field is put back as it was, |
 // | (not marked, also inside a      |                                 | the error tone plays, the Return does     |
 // | marked window)                  |                                 | nothing*; slower: typing, as always       |
-// | where no text is taken (a       | held with the run; dropped with | a scan's Return answers and presses       |
-// | question, a button, a window)   | the error tone if it ends there | nothing*, however slowly its keys came;   |
-// |                                 |                                 | after one or two keys it acts             |
+// | where no text is taken (a       | held with the run; dropped with | a scan's Return (however slowly its keys  |
+// | question, a button, a window)   | the error tone if it ends there | came), or one less than kTypingPauseMs    |
+// |                                 |                                 | after three keys or more, answers and     |
+// |                                 |                                 | presses nothing*; after one or two acts   |
 // | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; typing |
 // | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
 // |                                 | goes on, whole, where its next key lands, and is judged once it has ended |
 //
-// * the number goes to the window's home (Varo_ScanHome::keepNumber), which
-// places or tells it: never lost with the tone alone.
-//
+// * the number (a person's there too) goes to the window's home: placed or told.
 // A Return or Enter pressed after a pause longer than kRunGapMs ends no run:
-// it is a person's, and acts as in any program; on a list, a button or a
-// window only kTypingPauseMs after three keys or more, as under a question.
+// it is a person's, and acts as in any program (but see above).
 //
 // Held keys: a press is a held key's repeat only when the same key went down
 // at least kRepeatDelayMs earlier and was "released" since only at the very
@@ -68,7 +66,7 @@
 // for the grace, never by one less than a real pause after three keys or
 // more (Varo_KeyRun::typing), typed under it or before it showed (a scan's
 // Return, a person's, a scanner's late terminator, a Return out of habit
-// after a scan). A person's Return answers by the focused button: 是 has
+// after a scan); such a Space is typed. A person's Return answers by the focused button: 是 has
 // the focus when a question shows, 否 after one Tab; on a message's 确定 it
 // ends the message with 1.
 //
@@ -113,10 +111,9 @@ bool shownForGrace(const QWidget *widget, bool typed = false, ulong stamp = 0);
 // (sent by the program itself) is judged by Qt's flag.
 bool isRepeat(const QKeyEvent &event);
 
-// True when this Return ends a scan that was not typed into a text field
-// (three or more characters, however slowly they came, with no pause before
-// the Return), or one (or Space) ends a person's typing of three or more
-// under a message: a number, not an answer.
+// True when this Return (or Space) ends three characters or more no text
+// field took: a scan however slow, with no pause before it, or a person's
+// typing where no text is taken (under a message too). A number, no answer.
 bool endsTyping(const QKeyEvent &event);
 // The error tone of a scan that missed its field, once per scan.
 void refuseTyping(QWidget *widget);

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -121,10 +122,7 @@ private:
             return coverOf(shortcut->parentWidget()) != nullptr;
         if (auto *action = qobject_cast<QAction *>(watched)) {
             const QList<QWidget *> widgets = action->associatedWidgets();
-            for (const QWidget *widget : widgets)
-                if (coverOf(widget))
-                    return true;
-            return false;
+            return std::any_of(widgets.cbegin(), widgets.cend(), [this](const QWidget *w) { return coverOf(w); });
         }
         return watched->isWidgetType() && coverOf(static_cast<QWidget *>(watched));
     }
@@ -387,8 +385,7 @@ void handKeyToCovered(const QWidget *overlay, const QKeyEvent &event)
     if (Varo_CoverKeys *keys = Varo_CoverKeys::of(overlay->parentWidget()))
         keys->keyTyped(event, focusBeneath(overlay));
     else if (Varo_KeyGuard::endsTyping(event))
-        // No window keeps it (one with no scan field, opening or at work):
-        // the scan is told by the error tone, never dropped unheard.
+        // No window keeps it (it has no home): the error tone tells the scan.
         Varo_KeyGuard::refuseTyping(const_cast<QWidget *>(overlay));
 }
 

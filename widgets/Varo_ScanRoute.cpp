@@ -45,6 +45,12 @@ QStringList takeNumbers(Varo_TypedScans *scans, const std::function<bool(const Q
     return taken;
 }
 
+// What was typed and not acted on, told for the operator to scan or type again.
+void tellUnhandled(const QStringList &texts, QWidget *window)
+{
+    Varo_Call::showInfo(QStringLiteral("以下内容未处理, 请重新扫描或输入:\n") + texts.join(QLatin1Char('\n')), window);
+}
+
 // `told` in the order its texts were typed (`order`); any other after them.
 QStringList inTypedOrder(const QStringList &told, const QStringList &order)
 {
@@ -137,11 +143,6 @@ QStringList Varo_TypedScans::takeAll()
     kept.clear();
     typed.clear();
     return texts;
-}
-
-QString unofferedScansText(const QStringList &numbers)
-{
-    return QStringLiteral("以下内容未处理, 请重新扫描或输入:\n") + numbers.join(QLatin1Char('\n'));
 }
 
 void selectNumberField(const QWidget *window)
@@ -240,9 +241,7 @@ void Varo_ScanHome::keepNumber(const QWidget *widget, const QString &number)
         return home->keep(scans);
     // Told once the key that ended it is done.
     QWidget *window = widget->window();
-    QMetaObject::invokeMethod(
-        window, [window, trimmed] { Varo_Call::showInfo(unofferedScansText({trimmed}), window); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(window, [window, trimmed] { tellUnhandled({trimmed}, window); }, Qt::QueuedConnection);
 }
 
 bool Varo_ScanHome::busy() const
@@ -333,10 +332,9 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
 {
     if (start.isEmpty() || !m_scans.typed.endsWith(start))
         return start; // handed out already
-    if (!fast) {
-        // A person's typing goes on whole, with what they typed before it.
+    // A person's typing goes on whole, with what they typed before it.
+    if (!fast)
         return std::exchange(m_scans.typed, QString());
-    }
     m_scans.setApart(m_scans.typed.left(m_scans.typed.size() - start.size()));
     m_scans.typed.clear();
     toneDropped(m_scans);
@@ -429,11 +427,7 @@ bool Varo_ScanHome::usable(const QLineEdit *edit) const
 bool Varo_ScanHome::isField(const QWidget *widget) const
 {
     auto *edit = qobject_cast<const QLineEdit *>(widget);
-    if (!edit)
-        return false;
-    if (fieldOf(edit))
-        return true;
-    return m_anyMarked && m_window && edit->window() == m_window && Varo_KeyGuard::isScanField(edit);
+    return edit && (fieldOf(edit) || (m_anyMarked && edit->window() == m_window && Varo_KeyGuard::isScanField(edit)));
 }
 
 // A list without a number field (the pending lists) has none to offer in.
@@ -799,7 +793,7 @@ void Varo_ScanHome::tell(const QStringList &told, const QStringList &order)
     if (m_secret)
         Varo_KeyGuard::refuseTyping(m_window);
     else
-        Varo_Call::showInfo(unofferedScansText(all), m_window);
+        tellUnhandled(all, m_window);
 }
 
 // A password is never written to the log.

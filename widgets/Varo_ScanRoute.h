@@ -116,10 +116,6 @@ struct Varo_TypedScans
     QStringList takeAll();
 };
 
-// The message that shows what was typed and not acted on (kept while a
-// window worked, or a scan that missed its field), to scan or type again.
-QString unofferedScansText(const QStringList &numbers);
-
 // Selects the whole text of the window's number field that has the
 // keyboard (a marked line edit), so the next key replaces it.
 void selectNumberField(const QWidget *window);
@@ -182,15 +178,10 @@ public:
                       std::function<bool(const QString &)> takes = {});
     // A number the window collected itself but does not use (a detail that
     // only shows what is scanned): for the window it was opened from.
-    void handOn(const QString &number)
-    {
-        if (Varo_ScanHome *home = opener())
-            keepNumber(home->m_window, number);
-    }
-    // A number for the home of the window that holds `widget` (a popup's:
-    // the window it opens from) to place or tell as one kept while it worked
-    // (a scan that missed its field, one a field refused); with no home,
-    // told in words over that window.
+    void handOn(const QString &number) { keepNumber(opener() ? opener()->m_window : nullptr, number); }
+    // A number refused where it landed, at `widget` (a popup's: the window it
+    // opens from): that window's home places or tells it as one kept while it
+    // worked; a window with no home tells it in words.
     static void keepNumber(const QWidget *widget, const QString &number);
     // Which texts it keeps are secret: all, with a Secret field. A login
     // that sent its password narrows it to those that hold a part of it:
