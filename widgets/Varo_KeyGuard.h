@@ -65,10 +65,10 @@
 // a Return (or Space on its focused button) pressed after it was on screen
 // for the grace, never by one less than a real pause after three keys or
 // more (Varo_KeyRun::typing), typed under it or before it showed (a scan's
-// Return, a person's, a scanner's late terminator, a Return out of habit
-// after a scan); such a Space is typed. A person's Return answers by the focused button: 是 has
-// the focus when a question shows, 否 after one Tab; on a message's 确定 it
-// ends the message with 1.
+// Return, a person's, a late terminator, one out of habit after a scan);
+// such a Space is typed. A person's Return answers by the focused button:
+// 是 has the focus when a question shows, 否 after one Tab; on a message's
+// 确定 it ends the message with 1.
 //
 // Where a judged number goes from there (a window at work, a question up):
 // Varo_ScanRoute.h. The bookkeeping of a run (its keys, pace, end and where
