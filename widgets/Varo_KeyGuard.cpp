@@ -226,15 +226,8 @@ public:
     bool isLastReturn(const QKeyEvent &event) const { return m_runs.isLastReturn(event.key(), event.timestamp()); }
 
     // The Return (or Space) ends characters that no text entry took: a scan,
-    // a person's typing under a question; never an answer or a press.
+    // a person's typing; never an answer or a press.
     bool endsTyping(const QKeyEvent &event) const { return isLastPress(event) && m_endsTyping; }
-
-    QString scannedText(const QKeyEvent &event) const
-    {
-        if (event.type() == QEvent::KeyRelease || !isLastReturn(event) || !m_runs.ended().isBurst())
-            return QString();
-        return m_runs.ended().text;
-    }
 
     // ---- Where a run's characters are ----
 
@@ -251,10 +244,8 @@ public:
 
     void errorTone(QWidget *widget)
     {
-        if (m_toned)
-            return;
-        m_toned = true;
-        Varo_SoundPlayer::playSound(Varo_SoundPlayer::Error, widget->window());
+        if (!std::exchange(m_toned, true))
+            Varo_SoundPlayer::playSound(Varo_SoundPlayer::Error, widget->window());
     }
 
     void stepBegun() { ++m_steps; }
@@ -272,7 +263,7 @@ public:
     bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
         return overlay && overlay->isVisible() && !repeated(event) && !inGrace(overlay, false)
-               && !(isLastPress(event) && m_runs.typedSince(event.timestamp()) >= kBurstMinChars);
+               && !(isLastPress(event) && m_press.afterTyping);
     }
 
     // Before `widget` had been on screen for the grace: now, or (`typed`)
@@ -445,7 +436,10 @@ private:
         const bool held = (down.releasedAt == stamp && down.downAt != 0)
                           || (down.down && event.isAutoRepeat() && stamp - down.lastPress <= 1000);
         const bool repeat = held && stamp - down.downAt >= ulong(kRepeatDelayMs);
-        const bool presses = key == Qt::Key_Space && isButton(widget) && !m_runs.inBurst(stamp);
+        // Space on a button presses it; within a scan, or typing under a message, it is typed.
+        const bool afterTyping = m_runs.typedSince(stamp) >= kBurstMinChars;
+        const bool presses =
+            key == Qt::Key_Space && isButton(widget) && !m_runs.inBurst(stamp) && !(overlayOf(widget) && afterTyping);
         if (!held) {
             down.downAt = stamp;
             down.window = widget->window();
@@ -456,7 +450,7 @@ private:
 
         Landing where = landing(widget);
         const bool character = !repeat && isPrintable(event) && !presses;
-        m_press = {key, stamp, repeat, character, false, false};
+        m_press = {key, stamp, repeat, character, false, false, afterTyping};
         m_endsTyping = false;
 
         if (repeat) {
@@ -511,11 +505,12 @@ private:
         // What a window kept of the typing it ended is judged now.
         if (typed.untaken > 0)
             Varo_ScanHome::deliverAllSoon();
-        m_dropped = endsRun && !m_held.isEmpty() && ended.isScan();
-        // Under a question a person's typing is one, however paused.
-        m_endsTyping = (endsRun && ended.isScan()
-                        && (ended.untaken > 0 || m_dropped || (ended.isBurst() && where != Landing::ScanField)))
-                       || (where == Landing::Overlay && typed.isScan() && typed.untaken > 0);
+        // Under a question, or where no text is taken, a person's typing is
+        // one, however paused; a scan's keys held for a list are dropped.
+        m_endsTyping =
+            (endsRun && ended.isScan()
+             && (ended.untaken > 0 || !m_held.isEmpty() || (ended.isBurst() && where != Landing::ScanField)))
+            || ((where == Landing::Overlay || where == Landing::NoText) && typed.isScan() && typed.untaken > 0);
         // One or two keys held for a list go on to it before the Return.
         if (Varo_KeyRun::isReturn(key))
             endRun(endsRun && ended.isScan(), endsRun && where == Landing::ScanField);
@@ -533,11 +528,9 @@ private:
             endRun(false);
             return;
         }
-        // What a key pressed during the scan does (F3 searches, F5 confirms,
-        // Escape closes a window that collects its keys) sees the field or
-        // the window as it was before the scan, never half of it glued to
-        // what stood there or handed on cut. (A click comes only after the
-        // scan's last key as far as its time tells.)
+        // A key pressed during the scan (F3, F5, Escape closing a window that
+        // collects its keys) sees the field or window as before the scan,
+        // never half of it glued on or handed on cut (a click comes after).
         const Place &place = m_runs.going().place;
         if (stamp != 0 && (place.kind == Place::Field || place.kind == Place::Window) && place.where) {
             m_runs.holdAt(place.where, Place::Cut);
@@ -578,8 +571,11 @@ private:
         auto *line = qobject_cast<QLineEdit *>(widget);
         if (!line || !refuses(line, event.text()))
             return;
-        if (!std::exchange(m_runs.typing().refused, true))
-            m_runs.typing().putBack = m_runs.going().putBack;
+        Run &typing = m_runs.typing();
+        if (!std::exchange(typing.refused, true)) {
+            typing.putBack = m_runs.going().putBack;
+            typing.refusedFrom = typing.text.size() - m_runs.going().length;
+        }
         m_runs.going().refused = true;
     }
 
@@ -764,11 +760,12 @@ private:
         }
 
         const Landing where = isLastPress(*event) && m_press.kept ? Landing::Rerouted : landing(widget);
-        if (press && event->key() == Qt::Key_Space && isButton(widget) && where != Landing::Rerouted) {
+        if (press && event->key() == Qt::Key_Space && isButton(widget) && where != Landing::Rerouted
+            && !(where == Landing::Overlay && isRunCharacter(*event))) {
             // Space presses a button as it goes down, not as it is let go
             // (held, only when the person lets go), and only as a person's
             // fresh key: not a repeat, not inside a scan, nor on a question
-            // before it could be read.
+            // before it could be read (typed under one, it goes to it).
             event->accept();
             QWidget *overlay = overlayOf(widget);
             if (event->type() == QEvent::KeyPress && !repeat && !isRunCharacter(*event)
@@ -790,44 +787,47 @@ private:
             return true;
         case Landing::ScanField:
             return scanFieldKey(widget, event);
-        case Landing::TypeAhead:
-            return typeAheadKey(widget, event);
         case Landing::PersonField:
             // A field a person types into takes no scan: a burst's Return
             // leaves it as it was before the burst, and does nothing.
             return m_runs.ended().isBurst() && putBack(widget, event, m_runs.ended());
+        case Landing::TypeAhead:
         case Landing::NoText:
             break;
         }
-        // A scan that missed its field presses nothing here, and characters
-        // do nothing where no text is taken, not even a shortcut: held with
-        // their run, and dropped with the error tone if it ends here. Space
-        // keeps acting (a row's tick, a read-only cell).
+        // A scan that missed its field, and a habit Return less than a real
+        // pause after typing, press nothing, as under a question. Characters
+        // do nothing, not even a shortcut: held with their run, dropped with
+        // the error tone if it ends here. Space acts (a row's tick).
         if (press && endsTyping(*event))
-            return refuse(widget, event);
-        if (isRunCharacter(*event) && m_press.nowhere) {
+            return refuse(widget, event, m_runs.ended().isBurst() ? m_runs.ended().text : m_runs.endedTyping().text);
+        if ((Varo_KeyRun::isReturn(event->key()) && isLastPress(*event) && m_press.afterTyping)
+            || (isRunCharacter(*event) && m_press.nowhere)) {
             event->accept();
             return true;
         }
-        return false;
+        return where == Landing::TypeAhead && typeAheadKey(widget, event);
     }
 
-    // The key acts on nothing: taken, with the error tone.
-    bool refuse(QWidget *widget, QKeyEvent *event)
+    // The key acts on nothing: taken, with the error tone; the number it
+    // ends goes to the window's home, placed or told, never lost.
+    bool refuse(QWidget *widget, QKeyEvent *event, const QString &number)
     {
         event->accept();
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
             errorTone(widget);
+            Varo_ScanHome::keepNumber(widget, number);
+        }
         return true;
     }
 
     // Inside a message or a busy cover the overlay judges its own keys: a
-    // Return aimed at a focused button goes to the overlay itself, which
-    // answers a person's by the focused button, and a scan's Return, one
-    // typed ahead of the question or a held one not at all.
+    // Return (or a character) aimed at a focused button goes to the overlay
+    // itself, which answers a person's Return by the focused button, and a
+    // scan's Return, one typed ahead of the question or a held one not at all.
     bool overlayKey(QWidget *widget, QKeyEvent *event)
     {
-        if (!isButton(widget) || !Varo_KeyRun::isReturn(event->key()))
+        if (!isButton(widget) || !(Varo_KeyRun::isReturn(event->key()) || isRunCharacter(*event)))
             return false;
         event->accept();
         if (event->type() == QEvent::KeyPress) {
@@ -843,9 +843,6 @@ private:
     {
         if (event->type() == QEvent::KeyRelease)
             return holdRelease(widget, event);
-        // A scan: the keys it typed were dropped, its Return picks nothing.
-        if (isLastReturn(*event) && m_dropped)
-            return refuse(widget, event);
         if (event->type() != QEvent::KeyPress)
             return false;
         if (isRunCharacter(*event)) {
@@ -914,7 +911,7 @@ private:
             return false;
         if (event->type() == QEvent::KeyPress && ended.putBack)
             ended.putBack();
-        return refuse(widget, event);
+        return refuse(widget, event, ended.text.mid(ended.refusedFrom));
     }
 
     bool m_installed = false;
@@ -942,6 +939,7 @@ private:
         bool character = false;
         bool kept = false;    // goes on with the run a window's home keeps
         bool nowhere = false; // a character where no text is taken
+        bool afterTyping = false; // less than a real pause after three keys or more
     } m_press;                // the latest press judged
 
     struct Override
@@ -952,7 +950,6 @@ private:
     } m_override; // a press judged at its shortcut override, its key press to come
 
     Varo_KeyRun m_runs;        // the run going on, and the one the latest Return ended
-    bool m_dropped = false;    // that run's keys were held, and dropped
     bool m_endsTyping = false; // that Return ends a scan no text entry took
 
     bool m_toned = false; // the error tone of this run played
@@ -1040,7 +1037,9 @@ bool endsTyping(const QKeyEvent &event)
 
 QString scannedText(const QKeyEvent &event)
 {
-    return Guard::instance().scannedText(event);
+    const Varo_KeyRun &runs = Guard::instance().runs();
+    const bool burst = event.type() != QEvent::KeyRelease && runs.isLastReturn(event.key(), event.timestamp());
+    return burst && runs.ended().isBurst() ? runs.ended().text : QString();
 }
 
 bool refuses(const QLineEdit *line, const QString &text, bool whole)

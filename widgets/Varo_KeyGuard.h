@@ -33,23 +33,25 @@
 // |                                 |                                 | before its pause is replaced; a slower    |
 // |                                 |                                 | run goes on from it. A run the field      |
 // |                                 |                                 | refuses (a scale's weight field) is put   |
-// |                                 |                                 | back as it was, its Return does nothing   |
+// |                                 |                                 | back as it was, its Return does nothing*  |
 // | a list's or combo box's         | held until the run ends, then   | one or two keys: handed on, then the      |
 // | type-ahead, an open combo list  | handed on in order; a later     | Return acts; a scan picks nothing: the    |
 // |                                 | Return is a person's            | held keys are dropped, the error tone     |
-// |                                 |                                 | plays, the Return does nothing            |
+// |                                 |                                 | plays, the Return does nothing*           |
 // | a field a person types into     | typed                           | a burst: the field is put back as it was, |
 // | (not marked, also inside a      |                                 | the error tone plays, the Return does     |
-// | marked window)                  |                                 | nothing; slower: typing, as always        |
-// | where no text is taken (a       | held with the run; dropped with | a scan's Return answers and presses       |
-// | question, a button, a window)   | the error tone if it ends there | nothing, however slowly its keys came;    |
-// |                                 |                                 | after one or two keys it acts             |
+// | marked window)                  |                                 | nothing*; slower: typing, as always       |
+// | where no text is taken (a       | held with the run; dropped with | a scan's Return (however slowly its keys  |
+// | question, a button, a window)   | the error tone if it ends there | came), or one less than kTypingPauseMs    |
+// |                                 |                                 | after three keys or more, answers and     |
+// |                                 |                                 | presses nothing*; after one or two acts   |
 // | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; typing |
 // | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
 // |                                 | goes on, whole, where its next key lands, and is judged once it has ended |
 //
+// * the number (a person's there too) goes to the window's home: placed or told.
 // A Return or Enter pressed after a pause longer than kRunGapMs ends no run:
-// it is a person's, and acts as in any program.
+// it is a person's, and acts as in any program (but see above).
 //
 // Held keys: a press is a held key's repeat only when the same key went down
 // at least kRepeatDelayMs earlier and was "released" since only at the very
@@ -63,10 +65,10 @@
 // a Return (or Space on its focused button) pressed after it was on screen
 // for the grace, never by one less than a real pause after three keys or
 // more (Varo_KeyRun::typing), typed under it or before it showed (a scan's
-// Return, a person's, a scanner's late terminator, a Return out of habit
-// after a scan). A person's Return answers by the focused button: 是 has
-// the focus when a question shows, 否 after one Tab; on a message's 确定 it
-// ends the message with 1.
+// Return, a person's, a late terminator, one out of habit after a scan);
+// such a Space is typed. A person's Return answers by the focused button:
+// 是 has the focus when a question shows, 否 after one Tab; on a message's
+// 确定 it ends the message with 1.
 //
 // Where a judged number goes from there (a window at work, a question up):
 // Varo_ScanRoute.h. The bookkeeping of a run (its keys, pace, end and where
@@ -109,10 +111,9 @@ bool shownForGrace(const QWidget *widget, bool typed = false, ulong stamp = 0);
 // (sent by the program itself) is judged by Qt's flag.
 bool isRepeat(const QKeyEvent &event);
 
-// True when this Return ends a scan that was not typed into a text field
-// (three or more characters, however slowly they came, with no pause before
-// the Return), or one (or Space) ends a person's typing of three or more
-// under a message: a number, not an answer.
+// True when this Return (or Space) ends three characters or more no text
+// field took: a scan however slow, with no pause before it, or a person's
+// typing where no text is taken (under a message too). A number, no answer.
 bool endsTyping(const QKeyEvent &event);
 // The error tone of a scan that missed its field, once per scan.
 void refuseTyping(QWidget *widget);

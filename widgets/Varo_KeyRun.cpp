@@ -4,7 +4,7 @@
 void Varo_KeyRun::pausedTyping(ulong stamp)
 {
     if (stamp - m_typing.lastStamp >= ulong(Varo_KeyGuard::kTypingPauseMs)) {
-        m_typing.length = m_typing.untaken = 0;
+        m_typing.length = m_typing.untaken = m_typing.refusedFrom = 0;
         m_typing.text.clear();
         m_typing.place = {};
         m_countAtPause = m_count;

@@ -48,6 +48,7 @@ public:
         std::function<void()> putBack; // gives that field back what it held before the run
         bool mixed = false;            // some of it went where it could not be brought back from
         bool refused = false;          // the field refused one of its keys
+        int refusedFrom = 0;           // where in its text the run the field refused began
         int pauseLooks = 0;            // looks of the event loop that found it paused, with no key between
         bool cut = false;              // a click or a key that types nothing came since its latest character
 

@@ -385,8 +385,7 @@ void handKeyToCovered(const QWidget *overlay, const QKeyEvent &event)
     if (Varo_CoverKeys *keys = Varo_CoverKeys::of(overlay->parentWidget()))
         keys->keyTyped(event, focusBeneath(overlay));
     else if (Varo_KeyGuard::endsTyping(event))
-        // No window keeps it (one with no scan field, opening or at work):
-        // the scan is told by the error tone, never dropped unheard.
+        // No window keeps it (it has no home): the error tone tells the scan.
         Varo_KeyGuard::refuseTyping(const_cast<QWidget *>(overlay));
 }
 

@@ -45,6 +45,12 @@ QStringList takeNumbers(Varo_TypedScans *scans, const std::function<bool(const Q
     return taken;
 }
 
+// What was typed and not acted on, told for the operator to scan or type again.
+void tellUnhandled(const QStringList &texts, QWidget *window)
+{
+    Varo_Call::showInfo(QStringLiteral("以下内容未处理, 请重新扫描或输入:\n") + texts.join(QLatin1Char('\n')), window);
+}
+
 // `told` in the order its texts were typed (`order`); any other after them.
 QStringList inTypedOrder(const QStringList &told, const QStringList &order)
 {
@@ -139,11 +145,6 @@ QStringList Varo_TypedScans::takeAll()
     return texts;
 }
 
-QString unofferedScansText(const QStringList &numbers)
-{
-    return QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n") + numbers.join(QLatin1Char('\n'));
-}
-
 void selectNumberField(const QWidget *window)
 {
     auto *field = qobject_cast<QLineEdit *>(window ? window->focusWidget() : nullptr);
@@ -226,15 +227,21 @@ void Varo_ScanHome::setCollector(std::function<void(const QString &)> number,
     m_collectTakes = std::move(takes);
 }
 
-void Varo_ScanHome::handOn(const QString &number)
+void Varo_ScanHome::keepNumber(const QWidget *widget, const QString &number)
 {
     const QString trimmed = number.trimmed();
-    if (!Varo_KeyGuard::isNumber(trimmed))
+    // An open list is part of the window it opens from.
+    while (widget && widget->window()->windowType() == Qt::Popup)
+        widget = widget->window()->parentWidget();
+    if (!widget || !Varo_KeyGuard::isNumber(trimmed))
         return;
     Varo_TypedScans scans;
-    scans.addNumber(trimmed);
-    if (Varo_ScanHome *home = opener())
-        home->keep(scans);
+    scans.addNumber(trimmed, true); // a scanner's: never typed into a person's field
+    if (Varo_ScanHome *home = of(widget))
+        return home->keep(scans);
+    // Told once the key that ended it is done.
+    QWidget *window = widget->window();
+    QMetaObject::invokeMethod(window, [window, trimmed] { tellUnhandled({trimmed}, window); }, Qt::QueuedConnection);
 }
 
 bool Varo_ScanHome::busy() const
@@ -325,10 +332,9 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
 {
     if (start.isEmpty() || !m_scans.typed.endsWith(start))
         return start; // handed out already
-    if (!fast) {
-        // A person's typing goes on whole, with what they typed before it.
+    // A person's typing goes on whole, with what they typed before it.
+    if (!fast)
         return std::exchange(m_scans.typed, QString());
-    }
     m_scans.setApart(m_scans.typed.left(m_scans.typed.size() - start.size()));
     m_scans.typed.clear();
     toneDropped(m_scans);
@@ -414,11 +420,7 @@ bool Varo_ScanHome::usable(const QLineEdit *edit) const
 bool Varo_ScanHome::isField(const QWidget *widget) const
 {
     auto *edit = qobject_cast<const QLineEdit *>(widget);
-    if (!edit)
-        return false;
-    if (fieldOf(edit))
-        return true;
-    return m_anyMarked && m_window && edit->window() == m_window && Varo_KeyGuard::isScanField(edit);
+    return edit && (fieldOf(edit) || (m_anyMarked && edit->window() == m_window && Varo_KeyGuard::isScanField(edit)));
 }
 
 // A list without a number field (the pending lists) has none to offer in.
@@ -801,7 +803,7 @@ void Varo_ScanHome::tell(const QStringList &told, const QStringList &order)
     if (said.size() < all.size())
         Varo_KeyGuard::refuseTyping(m_window);
     if (!said.isEmpty())
-        Varo_Call::showInfo(unofferedScansText(said), m_window);
+        tellUnhandled(said, m_window);
 }
 
 QStringList Varo_ScanHome::notSecret(QStringList texts) const

@@ -44,8 +44,8 @@
 // | 确认拣货's details, 出库's detail |                                       | (the item check's confirmation is complete: what comes while it runs is   |
 // | (the window takes the keys)     |                                       | the station's next parcel, unless it is refused and the check stays: its   |
 // |                                 |                                       | own codes are counted then); what it does not take goes to its opener      |
-// | a window with no scan field     | nothing (the error tone)              | a person's typing goes into the field they type into, as if typed then;    |
-// | (print centre, pending lists,   |                                       | the rest is handed to the window it was opened from, which offers it as    |
+// | a window with no scan field     | the error tone, and the number is     | a person's typing goes into the field they type into, as if typed then;    |
+// | (print centre, pending lists,   | kept, as if typed while it worked     | the rest is handed to the window it was opened from, which offers it as    |
 // | 拦截, 更改物流公司, the main      |                                       | its own; opened from none, to the window the keyboard goes to next; the    |
 // | window)                         |                                       | main window tells them (one or two keys: the tone)                         |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
@@ -114,10 +114,6 @@ struct Varo_TypedScans
     QStringList takeAll();
 };
 
-// The message that shows numbers (and strays) typed while a window worked
-// and not acted on, for the operator to scan again.
-QString unofferedScansText(const QStringList &numbers);
-
 // Selects the whole text of the window's number field that has the
 // keyboard (a marked line edit), so the next key replaces it.
 void selectNumberField(const QWidget *window);
@@ -180,7 +176,10 @@ public:
                       std::function<bool(const QString &)> takes = {});
     // A number the window collected itself but does not use (a detail that
     // only shows what is scanned): for the window it was opened from.
-    void handOn(const QString &number);
+    void handOn(const QString &number) { keepNumber(opener() ? opener()->m_window : nullptr, number); }
+    // A number refused where it landed at `widget`: its window's home (a
+    // popup's opener's) places or tells it; with no home, told in words.
+    static void keepNumber(const QWidget *widget, const QString &number);
     // Which texts it keeps are secret: all, with a Secret field. A login
     // that sent its password narrows it to those that hold a part of it:
     // the rest is handed on once it closes. Secret texts are never told or

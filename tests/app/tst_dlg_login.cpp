@@ -38,6 +38,7 @@ using varo::test::DialogAnswerer;
 using varo::test::RouterCall;
 using varo::test::RouterReply;
 using varo::test::TestRouterService;
+using varo::test::unhandledText;
 
 Q_DECLARE_METATYPE(varo::test::RouterReply)
 
@@ -1164,7 +1165,7 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
     const QString login = QStringLiteral("api.system.pos.login");
     const QString password = QStringLiteral("varo-demo");
     m_service->script(login, RouterReply::json(passportReply(QString::fromLatin1(kSession))).heldUntilReleased());
-    const QString message = unofferedScansText(told);
+    const QString message = unhandledText(told);
     m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
     varo::test::RecordingSoundPlayer sounds;
     // A typing that goes on across the login's end: its keys' times are the guard's.

@@ -41,7 +41,6 @@
 #include "tests/support/TestRouterService.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_KeyGuard.h"
-#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_SoundPlayer.h"
 #include <QAbstractButton>
 
@@ -64,6 +63,7 @@
 using varo::test::DialogAnswerer;
 using varo::test::RouterReply;
 using varo::test::TestRouterService;
+using varo::test::unhandledText;
 
 namespace {
 
@@ -694,35 +694,45 @@ void tst_DlgMain::leavingAsksFirst()
 
 void tst_DlgMain::scanOpensNothingAndReturnOpensSettings_data()
 {
-    QTest::addColumn<ulong>("gapMs"); // between the characters of a scan
+    QTest::addColumn<ulong>("gapMs");  // between the characters of a scan
+    QTest::addColumn<int>("returnMs"); // from the last scan's Return to the operator's Return
+    QTest::addColumn<bool>("opens");   // 设置
 
-    QTest::newRow("scanner burst") << ulong(4);
+    QTest::newRow("scanner burst") << ulong(4) << 1200 << true;
     // Slow scanners, still at a scanner's pace.
-    QTest::newRow("46 ms a key") << ulong(46);
-    QTest::newRow("60 ms a key") << ulong(60);
+    QTest::newRow("46 ms a key") << ulong(46) << 1200 << true;
+    QTest::newRow("60 ms a key") << ulong(60) << 1200 << true;
     // Slower than a scanner's burst (a wireless scanner, a quick person) yet
     // one run: still characters the window takes nowhere, so their Return is
     // no press.
-    QTest::newRow("100 ms a key") << ulong(100);
+    QTest::newRow("100 ms a key") << ulong(100) << 1200 << true;
+    // A Return out of habit less than a second after a scan presses nothing.
+    QTest::newRow("scanner burst, Return 0.2 s later") << ulong(4) << 200 << false;
+    QTest::newRow("100 ms a key, Return 0.9 s later") << ulong(100) << 900 << false;
 }
 
 void tst_DlgMain::scanOpensNothingAndReturnOpensSettings()
 {
     QFETCH(ulong, gapMs);
+    QFETCH(int, returnMs);
+    QFETCH(bool, opens);
     varo::test::RecordingSoundPlayer sounds;
+    DialogAnswerer answerer;
     auto window = makeWindow(allPermissions());
     QVERIFY(showAsTheLoginDoes(*window));
-    OpenedOverMain watch(*window);
 
     varo::test::typeWithGap(window.get(), QStringLiteral("SF7300000008"), gapMs);
     varo::test::typeWithGap(window.get(), QStringLiteral("3100"), gapMs);
-    QCOMPARE(watch.opened, QStringList{});
     QCOMPARE(sounds.errorTones(), 2);
+    // Told in words, never dropped with the tone alone; nothing opened.
+    QTRY_COMPARE(answerer.messageTexts(), QStringList{unhandledText({"SF7300000008", "3100"})});
+    QTRY_VERIFY(!varo::test::shownMessage(window.get()) && !openedOver(*window));
     QVERIFY(window->isVisible());
 
     // 设置 is the default button for the operator's own Return.
-    varo::test::pressAsPerson(window.get(), Qt::Key_Return);
-    QCOMPARE(watch.opened, QStringList{"Varo_Dlg_Setting"});
+    OpenedOverMain watch(*window);
+    varo::test::typeWithGaps(window.get(), QString(), {}, returnMs);
+    QCOMPARE(watch.opened, opens ? QStringList{"Varo_Dlg_Setting"} : QStringList{});
 }
 
 // A Return held down opens 设置 with its press; its repeats open it no more.
@@ -732,6 +742,7 @@ void tst_DlgMain::heldReturnOpensSettingsOnce()
     QVERIFY(showAsTheLoginDoes(*window));
     OpenedOverMain watch(*window);
 
+    varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs); // no typing just before
     varo::test::holdKey(window.get(), Qt::Key_Return, 3);
     QCOMPARE(watch.opened, QStringList{"Varo_Dlg_Setting"});
 
@@ -865,7 +876,7 @@ void tst_DlgMain::scanWhileAFullScreenStationOpensIsItsOwn()
     QVERIFY(showAsTheLoginDoes(*window));
     const QString tolerance = CustomerSetFindRequest::methodName();
     service->setReply(tolerance, RouterReply::result({}).heldUntilReleased());
-    const QString offered = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\nSF7300000004");
+    const QString offered = unhandledText({"SF7300000004"});
     DialogAnswerer answerer;
     answerer.expect(Varo_Dlg_Message::TYPE_INFO, offered, DialogAnswerer::Right);
 
@@ -1035,7 +1046,7 @@ void tst_DlgMain::escapeAndAScanAsAListOpensGoInTheirOrder()
 
     QVERIFY(typed);
     QTRY_VERIFY(!openedOver(*window));
-    QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({scan})});
+    QTRY_COMPARE(answerer.messageTexts(), QStringList{unhandledText({scan})});
     QVERIFY(service->calls(FreightOrderFindRequest::methodName()).isEmpty());
 }
 
@@ -1279,7 +1290,7 @@ void tst_DlgMain::scanAsSettingsOpensIsToldOnTheMainWindow()
 
     QVERIFY(closed);
     QCOMPARE(printConfig.value(PrintConfigKey::sfWaybill).toString(), QStringLiteral("2联"));
-    QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({"SF7300000004"})});
+    QTRY_COMPARE(answerer.messageTexts(), QStringList{unhandledText({"SF7300000004"})});
     QVERIFY(varo::test::handedOutByNow());
     QCOMPARE(answerer.messageTexts().size(), 1);
     QCOMPARE(sounds.errorTones(), 0);

@@ -81,7 +81,6 @@
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
-#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QAbstractButton>
@@ -2418,7 +2417,7 @@ private:
                               .arg(entry.step + 1);
         }
         // The message that tells numbers not acted on lists them whole.
-        const QString unoffered = unofferedScansText({}).trimmed();
+        const QString unoffered = unhandledText({}).trimmed();
         for (const Message &message : m_messages)
             if (message.text.startsWith(unoffered))
                 for (const QString &line : message.text.mid(unoffered.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))

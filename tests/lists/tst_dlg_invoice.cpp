@@ -16,7 +16,6 @@
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/Varo_KeyGuard.h"
-#include "widgets/Varo_ScanRoute.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -420,7 +419,7 @@ void tst_DlgInvoice::scansWhileInvoicesAreMarked()
     fx->service.script(kMark, RouterReply::result({}).heldUntilReleased());
     fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, "发票已打印完成", DialogAnswerer::Right);
     if (!told.isEmpty())
-        fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, unofferedScansText(told), DialogAnswerer::Right);
+        fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, unhandledText(told), DialogAnswerer::Right);
 
     auto *print = dialog->findChild<QPushButton *>("btn_print");
     if (onButton)
@@ -437,7 +436,7 @@ void tst_DlgInvoice::scansWhileInvoicesAreMarked()
     QCOMPARE(field->selectedText(), scans.first());
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(fx->answerer.messageTexts(),
-             QStringList{"发票已打印完成"} + (told.isEmpty() ? QStringList{} : QStringList{unofferedScansText(told)}));
+             QStringList{"发票已打印完成"} + (told.isEmpty() ? QStringList{} : QStringList{unhandledText(told)}));
     QCOMPARE(fx->service.calls(kFind).size(), 1);
     QCOMPARE(fx->service.calls(kMark).size(), 1);
 }

@@ -24,7 +24,6 @@
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
-#include "widgets/Varo_ScanRoute.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,6 +50,7 @@ using varo::test::DialogAnswerer;
 using varo::test::RouterCall;
 using varo::test::RouterReply;
 using varo::test::TestRouterService;
+using varo::test::unhandledText;
 
 namespace {
 
@@ -992,7 +992,7 @@ void tst_DlgPrintFreight::scansWhileWaybillsPrintComeBackToTheList()
     m_answerer->expect(Varo_Dlg_Message::TYPE_NOTE, "打印请求处理中...", DialogAnswerer::LeaveOpen);
     m_answerer->expect(Varo_Dlg_Message::TYPE_QUESTION, kPickListOffer, DialogAnswerer::LeaveOpen);
     if (!told.isEmpty())
-        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, unofferedScansText({told}), DialogAnswerer::Right);
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, unhandledText({told}), DialogAnswerer::Right);
     auto dialog = open();
     search(*dialog);
     checkRow(*dialog, 0);
@@ -1031,7 +1031,7 @@ void tst_DlgPrintFreight::scansWhileWaybillsPrintComeBackToTheList()
     QCOMPARE(field->selectedText(), fieldAfter);
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(m_answerer->messageTexts(),
-             QStringList{kPickListOffer} + (told.isEmpty() ? QStringList{} : QStringList{unofferedScansText({told})}));
+             QStringList{kPickListOffer} + (told.isEmpty() ? QStringList{} : QStringList{unhandledText({told})}));
     QCOMPARE(m_service.calls(kReport).size(), 1);
     // Asked again after the print centre, never for a scanned number.
     QCOMPARE(m_service.calls(kFind).size(), 2);
@@ -1061,7 +1061,7 @@ void tst_DlgPrintFreight::scansWhileTheListOpensStandInItsNumberField()
     QFETCH(QString, told);
     m_service.script(kBatch, RouterReply::result({QJsonObject{{"batchNumber", "B01"}}}).heldUntilReleased());
     if (!told.isEmpty())
-        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, unofferedScansText({told}), DialogAnswerer::Right);
+        m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, unhandledText({told}), DialogAnswerer::Right);
     std::unique_ptr<Varo_Dlg_Print_Freight> dialog;
     const auto opening = [] { return varo::test::visibleTopLevel<Varo_Dlg_Print_Freight>(); };
     QVERIFY(varo::test::whileHeld(
@@ -1075,7 +1075,7 @@ void tst_DlgPrintFreight::scansWhileTheListOpensStandInItsNumberField()
     QTRY_COMPARE(field->text(), scans.first());
     QCOMPARE(field->selectedText(), scans.first());
     QCOMPARE(QApplication::focusWidget(), field);
-    QTRY_COMPARE(m_answerer->messageTexts(), told.isEmpty() ? QStringList{} : QStringList{unofferedScansText({told})});
+    QTRY_COMPARE(m_answerer->messageTexts(), told.isEmpty() ? QStringList{} : QStringList{unhandledText({told})});
     QVERIFY(m_service.calls(kFind).isEmpty());
 
     varo::test::pressAsPerson(dialog.get(), Qt::Key_F3);

@@ -20,7 +20,6 @@
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/Varo_PagedList.h"
-#include "widgets/Varo_ScanRoute.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -578,7 +577,7 @@ void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList()
         field->setFocus();
     const int queries = fx->service.calls(kFind).size();
     if (!told.isEmpty())
-        fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, unofferedScansText(told), DialogAnswerer::Right);
+        fx->answerer.expect(Varo_Dlg_Message::TYPE_INFO, unhandledText(told), DialogAnswerer::Right);
 
     fx->service.script(kReport, RouterReply::result({}).heldUntilReleased());
     bool printedWhileScanned = false;
@@ -598,7 +597,7 @@ void tst_DlgPrintOutbound::scansAtThePrintCentreComeBackToTheList()
         dialog->findChild<QPushButton *>("btn_print")->click(); // the keyboard stays in the field
     QVERIFY(printedWhileScanned);
 
-    QTRY_COMPARE(fx->answerer.messageTexts(), told.isEmpty() ? QStringList{} : QStringList{unofferedScansText(told)});
+    QTRY_COMPARE(fx->answerer.messageTexts(), told.isEmpty() ? QStringList{} : QStringList{unhandledText(told)});
     QTRY_COMPARE(field->text(), fieldAfter);
     QCOMPARE(field->selectedText(), fieldAfter);
     QCOMPARE(QApplication::focusWidget(), field);

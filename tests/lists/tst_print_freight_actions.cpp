@@ -1255,6 +1255,12 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList_data()
     QTest::newRow("更改物流公司, right behind the click that closes it") << "btn_changeCarrier" << true << "" << ""
                                                                          << "closing";
     QTest::newRow("拦截, right behind the click that closes it") << "btn_hold" << true << "" << "" << "closing";
+    // Scanned once it is free: refused where it lands (the carrier list,
+    // the reason box) with the error tone, the number goes to the list all
+    // the same; a Return out of habit right after presses nothing (修改).
+    QTest::newRow("更改物流公司 free, a scan at its carriers, a habit Return")
+        << "btn_changeCarrier" << true << "" << "" << "free";
+    QTest::newRow("拦截 free, a scan into its reason, a habit Return") << "btn_hold" << true << "" << "" << "free";
 }
 
 // Neither dialog has a number field: a waybill scanned while it asks or
@@ -1283,7 +1289,7 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
         opens == "behind" ? varo::test::AtFirstShow::Showing : varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
             if (opens == "late")
                 varo::test::typeAsScannerHandledLate(dialog, {"ZT7300000081"}, *clock);
-            else if (!message.isEmpty() || opens == "closing")
+            else if (!message.isEmpty() || opens == "closing" || opens == "free")
                 return;
             else
                 varo::test::typeAsScanner(dialog, "ZT7300000081", true,
@@ -1301,6 +1307,13 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
             });
         if (!confirm.isEmpty())
             QTest::mouseClick(dialog->findChild<QPushButton *>(confirm), Qt::LeftButton);
+        if (opens == "free") {
+            QTRY_VERIFY(varo::test::keysItsOwn(dialog) && Varo_KeyGuard::shownForGrace(dialog));
+            varo::test::typeAsScanner(dialog, "ZT7300000081");
+            varo::test::typeWithGaps(dialog, QString(), {}, 300);
+            QVERIFY(varo::test::handedOutByNow());
+            QVERIFY(dialog->isVisible());
+        }
         if (opens == "closing")
             varo::test::typeAsScanner(dialog, "ZT7300000081", true, varo::test::Delivery::Queued);
         QTest::mouseClick(dialog->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
@@ -1324,7 +1337,7 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(m_answerer->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(m_service.journal().isEmpty());
-    QCOMPARE(sounds.errorTones(), 0);
+    QCOMPARE(sounds.errorTones(), opens == "free" ? 1 : 0);
 }
 
 void tst_PrintFreightActions::scansWhileTheActionsWorkStandInTheNumberField_data()

@@ -41,6 +41,7 @@ using varo::test::DialogAnswerer;
 using varo::test::LedPanelListener;
 using varo::test::RouterReply;
 using varo::test::TestRouterService;
+using varo::test::unhandledText;
 
 namespace {
 
@@ -559,7 +560,7 @@ void tst_DlgLedSetting::scanWhileItOpensIsToldBehindIt()
     QVERIFY(answerer.shown().isEmpty());
 
     varo::test::pressAsPerson(dialog.get(), Qt::Key_Escape);
-    QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({QStringLiteral("SF7300000004")})});
+    QTRY_COMPARE(answerer.messageTexts(), QStringList{unhandledText({QStringLiteral("SF7300000004")})});
     QCOMPARE(sounds.errorTones(), 0);
     QCOMPARE(service->calls(kBoxMethod).size(), 1);
 }
@@ -633,7 +634,7 @@ void tst_DlgLedSetting::typedAsItOpensFromTheMainWindow()
     for (const QJsonValue &entry : fileContent())
         QVERIFY(!entry.toObject().value("ip").toString().contains(QStringLiteral("SF")));
     if (address.isEmpty())
-        QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({typed.trimmed()})});
+        QTRY_COMPARE(answerer.messageTexts(), QStringList{unhandledText({typed.trimmed()})});
     QVERIFY(varo::test::handedOutByNow());
     QCOMPARE(answerer.messageTexts().size(), address.isEmpty() ? 1 : 0);
     QCOMPARE(sounds.errorTones(), 0);

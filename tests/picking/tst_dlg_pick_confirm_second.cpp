@@ -29,7 +29,7 @@ namespace {
 const QString kFind = PickingHeadAssociateOutboundHeadFindRequest::methodName();
 const QString kSecondConfirm = OrderSecondConfirmFreightRequest::methodName();
 const QString kPad = QStringLiteral("        ");
-const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kUnhandled = unhandledText({});
 
 // A pick list of freight order SF1 (id "FO-SF1") in the box boxId; an empty
 // boxId leaves the row without a box.

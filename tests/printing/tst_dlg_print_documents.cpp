@@ -527,18 +527,28 @@ void TestDlgPrintDocuments::queuedReturnsAnswerNoFollowUpQuestion()
 void TestDlgPrintDocuments::slowScanAfterThePrintPrintsNothing_data()
 {
     QTest::addColumn<ulong>("gapMs"); // between the characters of the scan
+    QTest::addColumn<int>("returnMs"); // from the scan's Return to the operator's next Return
+    QTest::addColumn<int>("prints");   // in all, the one before the scan included
 
     // Slower than a burst: a wireless scanner, or a person typing a number.
-    QTest::newRow("46 ms a key") << ulong(46);
-    QTest::newRow("60 ms a key") << ulong(60);
+    // The operator's own Return after a real pause prints again.
+    QTest::newRow("46 ms a key, Return 1.2 s later") << ulong(46) << 1200 << 2;
+    QTest::newRow("60 ms a key, Return 1.2 s later") << ulong(60) << 1200 << 2;
+    // A Return out of habit after the scan prints and reports nothing again.
+    QTest::newRow("a scanner, Return 0.2 s later") << ulong(4) << 200 << 1;
+    QTest::newRow("46 ms a key, Return 0.9 s later") << ulong(46) << 900 << 1;
 }
 
 // A parcel scanned at the print centre well after a print: the scan's Return
 // ends characters nothing took, so it is no press of 确认打印, the default
-// button; only the error tone tells. The operator's own Return still prints.
+// button; the number is told in words with the error tone. A Return less
+// than a second after it is a habit and presses nothing either; the
+// operator's own Return after a pause still prints.
 void TestDlgPrintDocuments::slowScanAfterThePrintPrintsNothing()
 {
     QFETCH(ulong, gapMs);
+    QFETCH(int, returnMs);
+    QFETCH(int, prints);
     FakeGuardClock clock;
     RecordingSoundPlayer sounds;
     Varo_Dlg_Print dialog;
@@ -553,12 +563,14 @@ void TestDlgPrintDocuments::slowScanAfterThePrintPrintsNothing()
     typeWithGap(&dialog, QStringLiteral("ZT7300000005"), gapMs);
     QCOMPARE(fx->service.calls(kOutboundReport).size(), 1);
     QCOMPARE(fx->printers.jobs().size(), 1);
-    QCOMPARE(fx->messages(), QStringList{});
     QCOMPARE(sounds.errorTones(), 1);
+    QTRY_COMPARE(fx->messages(), QStringList{unhandledText({"ZT7300000005"})});
+    QTRY_VERIFY(keysItsOwn(&dialog) && QApplication::focusWidget() == dialog.findChild<QPushButton *>("btn_print"));
 
-    pressAsPerson(&dialog, Qt::Key_Return);
-    QTRY_COMPARE(fx->printers.jobs().size(), 2);
-    QCOMPARE(fx->service.calls(kOutboundReport).size(), 2);
+    typeWithGaps(&dialog, QString(), {}, returnMs);
+    QVERIFY(handedOutByNow());
+    QTRY_COMPARE(fx->printers.jobs().size(), prints);
+    QCOMPARE(fx->service.calls(kOutboundReport).size(), prints);
     QCOMPARE(sounds.errorTones(), 1);
 }
 

@@ -14,6 +14,7 @@
 #include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/PrintedPdf.h"
+#include "widgets/Varo_KeyGuard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -560,7 +561,8 @@ void tst_Dlg_Setting::keysPickByTheirStart_data()
                                            << "3联" << 0;
     QTest::newRow("open: one key picks") << true << "3"
                                          << "3联" << 0;
-    // Three or more keys ended by Return are a scan: nothing is picked.
+    // Three or more keys ended by Return are a scan: nothing is picked, and
+    // the number is told in words.
     QTest::newRow("closed: three keys pick nothing") << false << "321"
                                                      << "2联" << 1;
     QTest::newRow("open: three keys pick nothing") << true << "321"
@@ -578,6 +580,7 @@ void tst_Dlg_Setting::keysPickByTheirStart()
     QFETCH(int, tones);
     startWith(QJsonObject{{"sf_config", "2联"}});
     varo::test::RecordingSoundPlayer sounds;
+    varo::test::DialogAnswerer answerer;
     Varo_Dlg_Setting dialog(nullptr);
     QString picked;
     bool listOpenAfter = false;
@@ -589,6 +592,7 @@ void tst_Dlg_Setting::keysPickByTheirStart()
             QTest::mouseClick(box, Qt::LeftButton);
             QTRY_VERIFY(box->view()->isVisible());
         }
+        varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs); // the person's first keys here
         varo::test::typeWithGap(&d, typed, 100);
         listOpenAfter = box->view()->isVisible();
         if (listOpenAfter)
@@ -596,6 +600,8 @@ void tst_Dlg_Setting::keysPickByTheirStart()
         QTRY_VERIFY(!box->view()->isVisible());
         picked = box->currentText();
         QVERIFY(d.isVisible()); // the Return ended nothing but the choice
+        QTRY_COMPARE(answerer.messageTexts(),
+                     tones > 0 ? QStringList{varo::test::unhandledText({typed})} : QStringList{});
         pressEscape(d);
     });
     QCOMPARE(result, 0);

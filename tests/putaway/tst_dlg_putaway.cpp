@@ -30,7 +30,7 @@ const QString kFind = PutawayHeadFindRequest::methodName();
 const QString kCount = NotPutAwayCountOutboundRequest::methodName();
 const QString kLocators = LocatorByTypeFindRequest::methodName();
 const QString kSubmit = UpdatePutAwayDistBatchRequest::methodName();
-const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kUnhandled = unhandledText({});
 
 QLineEdit *field(const Varo_Dlg_Putaway &station)
 {

@@ -25,7 +25,7 @@ namespace {
 const QString kWrongScan = QStringLiteral("您扫描的内容有误，请确认");
 const QString kAllPlaced = QStringLiteral("您扫描的物料已全部上架，无需再次上架，请确认！");
 const QString kNoCount = QStringLiteral("上架数量不能为空, 请检查后重试...");
-const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kUnhandled = unhandledText({});
 
 // The fields of the dialog a test aims at: the barcode entry, and line 0's
 // locator box and count field.

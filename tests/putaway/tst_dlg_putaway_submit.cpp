@@ -286,7 +286,7 @@ void PutawaySubmitTest::scanWhileARefusedSubmissionWaitsComesBackToItsField()
         f.service, UpdatePutAwayDistBatchRequest::methodName(), f.dialog.get(), [&] { f.key(Qt::Key_F5); },
         [&] { typeAsScanner(f.dialog.get(), scanned); }));
     QTRY_COMPARE(f.messages(), (QStringList{"上架失败！\n单据已被修改, 请刷新后重试",
-                                            "上一单处理中扫描的单号未处理, 请重新扫描:\n" + scanned}));
+                                            unhandledText({}) + scanned}));
     QTRY_COMPARE(field->text(), scanned);
     QCOMPARE(field->selectedText(), scanned);
     QVERIFY(f.dialog->isVisible());

@@ -40,7 +40,7 @@ const QString kItem = InventoryItemFindRequest().method();
 const QString kCount = NotPackCountOutboundRequest::methodName();
 
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
-const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kUnhandled = unhandledText({});
 
 const RouterReply kOk = RouterReply::json({{"errors", QJsonArray()}});
 

@@ -40,7 +40,7 @@ const QString kGetScan = GetScanRequest::methodName();
 const QString kPass = ScanPassBatchRequest::methodName();
 const QString kHold = OutboundHeadByFreightOrderHoldRequest::methodName();
 const QString kCount = NotScanCountOutboundRequest::methodName();
-const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kUnhandled = unhandledText({});
 const QString kItemA = QStringLiteral("6901234567892");
 const QString kItemB = QStringLiteral("6921734900018");
 
@@ -239,7 +239,7 @@ void TestDlgScan::refundQuestionKeepsTheNextScan_data()
     QTest::addColumn<QStringList>("methods");
     QTest::addColumn<QStringList>("messages"); // after the question
 
-    const QString unhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\nZT7300000005");
+    const QString unhandled = unhandledText({"ZT7300000005"});
     QTest::newRow("declined after the scan") << false << QStringList{kGetScan}
                                              << QStringList{"扫描失败, 该单已退款!", unhandled};
     QTest::newRow("a pressed Return still holds") << true << QStringList{kGetScan, kHold}
@@ -556,7 +556,7 @@ void TestDlgScan::itemCheckRefundQuestionKeepsTheNextScan()
     QVERIFY(openAfterScan);
     QVERIFY(!sentWhileOpen.contains(kHold));
     QVERIFY2(!leftInDetail.contains(QStringLiteral("ZT7300000005")), qPrintable(leftInDetail));
-    QTRY_VERIFY(fx.messages().contains(QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\nZT7300000005")));
+    QTRY_VERIFY(fx.messages().contains(unhandledText({"ZT7300000005"})));
     QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
     QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
     QVERIFY(!fx.methods().contains(kHold));
@@ -582,7 +582,7 @@ void TestDlgScan::itemCheckConfirmKeepsTheNextScan()
     typeScan(QStringLiteral("SF-D"));
 
     QVERIFY(typedWhileHeld);
-    QTRY_COMPARE(fx.messages(), QStringList{"上一单处理中扫描的单号未处理, 请重新扫描:\nZT7300000005"});
+    QTRY_COMPARE(fx.messages(), QStringList{unhandledText({"ZT7300000005"})});
     QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
     QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
     QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});

@@ -221,7 +221,7 @@ void TestDlgScanInfo::scanUnderItsQueryGoesToTheStation()
 
     QVERIFY(querying.acted);
     QCOMPARE(listShown, QStringLiteral("2"));
-    QTRY_COMPARE(fx.messages(), QStringList{"上一单处理中扫描的单号未处理, 请重新扫描:\nSF7300000004"});
+    QTRY_COMPARE(fx.messages(), QStringList{unhandledText({"SF7300000004"})});
     QTRY_COMPARE(field->selectedText(), QStringLiteral("SF7300000004"));
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(fx.methods(), QStringList{kFind});

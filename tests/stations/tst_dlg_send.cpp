@@ -41,7 +41,7 @@ const QString kCount = NotShipCountOutboundRequest::methodName();
 const QString kOutbound = OutboundHeadFindRequest::methodName();
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
 const QString kShippedRefusal = QStringLiteral("发货失败, 物流单[SF7300000008]已发货!");
-const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kUnhandled = unhandledText({});
 
 // Every number is found weighed and not shipped, unless listed otherwise.
 void serveShift(StationFixture &fx, const QStringList &notWeighed = {}, const QStringList &shipped = {})
@@ -377,7 +377,7 @@ void TestDlgSend::scanUnderTheConfirmationGoesToTheStation()
     QVERIFY(scanned && scanned->openAfterKeys);
     QCOMPARE(echoed, QString()); // nothing of it shown, nor read, in the confirmation
     QCOMPARE(shippedNumbers(fx.service), ship ? QStringList{"SF-Q1"} : QStringList{});
-    QTRY_COMPARE(fx.messages(), (QStringList{asked, "上一单处理中扫描的单号未处理, 请重新扫描:\nSF7300000004"}));
+    QTRY_COMPARE(fx.messages(), (QStringList{asked, unhandledText({"SF7300000004"})}));
     QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000004"));
     QCOMPARE(QApplication::focusWidget(), field(*station));
 }

@@ -45,7 +45,7 @@ const QString kWeigh = PassOutboundWeightRequest::methodName();
 const QString kCount = NotWeightCountOutboundRequest::methodName();
 const QString kTooFar = QStringLiteral("包裹差值超过所设置的差值, 是否继续称重?");
 const QString kRefund = QStringLiteral("该单为退款单,是否拦截?");
-const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kUnhandled = unhandledText({});
 
 RouterReply toleranceReply(const QString &value)
 {
@@ -884,7 +884,8 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused_data()
 }
 
 // A waybill number scanned into the weight field by mistake is refused whole
-// at any pace: its digits are no weight, and its Enter weighs nothing.
+// at any pace: its digits are no weight, and its Enter weighs nothing. The
+// number is told in words, with the error tone.
 void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
 {
     QFETCH(QString, number);
@@ -911,16 +912,18 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
              QString::number(before.toDouble() - 580, 'f', 3));
     QCOMPARE(fx.errorTones(), 1);
     QVERIFY(fx.service.journal().isEmpty());
-    QVERIFY(fx.messages().isEmpty());
-    QCOMPARE(QApplication::focusWidget(), weight);
+    QTRY_COMPARE(fx.messages(), QStringList{unhandledText({QString(number).remove(QLatin1Char('|'))})});
+    QTRY_COMPARE(QApplication::focusWidget(), weight);
+    QCOMPARE(weight->text(), before);
+    QCOMPARE(weight->selectedText(), before); // as after any message
     QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF7300000004"));
 
     // The field still takes the weight typed after it.
-    typeAsPerson(station.get(), QStringLiteral("580").mid(before.size()));
+    typeAsPerson(station.get(), QStringLiteral("580"));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(fx.methods(), (QStringList{kWeigh, kCount}));
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
-    QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.messages().size(), 1);
     QCOMPARE(fx.errorTones(), 1);
 }
 
@@ -1079,7 +1082,7 @@ void TestDlgWeigh::keysDuringTheWaitAreTheNextScan()
     QCOMPARE(fx.service.calls(kWeigh).size(), 1);
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
     // The scan is offered once the weighing is done, and nothing else is said.
-    QTRY_COMPARE(fx.messages(), (QStringList{kTooFar, "上一单处理中扫描的单号未处理, 请重新扫描:\nZT7300000013"}));
+    QTRY_COMPARE(fx.messages(), (QStringList{kTooFar, unhandledText({"ZT7300000013"})}));
     QLineEdit *number = edit(*station, "ledt_freight_number");
     QTRY_COMPARE(number->selectedText(), QStringLiteral("ZT7300000013"));
 

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 #include <QtGlobal>
 
@@ -130,5 +131,12 @@ public:
 private:
     qint64 m_now;
 };
+
+// The words a window tells typing it did not act on with, then the texts,
+// one a line: written out here, so that a change of them is seen.
+inline QString unhandledText(const QStringList &texts)
+{
+    return QStringLiteral("以下内容未处理, 请重新扫描或输入:\n") + texts.join(QLatin1Char('\n'));
+}
 
 } // namespace varo::test

@@ -8,6 +8,7 @@
 // on one window; and keys that arrive during or just after a long synchronous
 // step go to the window's scan buffer.
 
+#include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
@@ -154,9 +155,10 @@ bool showHost(Host &host, QWidget *focus = nullptr)
 {
     if (!showActive(host))
         return false;
-    // The operator starts with a click into the window: what an earlier
-    // test left typed ends no scan here.
+    // The operator starts with a click into the window, after a pause: what
+    // an earlier test left typed ends no scan here, nor counts as typing.
     QTest::mouseClick(&host, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    pauseTyping(Varo_KeyGuard::kTypingPauseMs);
     if (!focus)
         return true;
     focus->setFocus();
@@ -170,6 +172,10 @@ class tst_KeyGuard : public QObject
     Q_OBJECT
 
 private slots:
+    // Numbers refused where they land are told in words over these windows
+    // (none has a home): each test has them answered.
+    void init() { m_answerer = std::make_unique<DialogAnswerer>(); }
+    void cleanup() { m_answerer.reset(); }
     void burstActsOnlyInScanFields_data();
     void burstActsOnlyInScanFields();
     void spaceActsOnTheFirstTap_data();
@@ -200,6 +206,9 @@ private slots:
     void heldKeyActsOnceOrRepeats();
     void syncStepKeepsKeysFromWhatFollows();
     void closedReceiverOfHeldKeysIsSkipped();
+
+private:
+    std::unique_ptr<DialogAnswerer> m_answerer;
 };
 
 void tst_KeyGuard::burstActsOnlyInScanFields_data()
@@ -211,31 +220,37 @@ void tst_KeyGuard::burstActsOnlyInScanFields_data()
     QTest::addColumn<int>("returns");      // returnPressed of the entry
     QTest::addColumn<int>("buttonClicks"); // the default button
     QTest::addColumn<int>("tones");
+    QTest::addColumn<bool>("told"); // the number told in words (the window has no home)
 
     QTest::newRow("list: a scan picks nothing, presses nothing") << "list" << true << "3100"
-                                                                 << "2联" << 0 << 0 << 1;
+                                                                 << "2联" << 0 << 0 << 1 << true;
     // A person's key picks once the pause ends its run; a Return after the
     // pause is a person's Return, as in any program.
     QTest::newRow("list: a person picks an item, then Return presses the default") << "list" << false << "3"
-                                                                                   << "3联" << 0 << 1 << 0;
+                                                                                   << "3联" << 0 << 1 << 0 << false;
     QTest::newRow("combo box: a scan picks nothing") << "combo" << true << "SF7300000008"
-                                                     << "2联" << 0 << 0 << 1;
-    QTest::newRow("combo box: a person picks an item, then Return presses the default") << "combo" << false << "1"
-                                                                                        << "1联" << 0 << 1 << 0;
+                                                     << "2联" << 0 << 0 << 1 << true;
+    QTest::newRow("combo box: a person picks an item, then Return presses the default")
+        << "combo" << false << "1"
+        << "1联" << 0 << 1 << 0 << false;
     QTest::newRow("default button: a scan presses nothing") << "button" << true << "3100"
-                                                            << "" << 0 << 0 << 1;
+                                                            << "" << 0 << 0 << 1 << true;
     QTest::newRow("default button: a person's Return presses it") << "button" << false << ""
-                                                                  << "" << 0 << 1 << 0;
+                                                                  << "" << 0 << 1 << 0 << false;
+    // A person's number typed there, its Return less than a second after
+    // its keys: told, as under a question, and no press.
+    QTest::newRow("default button: a person's number and Return press nothing") << "button" << false << "3100"
+                                                                               << "" << 0 << 0 << 4 << true;
     QTest::newRow("entry: a scan is put back, its Return does nothing") << "text" << true << "SF7300000008"
-                                                                        << "" << 0 << 0 << 1;
+                                                                        << "" << 0 << 0 << 1 << true;
     QTest::newRow("entry: a person's Return acts") << "text" << false << "12"
-                                                   << "12" << 1 << 1 << 0;
+                                                   << "12" << 1 << 1 << 0 << false;
     QTest::newRow("scan field: a scan acts as always") << "scan" << true << "SF7300000008"
-                                                       << "SF7300000008" << 1 << 1 << 0;
+                                                       << "SF7300000008" << 1 << 1 << 0 << false;
     // One or two keys are a person's however fast: they pick, and the
     // Return after them acts as usual.
     QTest::newRow("list: two fast characters and Return pick, the Return acts") << "list" << true << "A4"
-                                                                                << "A4" << 0 << 1 << 0;
+                                                                                << "A4" << 0 << 1 << 0 << false;
 }
 
 void tst_KeyGuard::burstActsOnlyInScanFields()
@@ -247,6 +262,7 @@ void tst_KeyGuard::burstActsOnlyInScanFields()
     QFETCH(int, returns);
     QFETCH(int, buttonClicks);
     QFETCH(int, tones);
+    QFETCH(bool, told);
 
     RecordingSoundPlayer sounds;
     Host host;
@@ -266,6 +282,10 @@ void tst_KeyGuard::burstActsOnlyInScanFields()
     QCOMPARE(sounds.errorTones(), tones);
     QVERIFY(host.isVisible());
     QVERIFY(host.keys->typed.isEmpty());
+    // Never dropped with the tone alone.
+    QVERIFY(handedOutByNow());
+    QTRY_COMPARE(m_answerer->messageTexts(), told ? QStringList{unhandledText({typed})} : QStringList{});
+    QTRY_VERIFY(!shownMessage(&host));
     // A person typing after the scan is a person again.
     if (scanner && focus == "list" && typed.size() >= Varo_KeyGuard::kBurstMinChars) {
         typeAsPerson(&host, QStringLiteral("1"), false);
@@ -334,13 +354,20 @@ void tst_KeyGuard::spaceActsOnTheFirstTap()
 void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing_data()
 {
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<int>("gap"); // ms between the characters
+    QTest::addColumn<int>("gap");      // ms between the characters
+    QTest::addColumn<int>("returnMs"); // from the scan's Return to a person's Return
+    QTest::addColumn<bool>("presses"); // that Return presses the default button
 
     // A scan however slowly its keys came, as long as none paused before
-    // the next: a slow scanner, a quick person.
+    // the next: a slow scanner, a quick person. A Return after a real pause
+    // still presses.
     for (const QString focus : {"button", "list", "combo"}) {
         for (const int gap : {46, 61, 100})
-            QTest::addRow("%s, %d ms a key", qPrintable(focus), gap) << focus << gap;
+            QTest::addRow("%s, %d ms a key", qPrintable(focus), gap) << focus << gap << 1200 << true;
+        // One out of habit right after the scan presses nothing, as under a question.
+        for (const int after : {200, 900})
+            QTest::addRow("%s, a Return %d ms after the scan", qPrintable(focus), after)
+                << focus << 61 << after << false;
     }
 }
 
@@ -348,6 +375,8 @@ void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing()
 {
     QFETCH(QString, focus);
     QFETCH(int, gap);
+    QFETCH(int, returnMs);
+    QFETCH(bool, presses);
 
     RecordingSoundPlayer sounds;
     Host host;
@@ -361,10 +390,11 @@ void tst_KeyGuard::returnAfterUntakenCharactersPressesNothing()
     QCOMPARE(sounds.errorTones(), 1);
     QCOMPARE(host.shown(focus), focus == "button" ? QString() : QStringLiteral("2联"));
     QVERIFY(host.isVisible());
+    QTRY_COMPARE(m_answerer->messageTexts(), QStringList{unhandledText({"3100"})});
+    QTRY_VERIFY(!shownMessage(&host) && QApplication::focusWidget() == host.child(focus));
 
-    // A Return alone still presses.
-    pressAsPerson(&host, Qt::Key_Return);
-    QCOMPARE(clicks.size(), 1);
+    typeWithGaps(&host, QString(), {}, returnMs);
+    QCOMPARE(clicks.size(), presses ? 1 : 0);
     QCOMPARE(sounds.errorTones(), 1);
     QVERIFY(host.keys->typed.isEmpty());
 
@@ -457,7 +487,7 @@ void tst_KeyGuard::personsReturnAfterAPauseActs_data()
     // Keys where no text is taken are dropped with the error tone; the
     // Return after a pause is the operator's own, and presses.
     QTest::newRow("button: one key, Return 2 s later") << "button" << "3" << 2000 << "" << 1;
-    QTest::newRow("button: a person's keys, Return 200 ms later") << "button" << "3100" << 200 << "" << 4;
+    QTest::newRow("button: a person's keys, Return 1.2 s later") << "button" << "3100" << 1200 << "" << 4;
     // A list picks by a person's key, then the Return presses the default.
     QTest::newRow("list: one key, Return 2 s later") << "list" << "3" << 2000 << "3联" << 0;
 }

@@ -327,7 +327,7 @@ void tst_ListFrame::numberScannedWhileTheQueryWaits()
     w.dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
     w.showPage(1);
-    const QString telling = unofferedScansText({told});
+    const QString telling = unhandledText({told});
     if (!underMessage.isEmpty())
         answerer.expect(Varo_Dlg_Message::TYPE_INFO, telling, DialogAnswerer::LeaveOpen);
     const WhenMessageShown scanUnderIt(
@@ -507,7 +507,7 @@ void tst_ListFrame::numberScannedWhileAWindowOpenedFromItWorks()
         texts.removeAll(asked);
         return texts;
     };
-    QTRY_COMPARE(toldAfter(), told.isEmpty() ? QStringList() : QStringList{unofferedScansText({told})});
+    QTRY_COMPARE(toldAfter(), told.isEmpty() ? QStringList() : QStringList{unhandledText({told})});
     // Put there, not searched.
     QVERIFY(w.sent.isEmpty());
 }
@@ -573,7 +573,7 @@ void tst_ListFrame::escapeDuringAScanBegunUnderTheCoverTellsItWhole()
     pressAsPerson(&w.dialog, Qt::Key_F3);
     QCOMPARE(w.sent.size(), 1);
     w.meanwhile = nullptr;
-    const QString told = unofferedScansText({first});
+    const QString told = unhandledText({first});
     answerer.expect(Varo_Dlg_Message::TYPE_INFO, told, DialogAnswerer::LeaveOpen);
     const WhenMessageShown rest(
         &below, QString(), [&] { return !answerer.messageTexts().isEmpty(); },
@@ -585,7 +585,7 @@ void tst_ListFrame::escapeDuringAScanBegunUnderTheCoverTellsItWhole()
     typeOnAtPace(&w.dialog, number.mid(1, 8), 42, false);
     pressDuringTyping(&w.dialog, Qt::Key_Escape, 41);
     QTRY_VERIFY(!w.dialog.isVisible());
-    QTRY_COMPARE(answerer.messageTexts(), (QStringList{told, unofferedScansText({number})}));
+    QTRY_COMPARE(answerer.messageTexts(), (QStringList{told, unhandledText({number})}));
     QCOMPARE(w.sent.size(), 1);
 }
 
@@ -655,7 +655,7 @@ void tst_ListFrame::keysThatActAsItOpensActOnceItIsFree()
         QTRY_VERIFY(!w.dialog.isVisible());
         QVERIFY(w.sent.isEmpty());
         if (scan)
-            QTRY_COMPARE(answerer.messageTexts(), QStringList{unofferedScansText({number})});
+            QTRY_COMPARE(answerer.messageTexts(), QStringList{unhandledText({number})});
     }
 }
 

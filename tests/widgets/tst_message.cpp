@@ -319,6 +319,7 @@ void tst_Message::refusalWaitsForAPersonsReturn()
     FakeGuardClock clock;
     StationWindow station;
     QWidget *window = &station.window;
+    Varo_KeyGuard::markScanField(station.entry); // the scan before it is the station's number
     if (!under)
         varo::test::typeAsScanner(window, QStringLiteral("PK404000"));
     Varo_Dlg_Message refusal(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("拣货单[PK404000]不存在"), window);

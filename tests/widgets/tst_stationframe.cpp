@@ -49,7 +49,7 @@ const QString kLookUp = GetScanRequest::methodName();
 const QString kPass = ScanPassBatchRequest::methodName();
 const QString kCount = NotScanCountOutboundRequest::methodName();
 const QString kEmptyCommit = QStringLiteral("请先添加要提交的单号!");
-const QString kUnhandled = QStringLiteral("上一单处理中扫描的单号未处理, 请重新扫描:\n");
+const QString kUnhandled = unhandledText({});
 // In a table of paces: a person reading the label, a pause and a quicker tail.
 constexpr int kChunked = -100;
 // A person's number with a hesitation where it has a '|' (typeHesitating).
@@ -692,6 +692,11 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
     QTest::newRow("single mode: a person's keys, a pause, then a person's number: told apart")
         << false << none << "ZT7300000013" << kAfterAPause << QStringList{kUnhandled + "580\nZT7300000013"}
         << "ZT7300000013" << none << "580"
+        << "field";
+    // Words a person types under it keep their spaces (Space on the
+    // focused 是 is typed there, no answer).
+    QTest::newRow("single mode: a person's words, told with their space")
+        << false << none << "wrong addr" << 120 << QStringList{kUnhandled + "wrong addr"} << "wrong addr" << none << ""
         << "field";
     // One key on the question, then the operator's Return after a pause:
     // the question is answered, the key is nothing.
