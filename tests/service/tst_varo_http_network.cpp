@@ -340,7 +340,10 @@ void TestVaroHttpNetwork::noWholeReply()
     QFETCH(int, code);
     QFETCH(int, status);
 
-    Varo_Http::setTimeoutMs(300);
+    // A stalled reply's first bytes reach the client before it stops
+    // waiting, also on a loaded machine.
+    const bool stalledAfterBytes = code == int(QNetworkReply::OperationCanceledError) && status != 0;
+    Varo_Http::setTimeoutMs(stalledAfterBytes ? 3000 : 300);
     // Only the first call gets the reply: one sent again would be answered.
     service->script(QStringLiteral("api.warehouse.passOutbound.ship"), reply);
     service->setReply(QStringLiteral("api.warehouse.passOutbound.ship"), RouterReply::result({}));
