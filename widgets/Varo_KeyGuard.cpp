@@ -460,7 +460,7 @@ private:
         }
         if (character) {
             if (m_runs.pausedBefore(stamp))
-                endRun(false);
+                endRun(false, false, stamp);
             if (m_runs.paceOf(stamp))
                 m_toned = false;
             m_press.kept = stillKept(m_runs.going(), where, widget, event.text());
@@ -677,7 +677,7 @@ private:
     // on, in order, as a person typed them; by a Return they were a scan and
     // are dropped. `taken`: its Return lands in a scan field, which takes
     // what no text entry took.
-    void endRun(bool byReturn, bool taken = false)
+    void endRun(bool byReturn, bool taken = false, ulong stamp = 0)
     {
         m_holdTimer.stop();
         if (!taken)
@@ -689,7 +689,7 @@ private:
             arrive(m_runs.going(), static_cast<QWidget *>(cut.where.data()));
         const QList<HeldKey> held = m_held;
         m_held.clear();
-        m_runs.end();
+        m_runs.end(stamp);
         if (byReturn || held.isEmpty())
             return;
         m_replaying = true;
@@ -1037,7 +1037,7 @@ bool endsTyping(const QKeyEvent &event)
 
 QString scannedText(const QKeyEvent &event)
 {
-    const Varo_KeyRun &runs = Guard::instance().runs();
+    Varo_KeyRun &runs = Guard::instance().runs();
     const bool burst = event.type() != QEvent::KeyRelease && runs.isLastReturn(event.key(), event.timestamp());
     return burst && runs.ended().isBurst() ? runs.ended().text : QString();
 }

@@ -42,11 +42,17 @@ void Varo_KeyRun::add(const QString &text, ulong stamp, qint64 at, bool shown, b
     m_run.cut = false;
 }
 
+void Varo_KeyRun::end(ulong stamp)
+{
+    const Run run = std::exchange(m_run, {});
+    if (run.place.kind == Place::Nowhere && typedSince(stamp) > 0)
+        m_run.place = {Place::Nowhere, run.place.where, 0, run.place.carried + run.text.right(run.place.chars)};
+}
+
 bool Varo_KeyRun::keyEnds(int key, ulong stamp)
 {
     const bool enter = isReturn(key);
     const bool endsRun = enter && inRun(stamp);
-    m_ended = {};
     m_endedTyping = {};
     if (enter || key == Qt::Key_Space) {
         pausedTyping(stamp);
@@ -57,12 +63,9 @@ bool Varo_KeyRun::keyEnds(int key, ulong stamp)
     }
     m_returnKey = enter ? key : 0;
     m_returnStamp = enter ? stamp : 0;
-    if (endsRun) {
-        m_ended = m_run;
-        // A scanner sends its Return at the pace of its characters.
-        if (stamp - m_run.lastStamp > ulong(Varo_KeyGuard::kBurstGapMs))
-            m_ended.fast = false;
-    }
+    m_ended = endsRun ? m_run : Run();
+    // A scanner sends its Return at the pace of its characters.
+    m_ended.fast = m_ended.fast && stamp - m_run.lastStamp <= ulong(Varo_KeyGuard::kBurstGapMs);
     return endsRun;
 }
 
@@ -85,18 +88,15 @@ bool Varo_KeyRun::lookedPaused(qint64 now, bool typing)
     Run &run = typing ? m_typing : m_run;
     if (run.length == 0 || run.pauseLooks >= 2)
         return true;
-    if (now - run.lastAt <= (typing ? Varo_KeyGuard::kTypingPauseMs : Varo_KeyGuard::kRunGapMs))
-        run.pauseLooks = 0;
-    else
-        ++run.pauseLooks;
+    const bool paused = now - run.lastAt > (typing ? Varo_KeyGuard::kTypingPauseMs : Varo_KeyGuard::kRunGapMs);
+    run.pauseLooks = paused ? run.pauseLooks + 1 : 0;
     return run.pauseLooks >= 2;
 }
 
 QString Varo_KeyRun::take(Run &run, int tail)
 {
-    const Place place = run.place;
-    run.place = {};
-    if (place.kind == Place::None || place.chars <= 0)
+    const Place place = std::exchange(run.place, {});
+    if (place.kind == Place::None || (place.chars <= 0 && place.carried.isEmpty()))
         return QString();
     const QString start = place.carried + run.text.left(run.text.size() - tail).right(place.chars);
     return m_handBack ? m_handBack(run, place, start) : start;

@@ -99,13 +99,13 @@ public:
     // the run goes on if its next key comes at that pace after its latest,
     // wherever it lands: true then; false when it is over.
     bool cut(ulong stamp);
-    // The run going on is over.
-    void end() { m_run = {}; }
+    // The run going on is over. Ended by a pause within a person's typing (a
+    // key at `stamp`), what it left where no text is taken goes on with it.
+    void end(ulong stamp = 0);
 
     // ---- Runs out ----
     Run &going() { return m_run; }
     Run &ended() { return m_ended; }
-    const Run &ended() const { return m_ended; }
     // A person's typing, from its first character to a Return (or Space),
     // across the pauses that cut it into runs. A real pause starts its count
     // afresh; its field, what that held and whether it refused a key last to

@@ -1212,6 +1212,7 @@ protected:
                     Message &record = m_messages[m_messageIndex.value(message)];
                     if (record.result == -2) {
                         record.result = result;
+                        record.closedAt = m_now;
                         record.closedBy = m_input;
                     }
                 });
@@ -1247,6 +1248,7 @@ private:
         qint64 shownAt = 0;
         int step = 0;
         int result = -2;    // -2 while open
+        qint64 closedAt = 0;
         int typedSince = 0; // characters typed while it was up
         Input closedBy;     // the operator's last input as it closed
     };
@@ -2399,7 +2401,12 @@ private:
             const Entered &entry = m_entered.at(e);
             if (entry.afterClose.isEmpty() || entry.text.size() < 3)
                 continue;
-            const qint64 until = e + 1 < m_entered.size() ? m_entered.at(e + 1).endedAt : m_now;
+            qint64 until = e + 1 < m_entered.size() ? m_entered.at(e + 1).endedAt : m_now;
+            // A message up by then (a call's unknown outcome) holds what the
+            // window kept until it is answered: told as it closes.
+            for (const Message &message : m_messages)
+                if (message.shownAt <= until && (message.result == -2 || message.closedAt >= until))
+                    until = message.result == -2 ? m_now : message.closedAt;
             const int lastCall = e + 1 < m_entered.size() ? m_entered.at(e + 1).calls : int(journal.size());
             const QList<qint64> inField = m_inField.value(entry.text);
             bool landed = std::any_of(inField.cbegin(), inField.cend(),
@@ -2724,8 +2731,11 @@ void tst_Shift::shift_data()
     for (const unsigned seed : {45u, 65u, 70u, 96u, 165u, 204u, 352u})
         QTest::addRow("seed %u", seed) << seed;
     // A person's number typed under the login's cover and on as the main
-    // window opens, told whole there (4).
-    for (const unsigned seed : {4u})
+    // window opens, told whole there (4). A scan right after 填充单号 under
+    // a lookup whose reply never comes, told once its message is answered
+    // (617); a person's first key on the main window as a message opens
+    // over it, the rest under it (685).
+    for (const unsigned seed : {4u, 617u, 685u})
         QTest::addRow("seed %u", seed) << seed;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;

@@ -2,11 +2,13 @@
 // Return that ends typed characters answer nothing), buttons, notes, plain
 // text, what it covers and the sound that exec asks for.
 
+#include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_SoundPlayer.h"
 
 #include <QApplication>
@@ -68,6 +70,8 @@ private slots:
     void returnsThatAnswerNothing();
     void personsReturnAfterTheirKeysAnswers_data();
     void personsReturnAfterTheirKeysAnswers();
+    void personsTypingGoesOnUnderItWhole_data();
+    void personsTypingGoesOnUnderItWhole();
     void refusalWaitsForAPersonsReturn_data();
     void refusalWaitsForAPersonsReturn();
     void buttonsByType_data();
@@ -295,6 +299,42 @@ void tst_Message::personsReturnAfterTheirKeysAnswers()
     });
     QVERIFY(openAfterKeys);
     QCOMPARE(result, 1);
+}
+
+void tst_Message::personsTypingGoesOnUnderItWhole_data()
+{
+    QTest::addColumn<int>("gap"); // ms from the key typed before it showed to the next, under it
+
+    QTest::newRow("the next key within the first one's run") << 120;
+    QTest::newRow("the next key after the first one's run paused") << 240;
+}
+
+// A person's first key lands on the window as a message opens over it, the
+// rest under the message: one number, told whole once it is answered.
+void tst_Message::personsTypingGoesOnUnderItWhole()
+{
+    QFETCH(int, gap);
+
+    FakeGuardClock clock;
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("设置"), &window);
+    (new QVBoxLayout(&window))->addWidget(button);
+    new Varo_ScanHome(&window); // a window with no scan field: it tells what it kept
+    QVERIFY(varo::test::showActive(window));
+    button->setFocus();
+    QVERIFY(QTest::qWaitFor([button] { return button->hasFocus(); }));
+
+    varo::test::typeWithGaps(&window, QStringLiteral("B"), {0}, -1);
+    Varo_Dlg_Message info(Varo_Dlg_Message::TYPE_INFO, QStringLiteral("打印完成"), &window);
+    const int result = execWhile(info, [&] {
+        varo::test::typeWithGaps(&window, QStringLiteral("S7300000002"), {gap, 100}, 100);
+        varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs);
+        clock.advance(Varo_KeyGuard::kGraceMs);
+        varo::test::pressAsPerson(&window, Qt::Key_Return);
+    });
+    QCOMPARE(result, 1);
+    varo::test::DialogAnswerer answerer;
+    QTRY_COMPARE(answerer.messageTexts(), QStringList{varo::test::unhandledText({"BS7300000002"})});
 }
 
 void tst_Message::refusalWaitsForAPersonsReturn_data()
