@@ -906,30 +906,11 @@ QList<Step> widenTail(QList<Step> shift, unsigned seed)
     const int from = int(shift.size());
     shift += makeShift(seed ^ 0xc2b2ae35u, kTailSteps);
     addHabitReturns(shift, rng, from);
-    {
-        QList<Step> play;
-        switch (uniformIn(rng, 0, 6)) {
-        case 0:
-            play = rolledPlay(rng);
-            break;
-        case 1:
-            play = holdReasonPlay(rng);
-            break;
-        case 2:
-            play = itemCheckPlay(rng);
-            break;
-        case 3:
-            play = refusalPlay(rng);
-            break;
-        case 4:
-            play = notFoundPlay(rng);
-            break;
-        default:
-            play = unreadablePlay(rng);
-            break;
-        }
-        insertPlay(shift, play, rng, from);
-    }
+    // Unreadable replies take two of the seven draws.
+    using Play = QList<Step> (*)(Rng &);
+    static const Play plays[] = {rolledPlay,  holdReasonPlay, itemCheckPlay, refusalPlay,
+                                 notFoundPlay, unreadablePlay, unreadablePlay};
+    insertPlay(shift, plays[uniformIn(rng, 0, 6)](rng), rng, from);
     for (int i = from; i < shift.size(); ++i)
         shift[i].tail = true;
     if (uniformIn(rng, 0, 99) < 25) {
