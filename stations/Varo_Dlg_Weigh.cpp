@@ -247,6 +247,10 @@ void Varo_Dlg_Weigh::confirm(const QString &number, const QString &typedWeight)
     const Outcome outcome = confirmWeight(number, typedWeight);
     if (outcome == Outcome::Clear)
         clearFields(number);
+    else if (outcome == Outcome::Refused) {
+        clearShown();
+        m_frame->nameScan();
+    }
     else
         keepForRetry(outcome);
     activateWindow();
@@ -280,7 +284,7 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::confirmWeight(const QString &number, con
         return Outcome::KeepWeight;
     if (!(order.hasIsPacked() && order.isPacked())) {
         Varo_Call::showInfo(QStringLiteral("称重失败, 该单未打包!"));
-        return Outcome::Clear;
+        return Outcome::Refused;
     }
     if (order.isReturnChanged() && Varo_Call::ask(QStringLiteral("该单为退款单,是否拦截?"))) {
         // Held or not, the parcel is not weighed; a refused hold stays for another try.

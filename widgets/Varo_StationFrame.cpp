@@ -59,7 +59,8 @@ void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const 
 {
     m_field = field;
     m_handler = std::move(handler);
-    m_home->addField(field, Varo_ScanHome::Offer::Message);
+    m_home->addField(field, Varo_ScanHome::Offer::Message, {},
+                     [this] { return m_named.isEmpty() || m_field->text() != m_named; });
     linkBatch();
 }
 
@@ -111,6 +112,7 @@ void Varo_StationFrame::acceptScan(const QString &number)
     }
     if (!m_handler)
         return;
+    m_named.clear();
     Work work(this);
     m_handler(number);
 }
@@ -144,6 +146,12 @@ void Varo_StationFrame::clearScan(const QString &number)
 void Varo_StationFrame::keepScan()
 {
     keepIn(m_field);
+}
+
+void Varo_StationFrame::nameScan()
+{
+    m_named = m_field ? m_field->text() : QString();
+    keepScan();
 }
 
 void Varo_StationFrame::keepIn(QLineEdit *field)

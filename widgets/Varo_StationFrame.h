@@ -81,6 +81,9 @@ public:
     // Refused: activate the window, focus the field, select its text so the
     // number stays for correction and the next scan replaces it.
     void keepScan();
+    // Refused, and named: as keepScan, and what was kept meanwhile is told
+    // in words, never put over the number, as long as it stands there.
+    void nameScan();
 
     // ---- Work guard ----
     // While a Work lives the station is busy (a request, a question, a nested
@@ -172,6 +175,7 @@ private:
     int m_backResult;
     QLineEdit *m_field = nullptr;
     std::function<void(const QString &)> m_handler;
+    QString m_named; // the refused number nameScan left in the field
     int m_workDepth = 0;
     Varo_ScanHome *m_home = nullptr;
 
