@@ -12,5 +12,4 @@ class QWidget;
 // `number`: the one the request confirms, when it is one (named if its
 // outcome is unknown).
 bool runPickingConfirmation(QWidget *window, const ApiRequest &request, const QString &busyText,
-                            const QString &failureText, const QString &successText,
-                            const QString &number = QString());
+                            const QString &failureText, const QString &successText, const QString &number = QString());

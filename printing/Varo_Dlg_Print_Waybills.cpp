@@ -174,10 +174,9 @@ bool Varo_Dlg_Print::printFreightOrders()
 
         PrintFeightBatchRequest report;
         report.setPrints({entry(order.id(), QString::number(i))});
-        const Varo_CallResult reported =
-            runWaiting(report, QStringLiteral("打印信息更新中..."),
-                       QStringLiteral("物流单 [") + order.number() + QStringLiteral("] 更新打印状态失败"),
-                       order.number());
+        const Varo_CallResult reported = runWaiting(
+            report, QStringLiteral("打印信息更新中..."),
+            QStringLiteral("物流单 [") + order.number() + QStringLiteral("] 更新打印状态失败"), order.number());
         if (!reported.ok()) {
             (reported.outcomeUnknown() ? unknown : failed).append(order.number());
             continue;

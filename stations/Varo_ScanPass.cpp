@@ -23,9 +23,8 @@ bool holdWaybill(const QString &waybillNumber, const QString &busyText, bool all
     if (call.ok())
         Varo_Call::showInfo(QStringLiteral("拦截成功!"));
     else
-        Varo_Call::showInfo(Varo_Call::failureMessage(failure, call.code,
-                                                      allMessages ? serviceMessages(call) : call.error, call.cause,
-                                                      call.number));
+        Varo_Call::showInfo(Varo_Call::failureMessage(
+            failure, call.code, allMessages ? serviceMessages(call) : call.error, call.cause, call.number));
     return call.ok();
 }
 

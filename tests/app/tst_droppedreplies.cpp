@@ -61,16 +61,18 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce_data()
     QTest::newRow("称重") << "weigh" << false << "SF7300000004" << weigh << dropped << QString();
     QTest::newRow("出库, a gateway's page") << "send" << false << "SF7300000008" << ship << page << QString();
     QTest::newRow("出库, batch, JSON cut short") << "send" << true << "SF7300000008" << ship << cut << QString();
-    QTest::newRow("出库, a gateway's 504") << "send" << false << "SF7300000008" << ship << RouterReply::httpStatus(504) << QString();
+    QTest::newRow("出库, a gateway's 504")
+        << "send" << false << "SF7300000008" << ship << RouterReply::httpStatus(504) << QString();
     QTest::newRow("确认拣货, a gateway's page") << "pick" << false << "PK20261213001" << confirm << page << QString();
-    QTest::newRow("确认拣货, batch, JSON cut short") << "pick" << true << "PK20261213001" << confirm << cut << QString();
+    QTest::newRow("确认拣货, batch, JSON cut short")
+        << "pick" << true << "PK20261213001" << confirm << cut << QString();
     QTest::newRow("称重, a gateway's page") << "weigh" << false << "SF7300000004" << weigh << page << QString();
     // The parcel perhaps shipped stays named in the field, whatever is scanned meanwhile.
     const RouterReply droppedLate = RouterReply::dropped().heldUntilReleased();
-    QTest::newRow("出库, a scan kept while it waited") << "send" << false << "SF7300000008" << ship << droppedLate
-                                                      << "waiting";
-    QTest::newRow("出库, a scan kept under the message") << "send" << false << "SF7300000008" << ship << dropped
-                                                        << "told";
+    QTest::newRow("出库, a scan kept while it waited")
+        << "send" << false << "SF7300000008" << ship << droppedLate << "waiting";
+    QTest::newRow("出库, a scan kept under the message")
+        << "send" << false << "SF7300000008" << ship << dropped << "told";
 }
 
 void tst_DroppedReplies::actionToldUnknownAndSentOnce()
@@ -123,8 +125,7 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
         });
     if (keptWhen == QLatin1String("waiting"))
         QVERIFY(whileHeld(
-            fx.service, method, window.get(), [&] { typeScan(number); },
-            [&] { typeAsScanner(window.get(), kept); }));
+            fx.service, method, window.get(), [&] { typeScan(number); }, [&] { typeAsScanner(window.get(), kept); }));
     else
         typeScan(number);
     if (station == QLatin1String("weigh")) {

@@ -65,9 +65,9 @@ const QString kPutaway = QStringLiteral("PA20261213002");
 // What each window sends and what only follows a change that was done.
 struct Play
 {
-    QString method;       // the change the service refuses
-    QString number;       // the one number it is for, if any
-    QString doneWords;    // told only once it was done
+    QString method;        // the change the service refuses
+    QString number;        // the one number it is for, if any
+    QString doneWords;     // told only once it was done
     QStringList doneCalls; // sent only once it was done
 };
 
@@ -80,7 +80,9 @@ Play playOf(const QString &station)
     if (station == QStringLiteral("出库, batch")) // the commit refreshes the count either way
         return {ship, kWaybill, QString(), {}};
     if (station == QStringLiteral("扫描's F5"))
-        return {ScanPassBatchRequest::methodName(), kWaybill, QStringLiteral("出库单已打印完成"),
+        return {ScanPassBatchRequest::methodName(),
+                kWaybill,
+                QStringLiteral("出库单已打印完成"),
                 {PrintOutboundHeadBatchRequest::methodName()}};
     if (station == QStringLiteral("确认拣货"))
         return {PickingByNumbersConfirmRequest::methodName(), kPickList, QStringLiteral("拣货单确认完成!"), {}};
@@ -89,10 +91,14 @@ Play playOf(const QString &station)
     if (station == QStringLiteral("打印发票"))
         return {PrintInvoicingBatchRequest::methodName(), QString(), QStringLiteral("发票已打印完成"), {}};
     if (station == QStringLiteral("称重"))
-        return {PassOutboundWeightRequest::methodName(), kWaybill, QString(),
+        return {PassOutboundWeightRequest::methodName(),
+                kWaybill,
+                QString(),
                 {NotWeightCountOutboundRequest::methodName()}};
     if (station == QLatin1String("the print centre"))
-        return {FreightOrderUseBoxBatchRequest::methodName(), QString(), QString(),
+        return {FreightOrderUseBoxBatchRequest::methodName(),
+                QString(),
+                QString(),
                 {PrintFeightBatchRequest::methodName()}};
     return {OutboundPassPackRequest::methodName(), kWaybill, QString(), {NotPackCountOutboundRequest::methodName()}};
 }
@@ -143,11 +149,10 @@ void tst_RefusedReplies::refusalToldAndNothingDone_data()
         {"errors a list of strings", QJsonObject{{"errors", QJsonArray{kWords}}}, true},
         {"errors an object without message", QJsonObject{{"errors", QJsonObject{{"code", "E9"}}}}, false},
     };
-    for (const char *station : {"出库", "出库, batch", "扫描's F5", "确认拣货", "上架", "打印发票", "称重",
-                                "the print centre", "打包"}) {
+    for (const char *station :
+         {"出库", "出库, batch", "扫描's F5", "确认拣货", "上架", "打印发票", "称重", "the print centre", "打包"}) {
         for (const Shape &shape : shapes)
-            QTest::addRow("%s, %s", station, shape.name)
-                << QString::fromUtf8(station) << shape.reply << shape.saysWhy;
+            QTest::addRow("%s, %s", station, shape.name) << QString::fromUtf8(station) << shape.reply << shape.saysWhy;
     }
 }
 
@@ -190,8 +195,8 @@ void tst_RefusedReplies::refusalToldAndNothingDone()
         fx.service.setReply(OutboundInvoicingFindRequest::methodName(), RouterReply::result({}));
         fx.service.setReply(CustomerSetFindRequest::methodName(), RouterReply::json({{"value", "true"}}));
         fx.service.setReply(PrintOutboundHeadBatchRequest::methodName(), acceptedReply());
-        const QVector<OutboundHead> orders{OutboundHead(
-            outboundOrder("OB-1", "CK20261213001", kWaybill, {outboundLine("L1", "6901234567892", 1)}))};
+        const QVector<OutboundHead> orders{
+            OutboundHead(outboundOrder("OB-1", "CK20261213001", kWaybill, {outboundLine("L1", "6901234567892", 1)}))};
         auto check = openStation<Varo_Dlg_Scan_Detail>(kWaybill, orders);
         typeScan(QStringLiteral("6901234567892"));
         tonesBefore = fx.successTones(); // the count complete
@@ -251,7 +256,8 @@ void tst_RefusedReplies::refusalToldAndNothingDone()
         typeScan(QStringLiteral("580"));
         QVERIFY(settledByNow(window.get()));
     } else if (station == QLatin1String("the print centre")) {
-        printConfig = QJsonObject{{"freightOrder_config", QJsonObject{{"SF", kPrinter}}}, {"sf_config", sfWaybillTwoPart}};
+        printConfig =
+            QJsonObject{{"freightOrder_config", QJsonObject{{"SF", kPrinter}}}, {"sf_config", sfWaybillTwoPart}};
         carrierList = {centreCarrier("SF", "SF", "JD")};
         fx.service.setReply(PrintFeightBatchRequest::methodName(), RouterReply::result({}));
         Varo_Dlg_Print centre;

@@ -229,24 +229,30 @@ void TestVaroHttp::parseReply_data()
                                  << "" << 1 << kQuery;
     QTest::newRow("errors as text") << QByteArray(R"({"errors":"库存不足,不能发货","result":[]})") << -1
                                     << "库存不足,不能发货"
-                                    << "库存不足,不能发货\n" << 0 << kQuery;
+                                    << "库存不足,不能发货\n"
+                                    << 0 << kQuery;
     QTest::newRow("errors empty text") << QByteArray(R"({"errors":"","result":[{"id":"1"}]})") << -1 << ""
-                                       << "\n" << 1 << kQuery;
+                                       << "\n"
+                                       << 1 << kQuery;
     QTest::newRow("errors an object with message")
         << QByteArray(R"({"errors":{"code":"E9","message":"库存不足"},"result":[]})") << -1 << "库存不足"
-        << "库存不足\n" << 0 << kQuery;
+        << "库存不足\n"
+        << 0 << kQuery;
     QTest::newRow("errors an object without message")
         << QByteArray(R"({"errors":{"code":"E9"},"result":[{"id":"1"}]})") << -1 << ""
-        << "\n" << 1 << kQuery;
-    QTest::newRow("errors a list of strings") << QByteArray(R"({"errors":["库存不足","不能发货"]})") << -1
-                                              << "库存不足"
-                                              << "库存不足\n不能发货\n" << 0 << kQuery;
+        << "\n"
+        << 1 << kQuery;
+    QTest::newRow("errors a list of strings") << QByteArray(R"({"errors":["库存不足","不能发货"]})") << -1 << "库存不足"
+                                              << "库存不足\n不能发货\n"
+                                              << 0 << kQuery;
     QTest::newRow("errors mixed") << QByteArray(R"({"errors":[{"code":"x"},"不能发货",{"message":"e3"},7]})") << -1
                                   << "不能发货"
-                                  << "\n不能发货\ne3\n\n" << 0 << kQuery;
+                                  << "\n不能发货\ne3\n\n"
+                                  << 0 << kQuery;
     QTest::newRow("code without message, errors as text")
         << QByteArray(R"({"code":"E9","errors":"库存不足"})") << -1 << "库存不足"
-        << "库存不足\n" << 0 << kQuery;
+        << "库存不足\n"
+        << 0 << kQuery;
     QTest::newRow("code with message, empty errors")
         << QByteArray(R"({"code":"E100","message":"m","errors":[]})") << -1 << "m"
         << "" << 0 << kQuery;

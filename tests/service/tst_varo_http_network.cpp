@@ -439,15 +439,15 @@ void TestVaroHttpNetwork::refusalInAnyShape_data()
     const QString find = QStringLiteral("api.transpation.freightOrder.find");
     const QString unknown = Varo_Http::unknownOutcomeCause();
     // A refusal in the service's words is told in them.
-    QTest::newRow("ship, errors as text") << ship << QByteArray(R"({"errors":"库存不足,不能发货","result":[]})")
-                                          << "库存不足,不能发货"
-                                          << "";
+    QTest::newRow("ship, errors as text")
+        << ship << QByteArray(R"({"errors":"库存不足,不能发货","result":[]})") << "库存不足,不能发货"
+        << "";
     QTest::newRow("ship, a list of strings") << ship << QByteArray(R"({"errors":["库存不足"]})") << "库存不足"
                                              << "";
     // One that says nothing: whether a change was made, no one can tell; a
     // query simply failed.
-    QTest::newRow("ship, an object without message") << ship << QByteArray(R"({"errors":{"code":"E9"},"result":[]})")
-                                                     << "" << unknown;
+    QTest::newRow("ship, an object without message")
+        << ship << QByteArray(R"({"errors":{"code":"E9"},"result":[]})") << "" << unknown;
     QTest::newRow("ship, a list of objects without message")
         << ship << QByteArray(R"({"errors":[{"code":"E9"}]})") << "" << unknown;
     QTest::newRow("find, an object without message")
