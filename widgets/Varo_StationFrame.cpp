@@ -59,9 +59,10 @@ void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const 
 {
     m_field = field;
     m_handler = std::move(handler);
-    // A held number shuts the field to what was kept: that is told instead.
+    // A held number shuts the field to what was kept: that is told instead
+    // (in batch mode it goes to the list all the same).
     m_home->addField(field, Varo_ScanHome::Offer::Message, {},
-                     [this] { return m_held.isEmpty() || m_field->text().trimmed() != m_held; });
+                     [this] { return m_held.isEmpty() || isBatchMode() || m_field->text().trimmed() != m_held; });
     linkBatch();
 }
 
