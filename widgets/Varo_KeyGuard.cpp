@@ -328,9 +328,9 @@ private:
         // loop has not handed over yet.
         m_holdTimer.setInterval(kRunGapMs + 20);
         connect(&m_holdTimer, &QTimer::timeout, this, [this] {
-            // Only once the event loop has seen the pause: after a busy
-            // moment the next key, typed in time, may still wait in the queue.
-            if (!m_runs.lookedPaused(now(), !m_held.isEmpty()))
+            // Only once the event loop has seen the pause (a typing's held for a list, a run's for a row's
+            // Space): after a busy moment the next key, typed in time, may still wait in the queue.
+            if (!m_runs.lookedPaused(now(), !m_held.isEmpty() && m_held.first().key != Qt::Key_Space))
                 return m_holdTimer.start();
             endRun(false);
         });
