@@ -117,7 +117,9 @@ bool Varo_Dlg_Weigh::queryFreightOrder(const QString &number)
     FreightOrderFindRequest request;
     request.setNumber(trimmed);
     const QString failure = QStringLiteral("物流单查询失败!");
-    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("物流单查询中..."), failure);
+    Varo_Call::Options options;
+    options.number = trimmed;
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("物流单查询中..."), failure, options);
     if (!call.ok() || call.result.isEmpty()) {
         if (call.ok())
             Varo_StationFrame::tellNotFound(failure, trimmed);
@@ -245,14 +247,14 @@ void Varo_Dlg_Weigh::confirm(const QString &number, const QString &typedWeight)
     qDebug().noquote() << QStringLiteral("freight[%1] weight confirm is: [%2]").arg(m_order.number(), typedWeight);
     const QSignalBlocker blockConfirm(ui->btn_confirm);
     const Outcome outcome = confirmWeight(number, typedWeight);
-    if (outcome == Outcome::Clear)
+    if (outcome == Outcome::Clear) {
         clearFields(number);
-    else if (outcome == Outcome::Refused) {
+    } else if (outcome == Outcome::Refused) {
         clearShown();
-        m_frame->nameScan();
-    }
-    else
+        m_frame->holdScan(number);
+    } else {
         keepForRetry(outcome);
+    }
     activateWindow();
 }
 
@@ -300,6 +302,7 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::weigh(const QString &number, double weig
     request.setActualWeight(weight);
     Varo_Call::Options told;
     told.tellFailure = false;
+    told.number = number;
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("称重确认中..."), QString(), told);
     if (!call.ok()) {
         // The service's own text alone, or the step and the code.

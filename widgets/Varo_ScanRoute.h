@@ -148,7 +148,7 @@ public:
     // work that opened the window) act there, each as if typed then. `open`,
     // when given, says whether the field takes kept numbers now (称重's
     // weight, while a parcel shows): when it does not, they are told in
-    // words and none is put in it (a refused number stays named there).
+    // words and none is put in it (a number held there stays named).
     void addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act = {},
                   std::function<bool()> open = {});
     // Every marked line edit of the window is a field of it (lists, search),

@@ -59,8 +59,10 @@ void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const 
 {
     m_field = field;
     m_handler = std::move(handler);
+    // A held number shuts the field to what was kept: that is told instead
+    // (in batch mode it goes to the list all the same).
     m_home->addField(field, Varo_ScanHome::Offer::Message, {},
-                     [this] { return m_named.isEmpty() || m_field->text() != m_named; });
+                     [this] { return m_held.isEmpty() || isBatchMode() || m_field->text().trimmed() != m_held; });
     linkBatch();
 }
 
@@ -112,7 +114,7 @@ void Varo_StationFrame::acceptScan(const QString &number)
     }
     if (!m_handler)
         return;
-    m_named.clear();
+    m_held.clear();
     Work work(this);
     m_handler(number);
 }
@@ -148,9 +150,11 @@ void Varo_StationFrame::keepScan()
     keepIn(m_field);
 }
 
-void Varo_StationFrame::nameScan()
+void Varo_StationFrame::holdScan(const QString &number)
 {
-    m_named = m_field ? m_field->text() : QString();
+    m_held = number.trimmed();
+    if (m_field && m_field->text().trimmed().isEmpty())
+        m_field->setText(m_held);
     keepScan();
 }
 

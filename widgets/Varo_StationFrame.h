@@ -81,9 +81,11 @@ public:
     // Refused: activate the window, focus the field, select its text so the
     // number stays for correction and the next scan replaces it.
     void keepScan();
-    // Refused, and named: as keepScan, and what was kept meanwhile is told
-    // in words, never put over the number, as long as it stands there.
-    void nameScan();
+    // Its outcome unknown, or refused by what the service told of it:
+    // `number` stays in the field, selected, as with keepScan; while it stands
+    // there, numbers kept meanwhile are told in words, never put over it, so
+    // the parcel stays named.
+    void holdScan(const QString &number);
 
     // ---- Work guard ----
     // While a Work lives the station is busy (a request, a question, a nested
@@ -174,8 +176,8 @@ private:
     Varo_Wg_Header *m_header;
     int m_backResult;
     QLineEdit *m_field = nullptr;
+    QString m_held; // holdScan's number
     std::function<void(const QString &)> m_handler;
-    QString m_named; // the refused number nameScan left in the field
     int m_workDepth = 0;
     Varo_ScanHome *m_home = nullptr;
 
