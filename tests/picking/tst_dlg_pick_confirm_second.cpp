@@ -62,8 +62,8 @@ private slots:
     void lightsBoxesAroundTheDetail();
     void sharedAndMissingBoxes();
     void keptNumberIsAskedAgainOrReplaced();
-    void scannedWhileTheOrderIsLookedUp_data();
-    void scannedWhileTheOrderIsLookedUp();
+    void scannedAroundTheDetail_data();
+    void scannedAroundTheDetail();
     void scanWhileConfirmingGoesWhereTheOperatorIs_data();
     void scanWhileConfirmingGoesWhereTheOperatorIs();
     void silentPanelLeavesTheWindowPaintedAndCovered();
@@ -268,31 +268,47 @@ void tst_DlgPickConfirmSecond::keptNumberIsAskedAgainOrReplaced()
     QVERIFY(fx.messages().isEmpty());
 }
 
-void tst_DlgPickConfirmSecond::scannedWhileTheOrderIsLookedUp_data()
+void tst_DlgPickConfirmSecond::scannedAroundTheDetail_data()
 {
-    QTest::addColumn<QStringList>("scanned"); // while the order is looked up
-    QTest::addColumn<QString>("marks");       // in the detail once it is open
+    QTest::addColumn<QStringList>("scanned");    // while the order is looked up
+    QTest::addColumn<QStringList>("intoDetail"); // into the open detail
+    QTest::addColumn<bool>("confirm");           // the detail is confirmed, else left with Escape
+    QTest::addColumn<QString>("marks");          // in the detail as it is left
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("stationField"); // after the detail, selected
 
-    QTest::newRow("a pick list: marked in the detail") << QStringList{"PK2"} << "否是" << QStringList() << "SF1";
+    const QString confirmed = QStringLiteral("二次分拣确认完成");
+    QTest::newRow("a pick list: marked in the detail")
+        << QStringList{"PK2"} << QStringList() << false << "否是" << QStringList() << "SF1";
     QTest::newRow("two other numbers and a pick list: each unmatched one offered at the station")
-        << QStringList{"BS7300000002", "PK2", "NOPE999"} << "否是" << QStringList{kUnhandled + "BS7300000002\nNOPE999"}
-        << "BS7300000002";
+        << QStringList{"BS7300000002", "PK2", "NOPE999"} << QStringList() << false << "否是"
+        << QStringList{kUnhandled + "BS7300000002\nNOPE999"} << "BS7300000002";
+    QTest::newRow("into the detail, left: each other number offered in the order typed, a list scanned twice not")
+        << QStringList() << QStringList{"NOPE999", "PK1", "ZT7300000005", "PK1", "JD7300000003"} << false << "是否"
+        << QStringList{kUnhandled + "NOPE999\nZT7300000005\nJD7300000003"} << "NOPE999";
+    QTest::newRow("into the detail, confirmed: offered in the emptied field")
+        << QStringList() << QStringList{"NOPE999", "ZT7300000005", "JD7300000003"} << true << "否否"
+        << QStringList{confirmed, kUnhandled + "NOPE999\nZT7300000005\nJD7300000003"} << "NOPE999";
+    QTest::newRow("while looked up and into the detail: one message, in the order typed")
+        << QStringList{"BS7300000002", "PK2"} << QStringList{"NOPE999"} << false << "否是"
+        << QStringList{kUnhandled + "BS7300000002\nNOPE999"} << "BS7300000002";
 }
 
-// The operator scans the order and goes on scanning while it is looked up:
-// its pick lists are scanned in the detail once it is open, not offered at
-// the station after it; every other number is offered at the station once
-// the detail has closed, none of them lost.
-void tst_DlgPickConfirmSecond::scannedWhileTheOrderIsLookedUp()
+// The operator scans the order and goes on scanning while it is looked up
+// and into the open detail: its pick lists are scanned in the detail, not
+// offered at the station after it; every other number is offered at the
+// station once the detail has closed, however it closed, none of them lost.
+void tst_DlgPickConfirmSecond::scannedAroundTheDetail()
 {
     QFETCH(QStringList, scanned);
+    QFETCH(QStringList, intoDetail);
+    QFETCH(bool, confirm);
     QFETCH(QString, marks);
     QFETCH(QStringList, messages);
     QFETCH(QString, stationField);
     StationFixture fx;
     fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1"), row("PK2", "B2")}, 2).heldUntilReleased());
+    fx.service.setReply(kSecondConfirm, RouterReply::json({{"errors", QJsonArray()}}));
     auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
 
     QString shownMarks;
@@ -300,10 +316,16 @@ void tst_DlgPickConfirmSecond::scannedWhileTheOrderIsLookedUp()
     whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(), [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
         auto *tree = detail->findChild<QTreeWidget *>("treeWidget");
         const auto shown = [&] { return tree->topLevelItem(0)->text(3) + tree->topLevelItem(1)->text(3); };
-        (void)QTest::qWaitFor([&] { return shown() != QStringLiteral("否否"); });
-        shownMarks = shown();
+        if (!scanned.isEmpty())
+            (void)QTest::qWaitFor([&] { return shown() != QStringLiteral("否否"); });
         bar = detail->findChild<QLabel *>("label_input")->text();
-        pressAsPerson(detail, Qt::Key_Escape);
+        for (const QString &number : intoDetail)
+            typeAsScanner(detail, number);
+        shownMarks = shown();
+        if (confirm)
+            QTest::mouseClick(detail->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+        else
+            pressAsPerson(detail, Qt::Key_Escape);
     });
     QVERIFY(whileHeld(
         fx.service, kFind, station.get(), [&] { typeScan(QStringLiteral("SF1")); },
@@ -316,7 +338,9 @@ void tst_DlgPickConfirmSecond::scannedWhileTheOrderIsLookedUp()
     QCOMPARE(bar, QString());
     QTRY_COMPARE(field(*station)->selectedText(), stationField);
     QTRY_COMPARE(fx.messages(), messages);
+    QCOMPARE(field(*station)->text(), stationField);
     QCOMPARE(fx.service.calls(kFind).size(), 1);
+    QCOMPARE(fx.service.calls(kSecondConfirm).size(), confirm ? 1 : 0);
 }
 
 void tst_DlgPickConfirmSecond::scanWhileConfirmingGoesWhereTheOperatorIs_data()
@@ -337,10 +361,10 @@ void tst_DlgPickConfirmSecond::scanWhileConfirmingGoesWhereTheOperatorIs_data()
         << refused << "PK1" << QStringList{refusal} << "是"
         << ""
         << "SF1";
-    QTest::newRow("refused: the next order scanned meanwhile is shown in the detail")
-        << refused << "SF7300000002" << QStringList{refusal} << "否"
+    QTest::newRow("refused: the next order scanned meanwhile is shown in the detail, offered at the station after it")
+        << refused << "SF7300000002" << QStringList{refusal, kUnhandled + "SF7300000002"} << "否"
         << "SF7300000002  （未匹配）"
-        << "SF1";
+        << "SF7300000002";
 }
 
 // What is scanned while the detail's confirmation waits belongs where the
