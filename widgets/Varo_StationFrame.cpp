@@ -59,7 +59,8 @@ void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const 
 {
     m_field = field;
     m_handler = std::move(handler);
-    m_home->addField(field, Varo_ScanHome::Offer::Message);
+    // While it holds a refused number, what was kept is told, not put there.
+    m_home->addField(field, Varo_ScanHome::Offer::Message, {}, [this] { return !holdsRefused(); });
     linkBatch();
 }
 
@@ -111,6 +112,7 @@ void Varo_StationFrame::acceptScan(const QString &number)
     }
     if (!m_handler)
         return;
+    m_refused.clear();
     Work work(this);
     m_handler(number);
 }
@@ -133,6 +135,7 @@ void Varo_StationFrame::addToBatch(const QString &number)
 
 void Varo_StationFrame::clearScan(const QString &number)
 {
+    m_refused.clear();
     if (!m_field)
         return;
     m_field->setFocus();
@@ -143,7 +146,20 @@ void Varo_StationFrame::clearScan(const QString &number)
 
 void Varo_StationFrame::keepScan()
 {
+    m_refused.clear();
     keepIn(m_field);
+}
+
+void Varo_StationFrame::keepRefused()
+{
+    keepScan();
+    if (m_field)
+        m_refused = m_field->text().trimmed();
+}
+
+bool Varo_StationFrame::holdsRefused() const
+{
+    return m_field && !m_refused.isEmpty() && m_field->text().trimmed() == m_refused;
 }
 
 void Varo_StationFrame::keepIn(QLineEdit *field)

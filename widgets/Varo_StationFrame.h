@@ -81,6 +81,10 @@ public:
     // Refused: activate the window, focus the field, select its text so the
     // number stays for correction and the next scan replaces it.
     void keepScan();
+    // The same for a number the service refused or found nothing under: it
+    // stays named there. What was scanned under the refusal is told in
+    // words, never put over it, until the field holds something else.
+    void keepRefused();
 
     // ---- Work guard ----
     // While a Work lives the station is busy (a request, a question, a nested
@@ -164,6 +168,7 @@ private:
     void linkBatch();
     void endWork();
     void keepIn(QLineEdit *field);
+    bool holdsRefused() const;
     void showCount(const QString &text);
     void countReplied(int code);
 
@@ -172,6 +177,7 @@ private:
     int m_backResult;
     QLineEdit *m_field = nullptr;
     std::function<void(const QString &)> m_handler;
+    QString m_refused; // the number keepRefused left in the field
     int m_workDepth = 0;
     Varo_ScanHome *m_home = nullptr;
 

@@ -67,9 +67,8 @@ private slots:
     void scanWhileConfirmingGoesWhereTheOperatorIs_data();
     void scanWhileConfirmingGoesWhereTheOperatorIs();
     void silentPanelLeavesTheWindowPaintedAndCovered();
-    void unknownFreightOrder();
-    void failedQuery_data();
-    void failedQuery();
+    void refusedNumberStaysNamed_data();
+    void refusedNumberStaysNamed();
     void blankScanSendsNothing();
 
 private:
@@ -415,35 +414,62 @@ void tst_DlgPickConfirmSecond::scanWhileConfirmingGoesWhereTheOperatorIs()
     QCOMPARE(fx.service.calls(kSecondConfirm).size(), 1);
 }
 
-void tst_DlgPickConfirmSecond::unknownFreightOrder()
+void tst_DlgPickConfirmSecond::refusedNumberStaysNamed_data()
 {
-    StationFixture fx;
-    fx.service.setReply(kFind, RouterReply::result({}, 0));
-    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
-    typeScan(QStringLiteral("SF404"));
-    QTRY_COMPARE(fx.messages(), QStringList{"没有查询到这个拣货单!\n"});
-    QCOMPARE(fx.errorTones(), 1);
-    QTRY_VERIFY(field(*station)->text().isEmpty());
-    QVERIFY(panel2.texts().isEmpty());
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("tones");
+    QTest::addColumn<QString>("underMessage"); // scanned while the message is up
+
+    const QString voided = QStringLiteral("物流单SF1已作废");
+    const QString refused = QStringLiteral("拣货单查询失败!\n") + voided;
+    const QString nothing = QStringLiteral("没有查询到这个拣货单!\n");
+    const RouterReply none = RouterReply::result({}, 0);
+    QTest::newRow("service refuses") << refusal(false, voided) << refused << 0 << QString();
+    QTest::newRow("reply is not JSON") << refusal(true, voided)
+                                       << QStringLiteral("拣货单查询失败!（服务器回复无法解析，错误代码 -1）") << 0
+                                       << QString();
+    QTest::newRow("found nothing: told with the error tone") << none << nothing << 1 << QString();
+    QTest::newRow("service refuses, a scan under its message told") << refusal(false, voided) << refused << 0
+                                                                   << "ZT7300000005";
+    QTest::newRow("found nothing, a scan under its message told") << none << nothing << 1 << "ZT7300000005";
 }
 
-void tst_DlgPickConfirmSecond::failedQuery_data()
+// A number the lookup was refused for, or found nothing under, stays in the
+// field, selected: Enter asks again, the next scan replaces it. A number
+// scanned under that message is told in words, never put over it, so the
+// refused one stays named.
+void tst_DlgPickConfirmSecond::refusedNumberStaysNamed()
 {
-    addRefusalRows(QStringLiteral("拣货单查询失败!"), QStringLiteral("物流单SF1已作废"), RefusedCall::Query);
-}
-
-void tst_DlgPickConfirmSecond::failedQuery()
-{
-    QFETCH(bool, notJson);
+    QFETCH(RouterReply, reply);
     QFETCH(QString, message);
+    QFETCH(int, tones);
+    QFETCH(QString, underMessage);
     StationFixture fx;
-    fx.service.setReply(kFind, refusal(notJson, QStringLiteral("物流单SF1已作废")));
+    fx.service.setReply(kFind, reply);
     auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+    bool openThroughKeys = underMessage.isEmpty();
+    WhenMessageShown atMessage(
+        station.get(), message, [&] { return fx.messages().contains(message); },
+        [&](Varo_Dlg_Message *shown) {
+            if (underMessage.isEmpty())
+                return;
+            typeAsScanner(station.get(), underMessage);
+            openThroughKeys = shown->isVisible();
+            QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        });
+    if (!underMessage.isEmpty())
+        fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::LeaveOpen);
     typeScan(QStringLiteral("SF1"));
-    QTRY_COMPARE(fx.messages().size(), 1);
-    QCOMPARE(fx.messages().first(), message);
-    // Kept and selected: Enter asks again, the next scan replaces it.
+
+    const QStringList told = underMessage.isEmpty() ? QStringList() : QStringList{unhandledText({underMessage})};
+    QTRY_COMPARE(fx.messages(), QStringList{message} + told);
+    QVERIFY(openThroughKeys);
     QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF1"));
+    QCOMPARE(field(*station)->text(), QStringLiteral("SF1"));
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+    QCOMPARE(fx.errorTones(), tones);
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
     QVERIFY(panel2.texts().isEmpty());
     QVERIFY(panel3.texts().isEmpty());
 }
