@@ -60,7 +60,8 @@ void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const 
     m_field = field;
     m_handler = std::move(handler);
     // While it holds a refused number, what was kept is told, not put there.
-    m_home->addField(field, Varo_ScanHome::Offer::Message, {}, [this] { return !holdsRefused(); });
+    m_home->addField(field, Varo_ScanHome::Offer::Message, {},
+                     [this] { return !holdsRefused() || Varo_KeyGuard::typingKeptBy(m_home); });
     linkBatch();
 }
 

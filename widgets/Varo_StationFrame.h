@@ -83,7 +83,8 @@ public:
     void keepScan();
     // The same for a number the service refused or found nothing under: it
     // stays named there. What was scanned under the refusal is told in
-    // words, never put over it, until the field holds something else.
+    // words, never put over it, until the field holds something else; a
+    // person's typing going on still goes on into the field.
     void keepRefused();
 
     // ---- Work guard ----
