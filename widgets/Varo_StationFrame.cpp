@@ -59,9 +59,13 @@ void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const 
 {
     m_field = field;
     m_handler = std::move(handler);
-    // While it holds a refused number, what was kept is told, not put there.
-    m_home->addField(field, Varo_ScanHome::Offer::Message, {},
-                     [this] { return !holdsRefused() || Varo_KeyGuard::typingKeptBy(m_home); });
+    // A held number shuts the field to what was kept: that is told instead
+    // (in batch mode it goes to the list all the same). A person's typing
+    // going on still goes on into the field, replacing it as they type.
+    m_home->addField(field, Varo_ScanHome::Offer::Message, {}, [this] {
+        return m_held.isEmpty() || isBatchMode() || m_field->text().trimmed() != m_held
+               || Varo_KeyGuard::typingKeptBy(m_home);
+    });
     linkBatch();
 }
 
@@ -113,7 +117,7 @@ void Varo_StationFrame::acceptScan(const QString &number)
     }
     if (!m_handler)
         return;
-    m_refused.clear();
+    m_held.clear();
     Work work(this);
     m_handler(number);
 }
@@ -136,7 +140,6 @@ void Varo_StationFrame::addToBatch(const QString &number)
 
 void Varo_StationFrame::clearScan(const QString &number)
 {
-    m_refused.clear();
     if (!m_field)
         return;
     m_field->setFocus();
@@ -147,20 +150,15 @@ void Varo_StationFrame::clearScan(const QString &number)
 
 void Varo_StationFrame::keepScan()
 {
-    m_refused.clear();
     keepIn(m_field);
 }
 
-void Varo_StationFrame::keepRefused()
+void Varo_StationFrame::holdScan(const QString &number)
 {
+    m_held = number.trimmed();
+    if (m_field && m_field->text().trimmed().isEmpty())
+        m_field->setText(m_held);
     keepScan();
-    if (m_field)
-        m_refused = m_field->text().trimmed();
-}
-
-bool Varo_StationFrame::holdsRefused() const
-{
-    return m_field && !m_refused.isEmpty() && m_field->text().trimmed() == m_refused;
 }
 
 void Varo_StationFrame::keepIn(QLineEdit *field)

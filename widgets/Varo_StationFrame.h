@@ -81,11 +81,11 @@ public:
     // Refused: activate the window, focus the field, select its text so the
     // number stays for correction and the next scan replaces it.
     void keepScan();
-    // The same for a number the service refused or found nothing under: it
-    // stays named there. What was scanned under the refusal is told in
-    // words, never put over it, until the field holds something else; a
-    // person's typing going on still goes on into the field.
-    void keepRefused();
+    // Its outcome unknown, or refused where the message does not name it:
+    // `number` stays in the field, selected, as with keepScan; while it
+    // stands there, numbers kept meanwhile are told in words, never put over
+    // it, so it stays named.
+    void holdScan(const QString &number);
 
     // ---- Work guard ----
     // While a Work lives the station is busy (a request, a question, a nested
@@ -169,7 +169,6 @@ private:
     void linkBatch();
     void endWork();
     void keepIn(QLineEdit *field);
-    bool holdsRefused() const;
     void showCount(const QString &text);
     void countReplied(int code);
 
@@ -177,8 +176,8 @@ private:
     Varo_Wg_Header *m_header;
     int m_backResult;
     QLineEdit *m_field = nullptr;
+    QString m_held; // holdScan's number
     std::function<void(const QString &)> m_handler;
-    QString m_refused; // the number keepRefused left in the field
     int m_workDepth = 0;
     Varo_ScanHome *m_home = nullptr;
 
