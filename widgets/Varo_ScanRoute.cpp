@@ -462,11 +462,11 @@ QLineEdit *Varo_ScanHome::focusedField() const
     return isField(edit) && usable(edit) ? edit : nullptr;
 }
 
-// The field what was kept goes to: a list's main field, else the one with
-// the keyboard now (`led` when the work moved the keyboard there from the
-// field the keys were aimed at), else the one aimed at, else the first.
-// `closed`: the field aimed at no longer takes what was kept for it (hidden
-// since, or its parcel is gone); when hidden, no other field takes anything.
+// The field what was kept goes to: a list's main field, else the one with the keyboard now (`led` when the work
+// moved the keyboard there from the field the keys were aimed at; never the number field, back after a refusal,
+// for keys aimed at another field still open: 打包's accessory), else the one aimed at, else the first. `closed`:
+// the field aimed at no longer takes what was kept for it (hidden since, or its parcel is gone); when hidden, no
+// other field takes anything.
 QLineEdit *Varo_ScanHome::target(bool *led, QLineEdit **closed) const
 {
     *led = false;
@@ -480,7 +480,9 @@ QLineEdit *Varo_ScanHome::target(bool *led, QLineEdit **closed) const
         *closed = aimed;
     if (*closed && !(*closed)->isVisible())
         return nullptr;
-    if (QLineEdit *focused = focusedField()) {
+    QLineEdit *focused =
+        aimedField && !*closed && usable(aimed) && focusedField() == m_fields.value(0).edit ? aimed : focusedField();
+    if (focused) {
         *led = aimed && focused != aimed && !*closed;
         return focused;
     }
