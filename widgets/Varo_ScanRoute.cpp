@@ -904,8 +904,9 @@ void Varo_ScanHome::takeFromOpener()
         return;
     m_takePending = false;
     Varo_ScanHome *from = opener();
-    if (!from || (from->m_scans.isEmpty() && from->m_led.isEmpty()))
+    if (!from || (from->m_scans.isEmpty() && from->m_led.isEmpty() && from->m_keys.isEmpty()))
         return;
+    m_keys = std::exchange(from->m_keys, {}) + m_keys; // F5 pressed as it was looked up, after the items
     Varo_TypedScans kept = from->takeAllKept();
     from->m_aimed.clear();
     // A run (a typing) going on there goes on here, whole: with the keys

@@ -151,9 +151,8 @@ public:
     // is told in words, as for a field hidden since.
     void addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act = {},
                   std::function<bool()> open = {});
-    // Every marked line edit of the window is a field of it (lists, search),
-    // the one with the keyboard taking what comes. A window with none hands
-    // its numbers on, as one with no field does.
+    // Every marked line edit of the window is a field of it (lists, search), the one with the keyboard taking
+    // what comes. A window with none hands its numbers on, as one with no field does.
     void takeMarkedFields(Offer offer)
     {
         m_anyMarked = true;
@@ -186,10 +185,10 @@ public:
     // While `working` says so, keys aimed at the window are kept and nothing is handed out; deliverSoon() after.
     void setWorking(std::function<bool()> working) { m_working = std::move(working); }
 
-    // The calls the window makes while it opens begin (a key that acts, F5, acts once it is free), and are over:
-    // what it kept meanwhile belongs to the work that opened it, as what its opener kept for it does (its
-    // collector takes its own, the rest go back there; a field's own Return acts on it). A run going on stays its own.
-    void openingBegins() { m_callsOpening = true; }
+    // The calls the window makes while it opens (or its opener's, that open it) run: a key that acts (F5) acts once
+    // it is free. Over: what it kept meanwhile belongs to the work that opened it, as what its opener kept for it
+    // does (its collector takes its own, the rest go back; a field's Return acts on it). A run going on stays its own.
+    void callsOpening(bool on = true) { m_callsOpening = on; }
     void openingDone();
 
     // Hands out what is kept as soon as the window is free and on top.
@@ -303,6 +302,6 @@ private:
     bool m_delivering = false;     // handing out what it kept: it may become free now
     bool m_acting = false;         // kept numbers act one by one (deliverTo)
     bool m_takePending = false; // shown, what its opener kept not taken yet
-    bool m_callsOpening = false; // between openingBegins and openingDone
+    bool m_callsOpening = false; // callsOpening, till openingDone
     bool m_deliverQueued = false;
 };

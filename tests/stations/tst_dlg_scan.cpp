@@ -131,6 +131,7 @@ private slots:
     void itemScannedWhileTheCheckOpensIsCounted();
     void itemScannedAtOnceBehindTheWaybillIsCounted_data();
     void itemScannedAtOnceBehindTheWaybillIsCounted();
+    void itemsScannedDuringASlowLookupAreCounted_data();
     void itemsScannedDuringASlowLookupAreCounted();
     void failedQueryTellsNumberAndClears();
     void replyWithoutUsableIdPassesNothing_data();
@@ -764,12 +765,20 @@ void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted()
     QCOMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
 }
 
+void TestDlgScan::itemsScannedDuringASlowLookupAreCounted_data()
+{
+    QTest::addColumn<bool>("f5DuringLookup"); // F5 pressed after the items while the waybill is looked up
+    QTest::newRow("F5 once the check shows") << false;
+    QTest::newRow("F5 after the items, during the lookup") << true;
+}
+
 // The waybill's lookup is slow: its items, scanned meanwhile, are counted in
-// order by the check that opens, which F5 then passes; the next waybill,
-// scanned after them, is no item of it and is offered at the station once
-// the check has closed.
+// order by the check that opens, which F5 then passes (pressed after them
+// during the lookup too); the next waybill, scanned after them, is no item
+// of it and is offered at the station once the check has closed.
 void TestDlgScan::itemsScannedDuringASlowLookupAreCounted()
 {
+    QFETCH(bool, f5DuringLookup);
     StationFixture fx;
     const RouterReply order = RouterReply::result({outboundOrder(
         "OB-1", "CK-1", "ZT7300000001", {outboundLine("L1", kItemA, 2), outboundLine("L2", kItemB, 1)})});
@@ -781,6 +790,8 @@ void TestDlgScan::itemsScannedDuringASlowLookupAreCounted()
 
     QStringList counts{QStringLiteral("<not opened>")};
     whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        if (f5DuringLookup)
+            return;
         auto *current = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"));
         (void)QTest::qWaitFor([&] { return current->text() == QLatin1String("3"); }, 2000);
         auto *tree = detail->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
@@ -792,10 +803,15 @@ void TestDlgScan::itemsScannedDuringASlowLookupAreCounted()
     QVERIFY(whileHeld(
         fx.service, kGetScan, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("ZT7300000001")); },
         [&] {
-            for (const QString &code : {kItemA, kItemB, kItemA, QStringLiteral("ZT7300000005")})
+            for (const QString &code : {kItemA, kItemB, kItemA})
                 typeAsScanner(station.get(), code);
+            if (f5DuringLookup)
+                pressAsPerson(station.get(), Qt::Key_F5);
+            typeAsScanner(station.get(), QStringLiteral("ZT7300000005"));
         }));
-    QCOMPARE(counts, (QStringList{"2", "1"}));
+    if (!f5DuringLookup)
+        QCOMPARE(counts, (QStringList{"2", "1"}));
+    QTRY_VERIFY(!shownItemCheck());
     QCOMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-ZT7300000001"});
     QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + "ZT7300000005"});
     QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
