@@ -247,10 +247,14 @@ void Varo_Dlg_Weigh::confirm(const QString &number, const QString &typedWeight)
     qDebug().noquote() << QStringLiteral("freight[%1] weight confirm is: [%2]").arg(m_order.number(), typedWeight);
     const QSignalBlocker blockConfirm(ui->btn_confirm);
     const Outcome outcome = confirmWeight(number, typedWeight);
-    if (outcome == Outcome::Clear)
+    if (outcome == Outcome::Clear) {
         clearFields(number);
-    else
+    } else if (outcome == Outcome::Refused) {
+        clearShown();
+        m_frame->holdScan(number);
+    } else {
         keepForRetry(outcome);
+    }
     activateWindow();
 }
 
@@ -282,7 +286,7 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::confirmWeight(const QString &number, con
         return Outcome::KeepWeight;
     if (!(order.hasIsPacked() && order.isPacked())) {
         Varo_Call::showInfo(QStringLiteral("称重失败, 该单未打包!"));
-        return Outcome::Clear;
+        return Outcome::Refused;
     }
     if (order.isReturnChanged() && Varo_Call::ask(QStringLiteral("该单为退款单,是否拦截?"))) {
         // Held or not, the parcel is not weighed; a refused hold stays for another try.

@@ -42,7 +42,8 @@ private slots:
 private:
     // Clear: done with the parcel. Keep: the fields stay for another try,
     // the number (or, KeepWeight, the weight) being what to correct.
-    enum class Outcome { Keep, KeepWeight, Clear };
+    // Refused: done with the parcel, its number left selected to name it.
+    enum class Outcome { Keep, KeepWeight, Refused, Clear };
 
     // Checks and weighs the parcel; runs inside a Work.
     void confirm(const QString &number, const QString &typedWeight);

@@ -863,9 +863,13 @@ private:
     // number left after a refusal). A slower run goes on from what the field
     // holds, as a person types. One that the field refuses (a waybill number
     // scanned into the weight field) gives the field back what it held
-    // before the run, and its Return does nothing.
+    // before the run, and its Return does nothing; a scan it refused a key
+    // of types nothing more into it (a waybill's digits into the weight).
     bool scanFieldKey(QWidget *widget, QKeyEvent *event)
     {
+        const Run &going = m_runs.going();
+        if (isRunCharacter(*event) && going.refused && going.fast && going.field.data() == fieldOf(widget))
+            return event->accept(), true;
         if (event->type() == QEvent::KeyRelease || !isLastReturn(*event))
             return false;
         auto *box = qobject_cast<QComboBox *>(widget); // its edit holds its text

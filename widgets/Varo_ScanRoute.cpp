@@ -196,11 +196,6 @@ Varo_ScanHome::~Varo_ScanHome()
     deliverAllSoon();
 }
 
-Varo_ScanHome *Varo_ScanHome::of(const QWidget *widget)
-{
-    return qobject_cast<Varo_ScanHome *>(Varo_CoverKeys::of(widget));
-}
-
 void Varo_ScanHome::addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act,
                              std::function<bool()> open)
 {
@@ -242,11 +237,6 @@ void Varo_ScanHome::keepNumber(const QWidget *widget, const QString &number)
     // Told once the key that ended it is done.
     QWidget *window = widget->window();
     QMetaObject::invokeMethod(window, [window, trimmed] { tellUnhandled({trimmed}, window); }, Qt::QueuedConnection);
-}
-
-bool Varo_ScanHome::busy() const
-{
-    return (m_working && m_working()) || opening();
 }
 
 // Made over another window and not yet free: on screen with the keyboard
@@ -778,20 +768,21 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
         return;
     }
     const QStringList all = scans.all().mid(0, scans.kept.size()); // the numbers and strays
-    // What the field gets: one number, the first (a stray when none).
-    const QString shown = numbers.isEmpty() ? all.value(0) : numbers.first();
+    // What the field gets: one number, the first (a stray when none); none while it is closed (a number named there).
+    const bool named = fieldOf(field) && fieldOf(field)->open && !fieldOf(field)->open();
+    const QString shown = named ? QString() : numbers.isEmpty() ? all.value(0) : numbers.first();
     QStringList said;
     // The stations' message tells them all; in the field one number just
     // stands, more are all told.
-    if (offerOf(field) == Offer::Message || all.size() > 1)
+    if (offerOf(field) == Offer::Message || all.size() > 1 || named)
         said = all;
-    if (!unfinished.isEmpty() && !shown.isEmpty())
+    if (!unfinished.isEmpty() && (!shown.isEmpty() || named))
         said.append(unfinished);
     // In the field before the message tells them: what is kept while it is
     // up is handed out after, over it.
     if (!shown.isEmpty())
         putBackTyped(field, shown, true);
-    else if (!unfinished.isEmpty())
+    else if (!unfinished.isEmpty() && !named)
         putBackTyped(field, scans.typed, false);
     tell(told + said, order);
 }
@@ -812,8 +803,13 @@ void Varo_ScanHome::tell(const QStringList &told, const QStringList &order)
     const QStringList said = notSecret(all);
     if (said.size() < all.size())
         Varo_KeyGuard::refuseTyping(m_window);
+    // Not about the field's text: a person's own typing there keeps its cursor after it.
+    const QPointer<QLineEdit> line = qobject_cast<QLineEdit *>(m_window->focusWidget());
+    const int cursor = line && !line->hasSelectedText() ? line->cursorPosition() : -1;
     if (!said.isEmpty())
         tellUnhandled(said, m_window);
+    if (line && cursor >= 0)
+        line->setCursorPosition(cursor);
 }
 
 QStringList Varo_ScanHome::notSecret(QStringList texts) const

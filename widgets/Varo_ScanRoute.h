@@ -63,8 +63,8 @@
 // first calls: a scan aimed at its number field acts there.
 //
 // A number left in a scan field after a message is selected there, so a
-// person's next key replaces it (Varo_Overlay); a scanner's burst replaces
-// it anyway.
+// person's next key replaces it (Varo_Overlay); their own typing there
+// keeps its cursor after the words that tell what was kept.
 
 #include "widgets/Varo_Overlay.h"
 
@@ -139,8 +139,8 @@ public:
     explicit Varo_ScanHome(QWidget *window);
     ~Varo_ScanHome() override;
 
-    // The home of the window that holds `widget`, or null.
-    static Varo_ScanHome *of(const QWidget *widget);
+    // The home of the window that holds `w`, or null.
+    static Varo_ScanHome *of(const QWidget *w) { return qobject_cast<Varo_ScanHome *>(Varo_CoverKeys::of(w)); }
     static QWidget *windowOnTop(); // the modal one, else the newest on screen with a home
 
     // A scan field of the window. The first added is where numbers go when
@@ -148,8 +148,8 @@ public:
     // Return: numbers kept while the window's work led to the field (or the
     // work that opened the window) act there, each as if typed then. `open`,
     // when given, says whether the field takes kept numbers now (称重's
-    // weight, while a parcel shows): a number kept for it when it does not
-    // is told in words, as for a field hidden since.
+    // weight, while a parcel shows): when it does not, they are told in
+    // words and none is put in it (a number held there stays named).
     void addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act = {},
                   std::function<bool()> open = {});
     // Every marked line edit of the window is a field of it (lists, search), the one with the keyboard taking
@@ -209,7 +209,7 @@ public:
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
     void coverGone() override { deliverSoon(); }
-    bool busy() const override;
+    bool busy() const override { return (m_working && m_working()) || opening(); }
     // The run whose latest characters (`start`) are kept here goes on
     // elsewhere (a field, another window): returns what goes on with it, the
     // start, and for a person's (not `fast`) what they typed before it too.

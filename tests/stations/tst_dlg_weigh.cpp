@@ -19,6 +19,7 @@
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_Http.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QApplication>
@@ -312,35 +313,42 @@ void TestDlgWeigh::confirmOutcomes_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("sent"); // after the lookup
     QTest::addColumn<bool>("cleared");
+    QTest::addColumn<QString>("under"); // scanned under the first message
 
     const int yes = DialogAnswerer::Left;
     const int no = DialogAnswerer::Right;
+    // Refused by what the service told of it: its number stays, selected,
+    // and a number scanned under the message is told, never put over it.
+    const QString notPacked = QStringLiteral("称重失败, 该单未打包!");
     QTest::newRow("not packed") << false << false << no << acceptedReply() << acceptedReply()
-                                << QStringList{"称重失败, 该单未打包!"} << QStringList{} << true;
+                                << QStringList{notPacked} << QStringList{} << true << "";
+    QTest::newRow("not packed, a waybill scanned under its message")
+        << false << false << no << acceptedReply() << acceptedReply()
+        << QStringList{notPacked, unhandledText({"ZT7300000013"})} << QStringList{} << true << "ZT7300000013";
     QTest::newRow("refund held") << true << true << yes << acceptedReply() << acceptedReply()
-                                 << QStringList{kRefund, "拦截成功!"} << QStringList{kHold} << true;
+                                 << QStringList{kRefund, "拦截成功!"} << QStringList{kHold} << true << "";
     QTest::newRow("refund hold refused") << true << true << yes << RouterReply::error("9", "已发货, 不能拦截")
                                          << acceptedReply() << QStringList{kRefund, "拦截失败! \n已发货, 不能拦截"}
-                                         << QStringList{kHold} << false;
+                                         << QStringList{kHold} << false << "";
     QTest::newRow("refund not held: weighed") << true << true << no << acceptedReply() << acceptedReply()
-                                              << QStringList{kRefund} << QStringList{kWeigh, kCount} << true;
+                                              << QStringList{kRefund} << QStringList{kWeigh, kCount} << true << "";
     QTest::newRow("refund not held by Space held on 否: weighed")
         << true << true << int(DialogAnswerer::SpaceHeld) << acceptedReply() << acceptedReply() << QStringList{kRefund}
-        << QStringList{kWeigh, kCount} << true;
+        << QStringList{kWeigh, kCount} << true << "";
     QTest::newRow("weighing refused: the service's text alone")
         << true << false << no << acceptedReply() << RouterReply::error("7", "该单已称重") << QStringList{"该单已称重"}
-        << QStringList{kWeigh} << true;
+        << QStringList{kWeigh} << true << "";
     QTest::newRow("weighing refused without a text")
         << true << false << no << acceptedReply() << RouterReply::httpStatus(503)
-        << QStringList{"称重失败!（服务器返回 HTTP 503，错误代码 403）"} << QStringList{kWeigh} << true;
+        << QStringList{"称重失败!（服务器返回 HTTP 503，错误代码 403）"} << QStringList{kWeigh} << true << "";
     // The service may have weighed it, or held it: neither is told as failed.
     const RouterReply page = RouterReply::raw("<html><body>502 Bad Gateway</body></html>");
     QTest::newRow("weighing's reply a gateway's page")
         << true << false << no << acceptedReply() << page << QStringList{Varo_Call::unknownOutcomeText("SF2002")}
-        << QStringList{kWeigh} << true;
+        << QStringList{kWeigh} << true << "";
     QTest::newRow("hold's reply a gateway's page")
         << true << true << yes << page << acceptedReply()
-        << QStringList{kRefund, Varo_Call::unknownOutcomeText("SF2002")} << QStringList{kHold} << false;
+        << QStringList{kRefund, Varo_Call::unknownOutcomeText("SF2002")} << QStringList{kHold} << false << "";
 }
 
 void TestDlgWeigh::confirmOutcomes()
@@ -353,6 +361,7 @@ void TestDlgWeigh::confirmOutcomes()
     QFETCH(QStringList, messages);
     QFETCH(QStringList, sent);
     QFETCH(bool, cleared);
+    QFETCH(QString, under);
     StationFixture fx;
     FreightFlags flags;
     flags.packed = packed;
@@ -361,9 +370,17 @@ void TestDlgWeigh::confirmOutcomes()
     fx.service.setReply(kHold, holdReply);
     fx.service.setReply(kWeigh, weighReply);
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kRefund, DialogAnswerer::Answer(holdAnswer));
+    if (!under.isEmpty())
+        fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, messages.first(), DialogAnswerer::LeaveOpen);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *number = edit(*station, "ledt_freight_number");
     lookUp(fx, *station, QStringLiteral("SF2002"));
     fx.service.clearJournal();
+    std::optional<KeysAtMessage> keys;
+    if (!under.isEmpty())
+        keys.emplace(
+            fx, station.get(), messages.first(), [&] { typeAsScanner(station.get(), under); },
+            KeysAtMessage::ClickRight);
 
     typeScan(QStringLiteral("360"));
     QTRY_COMPARE(fx.messages().size(), messages.size());
@@ -383,8 +400,12 @@ void TestDlgWeigh::confirmOutcomes()
         // the weighing, type nothing where the keyboard went.
         if (holdAnswer == DialogAnswerer::SpaceHeld)
             repeatAndRelease(station.get(), Qt::Key_Space, 40);
-        QVERIFY(edit(*station, "ledt_freight_number")->text().isEmpty());
+        // A parcel refused as not packed is named by its number.
+        const QString named = packed ? QString() : QStringLiteral("SF2002");
+        QCOMPARE(number->text(), named);
+        QCOMPARE(number->selectedText(), named);
         QVERIFY(allEmpty(shown(*station)));
+        QVERIFY(!keys || keys->openAfterKeys);
     } else {
         QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF2002"));
         QCOMPARE(edit(*station, "ledt_package_weight")->text(), QStringLiteral("360"));
@@ -591,6 +612,8 @@ void TestDlgWeigh::keptDuringTheLookup_data()
     // is one run there: told whole, never split, never a weight.
     const QStringList waybill{"ZT7300000009"};
     const QStringList told{kUnhandled + "ZT7300000009"};
+    QTest::newRow("a waybill begun as the parcel shows, 0.5 ms a key")
+        << waybill << false << told << -1 << 0 << none << "" << 0;
     QTest::newRow("a waybill across the reply, 0.5 ms a key, two before it")
         << waybill << false << told << -1 << 2 << none << "" << 0;
     QTest::newRow("a waybill across the reply, 0.5 ms a key, eleven before it")
@@ -640,6 +663,11 @@ void TestDlgWeigh::keptDuringTheLookup()
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
     QLineEdit *number = edit(*station, "ledt_freight_number");
     QLineEdit *weight = edit(*station, "ledt_package_weight");
+    // Every text the weight field shows on the way: a waybill never stands
+    // there, not even in part for a moment.
+    QStringList weightShown;
+    connect(weight, &QLineEdit::textChanged, [&](const QString &text) { weightShown.append(text); });
+    connect(weight, &QLineEdit::textEdited, [&](const QString &text) { weightShown.append(text); });
     const QString last = kept.last();
     std::optional<WhileHeldIn<Varo_Dlg_Weigh>> weighing;
     if (!whileWeighing.isEmpty()) {
@@ -674,6 +702,7 @@ void TestDlgWeigh::keptDuringTheLookup()
     }
     if (weighed) {
         QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
+        QCOMPARE(weightShown.filter(QRegularExpression("^(?!(5|58|580)?$)")), QStringList());
         QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
         QTRY_COMPARE(fx.messages(), messages);
         QTRY_COMPARE(QApplication::focusWidget(), number);
@@ -691,6 +720,7 @@ void TestDlgWeigh::keptDuringTheLookup()
     QTRY_COMPARE(QApplication::focusWidget(), weight);
     QVERIFY(settledByNow(station.get()));
     QCOMPARE(fx.messages(), messages);
+    QCOMPARE(weightShown, QStringList());
     QCOMPARE(weight->text(), QString());
     QCOMPARE(number->text(), QStringLiteral("SF7300000004"));
     QCOMPARE(label(*station, "lbl_freight_number"), QStringLiteral("SF7300000004"));
@@ -902,10 +932,15 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
         typeAsPerson(station.get(), before, false);
         pauseTyping(300);
     }
+    // A scanner's: its digits never stand in the field, not even for a moment.
+    QStringList weightShown;
+    connect(weight, &QLineEdit::textChanged, [&](const QString &text) { weightShown.append(text); });
     if (number.contains(QLatin1Char('|')))
         typeHesitating(station.get(), number, gap, 60);
     else
         typeAtPace(station.get(), number, gap);
+    if (gap <= Varo_KeyGuard::kBurstGapMs)
+        QCOMPARE(weightShown, QStringList());
     QCOMPARE(weight->text(), before);
     QCOMPARE(weight->cursorPosition(), before.size());
     QCOMPARE(edit(*station, "ledt_diff_wight")->text(),
@@ -915,11 +950,14 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
     QTRY_COMPARE(fx.messages(), QStringList{unhandledText({QString(number).remove(QLatin1Char('|'))})});
     QTRY_COMPARE(QApplication::focusWidget(), weight);
     QCOMPARE(weight->text(), before);
-    QCOMPARE(weight->selectedText(), before); // as after any message
+    // A person's own weight comes back as they left it, the cursor after it:
+    // their next digit goes on from it.
+    QCOMPARE(weight->selectedText(), QString());
+    QCOMPARE(weight->cursorPosition(), before.size());
     QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF7300000004"));
 
-    // The field still takes the weight typed after it.
-    typeAsPerson(station.get(), QStringLiteral("580"));
+    // The field still takes the weight: the person goes on from theirs.
+    typeAsPerson(station.get(), QStringLiteral("580").mid(before.size()));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(fx.methods(), (QStringList{kWeigh, kCount}));
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
