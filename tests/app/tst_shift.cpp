@@ -109,6 +109,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1116,8 +1117,11 @@ QList<Step> fullScreenClosePlay(Rng &rng)
                                         "btn_search", "btn_setting",  "btn_ledSetting"};
     const QString window = pickFrom(rng, windows);
     const bool home = uniformIn(rng, 0, 1) == 0;
+    // From the main window: the window the close is played on opens in
+    // the full-screen edition.
     QList<Step> play;
-    play << editionStep(uniformIn(rng, 300, 700), 4) << goToStep(uniformIn(rng, 300, 900), window)
+    play << goToStep(uniformIn(rng, 300, 900), QString()) << editionStep(uniformIn(rng, 300, 700), 4)
+         << goToStep(uniformIn(rng, 300, 900), window)
          << (home ? clickStep(uniformIn(rng, 700, 1500), QStringLiteral("btn_main"))
                   : keyStep(uniformIn(rng, 700, 1500), Qt::Key_Escape));
     Step scan;
@@ -2617,6 +2621,22 @@ private:
                 faults << QStringLiteral("拦截 sent the reason \"%1\", not what was typed into its box (%2)")
                               .arg(reason, QStringList(m_reasons.values()).join(QStringLiteral(", ")));
             updates += call.method == kUpdate;
+            // The login sends the account and the password as typed, into
+            // whichever of its fields or its list they were typed.
+            if (call.method == kLogin) {
+                const QString account = call.params.value(QLatin1String("username")).toString() + QLatin1Char('@')
+                                        + call.params.value(QLatin1String("tenantid")).toString();
+                const QString hash = QString::fromLatin1(
+                    QCryptographicHash::hash(kPassword.toUtf8(), QCryptographicHash::Md5).toHex());
+                if (account != kAccount || call.params.value(QLatin1String("password")).toString() != hash)
+                    faults << QStringLiteral("the login sent the account \"%1\" %2, not the account and password "
+                                             "typed (call %3)")
+                                  .arg(account,
+                                       call.params.value(QLatin1String("password")).toString() == hash
+                                           ? QStringLiteral("with the password typed")
+                                           : QStringLiteral("with another password"))
+                                  .arg(i);
+            }
             for (const QString &value : typedValues(call)) {
                 if (!entered(value))
                     faults << QStringLiteral("sent a number never entered whole (a part or a join): %1")
