@@ -64,9 +64,10 @@
 //   error tone; a dropped reply, or an unreadable one to a call that changes
 //   something, is told as of unknown outcome; an unreadable reply to a
 //   lookup is told as a failure;
-// - a refusal in any shape is told in its words (an object without a
-//   message as of unknown outcome), and nothing it refused is shown or
-//   marked as done: no success words, no success tone, no mark sent;
+// - a refusal in any shape is told in its words (a list by its first, an
+//   object without a message as of unknown outcome), and nothing it
+//   refused is shown or marked as done: no success words, no success tone,
+//   no mark sent;
 // - a person's typing of three keys or more ended by Return on a combo box
 //   or a list picks nothing and is told; 设置's combo boxes show what they
 //   showed as it opened unless a typing there ended as a pick does;
@@ -1064,10 +1065,15 @@ QList<Step> settingsTypingPlay(Rng &rng)
     if (open) {
         play << clickStep(uniformIn(rng, 400, 900), pickFrom(rng, combos));
     } else {
-        for (int tabs = uniformIn(rng, 0, 2); tabs > 0; --tabs)
+        // The keyboard on 顺丰面单 as it opens, or Tab on.
+        for (int tabs = qMax(0, uniformIn(rng, -2, 2)); tabs > 0; --tabs)
             play << keyStep(uniformIn(rng, 300, 700), Qt::Key_Tab);
     }
-    play << unevenTyping(rng, uniformIn(rng, 400, 900), pickFrom(rng, kWaybills))
+    // Numbers with keys that begin an item of 顺丰面单 ("2联", "3联…"),
+    // and others.
+    play << unevenTyping(rng, uniformIn(rng, 400, 900),
+                         pickFrom(rng, {"ZT7300000003", "JD7300000003", "BS7300000002", "SF7300000008", "NOPE999",
+                                        "ZT7300000005", "580"}))
          << goToStep(uniformIn(rng, 1100, 1800), QString());
     play.first().play = open ? QStringLiteral("设置: a number typed unevenly into a combo box's open list")
                              : QStringLiteral("设置: a number typed unevenly on a combo box");
@@ -2833,12 +2839,12 @@ private:
             const bool unknown = !refusal
                                  && (reply.spoil == Spoil::Drop
                                      || (reply.spoil != Spoil::Empty && ApiRequest::changesState(reply.method)));
-            // A refusal is told in its own words; one that says none is of
-            // unknown outcome.
+            // A refusal is told in its own words (a list by its first, as a
+            // list of messages is); one that says none is of unknown outcome.
             const QStringList words = reply.spoil == Spoil::ErrorsText     ? QStringList{kRefusalText}
                                       : reply.spoil == Spoil::ErrorsObject ? QStringList{kRefusalMessage}
                                       : reply.spoil == Spoil::ErrorsBare   ? QStringList{kUnknownOutcome}
-                                                                           : kRefusalList;
+                                                                           : kRefusalList.mid(0, 1);
             const auto fits = [&](const Message &message) {
                 // After it, the list's refresh first, say.
                 if (message.shownAt < reply.releasedAt)
