@@ -1153,8 +1153,9 @@ QList<Step> fullScreenClosePlay(Rng &rng)
 
 // A shift that begins with a login may fill its account through the
 // account's open list: the password first, then the account field clicked,
-// its list opened and the account typed unevenly into it with its Return,
-// and a Return a second later sends the login. The login's own draws stay.
+// its list opened and the account typed into it with its Return, unevenly
+// or as a burst (a badge reader), and a Return a second later sends the
+// login. The login's own draws stay.
 QList<Step> loginThroughList(QList<Step> shift, Rng &rng)
 {
     int end = 0;
@@ -1173,7 +1174,9 @@ QList<Step> loginThroughList(QList<Step> shift, Rng &rng)
     login << clickStep(uniformIn(rng, 300, 700), QStringLiteral("ledt_pwd")) << password
           << clickStep(uniformIn(rng, 400, 900), QStringLiteral("m_Edit"))
           << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_drop"))
-          << unevenTyping(rng, uniformIn(rng, 300, 700), kAccount) << send;
+          << (uniformIn(rng, 0, 99) < 60 ? unevenTyping(rng, uniformIn(rng, 300, 700), kAccount)
+                                         : burst(rng, uniformIn(rng, 300, 700), kAccount))
+          << send;
     for (Step &step : login) {
         step.login = true;
         step.inPlay = true;
