@@ -2245,7 +2245,9 @@ private:
             return;
         }
         if (deed.kind == Deed::Edition) {
+            // The main window as the edition shows it, too.
             edition = deed.row;
+            m_main->setWindowState(isFullScreenEdition() ? Qt::WindowFullScreen : Qt::WindowNoState);
             return;
         }
         // The operator turned to something else since a list's window closed.
