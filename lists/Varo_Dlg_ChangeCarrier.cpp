@@ -94,6 +94,7 @@ void Varo_Dlg_ChangeCarrier::on_btn_change_clicked()
             request.setNumber(number);
         Varo_Call::Options quiet;
         quiet.tellFailure = false;
+        quiet.number = order.number();
         const Varo_CallResult result = Varo_Call::run(request, QStringLiteral("正在更新物流数据..."), QString(), quiet);
         if (!result.ok()) {
             success = false;

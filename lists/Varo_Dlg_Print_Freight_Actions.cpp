@@ -100,6 +100,7 @@ void Varo_Dlg_Print_Freight::on_btn_hold_clicked()
         request.set(QStringLiteral("freightOrderId"), orders.first().id());
         Varo_Call::Options quiet;
         quiet.tellFailure = false;
+        quiet.number = orders.first().number();
         const Varo_CallResult result = Varo_Call::run(request, QStringLiteral("正在拦截..."), QString(), quiet);
         if (!result.ok())
             error = Varo_Call::failureMessage(QStringLiteral("拦截失败, 请稍后再试!"), result);

@@ -19,6 +19,7 @@ Varo_CallResult updateNumber(const FreightOrder &order, const QString &number, c
     request.setCarrierName(order.carrierName());
     Varo_Call::Options quiet;
     quiet.tellFailure = false;
+    quiet.number = number;
     return Varo_Call::run(request, QStringLiteral("正在更新物流单号..."), QString(), quiet);
 }
 
@@ -26,7 +27,7 @@ QString reasonText(const QString &head, const QString &step, const Varo_CallResu
 {
     // The head names a failure, which a call not waited for may not be.
     if (result.outcomeUnknown())
-        return Varo_Call::unknownOutcomeText();
+        return Varo_Call::unknownOutcomeText(result.number);
     return head + QStringLiteral("\n原因: ") + Varo_Call::errorText(step, result);
 }
 

@@ -212,7 +212,7 @@ void Varo_Dlg_Pick_Confirm_Detail::on_btn_confirm_clicked()
     PostedPickingHeadBatchRequest request;
     request.setIds({QJsonValue(m_head.id())});
     if (runPickingConfirmation(this, request, QStringLiteral("拣货单确认中..."), QStringLiteral("拣货单确认失败!"),
-                               QStringLiteral("拣货单确认完成!")))
+                               QStringLiteral("拣货单确认完成!"), m_head.number()))
         done(1);
 }
 

@@ -7,11 +7,13 @@
 #include <QWidget>
 
 bool runPickingConfirmation(QWidget *window, const ApiRequest &request, const QString &busyText,
-                            const QString &failureText, const QString &successText)
+                            const QString &failureText, const QString &successText, const QString &number)
 {
     // The window may go while the call or a message waits in its own loop.
     QPointer<QWidget> guard(window);
-    const Varo_CallResult call = Varo_Call::run(request, busyText, failureText);
+    Varo_Call::Options options;
+    options.number = number;
+    const Varo_CallResult call = Varo_Call::run(request, busyText, failureText, options);
     if (call.ok() && guard)
         Varo_Call::showInfo(successText);
     if (!guard)

@@ -9,5 +9,7 @@ class ApiRequest;
 class QWidget;
 
 // True when the service accepted the request and `window` still exists.
+// `number`: the one the request confirms, when it is one (named if its
+// outcome is unknown).
 bool runPickingConfirmation(QWidget *window, const ApiRequest &request, const QString &busyText,
-                            const QString &failureText, const QString &successText);
+                            const QString &failureText, const QString &successText, const QString &number = QString());

@@ -33,10 +33,12 @@ using Varo_Call::showInfo;
 
 // The run's calls wait for their reply; the operator cannot abandon them
 // half-way through the reports.
-Varo_CallResult runWaiting(const ApiRequest &request, const QString &busyText, const QString &failureText)
+Varo_CallResult runWaiting(const ApiRequest &request, const QString &busyText, const QString &failureText,
+                           const QString &number = QString())
 {
     Varo_Call::Options options;
     options.closable = false;
+    options.number = number;
     return Varo_Call::run(request, busyText, failureText, options);
 }
 
@@ -172,9 +174,9 @@ bool Varo_Dlg_Print::printFreightOrders()
 
         PrintFeightBatchRequest report;
         report.setPrints({entry(order.id(), QString::number(i))});
-        const Varo_CallResult reported =
-            runWaiting(report, QStringLiteral("打印信息更新中..."),
-                       QStringLiteral("物流单 [") + order.number() + QStringLiteral("] 更新打印状态失败"));
+        const Varo_CallResult reported = runWaiting(
+            report, QStringLiteral("打印信息更新中..."),
+            QStringLiteral("物流单 [") + order.number() + QStringLiteral("] 更新打印状态失败"), order.number());
         if (!reported.ok()) {
             (reported.outcomeUnknown() ? unknown : failed).append(order.number());
             continue;

@@ -69,8 +69,10 @@ void Varo_Dlg_Putaway::queryPutaway(const QString &number)
     request.setNumber(number);
     // A failed lookup says so with the service's text, or the step and the
     // code when there is none; it is not taken for an unknown number.
+    Varo_Call::Options options;
+    options.number = number;
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("上架信息查询中..."),
-                                                refusal(QStringLiteral("上架信息查询失败!"), number));
+                                                refusal(QStringLiteral("上架信息查询失败!"), number), options);
     if (!call.ok()) {
         m_frame->clearScan(number);
         activateWindow();

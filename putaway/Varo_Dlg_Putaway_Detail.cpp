@@ -564,8 +564,10 @@ void Varo_Dlg_Putaway_Detail::on_btn_confirm_clicked()
     QPointer<Varo_Dlg_Putaway_Detail> alive(this);
     // The operator may close the busy cover; the order's row version makes
     // the service refuse a second submission of the same order.
+    Varo_Call::Options options;
+    options.number = ui->lbl_putaway_number->text().trimmed();
     const Varo_CallResult call = Varo_Call::run(UpdatePutAwayDistBatchRequest::methodName(), params,
-                                                QStringLiteral("上架中..."), QStringLiteral("上架失败！"));
+                                                QStringLiteral("上架中..."), QStringLiteral("上架失败！"), options);
     if (!alive)
         return;
     if (!call.ok()) {

@@ -38,6 +38,7 @@ const char *const kPropertyReply = "QNetworkReply";
 const char *const kPropertyTimedOut = "varoTimedOut";
 const char *const kPropertyTooLarge = "varoTooLarge";
 const QString kUnreadable = QStringLiteral("服务器回复无法解析");
+const QString kRefusedUnsaid = QStringLiteral("服务器拒绝, 未说明原因");
 
 // The request body, read once from start to end. Qt's HTTP layer sends a
 // request again on its own when its connection closes before a reply and it
@@ -169,6 +170,31 @@ QStringList sortedKeys(const QJsonObject &object)
     QStringList keys = object.keys();
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+// A reply's "errors" says nothing went wrong only when it is missing, null
+// or an empty list: text, an object or a list with anything in it refuses.
+bool refuses(const QJsonValue &errors)
+{
+    if (errors.isUndefined() || errors.isNull())
+        return false;
+    return !errors.isArray() || !errors.toArray().isEmpty();
+}
+
+// What a refusal says: text itself, an object's "message", a list's
+// elements one by one (each its "message", or itself when it is text). A
+// part that says nothing gives an empty text.
+QStringList errorTexts(const QJsonValue &errors)
+{
+    const auto textOf = [](const QJsonValue &one) {
+        return one.isString() ? one.toString() : one.toObject().value(QStringLiteral("message")).toString();
+    };
+    if (!errors.isArray())
+        return {textOf(errors)};
+    QStringList texts;
+    for (const QJsonValue &one : errors.toArray())
+        texts.append(textOf(one));
+    return texts;
 }
 
 // Empty strings and nulls are neither signed nor sent.
@@ -523,14 +549,24 @@ int Varo_Http::parseReply(const QByteArray &bytes)
     }
     m_reply = document.object();
 
-    const QJsonArray errors = m_reply.value(QStringLiteral("errors")).toArray();
+    const QJsonValue errors = m_reply.value(QStringLiteral("errors"));
     const bool hasCode = Varo_Helpers::jsonHas(m_reply, QStringLiteral("code"));
-    if (errors.isEmpty() && !hasCode)
+    if (!refuses(errors) && !hasCode)
         return 0;
-    if (hasCode)
-        m_message = m_reply.value(QStringLiteral("message")).toString();
-    else
-        m_message = errors.first().toObject().value(QStringLiteral("message")).toString();
+    // The first part that says something: a refusal is told in its own words.
+    QString said;
+    for (const QString &text : errorTexts(errors))
+        if (!text.trimmed().isEmpty()) {
+            said = text;
+            break;
+        }
+    m_message = hasCode ? m_reply.value(QStringLiteral("message")).toString() : QString();
+    if (m_message.trimmed().isEmpty())
+        m_message = said;
+    // Refused without a word of why: to a call that changes something, no
+    // one can say what became of it.
+    if (m_message.trimmed().isEmpty() && !hasCode)
+        m_cause = unknownIfChanging(kRefusedUnsaid);
     return -1;
 }
 
@@ -562,8 +598,11 @@ QString Varo_Http::errorMessage() const
 QString Varo_Http::allErrorMessages() const
 {
     QString out;
-    for (const QJsonValue &error : m_reply.value(QStringLiteral("errors")).toArray())
-        out += error.toObject().value(QStringLiteral("message")).toString() + QLatin1Char('\n');
+    const QJsonValue errors = m_reply.value(QStringLiteral("errors"));
+    if (!refuses(errors))
+        return out;
+    for (const QString &text : errorTexts(errors))
+        out += text + QLatin1Char('\n');
     return out;
 }
 

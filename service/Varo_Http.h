@@ -3,7 +3,9 @@
 // merges the process-wide parameters into the call's own, signs them, posts
 // one form-encoded body to the router URL and parses the JSON reply into a
 // result code (0 success, -1 service error or no JSON, else the network
-// error number) and an error text.
+// error number) and an error text. A reply succeeds only when its "errors"
+// is missing, null or an empty list and it has no "code": "errors" as text,
+// as an object or as a list of either is the service refusing.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -65,7 +67,8 @@ public:
     // stopped waiting). Such a request is never sent a second time. Also
     // when a call that changes something (ApiRequest::changesState) has a
     // reply that cannot be read (no JSON object, an unreadable encoding, too
-    // large) or a gateway's 502 or 504: its code stays as it was.
+    // large), a gateway's 502 or 504, or a refusal that says nothing (an
+    // "errors" with no text in it): its code stays as it was.
     QString failureCause() const;
     // The cause of a call whose outcome is unknown: the request may have
     // been carried out, so nothing says it failed or was cancelled.

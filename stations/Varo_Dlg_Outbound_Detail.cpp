@@ -24,9 +24,12 @@ QVector<OutboundHead> Varo_Dlg_Outbound_Detail::findOutboundByFreightNumber(cons
     OutboundHeadFindRequest request;
     request.setFeightOrderNumber(freightNumber);
     request.setPageSize(QJsonValue(QStringLiteral("0")));
+    Varo_Call::Options options;
+    options.number = freightNumber;
     // The number is outside text: joined, never used as a format.
-    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("正在查询物流单信息..."),
-                                                QStringLiteral("查询[") + freightNumber + QStringLiteral("]失败!"));
+    const Varo_CallResult call =
+        Varo_Call::run(request, QStringLiteral("正在查询物流单信息..."),
+                       QStringLiteral("查询[") + freightNumber + QStringLiteral("]失败!"), options);
     if (answered)
         *answered = call.ok();
     if (!call.ok())
@@ -148,10 +151,12 @@ void Varo_Dlg_Outbound_Detail::on_btn_confirm_clicked()
         Varo_StationFrame::Work work(m_frame);
         if (!Varo_Call::ask(QStringLiteral("确认出库？")))
             return;
+        const QString number = ui->lbl_freight_number->text().trimmed();
         PassOutboundShipRequest request;
-        request.setFeightOrderNumber(ui->lbl_freight_number->text().trimmed());
+        request.setFeightOrderNumber(number);
         Varo_Call::Options quiet;
         quiet.tellFailure = false;
+        quiet.number = number;
         const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("发货中..."), QString(), quiet);
         shipped = call.ok();
         if (!shipped) {

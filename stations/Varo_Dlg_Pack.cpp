@@ -124,7 +124,9 @@ bool Varo_Dlg_Pack::packFreightOrder(const QString &number)
     query.setIsNeedAllPicking(false);
     query.setFreightOrderNumber(number);
     const QString queryFailed = QStringLiteral("查询物流单") + shown + QStringLiteral("失败! ");
-    const Varo_CallResult found = Varo_Call::run(query, QStringLiteral("物流单查询中..."), queryFailed);
+    Varo_Call::Options options;
+    options.number = number;
+    const Varo_CallResult found = Varo_Call::run(query, QStringLiteral("物流单查询中..."), queryFailed, options);
     if (!found.ok()) {
         m_frame->clearScan(number);
         return false;
@@ -169,7 +171,7 @@ bool Varo_Dlg_Pack::packFreightOrder(const QString &number)
     if (ui->btn_accesory->isChecked())
         pack.set(QStringLiteral("accessoryList"), accessoryList());
     const Varo_CallResult packed =
-        Varo_Call::run(pack, QStringLiteral("打包确认中..."), QStringLiteral("打包确认失败!"));
+        Varo_Call::run(pack, QStringLiteral("打包确认中..."), QStringLiteral("打包确认失败!"), options);
     if (!packed.ok()) {
         // The accessories stay for another try.
         m_frame->clearScan(number);

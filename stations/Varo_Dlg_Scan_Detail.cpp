@@ -451,6 +451,7 @@ void Varo_Dlg_Scan_Detail::printOrders()
     request.setIds(printedIds);
     Varo_Call::Options quiet;
     quiet.tellFailure = false;
+    quiet.number = ui->lbl_freight_number->text().trimmed();
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("打印信息更新中..."), QString(), quiet);
     if (!call.ok()) {
         Varo_Call::showInfo(Varo_Call::failureMessage(QStringLiteral("出库单打印出错,请重试"), call));

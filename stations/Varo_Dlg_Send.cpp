@@ -107,13 +107,14 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     const QString failure = queryFailure(number);
     Varo_Call::Options quiet;
     quiet.tellFailure = false;
+    quiet.number = number;
     const Varo_CallResult found = Varo_Call::run(request, QStringLiteral("物流单查询中..."), failure, quiet);
     if (!found.ok() || found.result.isEmpty()) {
         if (found.ok())
             Varo_StationFrame::tellNotFound(failure, number);
         else // every message the service sent, one per line
             Varo_Call::showInfo(Varo_Call::failureMessage(failure, found.code, Varo_ScanPass::serviceMessages(found),
-                                                          found.cause));
+                                                          found.cause, number));
         m_frame->clearScan(number);
         return false;
     }
@@ -147,8 +148,13 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
     if (!shipped.ok()) {
         // The service's own messages alone, or the step, the cause and the code.
         Varo_Call::showInfo(Varo_Call::errorText(QStringLiteral("发货失败!"), shipped.code,
-                                                 Varo_ScanPass::serviceMessages(shipped), shipped.cause));
-        m_frame->clearScan(number);
+                                                 Varo_ScanPass::serviceMessages(shipped), shipped.cause, number));
+        // Perhaps shipped: the waybill stays named in the field until the
+        // operator has checked it (a batch keeps it in its list).
+        if (shipped.outcomeUnknown() && !m_frame->isBatchMode())
+            m_frame->holdScan(number);
+        else
+            m_frame->clearScan(number);
         return false;
     }
     m_frame->playSuccess();

@@ -117,7 +117,9 @@ bool Varo_Dlg_Weigh::queryFreightOrder(const QString &number)
     FreightOrderFindRequest request;
     request.setNumber(trimmed);
     const QString failure = QStringLiteral("物流单查询失败!");
-    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("物流单查询中..."), failure);
+    Varo_Call::Options options;
+    options.number = trimmed;
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("物流单查询中..."), failure, options);
     if (!call.ok() || call.result.isEmpty()) {
         if (call.ok())
             Varo_StationFrame::tellNotFound(failure, trimmed);
@@ -296,6 +298,7 @@ Varo_Dlg_Weigh::Outcome Varo_Dlg_Weigh::weigh(const QString &number, double weig
     request.setActualWeight(weight);
     Varo_Call::Options told;
     told.tellFailure = false;
+    told.number = number;
     const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("称重确认中..."), QString(), told);
     if (!call.ok()) {
         // The service's own text alone, or the step and the code.

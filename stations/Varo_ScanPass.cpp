@@ -18,12 +18,13 @@ bool holdWaybill(const QString &waybillNumber, const QString &busyText, bool all
     const QString failure = QStringLiteral("拦截失败! ");
     Varo_Call::Options quiet;
     quiet.tellFailure = false;
+    quiet.number = waybillNumber;
     const Varo_CallResult call = Varo_Call::run(request, busyText, failure, quiet);
     if (call.ok())
         Varo_Call::showInfo(QStringLiteral("拦截成功!"));
     else
-        Varo_Call::showInfo(
-            Varo_Call::failureMessage(failure, call.code, allMessages ? serviceMessages(call) : call.error, call.cause));
+        Varo_Call::showInfo(Varo_Call::failureMessage(
+            failure, call.code, allMessages ? serviceMessages(call) : call.error, call.cause, call.number));
     return call.ok();
 }
 
@@ -39,7 +40,9 @@ QVector<OutboundHead> queryScan(const QString &waybillNumber)
     request.setPageSize(QJsonValue(QStringLiteral("0")));
     // The number is outside text: joined, never used as a format.
     const QString failure = QStringLiteral("查询[") + waybillNumber + QStringLiteral("]失败!");
-    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("正在查询物流单信息..."), failure);
+    Varo_Call::Options options;
+    options.number = waybillNumber;
+    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("正在查询物流单信息..."), failure, options);
     if (!call.ok())
         return {};
     const QVector<OutboundHead> orders =
@@ -60,11 +63,14 @@ QString checkScan(const QVector<OutboundHead> &orders)
     return QString();
 }
 
-bool scanPass(const QStringList &freightOrderIds)
+bool scanPass(const QStringList &freightOrderIds, const QString &number)
 {
     ScanPassBatchRequest request;
     request.setIds(freightOrderIds);
-    const Varo_CallResult call = Varo_Call::run(request, QStringLiteral("扫描确认中..."), QStringLiteral("扫描失败!"));
+    Varo_Call::Options options;
+    options.number = number;
+    const Varo_CallResult call =
+        Varo_Call::run(request, QStringLiteral("扫描确认中..."), QStringLiteral("扫描失败!"), options);
     if (!call.ok())
         return false;
     auto *tone = new Varo_Dlg_PromptTone;
@@ -100,7 +106,7 @@ bool passOrHold(const QString &waybillNumber, QVector<OutboundHead> orders)
         Varo_Call::showInfo(Varo_Call::unusableReplyText(QStringLiteral("扫描失败!")));
         return false;
     }
-    return scanPass({id});
+    return scanPass({id}, waybillNumber);
 }
 
 } // namespace Varo_ScanPass

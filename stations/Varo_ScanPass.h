@@ -23,8 +23,9 @@ QVector<OutboundHead> queryScan(const QString &waybillNumber);
 QString checkScan(const QVector<OutboundHead> &orders);
 
 // Reports the freight orders as passed; plays the success tone when the
-// service accepted, else tells the failure. True when accepted.
-bool scanPass(const QStringList &freightOrderIds);
+// service accepted, else tells the failure. True when accepted. `number`:
+// the waybill passed, when it is one.
+bool scanPass(const QStringList &freightOrderIds, const QString &number = QString());
 
 // The refund hold: asks `question`; on "是" holds the waybill and tells how
 // it went. Declined leaves the caller to go on with its own step.

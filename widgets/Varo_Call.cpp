@@ -17,12 +17,13 @@ bool Varo_CallResult::outcomeUnknown() const
 
 namespace Varo_Call {
 
-QString errorText(const QString &step, int code, const QString &serviceText, const QString &cause)
+QString errorText(const QString &step, int code, const QString &serviceText, const QString &cause,
+                  const QString &number)
 {
     if (!serviceText.trimmed().isEmpty())
         return serviceText;
     if (cause == Varo_Http::unknownOutcomeCause())
-        return unknownOutcomeText();
+        return unknownOutcomeText(number);
     // Built by concatenation: the step may carry outside text.
     const QString reason = cause.isEmpty() ? QString() : cause + QStringLiteral("，");
     return step + QStringLiteral("（") + reason + QStringLiteral("错误代码 ") + QString::number(code)
@@ -31,26 +32,29 @@ QString errorText(const QString &step, int code, const QString &serviceText, con
 
 QString errorText(const QString &step, const Varo_CallResult &result)
 {
-    return errorText(step, result.code, result.error, result.cause);
+    return errorText(step, result.code, result.error, result.cause, result.number);
 }
 
-QString failureMessage(const QString &failureText, int code, const QString &serviceText, const QString &cause)
+QString failureMessage(const QString &failureText, int code, const QString &serviceText, const QString &cause,
+                       const QString &number)
 {
     const bool noStep = failureText.trimmed().isEmpty();
     const QString step = noStep ? QStringLiteral("请求失败") : failureText;
     if (serviceText.trimmed().isEmpty())
-        return errorText(step, code, serviceText, cause);
+        return errorText(step, code, serviceText, cause, number);
     return noStep ? serviceText : step + QLatin1Char('\n') + serviceText;
 }
 
 QString failureMessage(const QString &failureText, const Varo_CallResult &result)
 {
-    return failureMessage(failureText, result.code, result.error, result.cause);
+    return failureMessage(failureText, result.code, result.error, result.cause, result.number);
 }
 
-QString unknownOutcomeText()
+QString unknownOutcomeText(const QString &number)
 {
-    return QStringLiteral("已停止等待服务器答复, 结果未知\n请重新扫描或查询确认");
+    // The number is outside text: joined, never used as a format.
+    const QString which = number.trimmed().isEmpty() ? QString() : QStringLiteral(": ") + number.trimmed();
+    return QStringLiteral("已停止等待服务器答复, 结果未知") + which + QStringLiteral("\n请重新扫描或查询确认");
 }
 
 QString unusableReplyText(const QString &step)
@@ -77,6 +81,7 @@ Varo_CallResult run(const QString &method, const QJsonObject &params, const QStr
                     const QString &failureText, const Options &options)
 {
     Varo_CallResult out;
+    out.number = options.number;
     QPointer<QWidget> parent(options.parent);
     // On the heap: a parent destroyed while the call waits takes its child
     // dialog with it, which a dialog on this stack would not survive.

@@ -24,6 +24,7 @@ struct Varo_CallResult
     bool windowClosed = false;
     QString allErrors; // every "errors" message, each with a line break
     QString cause;     // why it failed in the operator's words, when the service gave no text
+    QString number;    // the number the call was for (Options::number)
     bool ok() const { return code == 0; }
     // No whole reply came or was waited for (the operator closed the busy
     // cover, or its window went), or a call that changes something had a
@@ -36,20 +37,22 @@ namespace Varo_Call {
 // The text that stands for a failure: the service's own text when it sent
 // one, else a fixed text naming the step, the cause (when known: "连接被拒绝",
 // "服务器返回 HTTP 500" ...) and the result code. A call whose outcome is
-// unknown is no failure: it stands for unknownOutcomeText() alone.
-QString errorText(const QString &step, int code, const QString &serviceText, const QString &cause = QString());
+// unknown is no failure: it stands for unknownOutcomeText(number) alone.
+QString errorText(const QString &step, int code, const QString &serviceText, const QString &cause = QString(),
+                  const QString &number = QString());
 QString errorText(const QString &step, const Varo_CallResult &result);
 
 // "failureText\n" + errorText(step ...): the usual station message. The step
 // named in the fixed text is failureText itself. Without a failureText the
 // service's text stands alone.
 QString failureMessage(const QString &failureText, int code, const QString &serviceText,
-                       const QString &cause = QString());
+                       const QString &cause = QString(), const QString &number = QString());
 QString failureMessage(const QString &failureText, const Varo_CallResult &result);
 
 // What the operator is told of a call the client stopped waiting for: the
-// service may have done it, so the step is not named as failed.
-QString unknownOutcomeText();
+// service may have done it, so the step is not named as failed. The number
+// the call was for, when it was for one, is named: the parcel to check.
+QString unknownOutcomeText(const QString &number = QString());
 
 // What the operator is told when a reply's record has no usable id (not a
 // non-empty string): nothing is sent for it.
@@ -69,6 +72,7 @@ struct Options
     bool closable = true;      // the operator may close the busy overlay
     bool tellFailure = true;   // show failureMessage on failure
     QWidget *parent = nullptr; // covered window; null covers the active one
+    QString number;            // the one number the call is for, named when its outcome is unknown
 };
 
 // Runs method/params behind the busy overlay with busyText. On failure logs

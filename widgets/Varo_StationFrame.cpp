@@ -59,7 +59,10 @@ void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const 
 {
     m_field = field;
     m_handler = std::move(handler);
-    m_home->addField(field, Varo_ScanHome::Offer::Message);
+    // A held number shuts the field to what was kept: that is told instead
+    // (in batch mode it goes to the list all the same).
+    m_home->addField(field, Varo_ScanHome::Offer::Message, {},
+                     [this] { return m_held.isEmpty() || isBatchMode() || m_field->text().trimmed() != m_held; });
     linkBatch();
 }
 
@@ -111,6 +114,7 @@ void Varo_StationFrame::acceptScan(const QString &number)
     }
     if (!m_handler)
         return;
+    m_held.clear();
     Work work(this);
     m_handler(number);
 }
@@ -144,6 +148,14 @@ void Varo_StationFrame::clearScan(const QString &number)
 void Varo_StationFrame::keepScan()
 {
     keepIn(m_field);
+}
+
+void Varo_StationFrame::holdScan(const QString &number)
+{
+    m_held = number.trimmed();
+    if (m_field && m_field->text().trimmed().isEmpty())
+        m_field->setText(m_held);
+    keepScan();
 }
 
 void Varo_StationFrame::keepIn(QLineEdit *field)

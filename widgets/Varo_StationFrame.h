@@ -81,6 +81,10 @@ public:
     // Refused: activate the window, focus the field, select its text so the
     // number stays for correction and the next scan replaces it.
     void keepScan();
+    // Its outcome unknown: `number` stays in the field, selected, as with
+    // keepScan; while it stands there, numbers kept meanwhile are told in
+    // words, never put over it, so the parcel to check stays named.
+    void holdScan(const QString &number);
 
     // ---- Work guard ----
     // While a Work lives the station is busy (a request, a question, a nested
@@ -171,6 +175,7 @@ private:
     Varo_Wg_Header *m_header;
     int m_backResult;
     QLineEdit *m_field = nullptr;
+    QString m_held; // holdScan's number
     std::function<void(const QString &)> m_handler;
     int m_workDepth = 0;
     Varo_ScanHome *m_home = nullptr;

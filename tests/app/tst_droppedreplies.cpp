@@ -2,8 +2,11 @@
 // without a reply byte (a gateway, a proxy or a restarting server), or whose
 // reply cannot be read (a gateway's page in place of JSON, a cut body), played
 // over HTTP against the sample data: the action went to the service once, the
-// operator is told its outcome is unknown, never that it failed, and the
-// scanned number was in sight while that was told (kept in the batch list).
+// operator is told its outcome is unknown, never that it failed, naming the
+// number it was for, and the scanned number was in sight while that was told
+// (kept in the batch list). At 出库 it stays in the field afterwards too: a
+// scan kept while the call waited or under the message is told in words,
+// never put over it.
 
 #include "picking/Varo_Dlg_Pick_Confirm.h"
 #include "service/requests/PassOutboundShipRequest.h"
@@ -42,6 +45,7 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("method");
     QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("keptWhen"); // a scan kept "waiting" for the reply or "told" under the message
 
     const QString ship = PassOutboundShipRequest::methodName();
     const QString confirm = PickingByNumbersConfirmRequest::methodName();
@@ -49,18 +53,26 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce_data()
     const RouterReply dropped = RouterReply::dropped();
     const RouterReply page = RouterReply::raw("<html><body><h1>502 Bad Gateway</h1></body></html>");
     const RouterReply cut = RouterReply::raw(R"({"errors":[],"result":[{"id":)");
-    QTest::newRow("出库") << "send" << false << "SF7300000008" << ship << dropped;
-    QTest::newRow("出库, batch") << "send" << true << "SF7300000008" << ship << dropped;
-    QTest::newRow("确认拣货") << "pick" << false << "PK20261213001" << confirm << dropped;
-    QTest::newRow("确认拣货, batch") << "pick" << true << "PK20261213001" << confirm << dropped;
+    QTest::newRow("出库") << "send" << false << "SF7300000008" << ship << dropped << QString();
+    QTest::newRow("出库, batch") << "send" << true << "SF7300000008" << ship << dropped << QString();
+    QTest::newRow("确认拣货") << "pick" << false << "PK20261213001" << confirm << dropped << QString();
+    QTest::newRow("确认拣货, batch") << "pick" << true << "PK20261213001" << confirm << dropped << QString();
     // Looked up, then its standard weight typed and confirmed.
-    QTest::newRow("称重") << "weigh" << false << "SF7300000004" << weigh << dropped;
-    QTest::newRow("出库, a gateway's page") << "send" << false << "SF7300000008" << ship << page;
-    QTest::newRow("出库, batch, JSON cut short") << "send" << true << "SF7300000008" << ship << cut;
-    QTest::newRow("出库, a gateway's 504") << "send" << false << "SF7300000008" << ship << RouterReply::httpStatus(504);
-    QTest::newRow("确认拣货, a gateway's page") << "pick" << false << "PK20261213001" << confirm << page;
-    QTest::newRow("确认拣货, batch, JSON cut short") << "pick" << true << "PK20261213001" << confirm << cut;
-    QTest::newRow("称重, a gateway's page") << "weigh" << false << "SF7300000004" << weigh << page;
+    QTest::newRow("称重") << "weigh" << false << "SF7300000004" << weigh << dropped << QString();
+    QTest::newRow("出库, a gateway's page") << "send" << false << "SF7300000008" << ship << page << QString();
+    QTest::newRow("出库, batch, JSON cut short") << "send" << true << "SF7300000008" << ship << cut << QString();
+    QTest::newRow("出库, a gateway's 504")
+        << "send" << false << "SF7300000008" << ship << RouterReply::httpStatus(504) << QString();
+    QTest::newRow("确认拣货, a gateway's page") << "pick" << false << "PK20261213001" << confirm << page << QString();
+    QTest::newRow("确认拣货, batch, JSON cut short")
+        << "pick" << true << "PK20261213001" << confirm << cut << QString();
+    QTest::newRow("称重, a gateway's page") << "weigh" << false << "SF7300000004" << weigh << page << QString();
+    // The parcel perhaps shipped stays named in the field, whatever is scanned meanwhile.
+    const RouterReply droppedLate = RouterReply::dropped().heldUntilReleased();
+    QTest::newRow("出库, a scan kept while it waited")
+        << "send" << false << "SF7300000008" << ship << droppedLate << "waiting";
+    QTest::newRow("出库, a scan kept under the message")
+        << "send" << false << "SF7300000008" << ship << dropped << "told";
 }
 
 void tst_DroppedReplies::actionToldUnknownAndSentOnce()
@@ -70,6 +82,8 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
     QFETCH(QString, number);
     QFETCH(QString, method);
     QFETCH(RouterReply, reply);
+    QFETCH(QString, keptWhen);
+    const QString kept = QStringLiteral("ZT7300000005");
 
     StationFixture fx;
     const QString sample = sourcePath(QStringLiteral("tools/testservice/sample/"));
@@ -79,7 +93,7 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
     // answered unreadably; the sample service would carry out one sent
     // again, and say so.
     fx.service.script(method, reply);
-    const QString unknown = Varo_Call::unknownOutcomeText();
+    const QString unknown = Varo_Call::unknownOutcomeText(number);
     fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, unknown, DialogAnswerer::LeaveOpen);
 
     std::unique_ptr<QDialog> window;
@@ -105,9 +119,15 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
             told = true;
             fieldThen = field->text();
             listThen = list ? list->numberList() : QStringList();
+            if (keptWhen == QLatin1String("told"))
+                typeAsScanner(window.get(), kept);
             QTest::mouseClick(message->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
         });
-    typeScan(number);
+    if (keptWhen == QLatin1String("waiting"))
+        QVERIFY(whileHeld(
+            fx.service, method, window.get(), [&] { typeScan(number); }, [&] { typeAsScanner(window.get(), kept); }));
+    else
+        typeScan(number);
     if (station == QLatin1String("weigh")) {
         auto *weight = window->findChild<QLineEdit *>(QStringLiteral("ledt_package_weight"));
         QTRY_COMPARE(QApplication::focusWidget(), weight);
@@ -120,7 +140,9 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
     QVERIFY(settledByNow(window.get()));
     QCOMPARE(fx.service.calls(method).size(), 1);
     QVERIFY(told);
-    QCOMPARE(fx.messages(), QStringList{unknown});
+    // A scan kept meanwhile is told in words, after.
+    const QStringList keptTold = keptWhen.isEmpty() ? QStringList() : QStringList{unhandledText({kept})};
+    QCOMPARE(fx.messages(), QStringList{unknown} + keptTold);
     QCOMPARE(fx.successTones(), 0);
     if (batch) {
         // Not done as far as anyone knows: it stays in the list.
@@ -128,6 +150,12 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
         QCOMPARE(list->numberList(), QStringList{number});
     } else {
         QCOMPARE(fieldThen, number);
+    }
+    if (station == QLatin1String("send") && !batch) {
+        // Perhaps shipped: it stays named in the field, selected, so the
+        // next scan replaces it.
+        QCOMPARE(field->text(), number);
+        QCOMPARE(field->selectedText(), number);
     }
 }
 

@@ -767,7 +767,7 @@ void tst_PrintFreightActions::fillStoppedPartWaySendsOnlyTheRest()
     // stored, so nothing says it failed.
     m_service.script(kUpdate, RouterReply::raw("<html>502</html>"));
     QCOMPARE(Varo_Dlg_Fill_FreightNumber::fillPaperNumber(FreightOrder(order(9)), "P9"),
-             Varo_Call::unknownOutcomeText());
+             Varo_Call::unknownOutcomeText("P9"));
 }
 
 // -------------------------------------------------- electronic numbers ---

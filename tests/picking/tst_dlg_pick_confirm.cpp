@@ -175,7 +175,8 @@ void tst_DlgPickConfirm::singleScanConfirmsAndCounts()
 
 void tst_DlgPickConfirm::refusedConfirmation_data()
 {
-    addRefusalRows(QStringLiteral("拣货单确认失败!"), QStringLiteral("拣货单PK404不存在"), RefusedCall::Confirmation);
+    addRefusalRows(QStringLiteral("拣货单确认失败!"), QStringLiteral("拣货单PK404不存在"), RefusedCall::Confirmation,
+                   QStringLiteral("PK404"));
 }
 
 void tst_DlgPickConfirm::refusedConfirmation()

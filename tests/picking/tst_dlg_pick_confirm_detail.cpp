@@ -442,7 +442,8 @@ void tst_DlgPickConfirmDetail::confirmPostsThePickListAndReturnsOne()
 
 void tst_DlgPickConfirmDetail::refusedConfirmationKeepsTheCounts_data()
 {
-    addRefusalRows(QStringLiteral("拣货单确认失败!"), QStringLiteral("拣货单已过账"), RefusedCall::Confirmation);
+    addRefusalRows(QStringLiteral("拣货单确认失败!"), QStringLiteral("拣货单已过账"), RefusedCall::Confirmation,
+                   QStringLiteral("PK-7001"));
 }
 
 void tst_DlgPickConfirmDetail::pickListWithoutIdIsNeverPosted()

@@ -292,7 +292,7 @@ void TestDlgPrintWaybills::unknownReportIsNamedNotFailed()
 
     const QStringList messages = fx->messages();
     QCOMPARE(messages.size(), 3);
-    QCOMPARE(messages.at(1), Varo_Call::unknownOutcomeText());
+    QCOMPARE(messages.at(1), Varo_Call::unknownOutcomeText("WB-B"));
     QCOMPARE(messages.at(2), QString("以下物流单打印失败: WB-A\n以下物流单打印状态结果未知: WB-B\n"
                                      "是否继续打印其余物流单的拣货单?"));
     QCOMPARE(fx->methods(), QStringList({kUseBox, kReport, kReport}));
@@ -340,12 +340,12 @@ void TestDlgPrintWaybills::runStops_data()
                                         << QStringList{kUseBox, kReport, kReport};
     QTest::newRow("every report's connection closed without a reply")
         << two << none << RouterReply::dropped()
-        << QStringList{Varo_Call::unknownOutcomeText(), Varo_Call::unknownOutcomeText(),
+        << QStringList{Varo_Call::unknownOutcomeText("WB-A"), Varo_Call::unknownOutcomeText("WB-B"),
                        "以下物流单打印状态结果未知: WB-A, WB-B\n不能继续打印拣货单!"}
         << QStringList{kUseBox, kReport, kReport};
     QTest::newRow("every report's reply cut short")
         << two << none << RouterReply::raw(R"({"errors":[)")
-        << QStringList{Varo_Call::unknownOutcomeText(), Varo_Call::unknownOutcomeText(),
+        << QStringList{Varo_Call::unknownOutcomeText("WB-A"), Varo_Call::unknownOutcomeText("WB-B"),
                        "以下物流单打印状态结果未知: WB-A, WB-B\n不能继续打印拣货单!"}
         << QStringList{kUseBox, kReport, kReport};
 }

@@ -228,8 +228,8 @@ void PutawaySubmitTest::failedCallKeepsEverythingForARetry_data()
     // a retry, which the order's row version makes the service refuse if
     // it was done.
     QTest::newRow("a gateway's page") << RouterReply::raw("<html><body>502 Bad Gateway</body></html>")
-                                      << Varo_Call::unknownOutcomeText();
-    QTest::newRow("a gateway's 502") << RouterReply::httpStatus(502) << Varo_Call::unknownOutcomeText();
+                                      << Varo_Call::unknownOutcomeText("PA-5");
+    QTest::newRow("a gateway's 502") << RouterReply::httpStatus(502) << Varo_Call::unknownOutcomeText("PA-5");
 }
 
 void PutawaySubmitTest::failedCallKeepsEverythingForARetry()

@@ -223,8 +223,36 @@ void TestVaroHttp::parseReply_data()
         << "" << 2 << kQuery;
     QTest::newRow("null code is no error") << QByteArray(R"({"result":[],"code":null})") << 0 << ""
                                            << "" << 0 << kQuery;
-    QTest::newRow("errors not an array count as none") << QByteArray(R"({"errors":"bad","result":{}})") << 0 << ""
-                                                       << "" << 0 << kQuery;
+    // Only a missing or null "errors", or an empty list, is no refusal: in
+    // any other shape the service refused, and its words are the text.
+    QTest::newRow("errors null") << QByteArray(R"({"result":[{"id":"1"}],"errors":null})") << 0 << ""
+                                 << "" << 1 << kQuery;
+    QTest::newRow("errors as text") << QByteArray(R"({"errors":"库存不足,不能发货","result":[]})") << -1
+                                    << "库存不足,不能发货"
+                                    << "库存不足,不能发货\n"
+                                    << 0 << kQuery;
+    QTest::newRow("errors empty text") << QByteArray(R"({"errors":"","result":[{"id":"1"}]})") << -1 << ""
+                                       << "\n"
+                                       << 1 << kQuery;
+    QTest::newRow("errors an object with message")
+        << QByteArray(R"({"errors":{"code":"E9","message":"库存不足"},"result":[]})") << -1 << "库存不足"
+        << "库存不足\n"
+        << 0 << kQuery;
+    QTest::newRow("errors an object without message")
+        << QByteArray(R"({"errors":{"code":"E9"},"result":[{"id":"1"}]})") << -1 << ""
+        << "\n"
+        << 1 << kQuery;
+    QTest::newRow("errors a list of strings") << QByteArray(R"({"errors":["库存不足","不能发货"]})") << -1 << "库存不足"
+                                              << "库存不足\n不能发货\n"
+                                              << 0 << kQuery;
+    QTest::newRow("errors mixed") << QByteArray(R"({"errors":[{"code":"x"},"不能发货",{"message":"e3"},7]})") << -1
+                                  << "不能发货"
+                                  << "\n不能发货\ne3\n\n"
+                                  << 0 << kQuery;
+    QTest::newRow("code without message, errors as text")
+        << QByteArray(R"({"code":"E9","errors":"库存不足"})") << -1 << "库存不足"
+        << "库存不足\n"
+        << 0 << kQuery;
     QTest::newRow("code with message, empty errors")
         << QByteArray(R"({"code":"E100","message":"m","errors":[]})") << -1 << "m"
         << "" << 0 << kQuery;
@@ -238,8 +266,9 @@ void TestVaroHttp::parseReply_data()
                                          << "e1"
                                          << "e1\ne2\n"
                                          << 0 << kQuery;
+    // The first that says something is the refusal's text.
     QTest::newRow("first error without message")
-        << QByteArray(R"({"errors":[{"code":"x"},{"message":"e2"}]})") << -1 << ""
+        << QByteArray(R"({"errors":[{"code":"x"},{"message":"e2"}]})") << -1 << "e2"
         << "\ne2\n"
         << 0 << kQuery;
     QTest::newRow("top-level array") << QByteArray(R"([{"id":"1"}])") << 0 << ""

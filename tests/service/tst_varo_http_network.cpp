@@ -108,6 +108,8 @@ private slots:
     void noWholeReply();
     void unreadableReplyByMethod_data();
     void unreadableReplyByMethod();
+    void refusalInAnyShape_data();
+    void refusalInAnyShape();
     void serviceReceivesSignedForm();
     void noSessionBeforeLogin();
     void secondPostSendsAgain();
@@ -423,6 +425,50 @@ void TestVaroHttpNetwork::unreadableReplyByMethod()
     QCOMPARE(http.failureCause(), cause);
     QCOMPARE(http.errorMessage(), QString());
     QVERIFY(http.replyObject().isEmpty());
+    QCOMPARE(service->calls(method).size(), 1);
+}
+
+void TestVaroHttpNetwork::refusalInAnyShape_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("cause");
+
+    const QString ship = QStringLiteral("api.warehouse.passOutbound.ship");
+    const QString find = QStringLiteral("api.transpation.freightOrder.find");
+    const QString unknown = Varo_Http::unknownOutcomeCause();
+    // A refusal in the service's words is told in them.
+    QTest::newRow("ship, errors as text")
+        << ship << QByteArray(R"({"errors":"库存不足,不能发货","result":[]})") << "库存不足,不能发货"
+        << "";
+    QTest::newRow("ship, a list of strings") << ship << QByteArray(R"({"errors":["库存不足"]})") << "库存不足"
+                                             << "";
+    // One that says nothing: whether a change was made, no one can tell; a
+    // query simply failed.
+    QTest::newRow("ship, an object without message")
+        << ship << QByteArray(R"({"errors":{"code":"E9"},"result":[]})") << "" << unknown;
+    QTest::newRow("ship, a list of objects without message")
+        << ship << QByteArray(R"({"errors":[{"code":"E9"}]})") << "" << unknown;
+    QTest::newRow("find, an object without message")
+        << find << QByteArray(R"({"errors":{"code":"E9"},"result":[{"id":"1"}]})") << ""
+        << "服务器拒绝, 未说明原因";
+}
+
+void TestVaroHttpNetwork::refusalInAnyShape()
+{
+    QFETCH(QString, method);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    QFETCH(QString, cause);
+
+    service->script(method, RouterReply::raw(body));
+    Varo_Http http(method, object(R"({"feightOrderNumber":"ZT7300000001"})"));
+    const Outcome out = run(http, true);
+    QCOMPARE(out.emitted, 1);
+    QCOMPARE(out.code, -1);
+    QCOMPARE(http.errorMessage(), message);
+    QCOMPARE(http.failureCause(), cause);
     QCOMPARE(service->calls(method).size(), 1);
 }
 

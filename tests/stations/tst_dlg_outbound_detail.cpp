@@ -226,7 +226,7 @@ void TestDlgOutboundDetail::declinedOrFailedConfirmationStaysOpen()
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "确认出库？", DialogAnswerer::Left);
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTRY_COMPARE(fx.messages().size(), 7);
-    QCOMPARE(fx.messages().at(6), Varo_Call::unknownOutcomeText());
+    QCOMPARE(fx.messages().at(6), Varo_Call::unknownOutcomeText("W1"));
     QVERIFY(detail->isVisible());
 
     // Each try asked again and sent again.

@@ -198,7 +198,7 @@ void TestDlgScan::refundedWaybill_data()
     // The service may have held it: not told as failed.
     QTest::newRow("hold's reply a gateway's page")
         << int(DialogAnswerer::Left) << false << RouterReply::raw("<html><body>502 Bad Gateway</body></html>") << held
-        << Varo_Call::unknownOutcomeText();
+        << Varo_Call::unknownOutcomeText("SF-R1");
     QTest::newRow("declined") << int(DialogAnswerer::Right) << false << ok << QStringList{kGetScan}
                               << "扫描失败, 该单已退款!";
     QTest::newRow("declined, also scanned")

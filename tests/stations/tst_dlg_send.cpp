@@ -179,13 +179,14 @@ void TestDlgSend::singleRefusals_data()
     QTest::newRow("shipment refused without a text")
         << FreightFlags{true, true} << no << RouterReply::httpStatus(503)
         << QStringList{"发货失败!（服务器返回 HTTP 503，错误代码 403）"} << QStringList{kFind, kShip} << false;
-    // The service may have shipped it, or held it: neither is told as failed.
+    // The service may have shipped it, or held it: neither is told as failed,
+    // and the waybill stays named.
     const RouterReply page = RouterReply::raw("<html><body>502 Bad Gateway</body></html>");
-    const QString unknown = Varo_Call::unknownOutcomeText();
+    const QString unknown = Varo_Call::unknownOutcomeText("SF2001");
     QTest::newRow("shipment's reply a gateway's page")
-        << FreightFlags{true, true} << no << page << QStringList{unknown} << QStringList{kFind, kShip} << false;
+        << FreightFlags{true, true} << no << page << QStringList{unknown} << QStringList{kFind, kShip} << true;
     QTest::newRow("shipment's reply a gateway's 502") << FreightFlags{true, true} << no << RouterReply::httpStatus(502)
-                                                      << QStringList{unknown} << QStringList{kFind, kShip} << false;
+                                                      << QStringList{unknown} << QStringList{kFind, kShip} << true;
     QTest::newRow("hold's reply cut short") << refund << yes << RouterReply::raw(R"({"errors":[)")
                                             << QStringList{kRefund, unknown} << QStringList{kFind, kHold} << true;
 }

@@ -336,11 +336,11 @@ void TestDlgWeigh::confirmOutcomes_data()
     // The service may have weighed it, or held it: neither is told as failed.
     const RouterReply page = RouterReply::raw("<html><body>502 Bad Gateway</body></html>");
     QTest::newRow("weighing's reply a gateway's page")
-        << true << false << no << acceptedReply() << page << QStringList{Varo_Call::unknownOutcomeText()}
+        << true << false << no << acceptedReply() << page << QStringList{Varo_Call::unknownOutcomeText("SF2002")}
         << QStringList{kWeigh} << true;
     QTest::newRow("hold's reply a gateway's page")
-        << true << true << yes << page << acceptedReply() << QStringList{kRefund, Varo_Call::unknownOutcomeText()}
-        << QStringList{kHold} << false;
+        << true << true << yes << page << acceptedReply()
+        << QStringList{kRefund, Varo_Call::unknownOutcomeText("SF2002")} << QStringList{kHold} << false;
 }
 
 void TestDlgWeigh::confirmOutcomes()
@@ -1321,7 +1321,8 @@ void TestDlgWeigh::closedCoverLeavesTheOutcomeOpen()
             QTest::mouseClick(cover->findChild<QPushButton *>(QStringLiteral("btn_close_2")), Qt::LeftButton);
         }));
     QTRY_COMPARE(fx.messages().size(), 1);
-    QCOMPARE(fx.messages().first(), QStringLiteral("已停止等待服务器答复, 结果未知\n请重新扫描或查询确认"));
+    QCOMPARE(fx.messages().first(),
+             QStringLiteral("已停止等待服务器答复, 结果未知: SF7300000004\n请重新扫描或查询确认"));
     QCOMPARE(fx.service.calls(held).size(), 1);
     if (held == kWeigh)
         QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));

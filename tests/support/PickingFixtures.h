@@ -99,17 +99,19 @@ struct PickingServiceFixture
 
 // The service refuses with a text, or its reply is no JSON and there is no
 // text. To a confirmation, which the service may have carried out all the
-// same, that reply is told as of unknown outcome; to a query, the message
-// names the step and the result code. Columns "notJson" and "message".
+// same, that reply is told as of unknown outcome, naming `number` (the one
+// it was for); to a query, the message names the step and the result code.
+// Columns "notJson" and "message".
 enum class RefusedCall { Confirmation, Query };
-inline void addRefusalRows(const QString &step, const QString &serviceText, RefusedCall call)
+inline void addRefusalRows(const QString &step, const QString &serviceText, RefusedCall call,
+                           const QString &number = QString())
 {
     QTest::addColumn<bool>("notJson");
     QTest::addColumn<QString>("message");
     QTest::newRow("service refuses") << false << step + "\n" + serviceText;
     QTest::newRow("reply is not JSON") << true
                                        << (call == RefusedCall::Confirmation
-                                               ? Varo_Call::unknownOutcomeText()
+                                               ? Varo_Call::unknownOutcomeText(number)
                                                : step + QStringLiteral("（服务器回复无法解析，错误代码 -1）"));
 }
 

@@ -101,52 +101,71 @@ void tst_Call::toldAndLogged_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("logged"); // parts of one warning
     QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("number"); // the one number the call is for
 
-    QTest::newRow("success") << "ok" << 0 << "" << QStringList() << kMethod;
+    QTest::newRow("success") << "ok" << 0 << "" << QStringList() << kMethod << QString();
     QTest::newRow("service error") << "error" << -1 << kStep + "\n出库单已关闭" << QStringList{kMethod, "出库单已关闭"}
-                                   << kMethod;
+                                   << kMethod << QString();
     // A network failure names its cause in the operator's words, beside the code.
     QTest::newRow("HTTP 502") << "http502" << int(QNetworkReply::UnknownServerError)
                               << kStep + "（服务器返回 HTTP 502，错误代码 499）"
-                              << QStringList{kMethod, "network error 499", "HTTP status 502"} << kMethod;
+                              << QStringList{kMethod, "network error 499", "HTTP status 502"} << kMethod << QString();
     // Qt numbers an HTTP 500 401: the status is what the operator sees.
     QTest::newRow("HTTP 500") << "http500" << int(QNetworkReply::InternalServerError)
                               << kStep + "（服务器返回 HTTP 500，错误代码 401）"
-                              << QStringList{kMethod, "network error 401", "HTTP status 500"} << kMethod;
+                              << QStringList{kMethod, "network error 401", "HTTP status 500"} << kMethod << QString();
     QTest::newRow("service stopped") << "stopped" << int(QNetworkReply::ConnectionRefusedError)
                                      << kStep + "（连接被拒绝，错误代码 1）"
-                                     << QStringList{kMethod, "network error 1", "Connection refused"} << kMethod;
+                                     << QStringList{kMethod, "network error 1", "Connection refused"} << kMethod
+                                     << QString();
     // The request reached the service and no whole reply came: it may have
     // been carried out, so it is told as the busy cover's × tells it,
     // without the step's failure.
     const QString unknown = QStringLiteral("已停止等待服务器答复, 结果未知\n请重新扫描或查询确认");
     QTest::newRow("no answer in time") << "silent" << int(QNetworkReply::OperationCanceledError) << unknown
-                                       << QStringList{kMethod, "network error 5", "no reply in"} << kMethod;
+                                       << QStringList{kMethod, "network error 5", "no reply in"} << kMethod
+                                       << QString();
     QTest::newRow("connection closed without a reply byte")
         << "dropped" << int(QNetworkReply::RemoteHostClosedError) << unknown
-        << QStringList{kMethod, "network error 2", "not sent again"} << kMethod;
+        << QStringList{kMethod, "network error 2", "not sent again"} << kMethod << QString();
     QTest::newRow("connection closed halfway through the reply")
         << "cut" << int(QNetworkReply::RemoteHostClosedError) << unknown << QStringList{kMethod, "network error 2"}
-        << kMethod;
+        << kMethod << QString();
     QTest::newRow("reply not JSON") << "notjson" << -1 << kStep + "（服务器回复无法解析，错误代码 -1）"
-                                    << QStringList{kMethod, "服务器回复无法解析"} << kMethod;
+                                    << QStringList{kMethod, "服务器回复无法解析"} << kMethod << QString();
     // Refused before it is read whole or parsed.
     QTest::newRow("reply over the limit")
         << "huge" << Varo_Http::ReplyTooLarge << kStep + "（服务器回复过大，错误代码 -2）"
-        << QStringList{kMethod, "larger than"} << kMethod;
+        << QStringList{kMethod, "larger than"} << kMethod << QString();
     // A call that changes something, whose reply cannot be read or is a
     // gateway's 502 or 504, may have been carried out all the same.
     QTest::newRow("reply not JSON, to a ship")
-        << "notjson" << -1 << unknown << QStringList{kShip, "服务器回复无法解析", "outcome is unknown"} << kShip;
+        << "notjson" << -1 << unknown << QStringList{kShip, "服务器回复无法解析", "outcome is unknown"} << kShip
+        << QString();
     QTest::newRow("reply cut short, to a pick confirmation")
-        << "cutjson" << -1 << unknown << QStringList{kConfirm, "outcome is unknown"} << kConfirm;
+        << "cutjson" << -1 << unknown << QStringList{kConfirm, "outcome is unknown"} << kConfirm << QString();
     QTest::newRow("HTTP 502, to a ship") << "http502" << int(QNetworkReply::UnknownServerError) << unknown
-                                         << QStringList{kShip, "HTTP 502", "outcome is unknown"} << kShip;
+                                         << QStringList{kShip, "HTTP 502", "outcome is unknown"} << kShip << QString();
     QTest::newRow("HTTP 504, to a hold") << "http504" << int(QNetworkReply::UnknownServerError) << unknown
-                                         << QStringList{kHold, "HTTP 504", "outcome is unknown"} << kHold;
+                                         << QStringList{kHold, "HTTP 504", "outcome is unknown"} << kHold << QString();
     // The operator closes the busy cover: the service may still carry the
     // call out, so nothing is said to have failed or been cancelled.
-    QTest::newRow("operator stops waiting") << "closed" << -1 << unknown << QStringList{kMethod, "结果未知"} << kMethod;
+    QTest::newRow("operator stops waiting")
+        << "closed" << -1 << unknown << QStringList{kMethod, "结果未知"} << kMethod << QString();
+    // Of a call for one number, the words name it: the parcel to check.
+    QTest::newRow("connection closed, to a ship for a number")
+        << "dropped" << int(QNetworkReply::RemoteHostClosedError)
+        << QStringLiteral("已停止等待服务器答复, 结果未知: ZT7300000001\n请重新扫描或查询确认")
+        << QStringList{kShip, "network error 2"} << kShip << QStringLiteral("ZT7300000001");
+    // A refusal in any shape, told in the service's words; one that says
+    // nothing leaves a change of unknown outcome.
+    QTest::newRow("errors as text") << "errorsText" << -1 << kStep + "\n出库单已关闭"
+                                    << QStringList{kMethod, "出库单已关闭"} << kMethod << QString();
+    QTest::newRow("errors a list of strings") << "errorsStrings" << -1 << kStep + "\n出库单已关闭"
+                                              << QStringList{kMethod, "出库单已关闭"} << kMethod << QString();
+    QTest::newRow("errors an object without message, to a ship for a number")
+        << "errorsUnsaid" << -1 << QStringLiteral("已停止等待服务器答复, 结果未知: ZT7300000001\n请重新扫描或查询确认")
+        << QStringList{kShip, "outcome is unknown"} << kShip << QStringLiteral("ZT7300000001");
 }
 
 void tst_Call::toldAndLogged()
@@ -156,11 +175,18 @@ void tst_Call::toldAndLogged()
     QFETCH(QString, shown);
     QFETCH(QStringList, logged);
     QFETCH(QString, method);
+    QFETCH(QString, number);
 
     if (kind == "ok")
         service->script(method, RouterReply::result({QJsonObject{{"id", "1"}}}));
     else if (kind == "error")
         service->script(method, RouterReply::error("50", QStringLiteral("出库单已关闭")));
+    else if (kind == "errorsText")
+        service->script(method, RouterReply::json({{"errors", QStringLiteral("出库单已关闭")}}));
+    else if (kind == "errorsStrings")
+        service->script(method, RouterReply::json({{"errors", QJsonArray{QStringLiteral("出库单已关闭")}}}));
+    else if (kind == "errorsUnsaid")
+        service->script(method, RouterReply::json({{"errors", QJsonObject{{"code", "E9"}}}}));
     else if (kind == "http502")
         service->script(method, RouterReply::httpStatus(502));
     else if (kind == "http504")
@@ -195,8 +221,10 @@ void tst_Call::toldAndLogged()
         Varo_Http::setTimeoutMs(200);
 
     LogCapture log;
+    Varo_Call::Options options;
+    options.number = number;
     const Varo_CallResult result =
-        Varo_Call::run(method, QJsonObject{{"pageNumber", "1"}}, QStringLiteral("查询中..."), kStep);
+        Varo_Call::run(method, QJsonObject{{"pageNumber", "1"}}, QStringLiteral("查询中..."), kStep, options);
 
     QCOMPARE(result.code, code);
     QCOMPARE(result.ok(), code == 0);
