@@ -25,12 +25,12 @@
 // closed or with its list open; pick lists and other numbers scanned into
 // 二次分拣确认's detail, then Escape or 确定; or, in the full-screen edition,
 // a window closed by Escape or its title bar's home button with a scan at
-// 0.5 to 2 ms a key 0.5 to 2 ms behind. A login may type its account,
-// unevenly, into the account's open list after the password, and send it
-// with a Return a second later. The main window, its stations and the
-// sample service run for real
-// over HTTP; the keys carry exact times and the key guard's clock follows
-// them, so a seed plays the same way each time.
+// 0.5 to 2 ms a key 0.5 to 2 ms behind. A login may type its account
+// into the account's open list after the password, unevenly or as a
+// burst, and send it with a Return a second later. The main window, its
+// stations and the sample service run for real over HTTP; the keys carry
+// exact times and the key guard's clock follows them, so a seed plays the
+// same way each time.
 //
 // What must hold whatever the interleaving:
 // - one request on the wire per action: the service never receives one
@@ -38,6 +38,7 @@
 //   entered its number or acted;
 // - every number the service receives is one the operator typed or scanned
 //   whole: never a part of one, never two glued;
+// - the login sends the account and the password as typed;
 // - a number scanned or typed at a station is sent, told in a message or
 //   stands whole in a field; no message tells a part of one, no number field
 //   is left holding a part of one, and a run 称重's weight field refuses
