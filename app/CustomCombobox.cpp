@@ -148,13 +148,25 @@ void CustomCombobox::slot_account_edited()
 
 bool CustomCombobox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        // Escape closes the open list alone: the list would pass it on to
-        // the window, which it would close.
-        m_Edit->setFocus(Qt::OtherFocusReason);
-        slot_drop_down(false);
-        return true;
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (key->key() == Qt::Key_Escape) {
+            // Escape closes the open list alone: the list would pass it on
+            // to the window, which it would close.
+            m_Edit->setFocus(Qt::OtherFocusReason);
+            slot_drop_down(false);
+            return true;
+        }
+        if (!text.isEmpty() && text.at(0).isPrint() && key->key() != Qt::Key_Space) {
+            // What is typed on the open list is an account: it replaces the
+            // account's text, as typed there, and the list closes.
+            if (m_list->isVisible())
+                m_Edit->selectAll();
+            m_Edit->setFocus(Qt::OtherFocusReason);
+            m_Edit->insert(text);
+            return true;
+        }
     }
     if (event->type() != QEvent::FocusOut)
         return QWidget::eventFilter(watched, event);

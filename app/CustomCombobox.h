@@ -12,6 +12,9 @@ class QPushButton;
 // button opens the list below the field, which grows the box over the
 // widgets beneath it.
 //
+// What is typed on the open list goes to the account edit, in place of its
+// text: the list picks nothing by keys.
+//
 // Typing into the account edit lets go of the remembered password hash that
 // the login put into its password field "ledt_pwd" (property "password"), so
 // that one account's credential is never sent with another.

@@ -328,9 +328,9 @@ private:
         // loop has not handed over yet.
         m_holdTimer.setInterval(kRunGapMs + 20);
         connect(&m_holdTimer, &QTimer::timeout, this, [this] {
-            // Only once the event loop has seen the pause: after a busy
-            // moment the next key, typed in time, may still wait in the queue.
-            if (!m_runs.lookedPaused(now()))
+            // Only once the event loop has seen the pause (a typing's held for a list, a run's for a row's
+            // Space): after a busy moment the next key, typed in time, may still wait in the queue.
+            if (!m_runs.lookedPaused(now(), !m_held.isEmpty() && m_held.first().key != Qt::Key_Space))
                 return m_holdTimer.start();
             endRun(false);
         });
@@ -450,7 +450,7 @@ private:
 
         Landing where = landing(widget);
         const bool character = !repeat && isPrintable(event) && !presses;
-        m_press = {key, stamp, repeat, character, false, false, afterTyping};
+        m_press = {key, stamp, repeat, character, false, false, afterTyping, {}};
         m_endsTyping = false;
 
         if (repeat) {
@@ -474,17 +474,16 @@ private:
             m_press.nowhere =
                 where == Landing::NoText && !qobject_cast<QMenu *>(widget) && (key != Qt::Key_Space || run.isBurst(1));
             const bool field = where == Landing::ScanField || where == Landing::PersonField;
-            const bool list = where == Landing::TypeAhead;
             if (field)
                 arrive(m_runs.going(), widget);
             else if (m_press.nowhere)
                 m_runs.holdAt(widget->window());
-            else if (list)
+            else if (where == Landing::TypeAhead)
                 m_runs.holdAt(widget, Place::List);
             else if (where == Landing::NoText)
                 m_runs.leavePlace();
             const bool covered = where == Landing::Overlay || where == Landing::Rerouted;
-            m_runs.add(event.text(), stamp, now(), field || list || m_press.nowhere,
+            m_runs.add(event.text(), stamp, now(), field || where == Landing::TypeAhead || m_press.nowhere,
                        covered || where == Landing::NoText);
             if (field)
                 noteFieldKey(widget, event);
@@ -505,15 +504,20 @@ private:
         // What a window kept of the typing it ended is judged now.
         if (typed.untaken > 0)
             Varo_ScanHome::deliverAllSoon();
-        // Under a question, or where no text is taken, a person's typing is
-        // one, however paused; a scan's keys held for a list are dropped.
+        // Under a question, or where no text is taken, a person's typing is one, however paused, and so is
+        // one held for a list, to its Return: three keys or more pick nothing; a scan's are dropped too.
+        QString list;
+        for (const HeldKey &one : qAsConst(m_held))
+            list += one.type == QEvent::KeyPress && Varo_KeyRun::isReturn(key) ? one.text : QString();
+        m_press.told = isNumber(list) ? list : typed.text;
         m_endsTyping =
             (endsRun && ended.isScan()
              && (ended.untaken > 0 || !m_held.isEmpty() || (ended.isBurst() && where != Landing::ScanField)))
-            || ((where == Landing::Overlay || where == Landing::NoText) && typed.isScan() && typed.untaken > 0);
+            || ((where == Landing::Overlay || where == Landing::NoText) && typed.isScan() && typed.untaken > 0)
+            || isNumber(list);
         // One or two keys held for a list go on to it before the Return.
         if (Varo_KeyRun::isReturn(key))
-            endRun(endsRun && ended.isScan(), endsRun && where == Landing::ScanField);
+            endRun((endsRun && ended.isScan()) || isNumber(list), endsRun && where == Landing::ScanField);
         else
             cutRun(stamp);
     }
@@ -600,10 +604,8 @@ private:
                 home->runArrives(QString());
             break;
         case Place::List:
-            // Its held keys go on with the run, not to the list.
-            m_held.clear();
-            m_holdTimer.stop();
-            break;
+            m_held.clear(); // its held keys go on with the run, not to the list
+            [[fallthrough]];
         case Place::Cut:
             m_holdTimer.stop(); // the scan goes on
             break;
@@ -674,9 +676,9 @@ private:
     }
 
     // The run is over: by a pause (or another key, a click) its held keys go
-    // on, in order, as a person typed them; by a Return they were a scan and
-    // are dropped. `taken`: its Return lands in a scan field, which takes
-    // what no text entry took.
+    // on, in order, as a person typed them, once their typing ends; by a
+    // Return they were a number and are dropped. `taken`: its Return lands in
+    // a scan field, which takes what no text entry took.
     void endRun(bool byReturn, bool taken = false, ulong stamp = 0)
     {
         m_holdTimer.stop();
@@ -687,9 +689,9 @@ private:
         const Place cut = m_runs.going().place;
         if (!byReturn && cut.kind == Place::Cut && cut.chars > 0 && qobject_cast<QWidget *>(cut.where.data()))
             arrive(m_runs.going(), static_cast<QWidget *>(cut.where.data()));
-        const QList<HeldKey> held = m_held;
-        m_held.clear();
         m_runs.end(stamp);
+        const QList<HeldKey> held =
+            m_runs.going().place.kind == Place::List ? QList<HeldKey>() : std::exchange(m_held, {});
         if (byReturn || held.isEmpty())
             return;
         m_replaying = true;
@@ -800,7 +802,7 @@ private:
         // do nothing, not even a shortcut: held with their run, dropped with
         // the error tone if it ends here. Space acts (a row's tick).
         if (press && endsTyping(*event))
-            return refuse(widget, event, m_runs.ended().isBurst() ? m_runs.ended().text : m_runs.endedTyping().text);
+            return refuse(widget, event, m_runs.ended().isBurst() ? m_runs.ended().text : m_press.told);
         if ((Varo_KeyRun::isReturn(event->key()) && isLastPress(*event) && m_press.afterTyping)
             || (isRunCharacter(*event) && m_press.nowhere)) {
             event->accept();
@@ -839,33 +841,21 @@ private:
         return true;
     }
 
+    // Not known until the typing ends whether a scanner sends a character:
+    // held, and the release of a held press after it, never before it.
     bool typeAheadKey(QWidget *widget, QKeyEvent *event)
     {
-        if (event->type() == QEvent::KeyRelease)
-            return holdRelease(widget, event);
-        if (event->type() != QEvent::KeyPress)
+        const auto pressed = [&](const HeldKey &held) {
+            return held.type == QEvent::KeyPress && held.key == event->key() && held.receiver == widget;
+        };
+        if (event->type() == QEvent::KeyPress
+                ? !isRunCharacter(*event)
+                : event->type() != QEvent::KeyRelease || std::none_of(m_held.cbegin(), m_held.cend(), pressed))
             return false;
-        if (isRunCharacter(*event)) {
-            // Not known until the run ends whether a scanner sends it: held.
-            m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});
-            m_holdTimer.start();
-            event->accept();
-            return true;
-        }
-        return false;
-    }
-
-    // The release of a held press follows it, in order, never before it.
-    bool holdRelease(QWidget *widget, QKeyEvent *event)
-    {
-        for (const HeldKey &held : qAsConst(m_held)) {
-            if (held.type == QEvent::KeyPress && held.key == event->key() && held.receiver == widget) {
-                m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});
-                event->accept();
-                return true;
-            }
-        }
-        return false;
+        m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});
+        m_holdTimer.start();
+        event->accept();
+        return true;
     }
 
     // A scan field takes a run whole, and a burst alone: a burst's Return
@@ -940,6 +930,7 @@ private:
         bool kept = false;    // goes on with the run a window's home keeps
         bool nowhere = false; // a character where no text is taken
         bool afterTyping = false; // less than a real pause after three keys or more
+        QString told; // the typing this Return ends: a list's held keys when three or more
     } m_press;                // the latest press judged
 
     struct Override

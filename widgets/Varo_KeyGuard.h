@@ -34,10 +34,10 @@
 // |                                 |                                 | run goes on from it. A run the field      |
 // |                                 |                                 | refuses (a scale's weight field) is put   |
 // |                                 |                                 | back as it was, its Return does nothing*  |
-// | a list's or combo box's         | held until the run ends, then   | one or two keys: handed on, then the      |
-// | type-ahead, an open combo list  | handed on in order; a later     | Return acts; a scan picks nothing: the    |
-// |                                 | Return is a person's            | held keys are dropped, the error tone     |
-// |                                 |                                 | plays, the Return does nothing*           |
+// | a list's or combo box's         | held, whatever the gaps, until  | one or two keys: handed on, then the      |
+// | type-ahead, an open combo list  | the typing ends (a real pause), | Return acts; three or more (a scan, a     |
+// |                                 | then handed on in order         | person's) pick nothing: dropped, the error|
+// |                                 |                                 | tone plays, the Return does nothing*      |
 // | a field a person types into     | typed                           | a burst: the field is put back as it was, |
 // | (not marked, also inside a      |                                 | the error tone plays, the Return does     |
 // | marked window)                  |                                 | nothing*; slower: typing, as always       |

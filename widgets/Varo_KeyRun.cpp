@@ -45,8 +45,9 @@ void Varo_KeyRun::add(const QString &text, ulong stamp, qint64 at, bool shown, b
 void Varo_KeyRun::end(ulong stamp)
 {
     const Run run = std::exchange(m_run, {});
-    if (run.place.kind == Place::Nowhere && typedSince(stamp) > 0)
-        m_run.place = {Place::Nowhere, run.place.where, 0, run.place.carried + run.text.right(run.place.chars)};
+    if ((run.place.kind == Place::Nowhere || (run.place.kind == Place::List && run.place.where))
+        && typedSince(stamp) > 0)
+        m_run.place = {run.place.kind, run.place.where, 0, run.place.carried + run.text.right(run.place.chars)};
 }
 
 bool Varo_KeyRun::keyEnds(int key, ulong stamp)

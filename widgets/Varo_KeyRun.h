@@ -20,7 +20,7 @@ class Varo_KeyRun
 public:
     // Where a run's latest characters went: a window's home kept them, a
     // field shows them, a window that collects its keys does, a list holds
-    // them for its type-ahead until the run ends, a key pressed during the
+    // them for its type-ahead until the typing ends, a key pressed during the
     // scan took them out of their field while it acts (back there if the
     // run ends by a pause), or nothing took them (held with the run,
     // dropped if it ends there).
@@ -99,8 +99,8 @@ public:
     // the run goes on if its next key comes at that pace after its latest,
     // wherever it lands: true then; false when it is over.
     bool cut(ulong stamp);
-    // The run going on is over. Ended by a pause within a person's typing (a
-    // key at `stamp`), what it left where no text is taken goes on with it.
+    // The run going on is over. Ended by a pause within a person's typing (a key at
+    // `stamp`), what it left where no text is taken, or held for a list, goes on with it.
     void end(ulong stamp = 0);
 
     // ---- Runs out ----

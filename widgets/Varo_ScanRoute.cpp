@@ -456,8 +456,13 @@ Varo_ScanHome::Offer Varo_ScanHome::offerOf(const QLineEdit *edit) const
 QLineEdit *Varo_ScanHome::focusedField() const
 {
     QWidget *focus = m_window ? m_window->focusWidget() : nullptr;
-    if (auto *box = qobject_cast<QComboBox *>(focus); box && box->lineEdit())
+    QWidget *whole = focus && !qobject_cast<QLineEdit *>(focus) ? focus->parentWidget() : nullptr;
+    // A field made of parts has the keyboard for its text entry: an editable
+    // combo box, a marked box whose list has it (the login's accounts).
+    if (auto *box = qobject_cast<QComboBox *>(focus))
         focus = box->lineEdit();
+    else if (whole && !whole->isWindow() && Varo_KeyGuard::isScanField(whole))
+        focus = whole->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
     auto *edit = qobject_cast<QLineEdit *>(focus);
     return isField(edit) && usable(edit) ? edit : nullptr;
 }

@@ -103,6 +103,8 @@ private slots:
     void deleteLetsGoOfTheShownAccountOnly();
     void typingAnotherAccountDropsTheRememberedHash_data();
     void typingAnotherAccountDropsTheRememberedHash();
+    void keysOnTheOpenListTypeTheAccount_data();
+    void keysOnTheOpenListTypeTheAccount();
     void listPaintsNoFocusFrames_data();
     void listPaintsNoFocusFrames();
 };
@@ -281,6 +283,41 @@ void TestCustomCombobox::typingAnotherAccountDropsTheRememberedHash()
     }
     QCOMPARE(form.password->property("password").isValid(), hashKept);
     QCOMPARE(form.password->text(), passwordText);
+}
+
+void TestCustomCombobox::keysOnTheOpenListTypeTheAccount_data()
+{
+    QTest::addColumn<QString>("shown"); // the account in the edit as the list opens
+    QTest::addColumn<bool>("remembered");
+
+    QTest::newRow("an empty account, a typed password") << QString() << false;
+    QTest::newRow("a remembered account") << QStringLiteral("a@1") << true;
+}
+
+// Keys typed on the open list (a person's the key guard handed on) go to
+// the account edit in place of what it showed; the list closes with the
+// keyboard in the edit, and a remembered password goes as for any typing.
+void TestCustomCombobox::keysOnTheOpenListTypeTheAccount()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, remembered);
+
+    LoginForm form;
+    form.box->addItem(QStringLiteral("a@1"));
+    form.box->setText(shown);
+    if (remembered)
+        form.rememberHash();
+    else
+        form.password->setText(QStringLiteral("pw"));
+    QTest::mouseClick(form.button("btn_drop"), Qt::LeftButton);
+    QTRY_VERIFY(form.isOpen() && form.list()->hasFocus());
+
+    QTest::keyClicks(form.list(), QStringLiteral("zz@1001"));
+
+    QCOMPARE(form.box->text(), QStringLiteral("zz@1001"));
+    QTRY_VERIFY(!form.isOpen());
+    QVERIFY(form.edit()->hasFocus());
+    QCOMPARE(form.password->text(), remembered ? QString() : QStringLiteral("pw"));
 }
 
 void TestCustomCombobox::listPaintsNoFocusFrames_data()

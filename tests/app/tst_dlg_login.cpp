@@ -136,8 +136,8 @@ private slots:
     void rememberedHashUntilThePasswordIsTyped();
     void anotherAccountLetsGoOfTheRememberedHash();
     void choosingARememberedAccountFillsItsHash();
-    void scanOnTheOpenAccountListSendsNothing_data();
-    void scanOnTheOpenAccountListSendsNothing();
+    void typedOnTheOpenAccountListStandsInTheAccount_data();
+    void typedOnTheOpenAccountListStandsInTheAccount();
     void escapeOnTheOpenAccountListClosesOnlyTheList_data();
     void escapeOnTheOpenAccountListClosesOnlyTheList();
     void loginFailures_data();
@@ -733,35 +733,68 @@ void TestDlgLogin::choosingARememberedAccountFillsItsHash()
     QCOMPARE(call.params.value("password").toString(), md5Utf8("bob-pw"));
 }
 
-void TestDlgLogin::scanOnTheOpenAccountListSendsNothing_data()
+void TestDlgLogin::typedOnTheOpenAccountListStandsInTheAccount_data()
 {
     QTest::addColumn<int>("gap"); // typeAtPace's pace, the Return included
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("password"); // typed first, then the account emptied; none: alice's remembered
+    QTest::addColumn<bool>("withReturn");  // else ended by a person's pause
 
-    QTest::newRow("a scanner") << 0;
-    QTest::newRow("0.5 ms a key") << -1;
-    QTest::newRow("46 ms a key") << 46;
-    QTest::newRow("100 ms a key") << 100;
+    const QString scan = QStringLiteral("ZT7300000005");
+    QTest::newRow("a scanner") << 0 << scan << "" << true;
+    QTest::newRow("0.5 ms a key") << -1 << scan << "" << true;
+    QTest::newRow("46 ms a key") << 46 << scan << "" << true;
+    QTest::newRow("100 ms a key") << 100 << scan << "" << true;
+    QTest::newRow("password typed, account emptied, 5 ms a key") << 5 << "zz@1001"
+                                                                 << "zz-pw" << true;
+    QTest::newRow("password typed, account emptied, 110 ms a key") << 110 << "zz@1001"
+                                                                   << "zz-pw" << true;
+    QTest::newRow("password typed, account emptied, 200 ms a key, a pause") << 200 << "zz@1001"
+                                                                            << "zz-pw" << false;
 }
 
-// The list of remembered accounts is open: a scan there, at whatever pace,
-// picks nothing, plays the error tone, and its Return logs nobody in. The
-// operator's own Return after it presses 登录 with the account shown.
-void TestDlgLogin::scanOnTheOpenAccountListSendsNothing()
+// The list of remembered accounts is open: what is typed there, at whatever
+// pace, stands as the account field's whole text, as typed there, and its
+// Return logs nobody in (selected then, with the error tone); the password
+// typed before stays. The operator's own Return after it presses 登录 with
+// that account.
+void TestDlgLogin::typedOnTheOpenAccountListStandsInTheAccount()
 {
     QFETCH(int, gap);
+    QFETCH(QString, typed);
+    QFETCH(QString, password);
+    QFETCH(bool, withReturn);
     const QString login = QStringLiteral("api.system.pos.login");
     rememberAliceAndBob();
 
     varo::test::RecordingSoundPlayer sounds;
     Varo_Dlg_Login dialog(nullptr);
+    auto *account = child<QLineEdit>(dialog, "m_Edit");
+    auto *passwordField = child<QLineEdit>(dialog, "ledt_pwd");
+    QVERIFY(varo::test::showActive(dialog));
+    if (!password.isEmpty()) {
+        QTest::mouseClick(passwordField, Qt::LeftButton);
+        QTRY_VERIFY(passwordField->hasFocus());
+        varo::test::pressAsPerson(&dialog, Qt::Key_A, Qt::ControlModifier);
+        varo::test::typeAsPerson(&dialog, password, false);
+        QTest::mouseClick(account, Qt::LeftButton);
+        QTRY_VERIFY(account->hasFocus());
+        varo::test::pressAsPerson(&dialog, Qt::Key_A, Qt::ControlModifier);
+        varo::test::pressAsPerson(&dialog, Qt::Key_Backspace);
+        QCOMPARE(account->text(), QString());
+    }
     QVERIFY(openAccountList(dialog));
+    varo::test::pauseTyping(1000);
 
-    varo::test::typeAtPace(&dialog, QStringLiteral("ZT7300000005"), gap);
+    varo::test::typeAtPace(&dialog, typed, gap, withReturn);
 
+    QTRY_COMPARE(account->text(), typed);
+    QCOMPARE(account->selectedText(), withReturn ? typed : QString());
+    QTRY_VERIFY(account->hasFocus() && !child<QListWidget>(dialog, "list_accounts")->isVisible());
+    // Another account typed lets go of alice's remembered password.
+    QCOMPARE(passwordField->text(), password);
     QVERIFY(m_service->calls(login).isEmpty());
-    QCOMPARE(sounds.errorTones(), 1);
-    QCOMPARE(child<QLineEdit>(dialog, "m_Edit")->text(), QStringLiteral("alice@1001"));
-    QCOMPARE(child<QLineEdit>(dialog, "ledt_pwd")->text(), md5Utf8("alice-pw"));
+    QCOMPARE(sounds.errorTones(), withReturn ? 1 : 0);
     QVERIFY(dialog.isVisible());
     QVERIFY(m_answerer->messageTexts().isEmpty());
 
@@ -769,9 +802,10 @@ void TestDlgLogin::scanOnTheOpenAccountListSendsNothing()
     varo::test::pressAsPerson(&dialog, Qt::Key_Return);
     QTRY_COMPARE(m_service->calls(login).size(), 1);
     const RouterCall call = m_service->lastCall(login);
-    QCOMPARE(call.params.value("username").toString(), QStringLiteral("alice"));
-    QCOMPARE(call.params.value("password").toString(), md5Utf8("alice-pw"));
-    QCOMPARE(sounds.errorTones(), 1);
+    QCOMPARE(call.params.value("username").toString(), typed.section('@', 0, 0));
+    QCOMPARE(call.params.value("tenantid").toString(), typed.contains('@') ? typed.section('@', 1) : typed);
+    QCOMPARE(call.params.value("password").toString(), md5Utf8(password));
+    QCOMPARE(sounds.errorTones(), withReturn ? 1 : 0);
 }
 
 void TestDlgLogin::escapeOnTheOpenAccountListClosesOnlyTheList_data()

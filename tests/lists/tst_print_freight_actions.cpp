@@ -1261,6 +1261,10 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList_data()
     QTest::newRow("更改物流公司 free, a scan at its carriers, a habit Return")
         << "btn_changeCarrier" << true << "" << "" << "free";
     QTest::newRow("拦截 free, a scan into its reason, a habit Return") << "btn_hold" << true << "" << "" << "free";
+    // A number typed by hand at its carriers, pausing between some keys
+    // longer than a scanner: it picks no carrier either.
+    QTest::newRow("更改物流公司 free, a number typed by hand at its carriers, a habit Return")
+        << "btn_changeCarrier" << true << "" << "" << "by hand";
 }
 
 // Neither dialog has a number field: a waybill scanned while it asks or
@@ -1289,7 +1293,7 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
         opens == "behind" ? varo::test::AtFirstShow::Showing : varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
             if (opens == "late")
                 varo::test::typeAsScannerHandledLate(dialog, {"ZT7300000081"}, *clock);
-            else if (!message.isEmpty() || opens == "closing" || opens == "free")
+            else if (!message.isEmpty() || opens == "closing" || opens == "free" || opens == "by hand")
                 return;
             else
                 varo::test::typeAsScanner(dialog, "ZT7300000081", true,
@@ -1307,9 +1311,16 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
             });
         if (!confirm.isEmpty())
             QTest::mouseClick(dialog->findChild<QPushButton *>(confirm), Qt::LeftButton);
-        if (opens == "free") {
+        if (opens == "free" || opens == "by hand") {
             QTRY_VERIFY(varo::test::keysItsOwn(dialog) && Varo_KeyGuard::shownForGrace(dialog));
-            varo::test::typeAsScanner(dialog, "ZT7300000081");
+            auto *carrier = dialog->findChild<QComboBox *>("comboBox_carrier");
+            const QString chosen = carrier ? carrier->currentText() : QString();
+            if (opens == "free")
+                varo::test::typeAsScanner(dialog, "ZT7300000081");
+            else
+                varo::test::typeWithGaps(dialog, "ZT7300000081", {0, 236, 149, 155, 136, 139, 148, 168, 57, 191, 207, 121},
+                                         90);
+            QCOMPARE(carrier ? carrier->currentText() : QString(), chosen);
             varo::test::typeWithGaps(dialog, QString(), {}, 300);
             QVERIFY(varo::test::handedOutByNow());
             QVERIFY(dialog->isVisible());
@@ -1337,7 +1348,7 @@ void tst_PrintFreightActions::scansUnderTheSmallDialogsReachTheList()
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(m_answerer->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(m_service.journal().isEmpty());
-    QCOMPARE(sounds.errorTones(), opens == "free" ? 1 : 0);
+    QCOMPARE(sounds.errorTones(), opens == "free" || opens == "by hand" ? 1 : 0);
 }
 
 void tst_PrintFreightActions::scansWhileTheActionsWorkStandInTheNumberField_data()

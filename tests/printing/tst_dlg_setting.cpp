@@ -552,21 +552,30 @@ void tst_Dlg_Setting::scanIntoTheChoicesChangesNothing()
 
 void tst_Dlg_Setting::keysPickByTheirStart_data()
 {
-    QTest::addColumn<bool>("open");     // the list opened first, else the closed box has the keyboard
-    QTest::addColumn<QString>("typed"); // 100 ms a key, then Return 100 ms after the last
+    QTest::addColumn<bool>("open"); // the list opened first, else the closed box has the keyboard
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("gaps"); // ms before each key (the first after a pause), the last repeating
+    QTest::addColumn<int>("returnGap");   // ms from the last key to the Return
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("tones");
 
-    QTest::newRow("closed: one key picks") << false << "3"
-                                           << "3联" << 0;
-    QTest::newRow("open: one key picks") << true << "3"
-                                         << "3联" << 0;
+    const QList<int> even{0, 100};
+    QTest::newRow("closed: one key picks") << false << "3" << even << 100 << "3联" << 0;
+    QTest::newRow("open: one key picks") << true << "3" << even << 100 << "3联" << 0;
     // Three or more keys ended by Return are a scan: nothing is picked, and
     // the number is told in words.
-    QTest::newRow("closed: three keys pick nothing") << false << "321"
-                                                     << "2联" << 1;
-    QTest::newRow("open: three keys pick nothing") << true << "321"
-                                                   << "2联" << 1;
+    QTest::newRow("closed: three keys pick nothing") << false << "321" << even << 100 << "2联" << 1;
+    QTest::newRow("open: three keys pick nothing") << true << "321" << even << 100 << "2联" << 1;
+    // A person's number typed by hand, pausing longer than a scanner between
+    // some keys: one typing to its Return, whatever its gaps.
+    const QList<int> byHand{0, 236, 149, 155, 136, 139, 148, 168, 57, 191, 207, 121};
+    QTest::newRow("closed: a number typed by hand picks nothing")
+        << false << "ZT7300000003" << byHand << 90 << "2联" << 1;
+    QTest::newRow("open: a number typed by hand picks nothing") << true << "ZT7300000003" << byHand << 90 << "2联" << 1;
+    QTest::newRow("closed: three keys, a Return 400 ms later")
+        << false << "321" << QList<int>{0, 300} << 400 << "2联" << 1;
+    // One or two keys are a person's choice, however slowly typed.
+    QTest::newRow("closed: two keys 300 ms apart pick") << false << "31" << QList<int>{0, 300} << 200 << "3联" << 0;
 }
 
 // An operator picks 顺丰面单 by the first character of its item and Return,
@@ -576,6 +585,8 @@ void tst_Dlg_Setting::keysPickByTheirStart()
 {
     QFETCH(bool, open);
     QFETCH(QString, typed);
+    QFETCH(QList<int>, gaps);
+    QFETCH(int, returnGap);
     QFETCH(QString, shown);
     QFETCH(int, tones);
     startWith(QJsonObject{{"sf_config", "2联"}});
@@ -593,7 +604,7 @@ void tst_Dlg_Setting::keysPickByTheirStart()
             QTRY_VERIFY(box->view()->isVisible());
         }
         varo::test::pauseTyping(Varo_KeyGuard::kTypingPauseMs); // the person's first keys here
-        varo::test::typeWithGap(&d, typed, 100);
+        varo::test::typeWithGaps(&d, typed, gaps, returnGap);
         listOpenAfter = box->view()->isVisible();
         if (listOpenAfter)
             varo::test::pressAsPerson(&d, Qt::Key_Escape);

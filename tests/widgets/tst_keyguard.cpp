@@ -522,7 +522,8 @@ void tst_KeyGuard::oneOrTwoKeysThenReturnPick_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("open"); // the combo box's list is open
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("gap"); // ms a key, and before the Return
+    QTest::addColumn<QList<int>>("gaps"); // ms before each key (the first after a pause), the last repeating
+    QTest::addColumn<int>("returnGap");   // ms from the last key to the Return; none when negative
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("clicks"); // the default button
     QTest::addColumn<int>("tones");
@@ -530,15 +531,31 @@ void tst_KeyGuard::oneOrTwoKeysThenReturnPick_data()
     // As in the print settings: "3" for 3联, then Return at once.
     for (const int gap : {60, 100}) {
         QTest::addRow("combo box: one key, Return %d ms later", gap)
-            << "combo" << false << "3" << gap << "3联" << 1 << 0;
-        QTest::addRow("list: one key, Return %d ms later", gap) << "list" << false << "3" << gap << "3联" << 1 << 0;
+            << "combo" << false << "3" << QList<int>{0} << gap << "3联" << 1 << 0;
+        QTest::addRow("list: one key, Return %d ms later", gap)
+            << "list" << false << "3" << QList<int>{0} << gap << "3联" << 1 << 0;
     }
-    QTest::newRow("open combo list: one key, Return 100 ms later") << "printer" << true << "A" << 100 << "A4打印机" << 0
-                                                                   << 0;
-    // Three or more ended by Return are a scan, however slowly they came.
-    QTest::newRow("combo box: three keys at 100 ms, Return") << "combo" << false << "312" << 100 << "2联" << 0 << 1;
+    QTest::newRow("open combo list: one key, Return 100 ms later")
+        << "printer" << true << "A" << QList<int>{0} << 100 << "A4打印机" << 0 << 0;
+    QTest::newRow("combo box: two keys 300 ms apart, Return")
+        << "combo" << false << "12" << QList<int>{0, 300} << 200 << "1联" << 1 << 0;
+    // Three or more ended by Return are a scan, however slowly they came;
+    // a person's typing too, whatever its gaps, its Return less than a
+    // second after its last key.
+    QTest::newRow("combo box: three keys at 100 ms, Return")
+        << "combo" << false << "312" << QList<int>{0, 100} << 100 << "2联" << 0 << 1;
     QTest::newRow("open combo list: three keys at 100 ms, Return")
-        << "printer" << true << "A4A" << 100 << "标签打印机" << 0 << 1;
+        << "printer" << true << "A4A" << QList<int>{0, 100} << 100 << "标签打印机" << 0 << 1;
+    const QList<int> byHand{0, 236, 149, 155, 136, 139, 148, 168, 57, 191, 207, 121};
+    QTest::newRow("combo box: a number typed by hand, Return")
+        << "combo" << false << "ZT7300000003" << byHand << 90 << "2联" << 0 << 1;
+    QTest::newRow("list: a number typed by hand, Return")
+        << "list" << false << "ZT7300000003" << byHand << 90 << "2联" << 0 << 1;
+    QTest::newRow("open combo list: three keys 300 ms apart, Return 400 ms later")
+        << "printer" << true << "A4A" << QList<int>{0, 300} << 400 << "标签打印机" << 0 << 1;
+    // Ended by a second's pause, a person's keys pick, however paused.
+    QTest::newRow("combo box: keys 300 ms apart, then a pause")
+        << "combo" << false << "31" << QList<int>{0, 300} << -1 << "3联" << 0 << 0;
 }
 
 void tst_KeyGuard::oneOrTwoKeysThenReturnPick()
@@ -546,7 +563,8 @@ void tst_KeyGuard::oneOrTwoKeysThenReturnPick()
     QFETCH(QString, focus);
     QFETCH(bool, open);
     QFETCH(QString, typed);
-    QFETCH(int, gap);
+    QFETCH(QList<int>, gaps);
+    QFETCH(int, returnGap);
     QFETCH(QString, shown);
     QFETCH(int, clicks);
     QFETCH(int, tones);
@@ -562,13 +580,15 @@ void tst_KeyGuard::oneOrTwoKeysThenReturnPick()
         QVERIFY(QTest::qWaitFor([list] { return list->isVisible() && QApplication::activePopupWidget(); }));
     }
 
-    typeWithGap(&host, typed, ulong(gap));
+    typeWithGaps(&host, typed, gaps, returnGap);
 
     if (open)
         QTRY_VERIFY(!host.printer->view()->isVisible() || tones > 0);
     QTRY_COMPARE(focus == "printer" ? host.printer->currentText() : host.shown(focus), shown);
     QCOMPARE(pressed.size(), clicks);
     QCOMPARE(sounds.errorTones(), tones);
+    // A number that picked nothing is told, never lost.
+    QTRY_COMPARE(m_answerer->messageTexts(), tones > 0 ? QStringList{unhandledText({typed})} : QStringList{});
 }
 
 // The keyboard moves to another field while a scan goes on: the scan goes

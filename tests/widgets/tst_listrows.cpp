@@ -7,6 +7,7 @@
 
 #include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ListRows.h"
 #include "widgets/Varo_PagedList.h"
 
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace varo::test;
 
@@ -262,6 +264,9 @@ void tst_ListRows::spaceTicksTheCurrentRowOnce_data()
     QTest::newRow("row clicked, tap") << "row" << "tap" << 2 << true;
     QTest::newRow("row clicked, held") << "row" << "held" << 2 << true;
     QTest::newRow("row clicked, tapped twice") << "row" << "twice" << 2 << false;
+    // No letter of a typing: it ticks once the run's short pause has passed,
+    // without waiting for the second that ends a person's typing.
+    QTest::newRow("row clicked, tap, the clock at a run's pause") << "row" << "tap, a run's pause" << 2 << true;
     QTest::newRow("cell text open, tap") << "text" << "tap" << 1 << true;
     QTest::newRow("cell text open, held") << "text" << "held" << 1 << true;
     QTest::newRow("cell text open, held twice") << "text" << "held twice" << 1 << false;
@@ -291,14 +296,19 @@ void tst_ListRows::spaceTicksTheCurrentRowOnce()
     }
     const QList<int> selected = selectedRowNumbers(w.tree);
     QSignalSpy toggles(w.checks, &Varo_ListChecks::checkToggled);
+    std::optional<FakeGuardClock> clock;
+    if (press == "tap, a run's pause")
+        clock.emplace();
 
-    const int presses = press == "tap" || press == "held" ? 1 : 2;
+    const int presses = press == "twice" || press == "held twice" ? 2 : 1;
     for (int i = 0; i < presses; ++i) {
         if (press.startsWith("held"))
             holdKey(&w.window, Qt::Key_Space, 6);
         else
             pressAsPerson(&w.window, Qt::Key_Space);
     }
+    if (clock)
+        clock->advance(Varo_KeyGuard::kRunGapMs * 2);
     // A Space on a list may reach it a moment late; its repeats never do.
     QTRY_COMPARE(toggles.count(), presses);
     QCOMPARE(rowChecked(w.tree, row), ticked);
