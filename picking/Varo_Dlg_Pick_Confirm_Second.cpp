@@ -77,18 +77,17 @@ void Varo_Dlg_Pick_Confirm_Second::confirmPicking(const QString &freightOrderNum
     if (!self)
         return;
     if (!call.ok()) {
-        // The number stays, selected, so Enter asks again and a new scan replaces it.
-        m_frame->keepScan();
+        // The number stays, selected, so Enter asks again and a new scan
+        // replaces it; one scanned under the refusal is told, not put there.
+        m_frame->holdScan(number);
         return;
     }
     const QVector<PickingOutboundRow> rows = jsonArrayToRecords<PickingOutboundRow>(call.result);
     if (rows.isEmpty()) {
         // The service's error text is empty after a successful reply.
         Varo_StationFrame::tellError(QStringLiteral("没有查询到这个拣货单!\n") + call.error);
-        if (!self)
-            return;
-        m_frame->clearScan(number);
-        activateWindow();
+        if (self)
+            m_frame->holdScan(number); // the message does not name it: the field does
         return;
     }
     int result = 0;

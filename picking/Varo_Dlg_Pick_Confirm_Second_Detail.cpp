@@ -141,8 +141,12 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::scan(const QString &typed)
     }
 
     // Not in the list, or marked before: the bottom bar keeps what was read
-    // until the next key.
+    // until the next key. A number that is none of the order's pick lists
+    // (the next order, a mistyped list) is the station's, offered there once
+    // this dialog has closed.
     Varo_WidgetHelpers::echoUnmatched(ui->label_input, m_typed, typed);
+    if (!isOwnNumber(typed.trimmed()))
+        m_home->handOn(typed.trimmed());
 }
 
 bool Varo_Dlg_Pick_Confirm_Second_Detail::isOwnNumber(const QString &number) const

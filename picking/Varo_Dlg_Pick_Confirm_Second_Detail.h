@@ -8,7 +8,9 @@
 //
 // The scan marks help the operator only; the confirmation sends neither them
 // nor the counts. No widget takes text input: the scanner's keystrokes reach
-// the dialog's key handler and collect in the bottom bar's label.
+// the dialog's key handler and collect in the bottom bar's label. A number
+// that is none of the order's pick lists is the station's, offered there
+// once the dialog has closed.
 
 #include <QDialog>
 #include <QVector>

@@ -15,19 +15,50 @@ namespace {
 
 const QString kFileName = QStringLiteral("led.config");
 QString lastWriteError;
-// Set when the file held something unreadable: it is kept aside before the
-// next write replaces it.
-bool unreadableFilePending = false;
+// Why the file read at start-up is kept aside before the next write replaces
+// it: it held something unreadable or values of the wrong type. Empty when
+// it is sound.
+QString damagePending;
+
+// A box's member is an entry object (or null: looked up, never bound) whose
+// "ip" is text. Another type reads as unbound and the dialog's next close
+// would replace it: such a file is damaged, and the value is dropped.
+QStringList dropWrongTyped(QJsonObject &bindings)
+{
+    QStringList dropped;
+    for (const QString &box : bindings.keys()) {
+        const QJsonValue member = bindings.value(box);
+        if (SafeSave::wrongType(member, QJsonValue::Object)) {
+            dropped.append(box);
+            bindings.remove(box);
+            continue;
+        }
+        QJsonObject entry = member.toObject();
+        if (SafeSave::wrongType(entry.value(QStringLiteral("ip")), QJsonValue::String)) {
+            dropped.append(box + QStringLiteral(".ip"));
+            entry.remove(QStringLiteral("ip"));
+            bindings[box] = entry;
+        }
+    }
+    return dropped;
+}
 
 QJsonObject parseLedConfig()
 {
     // An empty or zero-filled file is a broken one too, not a fresh start.
-    const SafeSave::ObjectFile file = SafeSave::readObjectFile(kFileName);
-    unreadableFilePending = !file.unreadable.isEmpty();
-    if (unreadableFilePending)
+    SafeSave::ObjectFile file = SafeSave::readObjectFile(kFileName);
+    damagePending = file.unreadable.isEmpty() ? QString() : QStringLiteral("not a bindings object");
+    if (!damagePending.isEmpty())
         qWarning().noquote() << QStringLiteral("%1 is not a bindings object (%2); starting without LED bindings, the "
                                                "file is kept as %1.bad at the next save")
                                     .arg(kFileName, file.unreadable);
+    const QStringList wrongTyped = dropWrongTyped(file.object);
+    if (!wrongTyped.isEmpty()) {
+        damagePending = QStringLiteral("values of the wrong type");
+        qWarning().noquote() << QStringLiteral("%1 holds values of the wrong type (%2); those boxes read as unbound, "
+                                               "the file is kept as %1.bad at the next save")
+                                    .arg(kFileName, wrongTyped.join(QStringLiteral(", ")));
+    }
     return file.object;
 }
 
@@ -53,12 +84,12 @@ void loadLedConfig()
 
 bool writeLedConfig()
 {
-    if (unreadableFilePending) {
-        if (!SafeSave::keepAside(kFileName, QStringLiteral("not a bindings object"))) {
+    if (!damagePending.isEmpty()) {
+        if (!SafeSave::keepAside(kFileName, damagePending)) {
             lastWriteError = QStringLiteral("%1 cannot be kept as %1.bad").arg(kFileName);
             return false;
         }
-        unreadableFilePending = false;
+        damagePending.clear();
     }
     if (!SafeSave::save(kFileName, QJsonDocument(ledConfig).toJson(QJsonDocument::Indented), &lastWriteError))
         return false;

@@ -49,7 +49,9 @@ extern int ledTestConnectHoldMs;
 // The file's whole content as UTF-8 text; empty when it cannot be read.
 QString readLedConfig();
 // Reads the file into ledConfig: anything but a JSON object gives an empty
-// one. Runs before main; tests run it again after changing the working folder.
+// one, a member or "ip" of the wrong type is dropped; such a file is kept as
+// "led.config.bad" at the next write. Runs before main; tests run it again
+// after changing the working folder.
 void loadLedConfig();
 // Writes ledConfig to the file, indented, atomically: a failed or interrupted
 // save leaves the previous file. False (and logged) when it was not written.

@@ -253,14 +253,14 @@ bool keepAside(const QString &path, const QString &why)
         return true;
     const QString bad = path + QStringLiteral(".bad");
     if (QFile::exists(bad) && !QFile::remove(bad)) {
-        qWarning().noquote() << QStringLiteral("%1 is unreadable (%2); %3 cannot be replaced").arg(path, why, bad);
+        qWarning().noquote() << QStringLiteral("%1 is damaged (%2); %3 cannot be replaced").arg(path, why, bad);
         return false;
     }
     if (!QFile::rename(path, bad)) {
-        qWarning().noquote() << QStringLiteral("%1 is unreadable (%2); it cannot be moved to %3").arg(path, why, bad);
+        qWarning().noquote() << QStringLiteral("%1 is damaged (%2); it cannot be moved to %3").arg(path, why, bad);
         return false;
     }
-    qWarning().noquote() << QStringLiteral("%1 is unreadable (%2); it was kept as %3").arg(path, why, bad);
+    qWarning().noquote() << QStringLiteral("%1 is damaged (%2); it was kept as %3").arg(path, why, bad);
     return true;
 }
 
@@ -294,6 +294,11 @@ ObjectFile readObjectFile(const QString &path)
     else
         out.object = document.object();
     return out;
+}
+
+bool wrongType(const QJsonValue &value, QJsonValue::Type type)
+{
+    return !value.isUndefined() && !value.isNull() && value.type() != type;
 }
 
 void setTestFaults(const TestFaults &value)

@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 namespace SafeSave {
@@ -32,7 +33,7 @@ enum class Fallback {
 // operator.
 bool save(const QString &path, const QByteArray &data, QString *error = nullptr, Fallback fallback = Fallback::None);
 
-// Moves an unreadable file aside as "<path>.bad" (replacing an older one)
+// Moves a damaged file aside as "<path>.bad" (replacing an older one)
 // and logs why; true when it was moved or there was nothing to move.
 bool keepAside(const QString &path, const QString &why);
 
@@ -47,6 +48,11 @@ struct ObjectFile
     QString unreadable; // empty when readable
 };
 ObjectFile readObjectFile(const QString &path);
+
+// A settings file whose key holds a value of another JSON type than the
+// program reads there is damaged, as an unreadable one is. True when value
+// is there (neither missing nor null, which a lookup leaves) and not of type.
+bool wrongType(const QJsonValue &value, QJsonValue::Type type);
 
 // Faults for tests: the disk takes spaceLeft more bytes and then is full
 // (-1: no limit); refuseNewFiles makes the folder refuse the new file.

@@ -33,31 +33,86 @@ namespace {
 const QString kFileName = QStringLiteral("print.config");
 const QString kBadFileName = QStringLiteral("print.config.bad");
 
-// Set when the file held something unreadable: it is moved aside before
-// the first save overwrites it.
-bool unreadableFilePending = false;
+// Why the file read at start-up is kept aside before the first save
+// overwrites it: it held something unreadable or values of the wrong type.
+// Empty when it is sound.
+QString damagePending;
+
+// The JSON type of every key the program reads. A value of another type
+// reads as absent and the dialog's next close would replace it: such a file
+// is damaged, and the value is dropped once the file is kept aside.
+QStringList dropWrongTyped(QJsonObject &settings)
+{
+    using Type = QJsonValue::Type;
+    static const QList<QPair<QString, Type>> types = {
+        {PrintConfigKey::sfWaybill, Type::String},
+        {PrintConfigKey::pickOrder, Type::String},
+        {PrintConfigKey::outboundOrder, Type::String},
+        {PrintConfigKey::outboundOrderLabel, Type::String},
+        {PrintConfigKey::putawayOrder, Type::String},
+        {PrintConfigKey::outboundPaperType, Type::String},
+        {PrintConfigKey::freightOrder, Type::Object},
+        {QStringLiteral("caiNiaoAppKey"), Type::String},
+        {QStringLiteral("is_skip_scan"), Type::Bool},
+        {QStringLiteral("SCAN_IS_BATCH_COMMIT"), Type::Bool},
+        {QStringLiteral("PACK_IS_BATCH_COMMIT"), Type::Bool},
+        {QStringLiteral("PICK_IS_BATCH_COMMIT"), Type::Bool},
+        {QStringLiteral("SEND_IS_BATCH_COMMIT"), Type::Bool},
+        {QStringLiteral("outboundOrderPrintLineCount"), Type::Double},
+        {QStringLiteral("pickingOrderPrintLineCount"), Type::Double},
+        {QStringLiteral("outboundPrintSleepTime"), Type::Double},
+        {QStringLiteral("collectionFreightList"), Type::Array},
+    };
+    QStringList dropped;
+    const auto check = [&](const QString &key, Type type) {
+        if (SafeSave::wrongType(settings.value(key), type)) {
+            dropped.append(key);
+            settings.remove(key);
+        }
+    };
+    for (const auto &key : types)
+        check(key.first, key.second);
+    for (const QString &prefix : {QStringLiteral("caiNiaoPrintParam_"), QStringLiteral("caiNiao_HTKY_PrintParam_")})
+        for (const QChar side : {'X', 'Y', 'W', 'H'})
+            check(prefix + side, Type::Double);
+    QJsonObject printers = settings.value(PrintConfigKey::freightOrder).toObject();
+    for (const QString &carrier : printers.keys())
+        if (SafeSave::wrongType(printers.value(carrier), Type::String)) {
+            dropped.append(PrintConfigKey::freightOrder + QLatin1Char('.') + carrier);
+            printers.remove(carrier);
+            settings[PrintConfigKey::freightOrder] = printers;
+        }
+    return dropped;
+}
 
 QJsonObject parsePrintConfig()
 {
     // An empty or zero-filled file is a broken one too, not a fresh start.
-    const SafeSave::ObjectFile file = SafeSave::readObjectFile(kFileName);
-    unreadableFilePending = !file.unreadable.isEmpty();
-    if (unreadableFilePending)
+    SafeSave::ObjectFile file = SafeSave::readObjectFile(kFileName);
+    damagePending = file.unreadable.isEmpty() ? QString() : QStringLiteral("not a settings object");
+    if (!damagePending.isEmpty())
         qWarning().noquote() << QStringLiteral("%1 is not a settings object (%2); starting with empty print "
                                                "settings, the file is kept as %3 at the next save")
                                     .arg(kFileName, file.unreadable, kBadFileName);
+    const QStringList wrongTyped = dropWrongTyped(file.object);
+    if (!wrongTyped.isEmpty()) {
+        damagePending = QStringLiteral("values of the wrong type");
+        qWarning().noquote() << QStringLiteral("%1 holds values of the wrong type (%2); they are read as not set, "
+                                               "the file is kept as %3 at the next save")
+                                    .arg(kFileName, wrongTyped.join(QStringLiteral(", ")), kBadFileName);
+    }
     return file.object;
 }
 
 bool moveUnreadableFileAside()
 {
-    if (!unreadableFilePending)
+    if (damagePending.isEmpty())
         return true;
-    if (!SafeSave::keepAside(kFileName, QStringLiteral("not a settings object"))) {
+    if (!SafeSave::keepAside(kFileName, damagePending)) {
         qWarning().noquote() << QStringLiteral("%1 is not saved so its content is kept").arg(kFileName);
         return false;
     }
-    unreadableFilePending = false;
+    damagePending.clear();
     return true;
 }
 

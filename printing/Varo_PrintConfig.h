@@ -41,7 +41,8 @@ QString readPrintConfigFile();
 
 // Reads the file into printConfig. The start-up runs it once the log handler
 // is installed; tests run it again after changing the working directory. A file that holds something other than a
-// JSON object leaves printConfig empty, and is moved to "print.config.bad"
+// JSON object leaves printConfig empty; one whose known keys hold values of
+// the wrong type loses those values. Either is moved to "print.config.bad"
 // before the next save replaces it.
 void loadPrintConfig();
 

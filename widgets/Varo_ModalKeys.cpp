@@ -1,4 +1,5 @@
 #include "widgets/Varo_ModalKeys.h"
+#include "widgets/Varo_ScanRoute.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -13,15 +14,13 @@
 
 namespace {
 
-// The window the keyboard is with now: the focus window, or while that is
-// changing, the window on top.
+// The window the keyboard is with now: the focus window, or while that is changing (on X it stays with a closed
+// window a moment), the window on top, modal or not (the full-screen edition's main window is not).
 QWindow *keyboardWindow()
 {
     QWindow *now = QGuiApplication::focusWindow();
-    if (!now || !now->isVisible()) {
-        const QWidget *modal = QApplication::activeModalWidget();
-        now = modal ? modal->windowHandle() : nullptr;
-    }
+    const QWidget *top = now && now->isVisible() ? nullptr : Varo_ScanHome::windowOnTop();
+    now = top ? top->windowHandle() : now;
     return now && now->isVisible() ? now : nullptr;
 }
 
@@ -33,13 +32,10 @@ public:
     {
         if (event->type == QWindowSystemInterfacePrivate::Key) {
             auto *key = static_cast<QWindowSystemInterfacePrivate::KeyEvent *>(event);
-            // Its window has closed since (the click that closed it was
-            // read with it), or is gone: the keyboard has gone back to the
-            // window below.
-            if (key->window ? !key->window->isVisible() : !key->nullWindow()) {
-                if (QWindow *now = keyboardWindow())
-                    key->window = now;
-            }
+            // Its window has closed since (the key or click that closed it was read with it), or is gone: the
+            // keyboard has gone back to the window below.
+            if (QWindow *now = keyboardWindow(); now && (key->window ? !key->window->isVisible() : !key->nullWindow()))
+                key->window = now;
             QWindow *blocking = nullptr;
             // An open popup (a combo box's list) keeps the keys it grabbed.
             if (key->window && !QApplication::activePopupWidget()
@@ -51,10 +47,9 @@ public:
 };
 
 #ifdef VARO_HAVE_XCB
-// On X a key addressed to a window Qt no longer knows (it was closed and
-// deleted before the key was read) is dropped before it reaches the queue
-// above: it is addressed to the window with the keyboard instead, and Qt
-// reads it as any other.
+// On X a key addressed to a window Qt no longer knows (it was closed and deleted before the key was read) is
+// dropped before it reaches the queue above: it is addressed to the window with the keyboard instead, and Qt reads
+// it as any other.
 class GoneWindowKeys : public QAbstractNativeEventFilter
 {
 public:

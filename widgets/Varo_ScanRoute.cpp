@@ -387,7 +387,10 @@ bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)
         m_shown = true;
         askForKeyboard();
     }
-    // Closed, or no longer on top of another: each home looks again.
+    // Closed, or no longer on top of another: each home looks again. Closed with the keyboard, it hands it to the
+    // window on top at once: keys typed before the window system moves it would reach the screen behind.
+    if (type == QEvent::Hide && QGuiApplication::focusWindow() == m_window->windowHandle() && windowOnTop())
+        windowOnTop()->activateWindow();
     if (type == QEvent::Hide)
         deliverAllSoon();
     else if (type == QEvent::Show || type == QEvent::WindowActivate)
@@ -873,15 +876,21 @@ void Varo_ScanHome::putBackTyped(QLineEdit *field, const QString &typed, bool se
         field->end(false);
 }
 
+QWidget *Varo_ScanHome::windowOnTop()
+{
+    QWidget *top = QApplication::activeModalWidget();
+    for (int i = homes().size() - 1; i >= 0 && !top; --i)
+        top = homes().at(i)->m_window && homes().at(i)->m_window->isVisible() ? homes().at(i)->m_window : nullptr;
+    return top;
+}
+
 Varo_ScanHome *Varo_ScanHome::opener(bool orNext) const
 {
     const QList<Varo_ScanHome *> &all = homes();
     const int at = all.indexOf(const_cast<Varo_ScanHome *>(this));
-    for (int i = (at < 0 || orNext ? all.size() : at) - 1; i >= 0; --i) {
-        Varo_ScanHome *home = all.at(i);
-        if (home != this && home->m_window && home->m_window->isVisible())
-            return home;
-    }
+    for (int i = (at < 0 || orNext ? all.size() : at) - 1; i >= 0; --i)
+        if (all.at(i) != this && all.at(i)->m_window && all.at(i)->m_window->isVisible())
+            return all.at(i);
     return nullptr;
 }
 

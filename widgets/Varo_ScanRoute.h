@@ -141,6 +141,7 @@ public:
 
     // The home of the window that holds `widget`, or null.
     static Varo_ScanHome *of(const QWidget *widget);
+    static QWidget *windowOnTop(); // the modal one, else the newest on screen with a home
 
     // A scan field of the window. The first added is where numbers go when
     // no field has the keyboard. `act`, when given, is the field's own

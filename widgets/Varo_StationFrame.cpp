@@ -60,9 +60,12 @@ void Varo_StationFrame::setScanField(QLineEdit *field, std::function<void(const 
     m_field = field;
     m_handler = std::move(handler);
     // A held number shuts the field to what was kept: that is told instead
-    // (in batch mode it goes to the list all the same).
-    m_home->addField(field, Varo_ScanHome::Offer::Message, {},
-                     [this] { return m_held.isEmpty() || isBatchMode() || m_field->text().trimmed() != m_held; });
+    // (in batch mode it goes to the list all the same). A person's typing
+    // going on still goes on into the field, replacing it as they type.
+    m_home->addField(field, Varo_ScanHome::Offer::Message, {}, [this] {
+        return m_held.isEmpty() || isBatchMode() || m_field->text().trimmed() != m_held
+               || Varo_KeyGuard::typingKeptBy(m_home);
+    });
     linkBatch();
 }
 

@@ -81,9 +81,10 @@ public:
     // Refused: activate the window, focus the field, select its text so the
     // number stays for correction and the next scan replaces it.
     void keepScan();
-    // Its outcome unknown: `number` stays in the field, selected, as with
-    // keepScan; while it stands there, numbers kept meanwhile are told in
-    // words, never put over it, so the parcel to check stays named.
+    // Its outcome unknown, or refused where the message does not name it:
+    // `number` stays in the field, selected, as with keepScan; while it
+    // stands there, numbers kept meanwhile are told in words, never put over
+    // it, so it stays named.
     void holdScan(const QString &number);
 
     // ---- Work guard ----

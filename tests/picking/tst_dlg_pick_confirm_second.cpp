@@ -62,14 +62,13 @@ private slots:
     void lightsBoxesAroundTheDetail();
     void sharedAndMissingBoxes();
     void keptNumberIsAskedAgainOrReplaced();
-    void scannedWhileTheOrderIsLookedUp_data();
-    void scannedWhileTheOrderIsLookedUp();
+    void scannedAroundTheDetail_data();
+    void scannedAroundTheDetail();
     void scanWhileConfirmingGoesWhereTheOperatorIs_data();
     void scanWhileConfirmingGoesWhereTheOperatorIs();
     void silentPanelLeavesTheWindowPaintedAndCovered();
-    void unknownFreightOrder();
-    void failedQuery_data();
-    void failedQuery();
+    void refusedNumberStaysNamed_data();
+    void refusedNumberStaysNamed();
     void blankScanSendsNothing();
 
 private:
@@ -268,31 +267,47 @@ void tst_DlgPickConfirmSecond::keptNumberIsAskedAgainOrReplaced()
     QVERIFY(fx.messages().isEmpty());
 }
 
-void tst_DlgPickConfirmSecond::scannedWhileTheOrderIsLookedUp_data()
+void tst_DlgPickConfirmSecond::scannedAroundTheDetail_data()
 {
-    QTest::addColumn<QStringList>("scanned"); // while the order is looked up
-    QTest::addColumn<QString>("marks");       // in the detail once it is open
+    QTest::addColumn<QStringList>("scanned");    // while the order is looked up
+    QTest::addColumn<QStringList>("intoDetail"); // into the open detail
+    QTest::addColumn<bool>("confirm");           // the detail is confirmed, else left with Escape
+    QTest::addColumn<QString>("marks");          // in the detail as it is left
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("stationField"); // after the detail, selected
 
-    QTest::newRow("a pick list: marked in the detail") << QStringList{"PK2"} << "否是" << QStringList() << "SF1";
+    const QString confirmed = QStringLiteral("二次分拣确认完成");
+    QTest::newRow("a pick list: marked in the detail")
+        << QStringList{"PK2"} << QStringList() << false << "否是" << QStringList() << "SF1";
     QTest::newRow("two other numbers and a pick list: each unmatched one offered at the station")
-        << QStringList{"BS7300000002", "PK2", "NOPE999"} << "否是" << QStringList{kUnhandled + "BS7300000002\nNOPE999"}
-        << "BS7300000002";
+        << QStringList{"BS7300000002", "PK2", "NOPE999"} << QStringList() << false << "否是"
+        << QStringList{kUnhandled + "BS7300000002\nNOPE999"} << "BS7300000002";
+    QTest::newRow("into the detail, left: each other number offered in the order typed, a list scanned twice not")
+        << QStringList() << QStringList{"NOPE999", "PK1", "ZT7300000005", "PK1", "JD7300000003"} << false << "是否"
+        << QStringList{kUnhandled + "NOPE999\nZT7300000005\nJD7300000003"} << "NOPE999";
+    QTest::newRow("into the detail, confirmed: offered in the emptied field")
+        << QStringList() << QStringList{"NOPE999", "ZT7300000005", "JD7300000003"} << true << "否否"
+        << QStringList{confirmed, kUnhandled + "NOPE999\nZT7300000005\nJD7300000003"} << "NOPE999";
+    QTest::newRow("while looked up and into the detail: one message, in the order typed")
+        << QStringList{"BS7300000002", "PK2"} << QStringList{"NOPE999"} << false << "否是"
+        << QStringList{kUnhandled + "BS7300000002\nNOPE999"} << "BS7300000002";
 }
 
-// The operator scans the order and goes on scanning while it is looked up:
-// its pick lists are scanned in the detail once it is open, not offered at
-// the station after it; every other number is offered at the station once
-// the detail has closed, none of them lost.
-void tst_DlgPickConfirmSecond::scannedWhileTheOrderIsLookedUp()
+// The operator scans the order and goes on scanning while it is looked up
+// and into the open detail: its pick lists are scanned in the detail, not
+// offered at the station after it; every other number is offered at the
+// station once the detail has closed, however it closed, none of them lost.
+void tst_DlgPickConfirmSecond::scannedAroundTheDetail()
 {
     QFETCH(QStringList, scanned);
+    QFETCH(QStringList, intoDetail);
+    QFETCH(bool, confirm);
     QFETCH(QString, marks);
     QFETCH(QStringList, messages);
     QFETCH(QString, stationField);
     StationFixture fx;
     fx.service.setReply(kFind, RouterReply::result({row("PK1", "B1"), row("PK2", "B2")}, 2).heldUntilReleased());
+    fx.service.setReply(kSecondConfirm, RouterReply::json({{"errors", QJsonArray()}}));
     auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
 
     QString shownMarks;
@@ -300,10 +315,16 @@ void tst_DlgPickConfirmSecond::scannedWhileTheOrderIsLookedUp()
     whenShown<Varo_Dlg_Pick_Confirm_Second_Detail>(station.get(), [&](Varo_Dlg_Pick_Confirm_Second_Detail *detail) {
         auto *tree = detail->findChild<QTreeWidget *>("treeWidget");
         const auto shown = [&] { return tree->topLevelItem(0)->text(3) + tree->topLevelItem(1)->text(3); };
-        (void)QTest::qWaitFor([&] { return shown() != QStringLiteral("否否"); });
-        shownMarks = shown();
+        if (!scanned.isEmpty())
+            (void)QTest::qWaitFor([&] { return shown() != QStringLiteral("否否"); });
         bar = detail->findChild<QLabel *>("label_input")->text();
-        pressAsPerson(detail, Qt::Key_Escape);
+        for (const QString &number : intoDetail)
+            typeAsScanner(detail, number);
+        shownMarks = shown();
+        if (confirm)
+            QTest::mouseClick(detail->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+        else
+            pressAsPerson(detail, Qt::Key_Escape);
     });
     QVERIFY(whileHeld(
         fx.service, kFind, station.get(), [&] { typeScan(QStringLiteral("SF1")); },
@@ -316,7 +337,9 @@ void tst_DlgPickConfirmSecond::scannedWhileTheOrderIsLookedUp()
     QCOMPARE(bar, QString());
     QTRY_COMPARE(field(*station)->selectedText(), stationField);
     QTRY_COMPARE(fx.messages(), messages);
+    QCOMPARE(field(*station)->text(), stationField);
     QCOMPARE(fx.service.calls(kFind).size(), 1);
+    QCOMPARE(fx.service.calls(kSecondConfirm).size(), confirm ? 1 : 0);
 }
 
 void tst_DlgPickConfirmSecond::scanWhileConfirmingGoesWhereTheOperatorIs_data()
@@ -337,10 +360,10 @@ void tst_DlgPickConfirmSecond::scanWhileConfirmingGoesWhereTheOperatorIs_data()
         << refused << "PK1" << QStringList{refusal} << "是"
         << ""
         << "SF1";
-    QTest::newRow("refused: the next order scanned meanwhile is shown in the detail")
-        << refused << "SF7300000002" << QStringList{refusal} << "否"
+    QTest::newRow("refused: the next order scanned meanwhile is shown in the detail, offered at the station after it")
+        << refused << "SF7300000002" << QStringList{refusal, kUnhandled + "SF7300000002"} << "否"
         << "SF7300000002  （未匹配）"
-        << "SF1";
+        << "SF7300000002";
 }
 
 // What is scanned while the detail's confirmation waits belongs where the
@@ -391,35 +414,62 @@ void tst_DlgPickConfirmSecond::scanWhileConfirmingGoesWhereTheOperatorIs()
     QCOMPARE(fx.service.calls(kSecondConfirm).size(), 1);
 }
 
-void tst_DlgPickConfirmSecond::unknownFreightOrder()
+void tst_DlgPickConfirmSecond::refusedNumberStaysNamed_data()
 {
-    StationFixture fx;
-    fx.service.setReply(kFind, RouterReply::result({}, 0));
-    auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
-    typeScan(QStringLiteral("SF404"));
-    QTRY_COMPARE(fx.messages(), QStringList{"没有查询到这个拣货单!\n"});
-    QCOMPARE(fx.errorTones(), 1);
-    QTRY_VERIFY(field(*station)->text().isEmpty());
-    QVERIFY(panel2.texts().isEmpty());
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("tones");
+    QTest::addColumn<QString>("underMessage"); // scanned while the message is up
+
+    const QString voided = QStringLiteral("物流单SF1已作废");
+    const QString refused = QStringLiteral("拣货单查询失败!\n") + voided;
+    const QString nothing = QStringLiteral("没有查询到这个拣货单!\n");
+    const RouterReply none = RouterReply::result({}, 0);
+    QTest::newRow("service refuses") << refusal(false, voided) << refused << 0 << QString();
+    QTest::newRow("reply is not JSON") << refusal(true, voided)
+                                       << QStringLiteral("拣货单查询失败!（服务器回复无法解析，错误代码 -1）") << 0
+                                       << QString();
+    QTest::newRow("found nothing: told with the error tone") << none << nothing << 1 << QString();
+    QTest::newRow("service refuses, a scan under its message told") << refusal(false, voided) << refused << 0
+                                                                   << "ZT7300000005";
+    QTest::newRow("found nothing, a scan under its message told") << none << nothing << 1 << "ZT7300000005";
 }
 
-void tst_DlgPickConfirmSecond::failedQuery_data()
+// A number the lookup was refused for, or found nothing under, stays in the
+// field, selected: Enter asks again, the next scan replaces it. A number
+// scanned under that message is told in words, never put over it, so the
+// refused one stays named.
+void tst_DlgPickConfirmSecond::refusedNumberStaysNamed()
 {
-    addRefusalRows(QStringLiteral("拣货单查询失败!"), QStringLiteral("物流单SF1已作废"), RefusedCall::Query);
-}
-
-void tst_DlgPickConfirmSecond::failedQuery()
-{
-    QFETCH(bool, notJson);
+    QFETCH(RouterReply, reply);
     QFETCH(QString, message);
+    QFETCH(int, tones);
+    QFETCH(QString, underMessage);
     StationFixture fx;
-    fx.service.setReply(kFind, refusal(notJson, QStringLiteral("物流单SF1已作废")));
+    fx.service.setReply(kFind, reply);
     auto station = openStation<Varo_Dlg_Pick_Confirm_Second>(QStringLiteral("1"));
+    bool openThroughKeys = underMessage.isEmpty();
+    WhenMessageShown atMessage(
+        station.get(), message, [&] { return fx.messages().contains(message); },
+        [&](Varo_Dlg_Message *shown) {
+            if (underMessage.isEmpty())
+                return;
+            typeAsScanner(station.get(), underMessage);
+            openThroughKeys = shown->isVisible();
+            QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        });
+    if (!underMessage.isEmpty())
+        fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::LeaveOpen);
     typeScan(QStringLiteral("SF1"));
-    QTRY_COMPARE(fx.messages().size(), 1);
-    QCOMPARE(fx.messages().first(), message);
-    // Kept and selected: Enter asks again, the next scan replaces it.
+
+    const QStringList told = underMessage.isEmpty() ? QStringList() : QStringList{unhandledText({underMessage})};
+    QTRY_COMPARE(fx.messages(), QStringList{message} + told);
+    QVERIFY(openThroughKeys);
     QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF1"));
+    QCOMPARE(field(*station)->text(), QStringLiteral("SF1"));
+    QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+    QCOMPARE(fx.errorTones(), tones);
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
     QVERIFY(panel2.texts().isEmpty());
     QVERIFY(panel3.texts().isEmpty());
 }

@@ -181,22 +181,38 @@ void tst_LedConfig::fullDiskKeepsTheFileAndSaysWhy()
 void tst_LedConfig::unreadableFileIsKeptAsideAndLogged_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("cut short") << QByteArray("{\"B-1\": {\"ip\": \"127.0");
+    QTest::addColumn<QJsonObject>("kept"); // what is read of it
+    QTest::addColumn<QStringList>("warning");
+    const QStringList unreadable{"led.config", "not a bindings object"};
+    QTest::newRow("cut short") << QByteArray("{\"B-1\": {\"ip\": \"127.0") << QJsonObject() << unreadable;
     // What a crash can leave: no bindings in it, but no fresh start either.
-    QTest::newRow("empty") << QByteArray("");
-    QTest::newRow("blank") << QByteArray(" \r\n\t \n");
-    QTest::newRow("NUL-filled") << QByteArray(48, '\0');
-    QTest::newRow("bindings, then NULs") << QByteArray("{\"B-1\": {\"ip\": \"127.0.0.2\"}}") + QByteArray(8, '\0');
+    QTest::newRow("empty") << QByteArray("") << QJsonObject() << unreadable;
+    QTest::newRow("blank") << QByteArray(" \r\n\t \n") << QJsonObject() << unreadable;
+    QTest::newRow("NUL-filled") << QByteArray(48, '\0') << QJsonObject() << unreadable;
+    QTest::newRow("bindings, then NULs") << QByteArray("{\"B-1\": {\"ip\": \"127.0.0.2\"}}") + QByteArray(8, '\0')
+                                         << QJsonObject() << unreadable;
+    // Valid JSON with values of the wrong type is damaged too: the rest is
+    // read, a null (a box looked up, never bound) is no damage.
+    QTest::newRow("address a number")
+        << QByteArray(R"({"B-1": {"ip": 127, "note": "门口"}, "B-3": null})")
+        << QJsonObject{{"B-1", QJsonObject{{"note", "门口"}}}, {"B-3", QJsonValue::Null}}
+        << QStringList{"led.config holds values of the wrong type (B-1.ip)"};
+    QTest::newRow("binding a text")
+        << QByteArray(R"({"B-1": "127.0.0.2", "B-3": {"ip": "127.0.0.3"}})")
+        << QJsonObject{{"B-3", QJsonObject{{"ip", "127.0.0.3"}}}}
+        << QStringList{"led.config holds values of the wrong type (B-1)"};
 }
 
 void tst_LedConfig::unreadableFileIsKeptAsideAndLogged()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QJsonObject, kept);
+    QFETCH(QStringList, warning);
     writeFile(QStringLiteral("led.config"), content);
     LogCapture log;
     loadLedConfig();
-    QCOMPARE(ledConfig, QJsonObject());
-    QVERIFY(!log.warningsWith({"led.config", "not a bindings object"}).isEmpty());
+    QCOMPARE(ledConfig, kept);
+    QVERIFY(!log.warningsWith(warning).isEmpty());
     // Reading moves nothing; the first save keeps the old text aside.
     QVERIFY(!QFile::exists(QStringLiteral("led.config.bad")));
     ledConfig.insert("B-2", QJsonObject{{"ip", "127.0.0.3"}});

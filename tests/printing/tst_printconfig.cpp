@@ -408,35 +408,63 @@ void TestPrintConfig::collectionReadsNonTextAsEmpty()
 void TestPrintConfig::unreadableFileIsKeptAside_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("not JSON") << QByteArray("pickOrder_config=P1\n");
-    QTest::newRow("cut short") << QByteArray(R"({"pickOrder_config": "P1",)");
-    QTest::newRow("array") << QByteArray(R"([{"pickOrder_config": "P1"}])");
+    QTest::addColumn<QJsonObject>("kept"); // what is read of it
+    QTest::addColumn<QString>("warning");
+    const QString unreadable = QStringLiteral("print.config is not a settings object");
+    QTest::newRow("not JSON") << QByteArray("pickOrder_config=P1\n") << QJsonObject() << unreadable;
+    QTest::newRow("cut short") << QByteArray(R"({"pickOrder_config": "P1",)") << QJsonObject() << unreadable;
+    QTest::newRow("array") << QByteArray(R"([{"pickOrder_config": "P1"}])") << QJsonObject() << unreadable;
     // What a crash can leave: no settings in it, but no fresh start either.
-    QTest::newRow("empty") << QByteArray("");
-    QTest::newRow("blank") << QByteArray("  \n\t\r\n");
-    QTest::newRow("NUL-filled") << QByteArray(64, '\0');
-    QTest::newRow("settings, then NULs") << QByteArray(R"({"pickOrder_config": "P1"})") + QByteArray(16, '\0');
+    QTest::newRow("empty") << QByteArray("") << QJsonObject() << unreadable;
+    QTest::newRow("blank") << QByteArray("  \n\t\r\n") << QJsonObject() << unreadable;
+    QTest::newRow("NUL-filled") << QByteArray(64, '\0') << QJsonObject() << unreadable;
+    QTest::newRow("settings, then NULs") << QByteArray(R"({"pickOrder_config": "P1"})") + QByteArray(16, '\0')
+                                         << QJsonObject() << unreadable;
+    // Valid JSON with values of the wrong type is damaged too: the rest is
+    // read, a null (a key looked up, never set) is no damage.
+    QTest::newRow("SF type a number")
+        << QByteArray(R"({"sf_config": 5, "pickOrder_config": "P1", "outboundOrder_config": null})")
+        << QJsonObject{{"pickOrder_config", "P1"}, {"outboundOrder_config", QJsonValue::Null}}
+        << QStringLiteral("print.config holds values of the wrong type \\(sf_config\\);");
+    QTest::newRow("printer name an array")
+        << QByteArray(R"({"pickOrder_config": ["P1"], "is_skip_scan": false})")
+        << QJsonObject{{"is_skip_scan", false}}
+        << QStringLiteral("wrong type \\(pickOrder_config\\);");
+    QTest::newRow("carrier printer an array")
+        << QByteArray(R"({"freightOrder_config": {"c1": ["SF"], "c2": "P2", "c3": null}})")
+        << QJsonObject{{"freightOrder_config", QJsonObject{{"c2", "P2"}, {"c3", QJsonValue::Null}}}}
+        << QStringLiteral("wrong type \\(freightOrder_config.c1\\);");
+    QTest::newRow("flag as text, count as text")
+        << QByteArray(R"({"PACK_IS_BATCH_COMMIT": "true", "caiNiaoPrintParam_W": "100", "outboundPrintSleepTime": 4.5})")
+        << QJsonObject{{"outboundPrintSleepTime", 4.5}}
+        << QStringLiteral("wrong type \\(PACK_IS_BATCH_COMMIT, caiNiaoPrintParam_W\\);");
 }
 
 void TestPrintConfig::unreadableFileIsKeptAside()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QJsonObject, kept);
+    QFETCH(QString, warning);
 
     QFile stale("print.config.bad");
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.write("older");
     stale.close();
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("print.config is not a settings object"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
     startWith(content);
-    QCOMPARE(printConfig, QJsonObject());
-    QCOMPARE(getPickOrderPrinter(), QString());
+    QCOMPARE(printConfig, kept);
+    QCOMPARE(getPickOrderPrinter(), kept.value("pickOrder_config").toString());
     QCOMPARE(fileBytes(), content);
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kept as print.config.bad"));
     QVERIFY(setSkipScan(true));
     QCOMPARE(fileBytes("print.config.bad"), content);
-    QCOMPARE(fileObject(), QJsonObject({{"is_skip_scan", true}, {"pickOrder_config", QJsonValue::Null}}));
+    QJsonObject saved = kept;
+    saved.insert("is_skip_scan", true);
+    if (!saved.contains("pickOrder_config"))
+        saved.insert("pickOrder_config", QJsonValue::Null);
+    QCOMPARE(fileObject(), saved);
 
     // Only the first save moves the file aside.
     QVERIFY(setSkipScan(false));
