@@ -3119,7 +3119,11 @@ void tst_Shift::shift_data()
 {
     QTest::addColumn<unsigned>("seed");
     // Seeds whose shifts must pass; a seed found failing becomes a case row
-    // of the table its fault belongs to.
+    // of the table its fault belongs to. Their last plays met, before they
+    // were mended: a refusal in another shape taken as done (10, 17, 91, 96,
+    // 114), a number typed into 设置's list lost (1, 101), the login's open
+    // list typing nowhere (29, 81), numbers scanned into 二次分拣确认's
+    // detail lost (7, 121, 128).
     for (const unsigned seed :
          {1u, 7u, 10u, 16u, 17u, 27u, 29u, 34u, 49u, 81u, 82u, 91u, 92u, 101u, 114u, 121u, 128u, 131u, 143u})
         QTest::addRow("seed %u", seed) << seed;
