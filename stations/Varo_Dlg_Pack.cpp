@@ -74,6 +74,7 @@ Varo_Dlg_Pack::Varo_Dlg_Pack(const QString &count, QWidget *parent)
     // up, one scanned while a cover lay over the panel comes back to it, and
     // one kept while the work led to the panel is looked up there.
     m_frame->addScanField(ui->ledt_accesory, [this](const QString &) { on_ledt_accesory_returnPressed(); });
+    ui->ledt_accesory->installEventFilter(this);
     ui->ledt_freight_number->setFocus();
 }
 
@@ -97,6 +98,17 @@ void Varo_Dlg_Pack::keyPressEvent(QKeyEvent *event)
         return;
     }
     m_frame->handleKey(event);
+}
+
+// Tab leaves the keyboard in the accessory field: pressed amid a barcode, it
+// would carry the rest (or, during a scan, all of it) into the waybill's field,
+// which F5 then packs. The quantities are a click away.
+bool Varo_Dlg_Pack::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ui->ledt_accesory || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
 }
 
 void Varo_Dlg_Pack::slot_btn_main_clicked()

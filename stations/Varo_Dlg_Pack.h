@@ -33,6 +33,8 @@ public:
 
     Varo_StationFrame *frame() const { return m_frame; }
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

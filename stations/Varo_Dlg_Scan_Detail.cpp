@@ -74,6 +74,7 @@ Varo_Dlg_Scan_Detail::Varo_Dlg_Scan_Detail(const QString &waybillNumber, const Q
     ui->lbl_freight_number->setText(waybillNumber);
     setCollected(QString());
     addRows();
+    m_frame->home()->callsOpening();
     findInvoice();
     findAutoPrint();
     // The lookup that opened the check ends here: what was scanned during

@@ -303,11 +303,10 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
         m_aimed = aimed;
     const bool opens = opening();
     m_keptOpening = m_keptOpening || !m_opened || opens;
-    // A key that acts (F3, Escape), pressed as the window opens, acts once
-    // it is free: never dropped. Pressed during a scan, it acts first, on
-    // the window as it stood before the scan.
+    // A key that acts (F3, Escape, F5), pressed as the window opens, acts once it is free: never dropped. Pressed
+    // during a scan, it acts first, on the window as it stood before the scan.
     const int key = event.key();
-    if (opens && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35))) {
+    if ((opens || m_callsOpening) && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35))) {
         bool fast = false;
         const bool inScan = Varo_KeyGuard::runKeptBy(this, &fast) == m_scans.typed && fast && m_scans.kept.isEmpty();
         m_keys.append({key, event.modifiers(), m_led.isEmpty() && (m_scans.isEmpty() || inScan)});
@@ -359,6 +358,7 @@ void Varo_ScanHome::runBegins()
 
 void Varo_ScanHome::openingDone()
 {
+    m_callsOpening = false;
     Varo_TypedScans kept = std::exchange(m_scans, {});
     m_scans.typed = std::exchange(kept.typed, QString());
     m_led.join(kept);
@@ -470,11 +470,11 @@ QLineEdit *Varo_ScanHome::focusedField() const
     return isField(edit) && usable(edit) ? edit : nullptr;
 }
 
-// The field what was kept goes to: a list's main field, else the one with
-// the keyboard now (`led` when the work moved the keyboard there from the
-// field the keys were aimed at), else the one aimed at, else the first.
-// `closed`: the field aimed at no longer takes what was kept for it (hidden
-// since, or its parcel is gone); when hidden, no other field takes anything.
+// The field what was kept goes to: a list's main field, else the one with the keyboard now (`led` when the work
+// moved the keyboard there from the field the keys were aimed at; never the number field, back after a refusal,
+// for keys aimed at another field still open: 打包's accessory), else the one aimed at, else the first. `closed`:
+// the field aimed at no longer takes what was kept for it (hidden since, or its parcel is gone); when hidden, no
+// other field takes anything.
 QLineEdit *Varo_ScanHome::target(bool *led, QLineEdit **closed) const
 {
     *led = false;
@@ -488,7 +488,9 @@ QLineEdit *Varo_ScanHome::target(bool *led, QLineEdit **closed) const
         *closed = aimed;
     if (*closed && !(*closed)->isVisible())
         return nullptr;
-    if (QLineEdit *focused = focusedField()) {
+    QLineEdit *focused =
+        aimedField && !*closed && usable(aimed) && focusedField() == m_fields.value(0).edit ? aimed : focusedField();
+    if (focused) {
         *led = aimed && focused != aimed && !*closed;
         return focused;
     }
@@ -916,8 +918,9 @@ void Varo_ScanHome::takeFromOpener()
         return;
     m_takePending = false;
     Varo_ScanHome *from = opener();
-    if (!from || (from->m_scans.isEmpty() && from->m_led.isEmpty()))
+    if (!from || (from->m_scans.isEmpty() && from->m_led.isEmpty() && from->m_keys.isEmpty()))
         return;
+    m_keys = std::exchange(from->m_keys, {}) + m_keys; // F5 pressed as it was looked up, after the items
     Varo_TypedScans kept = from->takeAllKept();
     from->m_aimed.clear();
     // A run (a typing) going on there goes on here, whole: with the keys

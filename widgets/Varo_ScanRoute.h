@@ -152,16 +152,14 @@ public:
     // is told in words, as for a field hidden since.
     void addField(QLineEdit *field, Offer offer, std::function<void(const QString &)> act = {},
                   std::function<bool()> open = {});
-    // Every marked line edit of the window is a field of it (lists, search),
-    // the one with the keyboard taking what comes. A window with none hands
-    // its numbers on, as one with no field does.
+    // Every marked line edit of the window is a field of it (lists, search), the one with the keyboard taking
+    // what comes. A window with none hands its numbers on, as one with no field does.
     void takeMarkedFields(Offer offer)
     {
         m_anyMarked = true;
         m_markedOffer = offer;
     }
-    // What the window keeps or is handed stands in this field, whatever
-    // had the keyboard (a list's number field).
+    // What the window keeps or is handed stands in this field, whatever had the keyboard (a list's number field).
     void setMainField(QLineEdit *field) { m_main = field; }
     // A scan (`fast`) it keeps goes on here, whole, wherever its next key
     // lands: one with a main field places it there once it has ended.
@@ -175,8 +173,7 @@ public:
     // back to that window.
     void setCollector(std::function<void(const QString &)> number, std::function<void(const QString &)> typed,
                       std::function<bool(const QString &)> takes = {});
-    // A number the window collected itself but does not use (a detail that
-    // only shows what is scanned): for the window it was opened from.
+    // A number the window collected itself but does not use (a detail showing what is scanned): its opener's.
     void handOn(const QString &number) { keepNumber(opener() ? opener()->m_window : nullptr, number); }
     // A number refused where it landed at `widget`: its window's home (a
     // popup's opener's) places or tells it; with no home, told in words.
@@ -186,14 +183,13 @@ public:
     // the rest is handed on once it closes. Secret texts are never told or
     // logged (the error tone), here or in the window it hands them to.
     void setSecret(std::function<bool(const QString &)> isSecret) { m_secret = std::move(isSecret); }
-    // While `working` says so, keys aimed at the window are kept and nothing
-    // is handed out; call deliverSoon() when the work has ended.
+    // While `working` says so, keys aimed at the window are kept and nothing is handed out; deliverSoon() after.
     void setWorking(std::function<bool()> working) { m_working = std::move(working); }
 
-    // The calls the window makes while it opens are over: what it kept
-    // meanwhile belongs to the work that opened it, as what its opener kept
-    // for it does (its collector takes its own, the rest go back there; a
-    // field's own Return acts on it). A run going on stays its own.
+    // The calls the window makes while it opens (or its opener's, that open it) run: a key that acts (F5) acts once
+    // it is free. Over: what it kept meanwhile belongs to the work that opened it, as what its opener kept for it
+    // does (its collector takes its own, the rest go back; a field's Return acts on it). A run going on stays its own.
+    void callsOpening(bool on = true) { m_callsOpening = on; }
     void openingDone();
 
     // Hands out what is kept as soon as the window is free and on top.
@@ -307,5 +303,6 @@ private:
     bool m_delivering = false;     // handing out what it kept: it may become free now
     bool m_acting = false;         // kept numbers act one by one (deliverTo)
     bool m_takePending = false; // shown, what its opener kept not taken yet
+    bool m_callsOpening = false; // callsOpening, till openingDone
     bool m_deliverQueued = false;
 };

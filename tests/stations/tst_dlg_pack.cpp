@@ -674,22 +674,25 @@ void TestDlgPack::accessoryScanAtAnyPace_data()
 {
     QTest::addColumn<bool>("behindTheWaybill"); // the first right behind the waybill's Return, with no pause
     QTest::addColumn<int>("gap");               // between the keys, as typeAtPace takes it
-    QTest::addColumn<bool>("clicked");          // a click into the field 0.25 s into the first
-    QTest::newRow("1 ms a key") << false << 1 << false;
-    QTest::newRow("30 ms a key") << false << 30 << false;
-    QTest::newRow("behind the waybill, a scanner") << true << 0 << false;
-    QTest::newRow("behind the waybill, 0.5 ms a key") << true << -1 << false;
-    QTest::newRow("46 ms a key, a click into the field during it") << false << 46 << true;
+    QTest::addColumn<QString>("cut");           // "click" into the field, or "Tab", amid the first
+    QTest::newRow("1 ms a key") << false << 1 << "";
+    QTest::newRow("30 ms a key") << false << 30 << "";
+    QTest::newRow("behind the waybill, a scanner") << true << 0 << "";
+    QTest::newRow("behind the waybill, 0.5 ms a key") << true << -1 << "";
+    QTest::newRow("46 ms a key, a click into the field during it") << false << 46 << "click";
+    QTest::newRow("46 ms a key, Tab during it") << false << 46 << "Tab";
+    QTest::newRow("a person at 200 ms a key, Tab amid it") << false << 200 << "Tab";
 }
 
 // The accessory field is a scanner's: a barcode with its Return is looked up
 // at any pace, also one scanned right behind the waybill whose Return opens
-// the panel, and the field is empty for the next one.
+// the panel, and the field is empty for the next one. Tab amid a barcode
+// leaves it whole in the accessory field: none of it goes to the waybill's.
 void TestDlgPack::accessoryScanAtAnyPace()
 {
     QFETCH(bool, behindTheWaybill);
     QFETCH(int, gap);
-    QFETCH(bool, clicked);
+    QFETCH(QString, cut);
     StationFixture fx;
     setPackBatchCommit(false);
     answerWaybills(fx.service);
@@ -703,10 +706,14 @@ void TestDlgPack::accessoryScanAtAnyPace()
     } else {
         typeScan(QStringLiteral("FO1"));
         QCOMPARE(QApplication::focusWidget(), entry);
-        if (clicked) {
+        if (cut == QLatin1String("click")) {
             // The click puts the cursor before what the scanner typed so far.
             typeAtPace(station.get(), kCarton.left(6), gap, false);
             QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(2, entry->height() / 2));
+            typeOnAtPace(station.get(), kCarton.mid(6), gap);
+        } else if (cut == QLatin1String("Tab")) {
+            typeAtPace(station.get(), kCarton.left(6), gap, false);
+            pressDuringTyping(station.get(), Qt::Key_Tab, ulong(gap / 2));
             typeOnAtPace(station.get(), kCarton.mid(6), gap);
         } else {
             typeAtPace(station.get(), kCarton, gap);
@@ -731,36 +738,57 @@ void TestDlgPack::accessoryScanAtAnyPace()
 
 void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory_data()
 {
-    QTest::addColumn<bool>("packed"); // F5 packs the parcel instead of the operator's Enter counting it
-    QTest::newRow("Enter counts it") << false;
-    QTest::newRow("F5 packs the parcel without it") << true;
+    QTest::addColumn<bool>("packed");           // F5 packs the parcel instead of the operator's Enter counting it
+    QTest::addColumn<bool>("underRefusedPack"); // scanned while F5's pack waits, which the service refuses
+    QTest::newRow("Enter counts it") << false << false;
+    QTest::newRow("F5 packs the parcel without it") << true << false;
+    QTest::newRow("under a refused pack, Enter counts it") << false << true;
 }
 
-// A carton scanned while the previous one is looked up is the next
-// accessory: offered in the accessory field once the lookup is done, never
-// in the waybill field, which keeps the number to pack. It belongs to that
-// parcel: the next parcel's accessory field starts empty.
+// A carton scanned while the previous one is looked up (or while a pack the
+// service refuses waits) is the next accessory: offered in the accessory
+// field once the station is free, never in the waybill field, which keeps
+// the number to pack (a refused pack empties it). It belongs to that parcel:
+// the next parcel's accessory field starts empty.
 void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
 {
     QFETCH(bool, packed);
+    QFETCH(bool, underRefusedPack);
     StationFixture fx;
     setPackBatchCommit(false);
     answerWaybills(fx.service);
     answerItems(fx.service);
-    fx.service.script(kItem, itemReply(kCarton).heldUntilReleased());
+    const QString refusal = QStringLiteral("打包确认失败!\n物流单已拦截");
+    if (underRefusedPack)
+        fx.service.script(kPack, RouterReply::error("9", "物流单已拦截").heldUntilReleased());
+    else
+        fx.service.script(kItem, itemReply(kCarton).heldUntilReleased());
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
     QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
     typeScan(QStringLiteral("FO1"));
     auto *entry = station->findChild<QLineEdit *>(QStringLiteral("ledt_accesory"));
 
+    if (underRefusedPack) {
+        typeAsScanner(station.get(), kCarton);
+        QTRY_COMPARE(quantities(*station), QStringList{"1"});
+    }
     QVERIFY(whileHeld(
-        fx.service, kItem, station.get(), [&] { typeAsScanner(station.get(), kCarton); },
+        fx.service, underRefusedPack ? kPack : kItem, station.get(),
+        [&] {
+            if (underRefusedPack)
+                pressAsPerson(station.get(), Qt::Key_F5);
+            else
+                typeAsScanner(station.get(), kCarton);
+        },
         [&] { typeAsScanner(station.get(), kCarton); }));
-    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + kCarton});
+    const QString waybill = underRefusedPack ? QString() : QStringLiteral("FO1");
+    const QStringList told =
+        underRefusedPack ? QStringList{refusal, kUnhandled + kCarton} : QStringList{kUnhandled + kCarton};
+    QTRY_COMPARE(fx.messages(), told);
     QTRY_COMPARE(entry->text(), kCarton);
     QCOMPARE(entry->selectedText(), kCarton); // the next scan replaces it
     QTRY_COMPARE(QApplication::focusWidget(), entry);
-    QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+    QCOMPARE(field(*station)->text(), waybill);
     QCOMPARE(quantities(*station), QStringList{"1"});
     QCOMPARE(fx.service.calls(kItem).size(), 1);
 
@@ -770,7 +798,7 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
         QTRY_COMPARE(quantities(*station), QStringList{"2"});
         QCOMPARE(fx.service.calls(kItem).size(), 2);
         QTRY_VERIFY(entry->text().isEmpty());
-        QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+        QCOMPARE(field(*station)->text(), waybill);
         return;
     }
     fx.service.setReply(kPack, kOk);

@@ -131,6 +131,7 @@ private slots:
     void itemScannedWhileTheCheckOpensIsCounted();
     void itemScannedAtOnceBehindTheWaybillIsCounted_data();
     void itemScannedAtOnceBehindTheWaybillIsCounted();
+    void itemsScannedDuringASlowLookupAreCounted_data();
     void itemsScannedDuringASlowLookupAreCounted();
     void failedQueryTellsNumberAndClears();
     void replyWithoutUsableIdPassesNothing_data();
@@ -764,12 +765,20 @@ void TestDlgScan::itemScannedAtOnceBehindTheWaybillIsCounted()
     QCOMPARE(scannedNumbers(fx.service), QStringList{"ZT7300000001"});
 }
 
+void TestDlgScan::itemsScannedDuringASlowLookupAreCounted_data()
+{
+    QTest::addColumn<bool>("f5DuringLookup"); // F5 pressed after the items while the waybill is looked up
+    QTest::newRow("F5 once the check shows") << false;
+    QTest::newRow("F5 after the items, during the lookup") << true;
+}
+
 // The waybill's lookup is slow: its items, scanned meanwhile, are counted in
-// order by the check that opens, which F5 then passes; the next waybill,
-// scanned after them, is no item of it and is offered at the station once
-// the check has closed.
+// order by the check that opens, which F5 then passes (pressed after them
+// during the lookup too); the next waybill, scanned after them, is no item
+// of it and is offered at the station once the check has closed.
 void TestDlgScan::itemsScannedDuringASlowLookupAreCounted()
 {
+    QFETCH(bool, f5DuringLookup);
     StationFixture fx;
     const RouterReply order = RouterReply::result({outboundOrder(
         "OB-1", "CK-1", "ZT7300000001", {outboundLine("L1", kItemA, 2), outboundLine("L2", kItemB, 1)})});
@@ -781,6 +790,8 @@ void TestDlgScan::itemsScannedDuringASlowLookupAreCounted()
 
     QStringList counts{QStringLiteral("<not opened>")};
     whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        if (f5DuringLookup)
+            return;
         auto *current = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"));
         (void)QTest::qWaitFor([&] { return current->text() == QLatin1String("3"); }, 2000);
         auto *tree = detail->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
@@ -792,10 +803,15 @@ void TestDlgScan::itemsScannedDuringASlowLookupAreCounted()
     QVERIFY(whileHeld(
         fx.service, kGetScan, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("ZT7300000001")); },
         [&] {
-            for (const QString &code : {kItemA, kItemB, kItemA, QStringLiteral("ZT7300000005")})
+            for (const QString &code : {kItemA, kItemB, kItemA})
                 typeAsScanner(station.get(), code);
+            if (f5DuringLookup)
+                pressAsPerson(station.get(), Qt::Key_F5);
+            typeAsScanner(station.get(), QStringLiteral("ZT7300000005"));
         }));
-    QCOMPARE(counts, (QStringList{"2", "1"}));
+    if (!f5DuringLookup)
+        QCOMPARE(counts, (QStringList{"2", "1"}));
+    QTRY_VERIFY(!shownItemCheck());
     QCOMPARE(textsOf(fx.service.lastCall(kPass).params.value("ids")), QStringList{"FO-ZT7300000001"});
     QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + "ZT7300000005"});
     QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
@@ -977,24 +993,29 @@ void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt_data()
     QTest::addColumn<QString>("held");   // the check's opening query that waits
     QTest::addColumn<bool>("waybillFirst");
     QTest::addColumn<bool>("confirm");   // F5 passes the complete check, else Escape leaves it
+    QTest::addColumn<bool>("keyAsItOpens"); // that key pressed after the codes, as it still opens
     const QString invoice = OutboundInvoicingFindRequest::methodName();
     const QString setting = CustomerSetFindRequest::methodName();
-    QTest::newRow("invoice query, left") << invoice << true << false;
-    QTest::newRow("invoice query, item first, passed") << invoice << false << true;
-    QTest::newRow("customer setting query, left") << setting << true << false;
-    QTest::newRow("customer setting query, passed") << setting << true << true;
+    QTest::newRow("invoice query, left") << invoice << true << false << false;
+    QTest::newRow("invoice query, item first, passed") << invoice << false << true << false;
+    QTest::newRow("customer setting query, left") << setting << true << false << false;
+    QTest::newRow("customer setting query, passed") << setting << true << true << false;
+    QTest::newRow("invoice query, item first, F5 as it opens: passed") << invoice << false << true << true;
+    QTest::newRow("customer setting query, F5 as it opens: passed") << setting << true << true << true;
 }
 
 // The waybill's lookup goes on after get.scan: the check asks for the
 // invoice and the customer setting before it shows. The next parcel's
 // waybill and an item scanned then belong to that lookup: the item is
 // counted in the check, and the waybill is offered at the station once the
-// check is left, not dropped with the error tone.
+// check is left, not dropped with the error tone. F5 pressed after them
+// while the check still opens passes it once it is free.
 void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt()
 {
     QFETCH(QString, held);
     QFETCH(bool, waybillFirst);
     QFETCH(bool, confirm);
+    QFETCH(bool, keyAsItOpens);
     StationFixture fx;
     serveItemCheck(fx.service, scanReplyFor("SF-D"));
     const RouterReply reply = held == OutboundInvoicingFindRequest::methodName()
@@ -1009,9 +1030,14 @@ void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt()
     WhileHeldIn<Varo_Dlg_Scan_Detail> opening(fx.service, held, [&](Varo_Dlg_Scan_Detail *detail) {
         for (const QString &code : waybillFirst ? QStringList{next, kItemA} : QStringList{kItemA, next})
             typeAsScanner(detail, code);
+        if (keyAsItOpens)
+            pressAsPerson(detail, confirm ? Qt::Key_F5 : Qt::Key_Escape);
     });
     QString counted = QStringLiteral("<not opened>");
+    // Pressed as it opened, the key acts by itself once the check is free.
     whenShown<Varo_Dlg_Scan_Detail>(station.get(), [&](Varo_Dlg_Scan_Detail *detail) {
+        if (keyAsItOpens)
+            return;
         auto *current = detail->findChild<QLabel *>(QStringLiteral("lbl_scan_current_count"));
         (void)QTest::qWaitFor([&] { return current->text() == QLatin1String("1"); }, 2000);
         counted = current->text();
@@ -1020,10 +1046,12 @@ void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt()
     typeScan(QStringLiteral("SF-D"));
 
     QVERIFY(opening.acted);
-    QCOMPARE(counted, QStringLiteral("1"));
+    if (!keyAsItOpens)
+        QCOMPARE(counted, QStringLiteral("1"));
     QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + next});
     QTRY_COMPARE(field(*station)->selectedText(), next);
     QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});
+    QTRY_VERIFY(!shownItemCheck());
     QCOMPARE(fx.service.calls(kPass).size(), confirm ? 1 : 0);
     QCOMPARE(fx.errorTones(), 0);
 }

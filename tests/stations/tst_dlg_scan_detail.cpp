@@ -95,6 +95,7 @@ private slots:
     void personsKeysGoOnAcrossTheChecksWork_data();
     void personsKeysGoOnAcrossTheChecksWork();
     void slowPersonsKeysGoOnAcrossTheOpening();
+    void itemsScannedWhileItOpensAreCounted_data();
     void itemsScannedWhileItOpensAreCounted();
     void confirmRefusesIncompleteCounts();
     void confirmPrintsAndReports();
@@ -449,16 +450,29 @@ void TestDlgScanDetail::slowPersonsKeysGoOnAcrossTheOpening()
     QCOMPARE(fx.errorTones(), 0);
 }
 
-// The whole parcel and the confirmation code scanned while the check still
-// looks up its invoice: counted once it is open, in order, and confirmed.
+void TestDlgScanDetail::itemsScannedWhileItOpensAreCounted_data()
+{
+    QTest::addColumn<bool>("byF5"); // F5 pressed after the items, else the confirmation code scanned
+    QTest::newRow("the confirmation code") << false;
+    QTest::newRow("F5") << true;
+}
+
+// The whole parcel scanned while the check still looks up its invoice, then
+// the confirmation code or F5: counted once it is open, in order, and
+// confirmed.
 void TestDlgScanDetail::itemsScannedWhileItOpensAreCounted()
 {
+    QFETCH(bool, byF5);
     StationFixture fx;
     quietLookups(fx.service, false);
     fx.service.script(kInvoice, RouterReply::result({}).heldUntilReleased());
-    WhileHeldIn<Varo_Dlg_Scan_Detail> opening(fx.service, kInvoice, [](Varo_Dlg_Scan_Detail *detail) {
-        for (const QString &code : {kItemA, kItemB, kItemA, QStringLiteral("kolvex")})
+    WhileHeldIn<Varo_Dlg_Scan_Detail> opening(fx.service, kInvoice, [byF5](Varo_Dlg_Scan_Detail *detail) {
+        for (const QString &code : {kItemA, kItemB, kItemA})
             typeAsScanner(detail, code);
+        if (byF5)
+            pressAsPerson(detail, Qt::Key_F5);
+        else
+            typeAsScanner(detail, QStringLiteral("kolvex"));
     });
     auto detail = openStation<Varo_Dlg_Scan_Detail>(QStringLiteral("SF-901"), twoItemOrder());
     QVERIFY(opening.acted);
