@@ -3143,6 +3143,9 @@ void tst_Shift::shift_data()
     // over it, the rest under it (685).
     for (const unsigned seed : {4u, 617u, 685u})
         QTest::addRow("seed %u", seed) << seed;
+    // A person's number typed 0.16 s after Escape closed 扫描's item check,
+    // told and left in 物流单号 cut to its last keys (206).
+    QTest::addRow("seed %u", 206u) << 206u;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;
 }
