@@ -17,9 +17,20 @@
 // that opens it, a scan and a habit Return under a refusal, and replies
 // that find nothing or cannot be read (an HTML page, a cut JSON body). A
 // shift may begin with a real login, a number scanned or typed under its
-// cover. The main window, its stations and the sample service run for real
-// over HTTP; the keys carry exact times and the key guard's clock follows
-// them, so a seed plays the same way each time.
+// cover. Last, after every step it played before, it plays one play of a
+// fourth stream: a change refused by a reply whose "errors" is text, an
+// object with a message or without, or a list of strings (出库's ship,
+// 打包's pack, 称重's weight, 扫描's F5); a person's number typed unevenly
+// (57 to 250 ms a key, a quick pair inside) on one of 设置's combo boxes,
+// closed or with its list open; pick lists and other numbers scanned into
+// 二次分拣确认's detail, then Escape or 确定; or, in the full-screen edition,
+// a window closed by Escape or its title bar's home button with a scan at
+// 0.5 to 2 ms a key 0.5 to 2 ms behind. A login may type its account
+// into the account's open list after the password, unevenly or as a
+// burst, and send it with a Return a second later. The main window, its
+// stations and the sample service run for real over HTTP; the keys carry
+// exact times and the key guard's clock follows them, so a seed plays the
+// same way each time.
 //
 // What must hold whatever the interleaving:
 // - one request on the wire per action: the service never receives one
@@ -27,6 +38,7 @@
 //   entered its number or acted;
 // - every number the service receives is one the operator typed or scanned
 //   whole: never a part of one, never two glued;
+// - the login sends the account and the password as typed;
 // - a number scanned or typed at a station is sent, told in a message or
 //   stands whole in a field; no message tells a part of one, no number field
 //   is left holding a part of one, and a run 称重's weight field refuses
@@ -53,7 +65,17 @@
 //   error tone; a dropped reply, or an unreadable one to a call that changes
 //   something, is told as of unknown outcome; an unreadable reply to a
 //   lookup is told as a failure;
-// - no settings file holds a value the operator did not type or choose.
+// - a refusal in any shape is told in its words (a list by its first, an
+//   object without a message as of unknown outcome), and nothing it
+//   refused is shown or marked as done: no success words, no success tone,
+//   no mark sent;
+// - a person's typing of three keys or more ended by Return on a combo box
+//   or a list picks nothing and is told; 设置's combo boxes show what they
+//   showed as it opened unless a typing there ended as a pick does;
+// - a scan right behind a window's close is told whole at the main window,
+//   and its Return opens nothing there;
+// - no settings file holds a value the operator did not type or choose
+//   (print.config: what 设置 showed, or picked by a typing that ended).
 //
 // A failing seed prints its steps, to be made a row of a case table. More
 // seeds by hand: VARO_SHIFT_SEEDS="1-300,977" (and VARO_SHIFT_STEPS for
@@ -89,6 +111,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -167,10 +190,15 @@ const QStringList kOpened = {"Varo_Dlg_Scan", "Varo_Dlg_Pack", "Varo_Dlg_Weigh",
 // Return at the main window) the operator leaves with Escape.
 const QStringList kPlayed = {"Varo_Dlg_Scan",          "Varo_Dlg_Scan_Detail", "Varo_Dlg_Pack",
                              "Varo_Dlg_Weigh",         "Varo_Dlg_Send",        "Varo_Dlg_Outbound_Detail",
-                             "Varo_Dlg_Print_Freight"};
+                             "Varo_Dlg_Print_Freight", "Varo_Dlg_Pick_Confirm_Second_Detail"};
 // The waybill list's action windows: played in the plays that open them,
 // left with Escape when a shift meets one otherwise.
 const QStringList kListActions = {"Varo_Dlg_Input", "Varo_Dlg_Fill_FreightNumber", "Varo_Dlg_ChangeCarrier"};
+// Windows only the fourth stream's plays go to, by the main window's button
+// that opens each: played while a play is under way, else left with Escape.
+const QStringList kPlayOpeners = {"btn_setting",  "btn_confirmPickSecond", "btn_search", "btn_ledSetting"};
+const QStringList kPlayOpened = {"Varo_Dlg_Setting", "Varo_Dlg_Pick_Confirm_Second", "Varo_Dlg_Search",
+                                 "Varo_Dlg_LedSetting"};
 
 // Parameters that carry what the operator typed.
 const QStringList kTypedKeys = {"freightOrderNumber", "feightOrderNumber", "number", "actualWeight", "barcodes"};
@@ -196,6 +224,21 @@ const QStringList kLookups = {"api.warehouse.get.scan", "api.transpation.freight
                               "api.warehouse.outboundHead.find", "api.master.inventory.item.find"};
 const QStringList kChanges = {"api.warehouse.scanPass.batch", "api.warehouse.outboundPass.pack",
                               "api.warehouse.passOutbound.weight", "api.warehouse.passOutbound.ship", kHold};
+// Calls that mark something as done once it was: never made on the strength
+// of a reply the service refused.
+const QStringList kMarks = {"api.warehouse.printOutboundHead.batch", "api.warehouse.printInvoicing.batch",
+                            "api.transpation.printFeight.batch", "api.warehouse.printPicking.batch",
+                            "api.warehouse.putawayHead.print"};
+// What a refusal in each shape says: as text, in an object, in a list.
+const QString kRefusalText = QStringLiteral("库存不足,不能发货");
+const QString kRefusalMessage = QStringLiteral("单据状态已变更, 请刷新后重试");
+const QStringList kRefusalList = {QStringLiteral("库存不足"), QStringLiteral("请联系仓库主管")};
+// Words that tell something was done.
+bool tellsDone(const QString &text)
+{
+    return (text.contains(QStringLiteral("成功")) || text.contains(QStringLiteral("完成")))
+           && !text.contains(QStringLiteral("失败")) && !text.contains(QStringLiteral("未"));
+}
 // The sample's account and password: the password is never told or logged.
 const QString kLogin = QStringLiteral("api.system.pos.login");
 const QString kAccount = QStringLiteral("demo@1001");
@@ -216,13 +259,14 @@ bool answeredAtOnce(const QString &method)
 // What the operator does besides typing characters.
 struct Deed
 {
-    enum Kind { None, Open, ClickField, Key, Answer, GoTo, Tick, Click, Look };
+    enum Kind { None, Open, ClickField, Key, Answer, GoTo, Tick, Click, Look, Edition };
     Kind kind = None;
     QString button;             // Open, GoTo: the main window's button (GoTo, empty: the main window);
                                 // Click: the widget clicked in the window in front
     Qt::Key key = Qt::Key_unknown; // Key; Answer: Return or Space (unknown: a click)
     bool yes = false;           // Answer by a click: 是, else 否
-    int row = 0;                // Tick: the list's row whose check is clicked
+    int row = 0;                // Tick: the list's row whose check is clicked; Edition: the edition
+    bool home = false;          // Look: the main window must be in front, nothing opened by itself
 
     QString describe() const
     {
@@ -244,7 +288,11 @@ struct Deed
         case Click:
             return QStringLiteral("click %1").arg(button);
         case Look:
-            return QStringLiteral("look at the screen (nothing pressed)");
+            return home ? QStringLiteral("look at the screen: the main window in front (nothing pressed)")
+                        : QStringLiteral("look at the screen (nothing pressed)");
+        case Edition:
+            return row == 4 ? QStringLiteral("from here the full-screen edition (4): windows open full screen")
+                            : QStringLiteral("from here the windowed edition again");
         case None:
             break;
         }
@@ -253,7 +301,15 @@ struct Deed
 };
 
 // What the service answers in place of a call's reply.
-enum class Spoil { None, Empty, Html, CutJson, Drop };
+// A refusal whose "errors" is text, an object with a message, one without,
+// or a list of plain strings.
+enum class Spoil { None, Empty, Html, CutJson, Drop, ErrorsText, ErrorsObject, ErrorsBare, ErrorsStrings };
+
+bool isRefusal(Spoil spoil)
+{
+    return spoil == Spoil::ErrorsText || spoil == Spoil::ErrorsObject || spoil == Spoil::ErrorsBare
+           || spoil == Spoil::ErrorsStrings;
+}
 
 QString spoilText(Spoil spoil)
 {
@@ -266,6 +322,14 @@ QString spoilText(Spoil spoil)
         return QStringLiteral("a cut JSON body");
     case Spoil::Drop:
         return QStringLiteral("no reply byte");
+    case Spoil::ErrorsText:
+        return QStringLiteral("a refusal whose \"errors\" is text");
+    case Spoil::ErrorsObject:
+        return QStringLiteral("a refusal whose \"errors\" is an object with a message");
+    case Spoil::ErrorsBare:
+        return QStringLiteral("a refusal whose \"errors\" is an object without a message");
+    case Spoil::ErrorsStrings:
+        return QStringLiteral("a refusal whose \"errors\" is a list of strings");
     case Spoil::None:
         break;
     }
@@ -293,6 +357,8 @@ struct Step
     bool secret = false; // the password
     bool reason = false; // typed into 拦截's reason box
     bool tail = false;   // one of the steps the shift goes on with
+    bool behindClose = false; // a scan right behind the key or click that closed a window
+    bool more = false;   // one of the fourth stream's plays
 
     bool hasReturn() const { return fast || (!text.isEmpty() && gaps.size() >= text.size()); }
 
@@ -922,6 +988,226 @@ QList<Step> widenTail(QList<Step> shift, unsigned seed)
     return shift;
 }
 
+// ---- The plays of the fourth stream ----
+
+// A person's typing at 57 to 250 ms a key, unevenly, with a quick pair
+// inside (30 to 60 ms), then Return 55 to 250 ms after the last key.
+Step unevenTyping(Rng &rng, int pause, const QString &text)
+{
+    Step step = personTyping(rng, pause, text, false, true);
+    for (int k = 0; k < text.size() - 1; ++k)
+        step.gaps[k] = uniformIn(rng, 57, 250);
+    if (text.size() > 2)
+        step.gaps[uniformIn(rng, 0, text.size() - 2)] = uniformIn(rng, 30, 60);
+    return step;
+}
+
+// A change a station asks for, refused with "errors" in one of its shapes:
+// told with the refusal's words, and nothing shown or marked as done. The
+// parcels are ones the rest of the shift leaves alone where the sample has
+// them (weighed ones to ship), so that the change is asked for.
+QList<Step> refusalShapePlay(Rng &rng)
+{
+    static const Spoil shapes[] = {Spoil::ErrorsText, Spoil::ErrorsObject, Spoil::ErrorsBare, Spoil::ErrorsStrings};
+    const Spoil shape = shapes[uniformIn(rng, 0, 3)];
+    QList<Step> play;
+    QString what;
+    switch (uniformIn(rng, 0, 3)) {
+    case 0:
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_outbound"))
+             << spoiled(burst(rng, uniformIn(rng, 300, 900), pickFrom(rng, {"BS7300000006", "DPK300000007"})), shape,
+                        {"api.warehouse.passOutbound.ship"});
+        what = QStringLiteral("出库's ship");
+        break;
+    case 1:
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_pack"))
+             << spoiled(burst(rng, uniformIn(rng, 300, 900), QStringLiteral("ZT7300000005")), shape,
+                        {"api.warehouse.outboundPass.pack"});
+        what = QStringLiteral("打包's pack");
+        break;
+    case 2: {
+        // Parcels and their standard weights.
+        const bool sf = uniformIn(rng, 0, 1) == 0;
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_weight"))
+             << burst(rng, uniformIn(rng, 300, 900), sf ? QStringLiteral("SF7300000004") : QStringLiteral("JD7300000003"))
+             << spoiled(personTyping(rng, uniformIn(rng, 700, 1200), sf ? QStringLiteral("580") : QStringLiteral("560"),
+                                     false, true),
+                        shape, {"api.warehouse.passOutbound.weight"});
+        what = QStringLiteral("称重's weight");
+        break;
+    }
+    default:
+        // The item check of ZT7300000001 counted whole, then F5.
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_scan"))
+             << burst(rng, uniformIn(rng, 300, 900), QStringLiteral("ZT7300000001"));
+        for (const char *item : {"6901234567892", "6901234567892", "6901234567908", "6901234567908", "6901234567908"})
+            play << burst(rng, uniformIn(rng, 300, 700), QLatin1String(item));
+        play << spoiled(keyStep(uniformIn(rng, 500, 1000), Qt::Key_F5), shape, {"api.warehouse.scanPass.batch"})
+             << answerStep(uniformIn(rng, 800, 1500), false) << keyStep(uniformIn(rng, 600, 1200), Qt::Key_Escape);
+        what = QStringLiteral("扫描's F5");
+        break;
+    }
+    if (play.last().deed.kind != Deed::Key)
+        play << answerStep(uniformIn(rng, 800, 1500), false);
+    play.first().play = QStringLiteral("%1 answered with %2").arg(what, spoilText(shape));
+    return play;
+}
+
+// 设置: a person's number typed unevenly on one of its combo boxes, closed
+// (the keyboard on it by Tab) or open (clicked): it picks nothing, and
+// 设置 is left with Escape.
+QList<Step> settingsTypingPlay(Rng &rng)
+{
+    static const QStringList combos = {"combx_SF", "combx_pickOrder", "combx_outboundOrder",
+                                       "combx_outboundOrder_paperType", "combx_outboundOrderLabel"};
+    QList<Step> play;
+    play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_setting"));
+    const bool open = uniformIn(rng, 0, 99) < 50;
+    if (open) {
+        play << clickStep(uniformIn(rng, 400, 900), pickFrom(rng, combos));
+    } else {
+        // The keyboard on 顺丰面单 as it opens, or Tab on.
+        for (int tabs = qMax(0, uniformIn(rng, -2, 2)); tabs > 0; --tabs)
+            play << keyStep(uniformIn(rng, 300, 700), Qt::Key_Tab);
+    }
+    // Numbers with keys that begin an item of 顺丰面单 ("2联", "3联…"),
+    // and others.
+    play << unevenTyping(rng, uniformIn(rng, 400, 900),
+                         pickFrom(rng, {"ZT7300000003", "JD7300000003", "BS7300000002", "SF7300000008", "NOPE999",
+                                        "ZT7300000005", "580"}))
+         << goToStep(uniformIn(rng, 1100, 1800), QString());
+    play.first().play = open ? QStringLiteral("设置: a number typed unevenly into a combo box's open list")
+                             : QStringLiteral("设置: a number typed unevenly on a combo box");
+    return play;
+}
+
+// 二次分拣确认: an order's detail opened by its scan, pick lists and other
+// numbers scanned into it, then Escape or 确定.
+QList<Step> sortDetailPlay(Rng &rng)
+{
+    const bool second = uniformIn(rng, 0, 99) < 70;
+    const QString order = second ? QStringLiteral("BS7300000002") : QStringLiteral("ZT7300000001");
+    const QString own = second ? QStringLiteral("PK20261213002") : QStringLiteral("PK20261213001");
+    const QString other = second ? QStringLiteral("PK20261213001") : QStringLiteral("PK20261213002");
+    QList<Step> play;
+    Step opens = burst(rng, uniformIn(rng, 300, 900), order);
+    opens.replyMs = uniformIn(rng, 0, 800);
+    play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_confirmPickSecond")) << opens;
+    const QStringList scans = {own, QStringLiteral("NOPE999"), QStringLiteral("ZT7300000005"),
+                               QStringLiteral("JD7300000003"), other};
+    for (int k = uniformIn(rng, 2, 4); k > 0; --k)
+        play << burst(rng, uniformIn(rng, 0, 99) < 20 ? uniformIn(rng, 0, 60) : uniformIn(rng, 300, 900),
+                      pickFrom(rng, scans));
+    const bool confirm = uniformIn(rng, 0, 99) < 40;
+    play << (confirm ? clickStep(uniformIn(rng, 600, 1200), QStringLiteral("btn_confirm"))
+                     : keyStep(uniformIn(rng, 600, 1200), Qt::Key_Escape))
+         << answerStep(uniformIn(rng, 800, 1500), false);
+    play.first().play = QStringLiteral("二次分拣确认: numbers scanned into %1's detail, then %2")
+                            .arg(order, confirm ? QStringLiteral("确定") : QStringLiteral("Escape"));
+    return play;
+}
+
+Step editionStep(int pause, int value)
+{
+    Deed deed;
+    deed.kind = Deed::Edition;
+    deed.row = value;
+    return deedStep(pause, deed);
+}
+
+// The full-screen edition: a window closed by Escape or by its title bar's
+// home button, a scan at 0.5 to 2 ms a key 0.5 to 2 ms behind: told whole
+// at the main window, its Return pressing nothing there.
+QList<Step> fullScreenClosePlay(Rng &rng)
+{
+    static const QStringList windows = {"btn_scan",   "btn_outbound", "btn_weight",    "btn_printFreightOrder",
+                                        "btn_search", "btn_setting",  "btn_ledSetting"};
+    const QString window = pickFrom(rng, windows);
+    const bool home = uniformIn(rng, 0, 1) == 0;
+    // From the main window: the window the close is played on opens in
+    // the full-screen edition.
+    QList<Step> play;
+    play << goToStep(uniformIn(rng, 300, 900), QString()) << editionStep(uniformIn(rng, 300, 700), 4)
+         << goToStep(uniformIn(rng, 300, 900), window)
+         << (home ? clickStep(uniformIn(rng, 700, 1500), QStringLiteral("btn_main"))
+                  : keyStep(uniformIn(rng, 700, 1500), Qt::Key_Escape));
+    Step scan;
+    scan.scanner = true;
+    scan.behindClose = true;
+    scan.text = pickFrom(rng, kWaybills);
+    scan.fast = uniformIn(rng, 0, 1) == 0;
+    if (!scan.fast) {
+        scan.pause = uniformIn(rng, 1, 2);
+        const int pace = uniformIn(rng, 1, 2);
+        for (int k = 0; k < scan.text.size(); ++k)
+            scan.gaps << pace;
+    }
+    Deed look;
+    look.kind = Deed::Look;
+    look.home = true;
+    play << scan << deedStep(uniformIn(rng, 1200, 1800), look) << answerStep(uniformIn(rng, 800, 1500), false)
+         << editionStep(uniformIn(rng, 300, 700), 0);
+    play.first().play = QStringLiteral("the full-screen edition: %1's window closed by %2, a scan right behind")
+                            .arg(window, home ? QStringLiteral("its home button") : QStringLiteral("Escape"));
+    return play;
+}
+
+// A shift that begins with a login may fill its account through the
+// account's open list: the password first, then the account field clicked,
+// its list opened and the account typed into it with its Return, unevenly
+// or as a burst (a badge reader), and a Return a second later sends the
+// login. The login's own draws stay.
+QList<Step> loginThroughList(QList<Step> shift, Rng &rng)
+{
+    int end = 0;
+    while (end < shift.size() && shift.at(end).login)
+        ++end;
+    // The login play: the account field clicked, the account, the password
+    // field clicked, the password with its Return, then what comes under it.
+    if (end < 4 || !shift.at(3).secret)
+        return shift;
+    Step password = shift.at(3);
+    Step send = keyStep(uniformIn(rng, 1100, 1600), Qt::Key_Return);
+    send.replyMs = std::exchange(password.replyMs, -1);
+    password.gaps.removeLast();
+    password.pause = shift.at(0).pause;
+    QList<Step> login;
+    login << clickStep(uniformIn(rng, 300, 700), QStringLiteral("ledt_pwd")) << password
+          << clickStep(uniformIn(rng, 400, 900), QStringLiteral("m_Edit"))
+          << clickStep(uniformIn(rng, 400, 900), QStringLiteral("btn_drop"))
+          << (uniformIn(rng, 0, 99) < 60 ? unevenTyping(rng, uniformIn(rng, 300, 700), kAccount)
+                                         : burst(rng, uniformIn(rng, 300, 700), kAccount))
+          << send;
+    for (Step &step : login) {
+        step.login = true;
+        step.inPlay = true;
+    }
+    login.first().play = QStringLiteral("the login, its account typed into its open list, a number under its cover");
+    return login + shift.mid(4);
+}
+
+// The shift goes on with one play of a fourth stream (replies refused in
+// other shapes, typing on 设置's combo boxes, 二次分拣确认's detail, the
+// full-screen edition's closes), after every step it played before; a shift
+// that begins with a login may type its account into the open list.
+QList<Step> widenMore(QList<Step> shift, unsigned seed)
+{
+    Rng rng(seed ^ 0x27d4eb2fu);
+    using Play = QList<Step> (*)(Rng &);
+    static const Play plays[] = {refusalShapePlay, refusalShapePlay, settingsTypingPlay, sortDetailPlay,
+                                 fullScreenClosePlay};
+    QList<Step> play = plays[uniformIn(rng, 0, 4)](rng);
+    for (Step &step : play) {
+        step.inPlay = true;
+        step.tail = true;
+        step.more = true;
+    }
+    shift += play;
+    if (shift.first().login && uniformIn(rng, 0, 99) < 50)
+        shift = loginThroughList(shift, rng);
+    return shift;
+}
+
 QList<Step> widen(QList<Step> shift, unsigned seed)
 {
     Rng rng(seed ^ 0x9e3779b9u);
@@ -947,7 +1233,7 @@ QList<Step> widen(QList<Step> shift, unsigned seed)
         }
         insertPlay(shift, play, rng, 0);
     }
-    return widenTail(shift, seed);
+    return widenMore(widenTail(shift, seed), seed);
 }
 
 // One key or deed of a step, when it falls.
@@ -1089,14 +1375,19 @@ public:
         // Calls are counted as the journal counts them, from what the main
         // window asked as it was made.
         m_calls = int(m_service.journal().size());
-        for (int i = 0; i < m_calls; ++i)
+        for (int i = 0; i < m_calls; ++i) {
             m_callSteps.append(-1);
+            m_callAfter.append(-1);
+        }
         m_service.setReplyTiming([this](const RouterCall &call, const RouterReply &reply) { return timed(call, reply); });
         connect(&m_service, &TestRouterService::callReceived, this, [this](const RouterCall &call) {
             m_callSteps.append(m_current);
+            m_callAfter.append(m_lastReleased);
             trace(QStringLiteral("call %1").arg(callText(m_callSteps.size() - 1, call)));
         });
         tones.heard = [this](const QUrl &url) {
+            if (url == Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Success))
+                m_successTones.append(m_lastReleased);
             if (url != Varo_SoundPlayer::soundUrl(Varo_SoundPlayer::Error))
                 return;
             m_errorTones.append(m_now);
@@ -1163,9 +1454,35 @@ protected:
         // 设置 saves what it shows as the operator leaves it (the shift
         // leaves it at once, typing nothing there): the printers the system
         // reports, "无" for one it does not.
-        if (event->type() == QEvent::Hide && watched->inherits("Varo_Dlg_Setting"))
-            for (const QComboBox *box : static_cast<QWidget *>(watched)->findChildren<QComboBox *>())
-                m_chosen.insert(box->currentText());
+        // What its combo boxes show once it has opened (it shows before it
+        // fills them) was chosen before; typing there changes none of them
+        // unless it ended as a pick does (one or two keys and Return, or a
+        // pause).
+        if (event->type() == QEvent::Show && watched->inherits("Varo_Dlg_Setting")) {
+            m_settingShown.clear();
+            m_settingMayPick = false;
+            QTimer::singleShot(0, this, [this, setting = QPointer<QWidget>(static_cast<QWidget *>(watched))] {
+                if (!setting)
+                    return;
+                for (const QComboBox *box : setting->findChildren<QComboBox *>()) {
+                    m_settingShown.append(box->currentText());
+                    m_chosen.insert(box->currentText());
+                }
+            });
+        }
+        if (event->type() == QEvent::Hide && watched->inherits("Varo_Dlg_Setting")) {
+            const QList<QComboBox *> boxes = static_cast<QWidget *>(watched)->findChildren<QComboBox *>();
+            for (int b = 0; b < boxes.size(); ++b) {
+                const QString shown = m_settingShown.value(b, boxes.at(b)->currentText());
+                if (m_settingMayPick)
+                    m_chosen.insert(boxes.at(b)->currentText());
+                else if (shown != boxes.at(b)->currentText())
+                    m_found << QStringLiteral("设置's %1 went from \"%2\" to \"%3\" (before step %4), picked by typing "
+                                              "that never ended as a pick")
+                                   .arg(boxes.at(b)->objectName(), shown, boxes.at(b)->currentText())
+                                   .arg(m_current + 1);
+            }
+        }
         // The main window the login opens: its own ticks would refresh its
         // counts on the real clock.
         if (event->type() == QEvent::Show && watched != m_main && qobject_cast<Varo_Dlg_Main *>(watched)) {
@@ -1186,6 +1503,7 @@ protected:
                 record.type = message->type();
                 record.shownAt = m_now;
                 record.step = m_current;
+                record.afterCall = m_lastReleased;
                 m_messages.append(record);
                 trace(QStringLiteral("shows \"%1\"").arg(message->text()));
                 connect(message, &QDialog::finished, this, [this, message](int result) {
@@ -1231,6 +1549,7 @@ private:
         int result = -2;    // -2 while open
         qint64 closedAt = 0;
         int typedSince = 0; // characters typed while it was up
+        int afterCall = -1; // the call whose reply was released last as it showed
         Input closedBy;     // the operator's last input as it closed
     };
     struct Held
@@ -1253,6 +1572,7 @@ private:
         bool kept;   // begun and ended while a window worked, asked or opened
         bool secret; // the password
         bool atLogin;
+        bool behindClose; // scanned right behind the key or click that closed a window
     };
 
     // Typed while a window worked, asked or opened: never told by a tone
@@ -1320,6 +1640,14 @@ private:
         m_spoiled.insert(index, {spoil, call.method, typedValues(call).value(0)});
         if (spoil == Spoil::Empty)
             return RouterReply::result(QJsonArray(), 0).heldUntilReleased();
+        if (isRefusal(spoil)) {
+            const QJsonValue errors =
+                spoil == Spoil::ErrorsText     ? QJsonValue(kRefusalText)
+                : spoil == Spoil::ErrorsObject ? QJsonValue(QJsonObject{{"code", "E9"}, {"message", kRefusalMessage}})
+                : spoil == Spoil::ErrorsBare   ? QJsonValue(QJsonObject{{"code", "E9"}})
+                                               : QJsonValue(QJsonArray::fromStringList(kRefusalList));
+            return RouterReply::json({{"errors", errors}, {"result", QJsonArray()}}).heldUntilReleased();
+        }
         if (spoil == Spoil::Html)
             return RouterReply::raw("<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad Gateway</h1>"
                                     "<hr>nginx</body></html>")
@@ -1494,7 +1822,8 @@ private:
         if (!modal || !modal->isWindow() || !shownMessages().isEmpty() || busyCovers() > 0 || !m_typed.isEmpty())
             return false;
         const QLatin1String name(modal->metaObject()->className());
-        if (kPlayed.contains(name) || (kListActions.contains(name) && m_steps.at(m_current).inPlay))
+        if (kPlayed.contains(name) || (kListActions.contains(name) && m_steps.at(m_current).inPlay)
+            || (kPlayOpened.contains(name) && m_steps.at(m_current).more))
             return false;
         const qint64 at = std::max(m_lastAt, m_lastKeyAt) + 400;
         if (releaseDueBy(at))
@@ -1522,6 +1851,7 @@ private:
             return false;
         const Held due = m_held.takeAt(first);
         advanceTo(due.due);
+        m_lastReleased = due.call;
         trace(QStringLiteral("reply to call %1").arg(due.call));
         if (m_spoiled.contains(due.call))
             m_spoiled[due.call].releasedAt = m_now;
@@ -1720,6 +2050,8 @@ private:
                 || (action.kind == Action::Char && m_now - m_lastCharAt >= Varo_KeyGuard::kTypingPauseMs))) {
             if (m_runReason)
                 m_reasons.insert(m_typed);
+            if (visibleWindow("Varo_Dlg_Setting"))
+                m_settingMayPick = true;
             m_left.insert(m_typed);
             m_typed.clear();
         }
@@ -1877,7 +2209,8 @@ private:
         const bool atStation =
             (modal
              && (kPlayed.contains(QLatin1String(modal->window()->metaObject()->className()))
-                 || kListActions.contains(QLatin1String(modal->window()->metaObject()->className()))))
+                 || kListActions.contains(QLatin1String(modal->window()->metaObject()->className()))
+                 || kPlayOpened.contains(QLatin1String(modal->window()->metaObject()->className()))))
             || qobject_cast<Varo_Dlg_Login *>(m_main.data());
         // Typed into a text to edit it: the Return takes the field's whole text.
         const bool joined = m_runJoined && m_runField && m_runField == QApplication::focusWidget();
@@ -1893,17 +2226,31 @@ private:
         if (joined)
             m_pressedOn[m_runField->text()] += 1;
         const QWidget *focus = QApplication::focusWidget();
-        const bool picks =
-            !scan && (qobject_cast<const QComboBox *>(focus) || qobject_cast<const QAbstractItemView *>(focus));
+        // One or two keys and Return pick; three or more pick nothing and
+        // are kept as a scan is.
+        const bool picks = !scan && m_typed.size() <= 2
+                           && (qobject_cast<const QComboBox *>(focus) || qobject_cast<const QAbstractItemView *>(focus));
+        if (picks && visibleWindow("Varo_Dlg_Setting"))
+            m_settingMayPick = true;
         m_entered.append({std::exchange(m_typed, {}), m_typedFrom, scan, atStation, m_now, joined, picks,
                           m_typedAt, m_calls, std::exchange(m_afterClose, QString()), m_runKept && keptNow(),
-                          m_steps.at(m_typedFrom).secret, qobject_cast<Varo_Dlg_Login *>(m_main.data()) != nullptr});
+                          m_steps.at(m_typedFrom).secret, qobject_cast<Varo_Dlg_Login *>(m_main.data()) != nullptr,
+                          m_steps.at(m_typedFrom).behindClose});
     }
 
     void act(const Deed &deed, QWidget *window)
     {
-        if (deed.kind == Deed::Look)
+        if (deed.kind == Deed::Look) {
+            if (deed.home)
+                lookHome();
             return;
+        }
+        if (deed.kind == Deed::Edition) {
+            // The main window as the edition shows it, too.
+            edition = deed.row;
+            m_main->setWindowState(isFullScreenEdition() ? Qt::WindowFullScreen : Qt::WindowNoState);
+            return;
+        }
         // The operator turned to something else since a list's window closed.
         if (deed.kind != Deed::Answer)
             m_giveBack.clear();
@@ -1938,9 +2285,24 @@ private:
             clickNamed(deed.button);
             return;
         case Deed::Look:
+        case Deed::Edition:
         case Deed::None:
             return;
         }
+    }
+
+    // After a scan right behind a window's close: the main window is in
+    // front, with at most the message that tells the scan over it; its
+    // Return opened nothing.
+    void lookHome()
+    {
+        QWidget *front = topModal();
+        if (!front || qobject_cast<Varo_Dlg_Message *>(front))
+            return;
+        m_found << QStringLiteral("after a scan right behind a window's close, %1 was in front at step %2, not the "
+                                  "main window")
+                       .arg(QLatin1String(front->metaObject()->className()))
+                       .arg(m_current + 1);
     }
 
     // A press that ends no typing: what the field holds may be entered again.
@@ -2030,7 +2392,8 @@ private:
             return;
         }
         QWidget *front = topModal();
-        const QString wanted = kOpened.value(kOpeners.indexOf(deed.button));
+        const QString wanted = kOpeners.contains(deed.button) ? kOpened.value(kOpeners.indexOf(deed.button))
+                                                              : kPlayOpened.value(kPlayOpeners.indexOf(deed.button));
         if (!front) {
             if (wanted.isEmpty()) {
                 m_moves = 0;
@@ -2270,6 +2633,22 @@ private:
                 faults << QStringLiteral("拦截 sent the reason \"%1\", not what was typed into its box (%2)")
                               .arg(reason, QStringList(m_reasons.values()).join(QStringLiteral(", ")));
             updates += call.method == kUpdate;
+            // The login sends the account and the password as typed, into
+            // whichever of its fields or its list they were typed.
+            if (call.method == kLogin) {
+                const QString account = call.params.value(QLatin1String("username")).toString() + QLatin1Char('@')
+                                        + call.params.value(QLatin1String("tenantid")).toString();
+                const QString hash = QString::fromLatin1(
+                    QCryptographicHash::hash(kPassword.toUtf8(), QCryptographicHash::Md5).toHex());
+                if (account != kAccount || call.params.value(QLatin1String("password")).toString() != hash)
+                    faults << QStringLiteral("the login sent the account \"%1\" %2, not the account and password "
+                                             "typed (call %3)")
+                                  .arg(account,
+                                       call.params.value(QLatin1String("password")).toString() == hash
+                                           ? QStringLiteral("with the password typed")
+                                           : QStringLiteral("with another password"))
+                                  .arg(i);
+            }
             for (const QString &value : typedValues(call)) {
                 if (!entered(value))
                     faults << QStringLiteral("sent a number never entered whole (a part or a join): %1")
@@ -2345,8 +2724,9 @@ private:
         for (int e = 0; e < m_entered.size(); ++e) {
             const QString &text = m_entered.at(e).text;
             bool seen = m_shown.contains(text);
+            // An echo's "（未匹配）" lasts to the next key: it tells nothing.
             for (const QString &label : m_shownLabels)
-                seen = seen || label.contains(text);
+                seen = seen || (label.contains(text) && !label.contains(QStringLiteral("（未匹配）")));
             for (const Message &message : m_messages)
                 seen = seen || message.text.contains(text);
             for (const RouterCall &call : journal)
@@ -2374,6 +2754,17 @@ private:
                                                                "a tone alone does not tell it)")
                                               : QString());
         }
+        // A scan right behind the key or click that closed a window goes
+        // back to the main window whole, which tells it in words.
+        for (const Entered &entry : m_entered)
+            if (entry.behindClose
+                && std::none_of(m_messages.cbegin(), m_messages.cend(), [&entry](const Message &m) {
+                       return m.shownAt >= entry.startedAt && m.text.contains(entry.text);
+                   }))
+                faults << QStringLiteral("\"%1\" scanned right behind a window's close (step %2) was not told whole "
+                                         "at the main window")
+                              .arg(entry.text)
+                              .arg(entry.step + 1);
         // The list gives the keyboard back to 物流单号 as its window closes:
         // a scan right after it lands there (or is searched), never on a
         // button that drops it with the tone.
@@ -2450,12 +2841,23 @@ private:
             // setting) are not the operator's action.
             if (reply.releasedAt < 0 || (reply.number.isEmpty() && !ApiRequest::changesState(reply.method)))
                 continue;
-            const bool unknown = reply.spoil == Spoil::Drop
-                                 || (reply.spoil != Spoil::Empty && ApiRequest::changesState(reply.method));
+            const bool refusal = isRefusal(reply.spoil);
+            const bool unknown = !refusal
+                                 && (reply.spoil == Spoil::Drop
+                                     || (reply.spoil != Spoil::Empty && ApiRequest::changesState(reply.method)));
+            // A refusal is told in its own words (a list by its first, as a
+            // list of messages is); one that says none is of unknown outcome.
+            const QStringList words = reply.spoil == Spoil::ErrorsText     ? QStringList{kRefusalText}
+                                      : reply.spoil == Spoil::ErrorsObject ? QStringList{kRefusalMessage}
+                                      : reply.spoil == Spoil::ErrorsBare   ? QStringList{kUnknownOutcome}
+                                                                           : kRefusalList.mid(0, 1);
             const auto fits = [&](const Message &message) {
                 // After it, the list's refresh first, say.
                 if (message.shownAt < reply.releasedAt)
                     return false;
+                if (refusal)
+                    return std::all_of(words.cbegin(), words.cend(),
+                                       [&message](const QString &word) { return message.text.contains(word); });
                 if (reply.spoil == Spoil::Empty)
                     return message.text.contains(QStringLiteral("未找到"))
                            && message.text.contains(QLatin1Char('[') + reply.number + QLatin1Char(']'));
@@ -2472,13 +2874,27 @@ private:
                                      .arg(it.key())
                                      .arg(m_callSteps.value(it.key(), -1) + 1)
                                      .arg(spoilText(reply.spoil));
-            if (found < 0)
+            if (found < 0 && refusal)
+                faults << head + QStringLiteral(": not told with its words (%1)").arg(words.join(QStringLiteral(", ")));
+            else if (found < 0)
                 faults << head
                               + (reply.spoil == Spoil::Empty ? QStringLiteral(": no message said it found nothing")
                                  : unknown ? QStringLiteral(": not told as of unknown outcome")
                                            : QStringLiteral(": not told as a failure"));
             else
                 used[found] = true;
+            // Nothing refused is shown, sounded or marked as done.
+            if (refusal) {
+                for (const Message &message : m_messages)
+                    if (message.afterCall == it.key() && tellsDone(message.text))
+                        faults << head + QStringLiteral(", yet \"%1\" was shown").arg(message.text);
+                if (m_successTones.contains(it.key()))
+                    faults << head + QStringLiteral(", yet the success tone played");
+                const QList<RouterCall> journal = m_service.journal();
+                for (int c = 0; c < journal.size(); ++c)
+                    if (m_callAfter.value(c, -1) == it.key() && kMarks.contains(journal.at(c).method))
+                        faults << head + QStringLiteral(", yet it was marked as done: ") + callText(c, journal.at(c));
+            }
             if (reply.spoil == Spoil::Empty
                 && std::none_of(m_errorTones.cbegin(), m_errorTones.cend(),
                                 [&reply](qint64 at) { return at >= reply.releasedAt; }))
@@ -2599,7 +3015,12 @@ private:
     int m_mustClose = -1;         // a message a person's Return was allowed to answer
     QString m_closeBy;
     QSet<QString> m_reasons;      // typed into 拦截's open reason box
-    QSet<QString> m_chosen;       // values 设置 showed as it was left
+    QSet<QString> m_chosen;       // values 设置 showed as it opened, or as it was left after a pick
+    QStringList m_settingShown;   // 设置's combo boxes as it opened, in their order
+    bool m_settingMayPick = false; // a typing there ended as a pick
+    int m_lastReleased = -1;       // the call whose held reply was released last
+    QList<int> m_callAfter;        // for each call, the call released last as it came
+    QList<int> m_successTones;     // for each success tone, the call released last as it played
     qint64 m_loggedInAt = -1;     // the login opened the main window
     bool m_runKept = false;       // the run going on began while a window worked, asked or opened
     bool m_runReason = false;     // and into 拦截's open reason box
@@ -2698,7 +3119,11 @@ void tst_Shift::shift_data()
 {
     QTest::addColumn<unsigned>("seed");
     // Seeds whose shifts must pass; a seed found failing becomes a case row
-    // of the table its fault belongs to.
+    // of the table its fault belongs to. Their last plays met, before they
+    // were mended: a refusal in another shape taken as done (10, 17, 91, 96,
+    // 114), a number typed into 设置's list lost (1, 101), the login's open
+    // list typing nowhere (29, 81), numbers scanned into 二次分拣确认's
+    // detail lost (7, 121, 128).
     for (const unsigned seed :
          {1u, 7u, 10u, 16u, 17u, 27u, 29u, 34u, 49u, 81u, 82u, 91u, 92u, 101u, 114u, 121u, 128u, 131u, 143u})
         QTest::addRow("seed %u", seed) << seed;
@@ -2718,6 +3143,9 @@ void tst_Shift::shift_data()
     // over it, the rest under it (685).
     for (const unsigned seed : {4u, 617u, 685u})
         QTest::addRow("seed %u", seed) << seed;
+    // A person's number typed 0.16 s after Escape closed 扫描's item check,
+    // told and left in 物流单号 cut to its last keys (206).
+    QTest::addRow("seed %u", 206u) << 206u;
     for (const unsigned seed : seedsFrom(qgetenv("VARO_SHIFT_SEEDS")))
         QTest::addRow("seed %u (by hand)", seed) << seed;
 }
@@ -2725,6 +3153,9 @@ void tst_Shift::shift_data()
 void tst_Shift::shift()
 {
     QFETCH(unsigned, seed);
+    // A play may have left the full-screen edition on: each shift begins in
+    // the windowed one.
+    edition = 0;
     // Each shift begins as a first run does, whatever the one before left:
     // the sample's print settings with no printer (nothing is printed, and
     // 设置 shows what the file holds), no column layout, no remembered account.
@@ -2784,6 +3215,7 @@ void tst_Shift::shift()
         faults = shift.faults(loop);
         stepList = shift.stepList();
     }
+    edition = 0;
     // The main window a login opened belongs to nobody.
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top != home.get() && qobject_cast<Varo_Dlg_Main *>(top))
