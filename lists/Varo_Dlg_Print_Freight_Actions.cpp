@@ -181,6 +181,7 @@ QString Varo_Dlg_Print_Freight::fillElectronicNumber(const FreightOrder &order)
     request.setCarrierId(order.carrierId());
     Varo_Call::Options quiet;
     quiet.tellFailure = false;
+    quiet.number = order.number();
     const Varo_CallResult result = Varo_Call::run(request, QStringLiteral("正在获取物流单号..."), QString(), quiet);
     if (!result.ok())
         return Varo_FreightActions::reasonText(QStringLiteral("获取物流单号失败!"), QStringLiteral("获取物流单号"),

@@ -172,7 +172,7 @@ void Varo_Dlg_Pick_Confirm_Second_Detail::on_btn_confirm_clicked()
     OrderSecondConfirmFreightRequest request;
     request.setIds({QJsonValue(id)});
     if (runPickingConfirmation(this, request, QString(), QStringLiteral("二次分拣确认失败"),
-                               QStringLiteral("二次分拣确认完成")))
+                               QStringLiteral("二次分拣确认完成"), m_rows.first().freightOrderNumber()))
         done(1);
 }
 

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTreeWidget>
+#include <functional>
 
 using PrintOrder::Varo_PrintOrderDlg;
 
@@ -40,9 +41,27 @@ template <typename Record> QList<QJsonValue> idsOf(const QVector<Record> &record
     return ids;
 }
 
+// The numbers the records are known by, named when a call's outcome is unknown.
+template <typename Record, typename NumberOf> QString numbersOf(const QVector<Record> &records, NumberOf numberOf)
+{
+    QStringList numbers;
+    for (const Record &record : records)
+        numbers.append(std::invoke(numberOf, record));
+    return Varo_Call::numbersText(numbers);
+}
+
+Varo_CallResult runFor(const ApiRequest &request, const QString &busyText, const QString &failureText,
+                       const QString &numbers)
+{
+    Varo_Call::Options options;
+    options.number = numbers;
+    return Varo_Call::run(request, busyText, failureText, options);
+}
+
 // Reports the documents as printed with one call of the request's method.
 template <typename Request, typename Record>
-bool reportPrinted(const QVector<Record> &records, const QString &busyText, const QString &failureText)
+bool reportPrinted(const QVector<Record> &records, QString (Record::*number)() const, const QString &busyText,
+                   const QString &failureText)
 {
     if (records.isEmpty()) {
         showInfo(kChooseFirst);
@@ -50,21 +69,22 @@ bool reportPrinted(const QVector<Record> &records, const QString &busyText, cons
     }
     Request request;
     request.setIds(idsOf(records));
-    return Varo_Call::run(request, busyText, failureText).ok();
+    return runFor(request, busyText, failureText, numbersOf(records, number)).ok();
 }
 
 } // namespace
 
 bool reportPickingPrinted(const QVector<Picking> &pickings)
 {
-    return reportPrinted<PrintPickingBatchRequest>(pickings, QStringLiteral("正在打印拣货单..."),
+    return reportPrinted<PrintPickingBatchRequest>(pickings, &Picking::number, QStringLiteral("正在打印拣货单..."),
                                                    QStringLiteral("拣货单打印出错,请重试"));
 }
 
 bool reportOutboundPrinted(const QVector<OutboundHead> &heads)
 {
     const QString number = heads.isEmpty() ? QString() : heads.first().freightOrderNumber();
-    return reportPrinted<PrintOutboundHeadBatchRequest>(heads, QStringLiteral("打印信息更新中..."),
+    return reportPrinted<PrintOutboundHeadBatchRequest>(heads, &OutboundHead::freightOrderNumber,
+                                                        QStringLiteral("打印信息更新中..."),
                                                         QStringLiteral("出库单[物流单号:") + number
                                                             + QStringLiteral("]打印出错,请重试"));
 }
@@ -130,8 +150,8 @@ QVector<Picking> Varo_Dlg_Print::mergePickingOrders(const QVector<Picking> &pick
         ids.append(picking.id());
     PickingMergeRequest request;
     request.setPickingHeadIdList(ids);
-    const Varo_CallResult merged =
-        Varo_Call::run(request, QStringLiteral("正在合并订单..."), QStringLiteral("合并失败!"));
+    const Varo_CallResult merged = runFor(request, QStringLiteral("正在合并订单..."), QStringLiteral("合并失败!"),
+                                          numbersOf(pickings, &Picking::number));
     if (!merged.ok())
         return {};
     return jsonArrayToRecords<Picking>(merged.reply.value(QStringLiteral("pickingList")).toArray());
@@ -187,7 +207,9 @@ bool Varo_Dlg_Print::printPutawayHeads()
 
     PutawayHeadPrintRequest request;
     request.setIds(idsOf(toMark));
-    if (!Varo_Call::run(request, QStringLiteral("打印信息更新中..."), QStringLiteral("上架单打印出错,请重试")).ok())
+    if (!runFor(request, QStringLiteral("打印信息更新中..."), QStringLiteral("上架单打印出错,请重试"),
+                numbersOf(toMark, &PutawayHead::number))
+             .ok())
         return false;
     return allPrinted;
 }
@@ -202,7 +224,12 @@ bool Varo_Dlg_Print::printInvoices(const QVector<OutboundInvoicing> &invoices)
     request.setIsInvoiced(true);
     request.setInvoiceUserId(passport.createdBy().toString());
     request.setInvoiceUserName(userName);
-    if (!Varo_Call::run(request, QStringLiteral("打印信息更新中..."), QStringLiteral("发票打印出错,请重试")).ok())
+    // Named by waybill, as the other calls name theirs; a row without one by its invoice.
+    const QString numbers = numbersOf(invoices, [](const OutboundInvoicing &invoice) {
+        const QString waybill = invoice.feightOrderNumber();
+        return waybill.trimmed().isEmpty() ? invoice.invoiceNumber() : waybill;
+    });
+    if (!runFor(request, QStringLiteral("打印信息更新中..."), QStringLiteral("发票打印出错,请重试"), numbers).ok())
         return false;
     showInfo(QStringLiteral("发票已打印完成"));
     return true;

@@ -87,6 +87,7 @@ bool Varo_Dlg_Print::printFreightOrders()
         printers.insert(carrier.id(), getFreightOrderPrinter(carrier.id()));
 
     QList<QJsonValue> wallEntries;
+    QStringList wallNumbers;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         const FreightOrder order = rowOrder(tree->topLevelItem(i));
         if (printers.value(order.carrierId()).isEmpty()) {
@@ -94,6 +95,7 @@ bool Varo_Dlg_Print::printFreightOrders()
             return false;
         }
         wallEntries.append(entry(tree->topLevelItem(i)->data(0, FreightIdRole).toString()));
+        wallNumbers.append(order.number());
     }
 
     FreightOrderUseBoxBatchRequest wallRequest;
@@ -101,7 +103,8 @@ bool Varo_Dlg_Print::printFreightOrders()
     // The request's own row version stays empty, so it is not sent.
     wallRequest.setRowVersion(QString());
     const Varo_CallResult wall =
-        runWaiting(wallRequest, QStringLiteral("波次墙占用中..."), QStringLiteral("波次墙通过失败,请重试"));
+        runWaiting(wallRequest, QStringLiteral("波次墙占用中..."), QStringLiteral("波次墙通过失败,请重试"),
+                   Varo_Call::numbersText(wallNumbers));
     if (!wall.ok())
         return false;
 

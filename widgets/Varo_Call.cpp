@@ -57,6 +57,16 @@ QString unknownOutcomeText(const QString &number)
     return QStringLiteral("已停止等待服务器答复, 结果未知") + which + QStringLiteral("\n请重新扫描或查询确认");
 }
 
+QString numbersText(const QStringList &numbers)
+{
+    QStringList named;
+    for (const QString &number : numbers) {
+        if (!number.trimmed().isEmpty())
+            named.append(number.trimmed());
+    }
+    return named.join(QStringLiteral(", "));
+}
+
 QString unusableReplyText(const QString &step)
 {
     return step + QStringLiteral("\n服务器返回的数据无法使用(缺少单据ID), 未提交");

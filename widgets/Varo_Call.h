@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class ApiRequest;
@@ -54,6 +55,10 @@ QString failureMessage(const QString &failureText, const Varo_CallResult &result
 // the call was for, when it was for one, is named: the parcel to check.
 QString unknownOutcomeText(const QString &number = QString());
 
+// Several numbers named as one, as the messages list them: joined by ", ",
+// the empty ones left out. The message cuts a long text and logs it whole.
+QString numbersText(const QStringList &numbers);
+
 // What the operator is told when a reply's record has no usable id (not a
 // non-empty string): nothing is sent for it.
 QString unusableReplyText(const QString &step);
@@ -72,7 +77,7 @@ struct Options
     bool closable = true;      // the operator may close the busy overlay
     bool tellFailure = true;   // show failureMessage on failure
     QWidget *parent = nullptr; // covered window; null covers the active one
-    QString number;            // the one number the call is for, named when its outcome is unknown
+    QString number;            // the number(s) the call is for (numbersText), named when its outcome is unknown
 };
 
 // Runs method/params behind the busy overlay with busyText. On failure logs

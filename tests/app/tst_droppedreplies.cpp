@@ -8,12 +8,17 @@
 // scan kept while the call waited or under the message is told in words,
 // never put over it.
 
+#include "lists/Varo_Dlg_Invoice.h"
 #include "picking/Varo_Dlg_Pick_Confirm.h"
 #include "service/requests/PassOutboundShipRequest.h"
 #include "service/requests/PassOutboundWeightRequest.h"
+#include "service/Varo_Session.h"
+#include "service/requests/OutboundInvoicingFindRequest.h"
 #include "service/requests/PickingByNumbersConfirmRequest.h"
+#include "service/requests/PrintInvoicingBatchRequest.h"
 #include "stations/Varo_Dlg_Send.h"
 #include "stations/Varo_Dlg_Weigh.h"
+#include "tests/support/DocumentListFixtures.h"
 #include "tests/support/SampleRun.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
@@ -73,6 +78,10 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce_data()
         << "send" << false << "SF7300000008" << ship << droppedLate << "waiting";
     QTest::newRow("出库, a scan kept under the message")
         << "send" << false << "SF7300000008" << ship << dropped << "told";
+    // Two invoices ticked: both parcels named.
+    QTest::newRow("打印发票, two rows ticked")
+        << "invoice" << false << "ZT7300000001, ZT7300000002" << PrintInvoicingBatchRequest::methodName() << dropped
+        << QString();
 }
 
 void tst_DroppedReplies::actionToldUnknownAndSentOnce()
@@ -94,6 +103,28 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
     // again, and say so.
     fx.service.script(method, reply);
     const QString unknown = Varo_Call::unknownOutcomeText(number);
+    if (station == QLatin1String("invoice")) { // its message answered as it comes
+        loginAccount = QStringLiteral("zhang@1001");
+        passport = Passport(QJsonObject{{"id", "S1"}, {"createdBy", "user-7"}});
+        QJsonArray rows;
+        for (const QString &waybill : number.split(QStringLiteral(", ")))
+            rows.append(QJsonObject{{"id", "V" + waybill.right(1)},
+                                    {"invoiceNumber", "0441000260" + waybill.right(1)},
+                                    {"feightOrderNumber", waybill}});
+        fx.service.setHandler(OutboundInvoicingFindRequest::methodName(),
+                              [rows](const RouterCall &) { return RouterReply::result(rows, rows.size()); });
+        auto list = openList<Varo_Dlg_Invoice>();
+        QTest::mouseClick(list->findChild<QPushButton *>(QStringLiteral("btn_search")), Qt::LeftButton);
+        QTRY_COMPARE(listTree(*list)->topLevelItemCount(), 2);
+        clickRows(*list, {0, 1});
+        QTest::mouseClick(list->findChild<QPushButton *>(QStringLiteral("btn_print")), Qt::LeftButton);
+        QTRY_VERIFY(!fx.messages().isEmpty());
+        QCOMPARE(fx.service.calls(method).size(), 1);
+        QCOMPARE(fx.messages(), QStringList{unknown});
+        // Not done as far as anyone knows: the rows stay ticked.
+        QCOMPARE(checkedRows(*list), (QList<int>{0, 1}));
+        return;
+    }
     fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, unknown, DialogAnswerer::LeaveOpen);
 
     std::unique_ptr<QDialog> window;

@@ -89,7 +89,7 @@ Play playOf(const QString &station)
     if (station == QStringLiteral("上架"))
         return {UpdatePutAwayDistBatchRequest::methodName(), kPutaway, QStringLiteral("上架成功！"), {}};
     if (station == QStringLiteral("打印发票"))
-        return {PrintInvoicingBatchRequest::methodName(), QString(), QStringLiteral("发票已打印完成"), {}};
+        return {PrintInvoicingBatchRequest::methodName(), kWaybill, QStringLiteral("发票已打印完成"), {}};
     if (station == QStringLiteral("称重"))
         return {PassOutboundWeightRequest::methodName(),
                 kWaybill,
@@ -97,7 +97,7 @@ Play playOf(const QString &station)
                 {NotWeightCountOutboundRequest::methodName()}};
     if (station == QLatin1String("the print centre"))
         return {FreightOrderUseBoxBatchRequest::methodName(),
-                QString(),
+                QStringLiteral("WB-A"),
                 QString(),
                 {PrintFeightBatchRequest::methodName()}};
     return {OutboundPassPackRequest::methodName(), kWaybill, QString(), {NotPackCountOutboundRequest::methodName()}};

@@ -386,7 +386,8 @@ void tst_DlgPickConfirmSecondDetail::confirmSendsTheFreightOrderAndReturnsOne()
 
 void tst_DlgPickConfirmSecondDetail::refusedConfirmationKeepsTheDialog_data()
 {
-    addRefusalRows(QStringLiteral("二次分拣确认失败"), QStringLiteral("物流单已二次分拣"), RefusedCall::Confirmation);
+    addRefusalRows(QStringLiteral("二次分拣确认失败"), QStringLiteral("物流单已二次分拣"), RefusedCall::Confirmation,
+                   QStringLiteral("SF1300000001"));
 }
 
 void tst_DlgPickConfirmSecondDetail::rowsWithoutFreightOrderIdAreNeverConfirmed()

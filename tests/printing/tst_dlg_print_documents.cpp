@@ -17,6 +17,7 @@
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PrintCentreFixture.h"
 #include "tests/support/RecordingSoundPlayer.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
 
 #include <QApplication>
@@ -194,6 +195,10 @@ void TestDlgPrintDocuments::pickListChainStops_data()
         << "无" << ok << ok << true << false << QStringList{kNoPrinter} << QStringList{};
     QTest::newRow("report fails") << kPrinter << RouterReply::error("70", "拣货单已作废") << ok << true << false
                                   << QStringList{"拣货单打印出错,请重试\n拣货单已作废"} << QStringList{kPickReport};
+    // The lists may have been marked: told as unknown, naming them.
+    QTest::newRow("report's connection closed without a reply")
+        << kPrinter << RouterReply::dropped() << ok << true << false
+        << QStringList{Varo_Call::unknownOutcomeText("PK-P1")} << QStringList{kPickReport};
     QTest::newRow("outbound offer declined")
         << kPrinter << ok << ok << false << true << QStringList{kOutboundOffer} << QStringList{kPickReport};
     QTest::newRow("outbound query fails")
@@ -292,20 +297,27 @@ void TestDlgPrintDocuments::mergeButtonPrintsMergedAndReportsShown()
 void TestDlgPrintDocuments::mergeFailures_data()
 {
     QTest::addColumn<QVector<Picking>>("input");
+    QTest::addColumn<RouterReply>("reply");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("methods");
 
-    QTest::newRow("nothing to merge") << QVector<Picking>{} << "请先选择要合并的订单!" << QStringList{};
-    QTest::newRow("service refuses") << QVector<Picking>{picking("P1", "F1"), picking("P2", "F1")}
+    const RouterReply refused = RouterReply::error("90", "拣货单状态不一致");
+    QTest::newRow("nothing to merge") << QVector<Picking>{} << refused << "请先选择要合并的订单!" << QStringList{};
+    QTest::newRow("service refuses") << QVector<Picking>{picking("P1", "F1"), picking("P2", "F1")} << refused
                                      << "合并失败!\n拣货单状态不一致" << QStringList{kMerge};
+    // The lists may have been merged: told as unknown, naming them all.
+    QTest::newRow("connection closed without a reply")
+        << QVector<Picking>{picking("P1", "F1"), picking("P2", "F1")} << RouterReply::dropped()
+        << Varo_Call::unknownOutcomeText("PK-P1, PK-P2") << QStringList{kMerge};
 }
 
 void TestDlgPrintDocuments::mergeFailures()
 {
     QFETCH(QVector<Picking>, input);
     QFETCH(QString, message);
+    QFETCH(RouterReply, reply);
     QFETCH(QStringList, methods);
-    fx->service.script(kMerge, RouterReply::error("90", "拣货单状态不一致"));
+    fx->service.script(kMerge, reply);
 
     QVERIFY(Varo_Dlg_Print::mergePickingOrders(input).isEmpty());
     QCOMPARE(fx->messages(), QStringList({message}));
@@ -388,6 +400,10 @@ void TestDlgPrintDocuments::putawayRowsMarked_data()
     QTest::newRow("mark fails") << QVector<PutawayHead>{putaway(1, false)} << kPrinter
                                 << RouterReply::error("92", "上架单已过账") << false
                                 << QStringList{"上架单打印出错,请重试\n上架单已过账"} << texts({"U1"}) << 1;
+    QTest::newRow("mark's connection closed without a reply, the rows to mark named")
+        << QVector<PutawayHead>{putaway(1, false), putaway(2, true), putaway(3, false)} << kPrinter
+        << RouterReply::dropped() << false << QStringList{Varo_Call::unknownOutcomeText("PA-1, PA-3")}
+        << texts({"U1", "U3"}) << 3;
     QTest::newRow("no putaway printer") << QVector<PutawayHead>{putaway(1, false)} << "无" << ok << false
                                         << QStringList{kNoPrinter} << none << 0;
 }

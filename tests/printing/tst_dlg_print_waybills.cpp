@@ -321,10 +321,11 @@ void TestDlgPrintWaybills::runStops_data()
                                      << QStringList{"波次墙通过失败,请重试\n波次墙已满"} << QStringList{kUseBox};
     // The claim may have been made: it goes out once and is told as unknown.
     QTest::newRow("wave wall's connection closed without a reply")
-        << two << RouterReply::dropped() << ok << QStringList{Varo_Call::unknownOutcomeText()} << QStringList{kUseBox};
+        << two << RouterReply::dropped() << ok << QStringList{Varo_Call::unknownOutcomeText("WB-A, WB-B")}
+        << QStringList{kUseBox};
     const RouterReply page = RouterReply::raw("<html><body>502 Bad Gateway</body></html>");
     QTest::newRow("wave wall's reply a gateway's page")
-        << two << page << ok << QStringList{Varo_Call::unknownOutcomeText()} << QStringList{kUseBox};
+        << two << page << ok << QStringList{Varo_Call::unknownOutcomeText("WB-A, WB-B")} << QStringList{kUseBox};
     QTest::newRow("every row refused, unknown ids counted")
         << two << refused << ok << QStringList{"共有3张物流单不能占用波次墙", "没有可以打印的物流单"}
         << QStringList{kUseBox};
