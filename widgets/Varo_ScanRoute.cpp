@@ -508,9 +508,9 @@ bool Varo_ScanHome::free() const
 
 // What is kept. A typing going on is judged once it has ended, never as the
 // window becomes free: kept whole till then (a scan, one key, a person's),
-// it goes on where its next key lands; a window that collects its keys, or
-// a field for a person's type-ahead as its window opened, shows a person's
-// at once. Text left that is one or two characters is dropped.
+// it goes on where its next key lands; a window that collects its keys, or a field for a person's type-ahead as
+// its window opened, shows a person's at once, unless a key kept (Escape) acts first: the typing goes on behind
+// it, in the window it leaves on top. Text left that is one or two characters is dropped.
 Varo_TypedScans Varo_ScanHome::takeScans()
 {
     Varo_TypedScans scans = std::exchange(m_scans, {});
@@ -518,7 +518,7 @@ Varo_TypedScans Varo_ScanHome::takeScans()
     bool fast = false;
     const bool scan = !Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && fast;
     if (!scans.typed.isEmpty() && Varo_KeyGuard::typingKeptBy(this)
-        && (scan || (!m_collectTyped && (!keptOpening || typesNowhere())))) {
+        && (scan || !m_keys.isEmpty() || (!m_collectTyped && (!keptOpening || typesNowhere())))) {
         m_scans.typed = std::exchange(scans.typed, QString());
     } else if (!scans.typed.isEmpty()) {
         Varo_KeyGuard::runMoved(this, nullptr);

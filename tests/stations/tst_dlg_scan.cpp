@@ -994,14 +994,17 @@ void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt_data()
     QTest::addColumn<bool>("waybillFirst");
     QTest::addColumn<bool>("confirm");   // F5 passes the complete check, else Escape leaves it
     QTest::addColumn<bool>("keyAsItOpens"); // that key pressed after the codes, as it still opens
+    QTest::addColumn<QString>("person"); // a number a person begins after that key, ends at the station
     const QString invoice = OutboundInvoicingFindRequest::methodName();
     const QString setting = CustomerSetFindRequest::methodName();
-    QTest::newRow("invoice query, left") << invoice << true << false << false;
-    QTest::newRow("invoice query, item first, passed") << invoice << false << true << false;
-    QTest::newRow("customer setting query, left") << setting << true << false << false;
-    QTest::newRow("customer setting query, passed") << setting << true << true << false;
-    QTest::newRow("invoice query, item first, F5 as it opens: passed") << invoice << false << true << true;
-    QTest::newRow("customer setting query, F5 as it opens: passed") << setting << true << true << true;
+    QTest::newRow("invoice query, left") << invoice << true << false << false << QString();
+    QTest::newRow("invoice query, item first, passed") << invoice << false << true << false << QString();
+    QTest::newRow("customer setting query, left") << setting << true << false << false << QString();
+    QTest::newRow("customer setting query, passed") << setting << true << true << false << QString();
+    QTest::newRow("invoice query, item first, F5 as it opens: passed") << invoice << false << true << true << QString();
+    QTest::newRow("customer setting query, F5 as it opens: passed") << setting << true << true << true << QString();
+    QTest::newRow("invoice query, Escape as it opens, a person's number begun behind it")
+        << invoice << true << false << true << "SF7300000012";
 }
 
 // The waybill's lookup goes on after get.scan: the check asks for the
@@ -1009,13 +1012,16 @@ void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt_data()
 // waybill and an item scanned then belong to that lookup: the item is
 // counted in the check, and the waybill is offered at the station once the
 // check is left, not dropped with the error tone. F5 pressed after them
-// while the check still opens passes it once it is free.
+// while the check still opens passes it once it is free; Escape leaves it
+// first, and a person's number begun behind it goes on whole at the station.
 void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt()
 {
     QFETCH(QString, held);
     QFETCH(bool, waybillFirst);
     QFETCH(bool, confirm);
     QFETCH(bool, keyAsItOpens);
+    QFETCH(QString, person);
+    const int headKeys = 4; // of the person's number, typed as the check still opens
     StationFixture fx;
     serveItemCheck(fx.service, scanReplyFor("SF-D"));
     const RouterReply reply = held == OutboundInvoicingFindRequest::methodName()
@@ -1032,6 +1038,8 @@ void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt()
             typeAsScanner(detail, code);
         if (keyAsItOpens)
             pressAsPerson(detail, confirm ? Qt::Key_F5 : Qt::Key_Escape);
+        if (!person.isEmpty())
+            typeAtPace(detail, person.left(headKeys), 150, false);
     });
     QString counted = QStringLiteral("<not opened>");
     // Pressed as it opened, the key acts by itself once the check is free.
@@ -1049,7 +1057,13 @@ void TestDlgScan::nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt()
     if (!keyAsItOpens)
         QCOMPARE(counted, QStringLiteral("1"));
     QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + next});
-    QTRY_COMPARE(field(*station)->selectedText(), next);
+    if (person.isEmpty()) {
+        QTRY_COMPARE(field(*station)->selectedText(), next);
+    } else {
+        QTRY_VERIFY(!shownItemCheck());
+        typeOnAtPace(station.get(), person.mid(headKeys), 150, false);
+        QTRY_COMPARE(field(*station)->text(), person);
+    }
     QCOMPARE(scannedNumbers(fx.service), QStringList{"SF-D"});
     QTRY_VERIFY(!shownItemCheck());
     QCOMPARE(fx.service.calls(kPass).size(), confirm ? 1 : 0);
