@@ -35,6 +35,25 @@ namespace {
 
 const int kAutoLoginDelayMs = 500;
 
+// Whether a text holds the password, or a part of it, never to be told or
+// logged: three characters of a typed one in a row (all of a shorter one);
+// of a remembered one, whose words are not known here, all of it, found by
+// its hash.
+std::function<bool(const QString &)> holdsPassword(const QString &typed, const QString &remembered)
+{
+    return [typed, remembered](const QString &text) {
+        const int part = qMin(3, typed.size());
+        for (int at = 0; part > 0 && at + part <= typed.size(); ++at)
+            if (text.contains(typed.midRef(at, part)))
+                return true;
+        for (int from = 0; !remembered.isEmpty() && from < text.size(); ++from)
+            for (int size = 1; from + size <= text.size(); ++size)
+                if (Varo_Dlg_Login::passwordHash(text.mid(from, size)) == remembered)
+                    return true;
+        return false;
+    };
+}
+
 void warnDatabase(const char *step, const SqliteException &error)
 {
     qWarning().noquote() << QStringLiteral("Remembered users: %1 failed (%2: %3)")
@@ -258,7 +277,8 @@ bool Varo_Dlg_Login::login()
     const QString account = m_accountBox->text();
     const QPair<QString, QString> names = splitAccount(account);
     const QString remembered = ui->ledt_pwd->property("password").toString();
-    const QString password = remembered.isEmpty() ? passwordHash(ui->ledt_pwd->text()) : remembered;
+    const QString typed = remembered.isEmpty() ? ui->ledt_pwd->text() : QString();
+    const QString password = remembered.isEmpty() ? passwordHash(typed) : remembered;
 
     QJsonObject params;
     params.insert(QStringLiteral("username"), names.first);
@@ -311,20 +331,18 @@ bool Varo_Dlg_Login::login()
 
     m_loggedIn = true;
     QWidget *mainWindow = openMainWindow();
-    // What was typed under the cover after the operator sent the login is no
-    // password, but for what holds a part of it (typed again): the main
-    // window tells it, as any number it is handed. So it judges what it kept
-    // as it opened, and a typing going on as the login ends once that has
-    // ended whole there. Under a login that started by itself it may be one,
-    // typed unawares: never told.
-    if (!m_byItself) {
-        const auto isSecret = [password = ui->ledt_pwd->text()](const QString &text) {
-            return !password.isEmpty() && (text.contains(password) || password.contains(text));
-        };
+    // What was typed under the cover after the operator sent a password they
+    // typed is no password, but for what holds a part of it (typed again):
+    // the main window tells it, as any number it is handed, a typing going
+    // on as the login ends once it has ended whole there. After a remembered
+    // one, or under a login that started by itself, it may be the password,
+    // typed unawares: never told. Nor is the password typed on the main
+    // window later.
+    const auto isSecret = holdsPassword(typed, remembered);
+    if (!m_byItself && remembered.isEmpty())
         m_home->setSecret(isSecret);
-        if (Varo_ScanHome *home = Varo_ScanHome::of(mainWindow))
-            home->setSecret(isSecret);
-    }
+    if (Varo_ScanHome *home = Varo_ScanHome::of(mainWindow))
+        home->setSecret(isSecret);
     close();
     return true;
 }

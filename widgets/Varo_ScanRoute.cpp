@@ -137,14 +137,6 @@ QStringList Varo_TypedScans::all() const
     return typed.trimmed().isEmpty() ? texts : texts << typed.trimmed();
 }
 
-QStringList Varo_TypedScans::takeAll()
-{
-    const QStringList texts = all();
-    kept.clear();
-    typed.clear();
-    return texts;
-}
-
 void selectNumberField(const QWidget *window)
 {
     auto *field = qobject_cast<QLineEdit *>(window ? window->focusWidget() : nullptr);
@@ -570,6 +562,9 @@ void Varo_ScanHome::deliver()
     handOut();
     if (self)
         pressKeptKeys();
+    // The typing handed on under another window's secret has been judged.
+    if (self && m_scans.typed.isEmpty() && !Varo_KeyGuard::typingKeptBy(this))
+        m_lent = {};
 }
 
 bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool place)
@@ -661,7 +656,7 @@ void Varo_ScanHome::handOut()
     if (!field) {
         // None has the keyboard, or the one aimed at is hidden: said, never
         // dropped.
-        tell(toldOnly + scans.takeAll(), order);
+        tell(toldOnly + scans.all(), order);
         return;
     }
     deliverTo(field, toLed || toWork, scans, toldOnly, order);
@@ -814,8 +809,9 @@ void Varo_ScanHome::tell(const QStringList &told, const QStringList &order)
 
 QStringList Varo_ScanHome::notSecret(QStringList texts) const
 {
-    if (m_secret)
-        texts.erase(std::remove_if(texts.begin(), texts.end(), m_secret), texts.end());
+    for (const auto &secret : {m_secret, m_lent})
+        if (secret)
+            texts.erase(std::remove_if(texts.begin(), texts.end(), secret), texts.end());
     return texts;
 }
 
@@ -947,16 +943,16 @@ void Varo_ScanHome::handToOpener()
     Varo_ScanHome *home = opener(true);
     if (m_secret) {
         // A password is no other window's to offer: what holds a part of it
-        // gets the tone. A typing going on goes on there when that window
-        // knows the password too, judged once it has ended whole.
+        // gets the tone. A typing going on goes on there, judged by this
+        // window's rule once it has ended whole.
         Varo_TypedScans all = std::exchange(handed, {});
-        if (!m_secret(all.typed) || (home && home->m_secret))
-            handed.typed = std::exchange(all.typed, QString());
-        Varo_KeyGuard::runMoved(this, handed.typed.isEmpty() ? nullptr : this);
+        handed.typed = std::exchange(all.typed, QString());
+        if (home && !handed.typed.isEmpty())
+            home->m_lent = m_secret;
         for (const Varo_TypedScans::Kept &one : qAsConst(all.kept))
             if (!m_secret(one.text))
                 handed.kept.append(one);
-        all.dropped += all.kept.size() - handed.kept.size() + (all.typed.trimmed().isEmpty() ? 0 : 1);
+        all.dropped += all.kept.size() - handed.kept.size();
         toneDropped(all);
     }
     if (handed.isEmpty())
@@ -975,7 +971,7 @@ void Varo_ScanHome::handToOpener()
         return;
     // No field takes them here (the main window): numbers are told, never dropped with a tone alone.
     QStringList numbers;
-    for (const QString &text : handed.takeAll())
+    for (const QString &text : handed.all())
         if (Varo_KeyGuard::isNumber(text.trimmed()))
             numbers.append(text.trimmed());
     if (!numbers.isEmpty() && m_window && m_window->isVisible())

@@ -110,8 +110,6 @@ struct Varo_TypedScans
     QStringList texts(bool strays) const;
     // Numbers and strays in the order typed, then the unfinished text.
     QStringList all() const;
-    // All of it; emptied.
-    QStringList takeAll();
 };
 
 // Selects the whole text of the window's number field that has the
@@ -275,6 +273,7 @@ private:
     QList<Field> m_fields;
     bool m_anyMarked = false;
     std::function<bool(const QString &)> m_secret; // never told (setSecret)
+    std::function<bool(const QString &)> m_lent;   // the secret of a window that handed on a typing, till it is judged
     Offer m_markedOffer = Offer::InField;
     QPointer<QLineEdit> m_main;
     QPointer<QLineEdit> m_batchField;

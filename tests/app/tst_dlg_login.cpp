@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -1151,37 +1152,56 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow_data()
     QTest::addColumn<int>("early");         // keys of it typed before the program gets to the window
     QTest::addColumn<int>("pause");         // ms the person pauses after those, seen before the others come
     QTest::addColumn<QStringList>("told");  // on the main window
+    QTest::addColumn<bool>("remembered");   // the password sent is the remembered one, the login clicked
 
     QTest::newRow("a waybill scanned") << QStringList{"ZT7300000081"} << QList<int>{0} << QString() << 0 << 0
-                                       << QStringList{"ZT7300000081"};
+                                       << QStringList{"ZT7300000081"} << false;
     QTest::newRow("a number typed by a person")
-        << QStringList{"SF7300000004"} << QList<int>{200} << QString() << 0 << 0 << QStringList{"SF7300000004"};
+        << QStringList{"SF7300000004"} << QList<int>{200} << QString() << 0 << 0 << QStringList{"SF7300000004"}
+        << false;
     // A badge reader that types the password twice: never told.
     QTest::newRow("the password again, then a waybill") << QStringList{"varo-demo", "ZT7300000081"} << QList<int>{0, 0}
-                                                        << QString() << 0 << 0 << QStringList{"ZT7300000081"};
+                                                        << QString() << 0 << 0 << QStringList{"ZT7300000081"} << false;
     // The login ends while a person types: their number is told whole.
     QTest::newRow("a person's number going on as the login ends")
         << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 0 << 0
-        << QStringList{"ZT7300000009"};
+        << QStringList{"ZT7300000009"} << false;
     QTest::newRow("its next key reaching the main window first")
         << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 1 << 0
-        << QStringList{"ZT7300000009"};
+        << QStringList{"ZT7300000009"} << false;
     // The main window has opened between two of their keys: its last key
     // and Return are part of it all the same.
     QTest::newRow("a hesitation before its last key, the main window open by then")
         << QStringList{"ZT73000000"} << QList<int>{200} << QStringLiteral("09") << 1 << 400
-        << QStringList{"ZT7300000009"};
+        << QStringList{"ZT7300000009"} << false;
     // What holds a part of the password is never told, however the typing
     // was cut by the login's end: the password typed again, its tail, the
     // password twice in one typing.
     QTest::newRow("the password again, going on as the login ends")
-        << QStringList{"varo-d"} << QList<int>{200} << QStringLiteral("emo") << 0 << 0 << QStringList{};
+        << QStringList{"varo-d"} << QList<int>{200} << QStringLiteral("emo") << 0 << 0 << QStringList{} << false;
     QTest::newRow("the password's tail typed on the main window, a hesitation before it")
-        << QStringList{"varo-d"} << QList<int>{200} << QStringLiteral("emo") << 0 << 400 << QStringList{};
+        << QStringList{"varo-d"} << QList<int>{200} << QStringLiteral("emo") << 0 << 400 << QStringList{} << false;
     QTest::newRow("the password twice in one typing")
-        << QStringList{"varo-demovar"} << QList<int>{200} << QStringLiteral("o-demo") << 1 << 0 << QStringList{};
+        << QStringList{"varo-demovar"} << QList<int>{200} << QStringLiteral("o-demo") << 1 << 0 << QStringList{}
+        << false;
     QTest::newRow("a number, then the password in the same typing")
-        << QStringList{"ZT73"} << QList<int>{200} << QStringLiteral("varo-demo") << 0 << 0 << QStringList{};
+        << QStringList{"ZT73"} << QList<int>{200} << QStringLiteral("varo-demo") << 0 << 0 << QStringList{} << false;
+    QTest::newRow("a number holding three of the password's characters in a row")
+        << QStringList{"ZT73o-de0081"} << QList<int>{0} << QString() << 0 << 0 << QStringList{} << false;
+    // After a remembered password nothing typed under the login is told: it
+    // may be the password, typed again; nor is the password typed on the
+    // main window a moment later.
+    QTest::newRow("the password typed again after the remembered one")
+        << QStringList{"varo-demo"} << QList<int>{150} << QString() << 0 << 0 << QStringList{} << true;
+    QTest::newRow("a waybill scanned after the remembered password")
+        << QStringList{"ZT7300000081"} << QList<int>{0} << QString() << 0 << 0 << QStringList{} << true;
+    QTest::newRow("the password again after the remembered one, going on as the login ends")
+        << QStringList{"varo-d"} << QList<int>{150} << QStringLiteral("emo") << 0 << 0 << QStringList{} << true;
+    QTest::newRow("the remembered password's tail typed on the main window, a hesitation before it")
+        << QStringList{"varo-d"} << QList<int>{150} << QStringLiteral("emo") << 0 << 400 << QStringList{} << true;
+    QTest::newRow("the remembered password typed on the main window a moment later")
+        << QStringList{"ZT7300000081"} << QList<int>{0} << QStringLiteral("varo-demo") << 0 << 1500 << QStringList{}
+        << true;
 }
 
 // The operator's Return sends the login, and a scanner goes on while it
@@ -1196,8 +1216,11 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
     QFETCH(int, early);
     QFETCH(int, pause);
     QFETCH(QStringList, told);
+    QFETCH(bool, remembered);
     const QString login = QStringLiteral("api.system.pos.login");
     const QString password = QStringLiteral("varo-demo");
+    if (remembered)
+        insertUser(QStringLiteral("demo@1001"), md5Utf8(password), false, true, "2026-03-01 08:00:00");
     m_service->script(login, RouterReply::json(passportReply(QString::fromLatin1(kSession))).heldUntilReleased());
     const QString message = unhandledText(told);
     m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
@@ -1208,8 +1231,10 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
         clock.emplace();
     Varo_Dlg_Login dialog(nullptr);
     QVERIFY(varo::test::showActive(dialog));
-    typeAccount(dialog, QStringLiteral("demo@1001"));
-    typePassword(dialog, password);
+    if (!remembered) {
+        typeAccount(dialog, QStringLiteral("demo@1001"));
+        typePassword(dialog, password);
+    }
 
     // A window the main window opens on one of these keys (a Return that
     // pressed a button) is left at once, noted.
@@ -1226,7 +1251,8 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
     leave.start(50);
     varo::test::LogCapture log;
     QVERIFY(varo::test::whileHeld(
-        *m_service, login, &dialog, [&] { varo::test::pressAsPerson(&dialog, Qt::Key_Return); },
+        *m_service, login, &dialog,
+        [&] { remembered ? clickLogin(dialog) : varo::test::pressAsPerson(&dialog, Qt::Key_Return); },
         [&] {
             for (int i = 0; i < typed.size(); ++i)
                 varo::test::typeAtPace(&dialog, typed.at(i), paces.at(i), rest.isEmpty() || i + 1 < typed.size());
@@ -1259,8 +1285,15 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
     QTRY_COMPARE(m_answerer->messageTexts(), told.isEmpty() ? QStringList{} : QStringList{message});
     QVERIFY(varo::test::visibleTopLevel<Varo_Dlg_Main>());
     QCOMPARE(opened, QStringList{});
-    for (const QString &line : log.lines())
-        QVERIFY2(!line.contains(password), qPrintable(line));
+    // No part of the password in a message, a log line or a later call (the
+    // user name "demo" is a part of it, and shown as itself).
+    const QStringList user{QStringLiteral("demo")};
+    const QStringList giveAway = varo::test::holdingPartOf(log.lines() + m_answerer->messageTexts(), password, user);
+    QVERIFY2(giveAway.isEmpty(), qPrintable(giveAway.join('\n')));
+    for (const RouterCall &call : m_service->journal().mid(1)) {
+        const QString sent = QString::fromUtf8(QJsonDocument(call.params).toJson());
+        QVERIFY2(varo::test::holdingPartOf({sent}, password, user).isEmpty(), qPrintable(sent));
+    }
 }
 
 QTEST_MAIN(TestDlgLogin)

@@ -77,4 +77,25 @@ private:
     QStringList m_lines;
 };
 
+// The texts (log lines, shown messages) that hold a part of `password`:
+// three of its characters in a row, or all of a shorter one, once what they
+// may show for its own sake (`shown`: the account, which may share some with
+// it) is taken out. Empty when none gives any of it away.
+inline QStringList holdingPartOf(const QStringList &texts, const QString &password, const QStringList &shown = {})
+{
+    const int part = qMin(3, password.size());
+    QStringList holding;
+    for (const QString &text : texts) {
+        QString rest = text;
+        for (const QString &own : shown)
+            rest.remove(own);
+        for (int at = 0; part > 0 && at + part <= password.size(); ++at)
+            if (rest.contains(password.midRef(at, part))) {
+                holding.append(text);
+                break;
+            }
+    }
+    return holding;
+}
+
 } // namespace varo::test
