@@ -85,6 +85,7 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
     // password as fast as a scanner, and its Return logs in.
     Varo_KeyGuard::markScanField(m_accountBox);
     Varo_KeyGuard::markScanField(ui->ledt_pwd);
+    ui->ledt_pwd->installEventFilter(this);
     // What is typed while a login works or tells its refusal goes to the
     // field that had the keyboard once the dialog is free, as if typed
     // there then: it sends nothing, the next Return sends it. Never shown.
@@ -129,7 +130,23 @@ void Varo_Dlg_Login::showRememberedRow(bool autoLogin, bool remember, const QStr
     if (remember) {
         ui->ledt_pwd->setProperty("password", hash);
         ui->ledt_pwd->setText(hash);
+        ui->ledt_pwd->selectAll();
     }
+}
+
+bool Varo_Dlg_Login::eventFilter(QObject *watched, QEvent *event)
+{
+    // A remembered password stands as its hash, no password the operator
+    // typed: no part of it is theirs to edit. A click there (a second one, a
+    // double click) selects it whole, so what they type replaces it.
+    const QEvent::Type type = event->type();
+    if (watched != ui->ledt_pwd || ui->ledt_pwd->property("password").toString().isEmpty()
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease))
+        return QDialog::eventFilter(watched, event);
+    ui->ledt_pwd->setFocus(Qt::MouseFocusReason);
+    ui->ledt_pwd->selectAll();
+    return true;
 }
 
 void Varo_Dlg_Login::loadRememberedUsers()

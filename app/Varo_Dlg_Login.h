@@ -43,6 +43,9 @@ public slots:
     void on_ckbx_remember_clicked();
     void on_ledt_pwd_textEdited(const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void loadRememberedUsers();
     // Check boxes and, when remembered, the stored hash of one VARO_USER row.

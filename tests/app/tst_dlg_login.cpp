@@ -14,6 +14,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/KeyTyping.h"
 #include "support/LogCapture.h"
+#include "support/PointerGestures.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/TestRouterService.h"
 #include "tests/support/StationTestHelpers.h"
@@ -135,6 +136,8 @@ private slots:
     void freshWindowTakesTheAccountTypedWithoutAClick();
     void spaceOnRememberTicksAtOnce();
     void rememberedHashUntilThePasswordIsTyped();
+    void rememberedPasswordGivesWayToWhatIsTyped_data();
+    void rememberedPasswordGivesWayToWhatIsTyped();
     void anotherAccountLetsGoOfTheRememberedHash();
     void choosingARememberedAccountFillsItsHash();
     void typedOnTheOpenAccountListStandsInTheAccount_data();
@@ -672,6 +675,50 @@ void TestDlgLogin::rememberedHashUntilThePasswordIsTyped()
 
     QCOMPARE(m_service->lastCall("api.system.pos.login").params.value("password").toString(), md5Utf8(hash + "a"));
     QCOMPARE(userRow("demo@1001").hash, md5Utf8(hash + "a"));
+}
+
+void TestDlgLogin::rememberedPasswordGivesWayToWhatIsTyped_data()
+{
+    QTest::addColumn<QString>("gesture");  // on the password field: none, "click", "twice" (later), "double"
+    QTest::addColumn<bool>("fromAccount"); // a click in the account field took the keyboard there first
+
+    QTest::newRow("typed as the window shows it") << QString() << false;
+    QTest::newRow("a click while it has the keyboard") << "click" << false;
+    QTest::newRow("a second click") << "twice" << true;
+    QTest::newRow("a double click") << "double" << true;
+}
+
+// The remembered password is out of date (changed elsewhere): wherever the
+// window or the operator's clicks leave the keyboard in it, the one they
+// type replaces it whole, and that is what the login sends.
+void TestDlgLogin::rememberedPasswordGivesWayToWhatIsTyped()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, fromAccount);
+    insertUser("demo@1001", md5Utf8("old-pw"), false, true, "2026-03-01 08:00:00");
+
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(varo::test::showActive(dialog));
+    auto *password = child<QLineEdit>(dialog, "ledt_pwd");
+    QCOMPARE(QApplication::focusWidget(), password);
+    if (fromAccount) {
+        auto *account = child<QLineEdit>(dialog, "m_Edit");
+        varo::test::clickAt(account, account->rect().center());
+        QCOMPARE(QApplication::focusWidget(), account);
+    }
+    // Among its dots.
+    const QPoint middle = password->rect().center();
+    if (gesture == "click")
+        varo::test::clickAt(password, middle);
+    else if (!gesture.isEmpty())
+        varo::test::clickTwiceAt(password, middle, gesture == "double" ? 150 : 900);
+    QCOMPARE(QApplication::focusWidget(), password);
+    QCOMPARE(password->selectedText(), md5Utf8("old-pw"));
+
+    varo::test::typeAsPerson(&dialog, QStringLiteral("varo-demo"));
+    QTRY_COMPARE(m_service->calls("api.system.pos.login").size(), 1);
+    QCOMPARE(m_service->calls("api.system.pos.login").first().params.value("password").toString(),
+             md5Utf8(QStringLiteral("varo-demo")));
 }
 
 void TestDlgLogin::anotherAccountLetsGoOfTheRememberedHash()
