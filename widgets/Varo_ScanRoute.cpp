@@ -333,9 +333,8 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
 
 void Varo_ScanHome::runBegins()
 {
-    // Kept while the window worked or opened (here, or by the window it was
-    // opened from): before the key that begins the next run, as in one
-    // field.
+    // Kept while the window worked or opened (here, or by the window it was opened from): before the key that
+    // begins the next run, as in one field.
     if (!m_collectTyped || !free())
         return;
     takeFromOpener();
@@ -529,8 +528,7 @@ Varo_TypedScans Varo_ScanHome::takeScans()
     return scans;
 }
 
-// Keys touched by mistake while the window worked: they never become a
-// number, and the tone says they were not taken.
+// Keys touched by mistake while the window worked: they never become a number, and the tone says they were not taken.
 void Varo_ScanHome::toneDropped(Varo_TypedScans &scans)
 {
     if (std::exchange(scans.dropped, 0) > 0 && m_window) {
@@ -589,9 +587,11 @@ bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool plac
     target(&led, &closed);
     // A run kept here goes on (and its typing): its Return has ended that.
     const bool goesOn = !place || Varo_KeyGuard::typingKeptBy(this);
+    // Ended by its Return, a number kept for a list or 查询 stands there selected, not searched.
     const bool stays = !m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty()
                        || Varo_KeyGuard::refuses(field, typing)
-                       || (closed && (!closed->isVisible() || !Varo_KeyGuard::refuses(closed, typing, true)));
+                       || (closed && (!closed->isVisible() || !Varo_KeyGuard::refuses(closed, typing, true)))
+                       || (next.isEmpty() && usable(m_main) && Varo_KeyGuard::isNumber(typing));
     if (stays || !place)
         return goesOn && stays;
     // The key goes on from what is kept; of a typing that ended before it,
