@@ -389,8 +389,7 @@ bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)
 
 void Varo_ScanHome::deliverSoon()
 {
-    // After whatever set it off has finished (the handler's last steps, the
-    // rows filled, a field cleared).
+    // After whatever set it off has finished (the handler's last steps, the rows filled, a field cleared).
     if (m_deliverQueued || (!holds() && !m_takePending))
         return;
     m_deliverQueued = true;
@@ -423,8 +422,8 @@ bool Varo_ScanHome::hasFieldOfItsOwn() const
            || std::any_of(edits.cbegin(), edits.cend(), [this](const QLineEdit *edit) { return isField(edit); });
 }
 
-// No field of its own, and none a person types into has the keyboard (the
-// main window): a person's typing kept here stays kept, whole, to its end.
+// No field of its own, and none a person types into has the keyboard (the main window): a person's typing kept
+// here stays kept, whole, to its end.
 bool Varo_ScanHome::typesNowhere() const
 {
     return m_window && !m_collectNumber && !hasFieldOfItsOwn()
@@ -573,11 +572,12 @@ void Varo_ScanHome::deliver()
 bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool place)
 {
     if (!field) {
-        // A person's Return ends their typing: a window that collects its
-        // keys shows what it kept of it first.
+        // A person's Return ends their typing: a window that collects its keys shows what it kept of it first; a
+        // list's or 查询's number field takes a number it ends.
         if (next.isEmpty() && Varo_KeyGuard::typingKeptBy(this))
             runBegins();
-        return Varo_KeyGuard::typingKeptBy(this) && typesNowhere();
+        const bool number = next.isEmpty() && usable(m_main) && Varo_KeyGuard::isNumber(m_scans.typed.trimmed());
+        return Varo_KeyGuard::typingKeptBy(this) && (typesNowhere() || number);
     }
     const QString typing = m_scans.typed.trimmed() + next;
     if (typing == next || m_collectNumber || !free())

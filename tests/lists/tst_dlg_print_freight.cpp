@@ -1103,6 +1103,7 @@ void tst_DlgPrintFreight::scanAcrossTheEndOfAQueryStandsInItsNumberField_data()
     QTest::newRow("F3 on a row, the rest queued") << "table" << 23 << 5 << true << 0;
     QTest::newRow("F3 in the field, all its keys, then its Return once the rows came")
         << "field" << 23 << 12 << false << 300;
+    QTest::newRow("clicked, all its keys, then its Return once the rows came") << "button" << 0 << 12 << false << 300;
 }
 
 // The operator asks for the list and scans as the reply comes: part of the
