@@ -10,6 +10,9 @@
 #include "ui_Varo_Dlg_Invoice.h"
 
 #include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <climits>
 
@@ -39,6 +42,12 @@ Varo_Dlg_Invoice::Varo_Dlg_Invoice(QWidget *parent)
 
     ui->date_end->setDate(QDate::currentDate());
     ui->date_begin->setDate(QDate::currentDate().addDays(-30));
+    // A click into a date picks the section under it, as Tab does: the
+    // digits typed next replace it (at a cursor inside a full section the
+    // date would refuse them all).
+    for (QDateEdit *date : {ui->date_begin, ui->date_end})
+        if (QLineEdit *text = date->findChild<QLineEdit *>())
+            text->installEventFilter(this);
 
     // Each query starts with no row checked; search starts at page 1 and
     // the first and last buttons ask nothing when that page is shown.
@@ -70,6 +79,10 @@ void Varo_Dlg_Invoice::findByPage(int page)
 int Varo_Dlg_Invoice::queryPage(int page, int pageSize)
 {
     m_records.clear();
+    // A section typed part-way (a day's first digit) is taken as shown, so
+    // the dates searched are the dates on screen.
+    ui->date_begin->interpretText();
+    ui->date_end->interpretText();
     OutboundInvoicingFindRequest request;
     request.setStartDate(ui->date_begin->date().toString(kInvoiceDateFormat));
     request.setEndDate(ui->date_end->date().toString(kInvoiceDateFormat));
@@ -144,6 +157,17 @@ void Varo_Dlg_Invoice::on_ledt_page_size_textChanged(const QString &text)
     const int size = text.toInt(&ok, 10);
     if (ok)
         m_pageSize = size;
+}
+
+bool Varo_Dlg_Invoice::eventFilter(QObject *watched, QEvent *event)
+{
+    // Let go of the mouse, no text dragged over: the date selects its section at the cursor the press placed.
+    auto *date = qobject_cast<QDateEdit *>(watched->parent());
+    if (date && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && !static_cast<QLineEdit *>(watched)->hasSelectedText())
+        date->setSelectedSection(date->currentSection());
+    return QDialog::eventFilter(watched, event);
 }
 
 void Varo_Dlg_Invoice::keyPressEvent(QKeyEvent *event)

@@ -32,6 +32,7 @@ public:
     void fillInvoiceRow(QTreeWidget *tree, QTreeWidgetItem *item, const OutboundInvoicing &record);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 

@@ -1,5 +1,6 @@
 #include "search/Varo_Dlg_Search.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -221,11 +222,18 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
         {ui->tab_inbound, inboundUi->btn_search, inboundUi->ledt_inbound_number},
         {ui->tab_putaway, putawayUi->btn_search, putawayUi->ledt_number},
     };
-    // A number scanned while a search runs or the window opens stands in
-    // the shown tab's number field, whichever field had the keyboard; once a
-    // search has run (connected after it), the next scan replaces the number.
+    // A number scanned while a search runs, a message is up or the window
+    // opens stands in the number field it was aimed at (出库单 has two: its
+    // own and its waybill's), the shown tab's number when a button had the
+    // keyboard; once a search has run (connected after it), the next scan
+    // replaces the number.
     auto *home = new Varo_ScanHome(this);
     home->takeMarkedFields(Varo_ScanHome::Offer::InField);
+    connect(qApp, &QApplication::focusChanged, this, [this, home](QWidget *, QWidget *now) {
+        auto *field = qobject_cast<QLineEdit *>(now);
+        if (field && field->window() == this && Varo_KeyGuard::isScanField(field))
+            home->setMainField(field);
+    });
     for (const TabSearch &search : searches)
         connect(search.search, &QPushButton::clicked, this, [this] { selectNumberField(this); });
     // Return in a tab's fields runs that tab's search: its 查询 is the

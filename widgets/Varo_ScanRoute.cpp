@@ -325,9 +325,8 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
 
 void Varo_ScanHome::runBegins()
 {
-    // Kept while the window worked or opened (here, or by the window it was
-    // opened from): before the key that begins the next run, as in one
-    // field.
+    // Kept while the window worked or opened (here, or by the window it was opened from): before the key that
+    // begins the next run, as in one field.
     if (!m_collectTyped || !free())
         return;
     takeFromOpener();
@@ -382,8 +381,7 @@ bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)
 
 void Varo_ScanHome::deliverSoon()
 {
-    // After whatever set it off has finished (the handler's last steps, the
-    // rows filled, a field cleared).
+    // After whatever set it off has finished (the handler's last steps, the rows filled, a field cleared).
     if (m_deliverQueued || (!holds() && !m_takePending))
         return;
     m_deliverQueued = true;
@@ -416,8 +414,8 @@ bool Varo_ScanHome::hasFieldOfItsOwn() const
            || std::any_of(edits.cbegin(), edits.cend(), [this](const QLineEdit *edit) { return isField(edit); });
 }
 
-// No field of its own, and none a person types into has the keyboard (the
-// main window): a person's typing kept here stays kept, whole, to its end.
+// No field of its own, and none a person types into has the keyboard (the main window): a person's typing kept
+// here stays kept, whole, to its end.
 bool Varo_ScanHome::typesNowhere() const
 {
     return m_window && !m_collectNumber && !hasFieldOfItsOwn()
@@ -521,8 +519,7 @@ Varo_TypedScans Varo_ScanHome::takeScans()
     return scans;
 }
 
-// Keys touched by mistake while the window worked: they never become a
-// number, and the tone says they were not taken.
+// Keys touched by mistake while the window worked: they never become a number, and the tone says they were not taken.
 void Varo_ScanHome::toneDropped(Varo_TypedScans &scans)
 {
     if (std::exchange(scans.dropped, 0) > 0 && m_window) {
@@ -570,11 +567,12 @@ void Varo_ScanHome::deliver()
 bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool place)
 {
     if (!field) {
-        // A person's Return ends their typing: a window that collects its
-        // keys shows what it kept of it first.
+        // A person's Return ends their typing: a window that collects its keys shows what it kept of it first; a
+        // list's or 查询's number field takes a number it ends.
         if (next.isEmpty() && Varo_KeyGuard::typingKeptBy(this))
             runBegins();
-        return Varo_KeyGuard::typingKeptBy(this) && typesNowhere();
+        const bool number = next.isEmpty() && usable(m_main) && Varo_KeyGuard::isNumber(m_scans.typed.trimmed());
+        return Varo_KeyGuard::typingKeptBy(this) && (typesNowhere() || number);
     }
     const QString typing = m_scans.typed.trimmed() + next;
     if (typing == next || m_collectNumber || !free())
@@ -584,9 +582,11 @@ bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool plac
     target(&led, &closed);
     // A run kept here goes on (and its typing): its Return has ended that.
     const bool goesOn = !place || Varo_KeyGuard::typingKeptBy(this);
+    // Ended by its Return, a number kept for a list or 查询 stands there selected, not searched.
     const bool stays = !m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty()
                        || Varo_KeyGuard::refuses(field, typing)
-                       || (closed && (!closed->isVisible() || !Varo_KeyGuard::refuses(closed, typing, true)));
+                       || (closed && (!closed->isVisible() || !Varo_KeyGuard::refuses(closed, typing, true)))
+                       || (next.isEmpty() && usable(m_main) && Varo_KeyGuard::isNumber(typing));
     if (stays || !place)
         return goesOn && stays;
     // The key goes on from what is kept; of a typing that ended before it,

@@ -89,6 +89,8 @@ private slots:
     void opensEmptyWithoutAQuery();
     void searchSendsTheFilters_data();
     void searchSendsTheFilters();
+    void typedDatesAreSearched_data();
+    void typedDatesAreSearched();
     void rowsAndPaging();
     void pageSizes_data();
     void pageSizes();
@@ -188,6 +190,73 @@ void tst_DlgInvoice::searchSendsTheFilters()
                                            {"invoicingNumber", "INV-7"},
                                            {"isInvoice", how == "switch" ? "true" : "false"}}));
     QVERIFY(dialog->isVisible());
+}
+
+void tst_DlgInvoice::typedDatesAreSearched_data()
+{
+    QTest::addColumn<QString>("date");  // the one typed into, from 2026-11-16 (begin) or 2026-12-16 (end)
+    QTest::addColumn<int>("clickedAt"); // the character clicked, in "yyyy-MM-dd"
+    QTest::addColumn<bool>("twice");    // a double click, which selects the section's digits
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QList<int>>("gaps"); // before each key, as typeWithGaps takes them
+    QTest::addColumn<QString>("typed");   // shown as the digits are typed
+    QTest::addColumn<QString>("searched"); // shown once F3 was pressed, and sent
+
+    QTest::newRow("the day clicked, two digits unevenly")
+        << "date_begin" << 9 << false << "05" << QList<int>{0, 230} << "2026-11-05" << "2026-11-05";
+    QTest::newRow("the month clicked, one digit")
+        << "date_begin" << 6 << false << "3" << QList<int>{0} << "2026-03-16" << "2026-03-16";
+    QTest::newRow("the end's day clicked, its first digit alone")
+        << "date_end" << 8 << false << "2" << QList<int>{0} << "2026-12-2" << "2026-12-02";
+    QTest::newRow("the year clicked, the whole date at 60 to 250 ms")
+        << "date_begin" << 1 << false << "20251105" << QList<int>{0, 90, 250, 60, 140, 60, 180, 75} << "2025-11-05"
+        << "2025-11-05";
+    QTest::newRow("the day picked by a double click, its first digit alone")
+        << "date_begin" << 9 << true << "1" << QList<int>{0} << "2026-11-1" << "2026-11-01";
+}
+
+// A person clicks into a section of a date and types its digits at their
+// own pace, however unevenly, then presses F3: the digits replace the
+// section, and the dates searched are those shown, one digit of a day or
+// month too.
+void tst_DlgInvoice::typedDatesAreSearched()
+{
+    QFETCH(QString, date);
+    QFETCH(int, clickedAt);
+    QFETCH(bool, twice);
+    QFETCH(QString, digits);
+    QFETCH(QList<int>, gaps);
+    QFETCH(QString, typed);
+    QFETCH(QString, searched);
+    fx->service.setReply(kFind, page(1, 3, 3));
+    auto dialog = openList<Dialog>();
+    auto *begin = dialog->findChild<QDateEdit *>("date_begin");
+    auto *end = dialog->findChild<QDateEdit *>("date_end");
+    begin->setDate(QDate(2026, 11, 16));
+    end->setDate(QDate(2026, 12, 16));
+    auto *edit = dialog->findChild<QDateEdit *>(date);
+    auto *text = edit->findChild<QLineEdit *>();
+    // Where the text cursor falls just after that character.
+    QPoint at(0, text->height() / 2);
+    while (at.x() < text->width() && text->cursorPositionAt(at) <= clickedAt)
+        at.rx()++;
+    at.rx()--;
+    QTest::mouseClick(text, Qt::LeftButton, {}, at);
+    if (twice)
+        QTest::mouseDClick(text, Qt::LeftButton, {}, at);
+    QTRY_VERIFY(edit->hasFocus());
+
+    typeWithGaps(dialog.get(), digits, gaps, -1);
+    QCOMPARE(text->text(), typed);
+    pressAsPerson(dialog.get(), Qt::Key_F3);
+
+    QTRY_COMPARE(fx->service.calls(kFind).size(), 1);
+    const QJsonObject sent = ownParams(fx->service.lastCall(kFind));
+    QCOMPARE(text->text(), searched);
+    QCOMPARE(sent.value(date == "date_begin" ? "startDate" : "endDate").toString(), searched + " 00:00:00");
+    QCOMPARE(begin->text() + " " + end->text(),
+             sent.value("startDate").toString().left(10) + " " + sent.value("endDate").toString().left(10));
+    QVERIFY(fx->answerer.shown().isEmpty());
 }
 
 void tst_DlgInvoice::rowsAndPaging()

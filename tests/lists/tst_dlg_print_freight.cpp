@@ -1091,27 +1091,33 @@ void tst_DlgPrintFreight::scanAcrossTheEndOfAQueryStandsInItsNumberField_data()
     QTest::addColumn<int>("gap");     // ms a key, as typeAtPace takes it
     QTest::addColumn<int>("under");   // characters typed while the query waits
     QTest::addColumn<bool>("queued"); // the rest waits in the queue as the rows come
-    QTest::newRow("clicked, 46 ms") << "button" << 46 << 5 << false;
-    QTest::newRow("clicked, scanner") << "button" << 0 << 5 << false;
-    QTest::newRow("clicked, all but the Return") << "button" << 46 << 12 << false;
-    QTest::newRow("clicked, one key before") << "button" << 46 << 1 << false;
-    QTest::newRow("clicked, the rest queued") << "button" << 23 << 5 << true;
-    QTest::newRow("F3 in the field, 46 ms") << "field" << 46 << 5 << false;
-    QTest::newRow("F3 in the field, the rest queued") << "field" << 23 << 5 << true;
-    QTest::newRow("F3 on a row, 46 ms") << "table" << 46 << 5 << false;
-    QTest::newRow("F3 on a row, the rest queued") << "table" << 23 << 5 << true;
+    QTest::addColumn<int>("late");    // ms the Return comes after the scan's last key; 0: at its pace
+    QTest::newRow("clicked, 46 ms") << "button" << 46 << 5 << false << 0;
+    QTest::newRow("clicked, scanner") << "button" << 0 << 5 << false << 0;
+    QTest::newRow("clicked, all but the Return") << "button" << 46 << 12 << false << 0;
+    QTest::newRow("clicked, one key before") << "button" << 46 << 1 << false << 0;
+    QTest::newRow("clicked, the rest queued") << "button" << 23 << 5 << true << 0;
+    QTest::newRow("F3 in the field, 46 ms") << "field" << 46 << 5 << false << 0;
+    QTest::newRow("F3 in the field, the rest queued") << "field" << 23 << 5 << true << 0;
+    QTest::newRow("F3 on a row, 46 ms") << "table" << 46 << 5 << false << 0;
+    QTest::newRow("F3 on a row, the rest queued") << "table" << 23 << 5 << true << 0;
+    QTest::newRow("F3 in the field, all its keys, then its Return once the rows came")
+        << "field" << 23 << 12 << false << 300;
+    QTest::newRow("clicked, all its keys, then its Return once the rows came") << "button" << 0 << 12 << false << 300;
 }
 
 // The operator asks for the list and scans as the reply comes: part of the
-// scan is typed while the query waits, the rest once the rows are in. The
-// scan stands whole in the waybill number field, selected and not
-// searched, wherever the keyboard was; F3 then searches it.
+// scan is typed while the query waits, the rest once the rows are in (its
+// Return alone too, late after its keys). The scan stands whole in the
+// waybill number field, selected and not searched, wherever the keyboard
+// was; F3 then searches it.
 void tst_DlgPrintFreight::scanAcrossTheEndOfAQueryStandsInItsNumberField()
 {
     QFETCH(QString, keyboard);
     QFETCH(int, gap);
     QFETCH(int, under);
     QFETCH(bool, queued);
+    QFETCH(int, late);
     varo::test::FakeGuardClock clock; // frozen: the scan's keys are one run however long the test takes
     varo::test::RecordingSoundPlayer sounds;
     const QString scan = QStringLiteral("ZT7300000081");
@@ -1139,6 +1145,7 @@ void tst_DlgPrintFreight::scanAcrossTheEndOfAQueryStandsInItsNumberField()
             varo::test::typeAtPace(dialog.get(), scan.left(under), gap, false);
         }));
     QCOMPARE(tree(*dialog)->topLevelItemCount(), 3);
+    varo::test::pauseTyping(ulong(late));
     varo::test::typeOnAtPace(dialog.get(), scan.mid(under), gap, true,
                              queued ? varo::test::Delivery::Queued : varo::test::Delivery::Now);
 

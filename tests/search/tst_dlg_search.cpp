@@ -31,6 +31,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -846,31 +847,39 @@ void tst_DlgSearch::numberThatFindsNothingIsTold_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("pace");    // as typeAtPace takes it
     QTest::addColumn<QString>("told"); // with the error tone; empty: nothing
+    // Scanned under that message, which a person's Return then closes; the
+    // next Return searches it. Empty: the message is answered at once.
+    QTest::addColumn<QString>("scannedUnder");
 
     for (const Tab &t : kTabs) {
         const QString document = t.failedStep.left(3);
         QTest::addRow("%s, a number scanned", qPrintable(t.page))
-            << t.page << t.field << "NOPE999" << 0 << t.failedStep + "!\n未找到" + document + "[NOPE999]";
-        QTest::addRow("%s, nothing typed", qPrintable(t.page)) << t.page << t.field << "" << 0 << "";
+            << t.page << t.field << "NOPE999" << 0 << t.failedStep + "!\n未找到" + document + "[NOPE999]" << "";
+        QTest::addRow("%s, nothing typed", qPrintable(t.page)) << t.page << t.field << "" << 0 << "" << "";
     }
     QTest::newRow("tab_outbound, a waybill number as its order number")
         << "tab_outbound" << "ledt_outbound_number" << "ZT7300000005" << 0
-        << QStringLiteral("出库单查询失败!\n未找到出库单[ZT7300000005]");
+        << QStringLiteral("出库单查询失败!\n未找到出库单[ZT7300000005]") << "";
     QTest::newRow("tab_outbound, its 物流单号 typed by a person")
         << "tab_outbound" << "ledt_freight_number" << "SF7399999999" << 200
-        << QStringLiteral("出库单查询失败!\n未找到物流单[SF7399999999]");
+        << QStringLiteral("出库单查询失败!\n未找到物流单[SF7399999999]") << "";
     QTest::newRow("tab_freight, a number typed by a person")
         << "tab_freight" << "ledt_freight_number" << "SF7399999999" << 200
-        << QStringLiteral("物流单查询失败!\n未找到物流单[SF7399999999]");
+        << QStringLiteral("物流单查询失败!\n未找到物流单[SF7399999999]") << "";
     QTest::newRow("tab_outbound, a receiver's name alone") << "tab_outbound" << "ledt_receiver_name" << "lilei" << 200
-                                                           << "";
+                                                           << "" << "";
+    QTest::newRow("tab_outbound, a waybill scanned into its 物流单号 under the message")
+        << "tab_outbound" << "ledt_freight_number" << "SF7399999999" << 0
+        << QStringLiteral("出库单查询失败!\n未找到物流单[SF7399999999]") << "ZT7300000005";
 }
 
 // The service answers a tab's search with no document. Searched by a number
 // typed into the tab (scanned or typed, with its Return), that is told in
 // the tab's words with the error tone: a scan that found nothing is never
 // taken for one that worked; the number stays, selected, for the next scan
-// to replace. A search by filters alone shows its empty list, as ever.
+// to replace. A number scanned under that message replaces it there, in the
+// field it was aimed at, and the next Return searches it alone. A search by
+// filters alone shows its empty list, as ever.
 void tst_DlgSearch::numberThatFindsNothingIsTold()
 {
     QFETCH(QString, page);
@@ -878,6 +887,11 @@ void tst_DlgSearch::numberThatFindsNothingIsTold()
     QFETCH(QString, typed);
     QFETCH(int, pace);
     QFETCH(QString, told);
+    QFETCH(QString, scannedUnder);
+    // Frozen while a scan comes under the message: it moves on as the operator pauses.
+    std::optional<varo::test::FakeGuardClock> clock;
+    if (!scannedUnder.isEmpty())
+        clock.emplace();
     varo::test::RecordingSoundPlayer sounds;
     auto search = openSearch();
     const Tab t = tab(page);
@@ -886,6 +900,23 @@ void tst_DlgSearch::numberThatFindsNothingIsTold()
     auto *edit = in<QLineEdit>(page, field);
     edit->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), edit);
+    bool closedByReturn = false;
+    std::optional<varo::test::WhenMessageShown> underMessage;
+    if (!scannedUnder.isEmpty()) {
+        answerer->expect(Varo_Dlg_Message::TYPE_INFO, told, DialogAnswerer::LeaveOpen);
+        underMessage.emplace(
+            search.get(), told, [&] { return answerer->messageTexts().contains(told); },
+            [&](Varo_Dlg_Message *message) {
+                clock->advance(Varo_KeyGuard::kGraceMs);
+                varo::test::typeAsScanner(search.get(), scannedUnder);
+                clock->advance(2000);
+                varo::test::pauseTyping(2000);
+                varo::test::pressAsPerson(search.get(), Qt::Key_Return);
+                closedByReturn = !message->isVisible();
+                if (!closedByReturn) // closed all the same, so that the test goes on
+                    QTest::mouseClick(message->findChild<QPushButton *>("btn_right"), Qt::LeftButton);
+            });
+    }
 
     if (typed.isEmpty())
         runSearch(t);
@@ -896,9 +927,28 @@ void tst_DlgSearch::numberThatFindsNothingIsTold()
     QTRY_COMPARE(answerer->messageTexts(), told.isEmpty() ? QStringList() : QStringList{told});
     QCOMPARE(sounds.errorTones(), told.isEmpty() ? 0 : 1);
     QCOMPARE(in<QTreeWidget>(page, t.tree)->topLevelItemCount(), 0);
-    QCOMPARE(edit->text(), typed);
+    const QString stands = scannedUnder.isEmpty() ? typed : scannedUnder;
+    QTRY_COMPARE(edit->text(), stands);
     if (!told.isEmpty())
-        QTRY_COMPARE(edit->selectedText(), typed);
+        QTRY_COMPARE(edit->selectedText(), stands);
+    if (scannedUnder.isEmpty())
+        return;
+    QVERIFY(closedByReturn);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    for (const QString &other : {t.field, QStringLiteral("ledt_freight_number")})
+        if (other != field)
+            QCOMPARE(in<QLineEdit>(page, other)->text(), QString());
+
+    service->setReply(t.method, oneFound(page));
+    clock->advance(2000);
+    varo::test::pauseTyping(2000);
+    varo::test::pressAsPerson(search.get(), Qt::Key_Return);
+    QTRY_COMPARE(methods(), (QStringList{t.method, t.method}));
+    QJsonObject sent = ownParams(service->lastCall());
+    QCOMPARE(sent.take(field == t.field ? "number" : "feightOrderNumber").toString(), scannedUnder);
+    QVERIFY2(!sent.contains("number") && !sent.contains("feightOrderNumber"),
+             qPrintable(QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+    QCOMPARE(answerer->messageTexts(), QStringList{told});
 }
 
 void tst_DlgSearch::oneClickRunsOnlyItsOwnSearch_data()
