@@ -118,6 +118,8 @@ private slots:
     void heldReturnLooksUpOnce();
     void personsTypingAcrossTheWorkIsOneNumber_data();
     void personsTypingAcrossTheWorkIsOneNumber();
+    void scanUnderTheShipIsOfferedHoweverLateItEnds_data();
+    void scanUnderTheShipIsOfferedHoweverLateItEnds();
 };
 
 void TestDlgSend::singleShipsAndCounts()
@@ -682,6 +684,63 @@ void TestDlgSend::personsTypingAcrossTheWorkIsOneNumber()
     QCOMPARE(fx.service.lastCall(kFind).params.value("freightOrderNumber").toString(), QStringLiteral("ZT7300000005"));
     QCOMPARE(fx.service.calls(kFind).size(), 2);
     QVERIFY(fx.messages().isEmpty());
+    QCOMPARE(fx.errorTones(), 0);
+}
+
+void TestDlgSend::scanUnderTheShipIsOfferedHoweverLateItEnds_data()
+{
+    QTest::addColumn<int>("gap");   // as typeAtPace takes it
+    QTest::addColumn<int>("delay"); // ms from the next scan's last key to the ship's reply
+    QTest::addColumn<bool>("ended"); // its Return came under the cover too
+    QTest::newRow("0.5 ms a key, 0.1 s before the reply") << -1 << 100 << true;
+    QTest::newRow("0.5 ms a key, 0.5 s before the reply") << -1 << 500 << true;
+    QTest::newRow("5 ms a key, 0.9 s before the reply") << 5 << 900 << true;
+    QTest::newRow("0.5 ms a key, 2 s before the reply") << -1 << 2000 << true;
+    QTest::newRow("5 ms a key, going on as the reply comes") << 5 << 0 << false;
+}
+
+// The next parcel is scanned while the ship of this one waits. Ended by its
+// Return under the cover, it is offered and stands selected, never looked
+// up by itself, however soon after it the ship ends; a scan still going on
+// then goes on into the field, and its Return looks it up.
+void TestDlgSend::scanUnderTheShipIsOfferedHoweverLateItEnds()
+{
+    QFETCH(int, gap);
+    QFETCH(int, delay);
+    QFETCH(bool, ended);
+    StationFixture fx;
+    FakeGuardClock clock;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    fx.service.script(kShip, acceptedReply().heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("31"));
+
+    const QString next = QStringLiteral("DPK300000007");
+    const int under = ended ? next.size() : 5;
+    QVERIFY(whileHeld(
+        fx.service, kShip, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("SF7300000008")); },
+        [&] {
+            pauseTyping(300);
+            typeAtPace(station.get(), next.left(under), gap, ended);
+            clock.advance(delay);
+        }));
+    if (!ended) {
+        QTRY_VERIFY(!coveredInside(station.get()));
+        QVERIFY(handedOutByNow());
+        typeOnAtPace(station.get(), next.mid(under), gap);
+        QTRY_COMPARE(shippedNumbers(fx.service), (QStringList{"SF7300000008", next}));
+        QVERIFY(settledByNow(station.get()));
+        QCOMPARE(fx.messages(), QStringList{});
+        QCOMPARE(fx.service.calls(kFind).size(), 2);
+        return;
+    }
+    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + next});
+    QVERIFY(settledByNow(station.get()));
+    QCOMPARE(fx.messages(), QStringList{kUnhandled + next});
+    QCOMPARE(field(*station)->selectedText(), next);
+    QCOMPARE(QApplication::focusWidget(), field(*station));
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
+    QCOMPARE(shippedNumbers(fx.service), QStringList{"SF7300000008"});
     QCOMPARE(fx.errorTones(), 0);
 }
 

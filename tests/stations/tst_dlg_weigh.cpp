@@ -183,6 +183,8 @@ private slots:
     void strayDuringTheLookupIsNoPartOfTheNextScan();
     void strayDuringTheWeighingIsNoPartOfTheNextScan_data();
     void strayDuringTheWeighingIsNoPartOfTheNextScan();
+    void weightUnderTheWeighingIsToldHoweverLateItEnds_data();
+    void weightUnderTheWeighingIsToldHoweverLateItEnds();
     void clickedConfirmLeavesTheKeyboardInAField_data();
     void clickedConfirmLeavesTheKeyboardInAField();
     void countButtonOpensPendingList();
@@ -1249,6 +1251,50 @@ void TestDlgWeigh::strayDuringTheWeighingIsNoPartOfTheNextScan()
     QCOMPARE(fx.service.calls(kWeigh).size(), 1);
     QCOMPARE(fx.errorTones(), stray ? 1 : 0);
     QVERIFY(fx.messages().isEmpty());
+}
+
+void TestDlgWeigh::weightUnderTheWeighingIsToldHoweverLateItEnds_data()
+{
+    QTest::addColumn<int>("gap");   // as typeAtPace takes it
+    QTest::addColumn<int>("delay"); // ms from the second reading's Return to the weighing's reply
+    QTest::newRow("0.5 ms a key, 0.1 s before the reply") << -1 << 100;
+    QTest::newRow("5 ms a key, 0.5 s before the reply") << 5 << 500;
+    QTest::newRow("0.5 ms a key, 0.9 s before the reply") << -1 << 900;
+    QTest::newRow("5 ms a key, 2 s before the reply") << 5 << 2000;
+}
+
+// The scale sends a second reading while the weighing of the first waits:
+// it came for the parcel weighed since, and is told in words, put in no
+// field: never looked up as a waybill, however soon after it the weighing
+// ends.
+void TestDlgWeigh::weightUnderTheWeighingIsToldHoweverLateItEnds()
+{
+    QFETCH(int, gap);
+    QFETCH(int, delay);
+    StationFixture fx;
+    FakeGuardClock clock;
+    serve580(fx);
+    fx.service.script(kWeigh, acceptedReply().heldUntilReleased());
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
+    QLineEdit *number = edit(*station, "ledt_freight_number");
+    lookUp(fx, *station, QStringLiteral("SF7300000004"));
+
+    QVERIFY(whileHeld(
+        fx.service, kWeigh, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("580")); },
+        [&] {
+            pauseTyping(300);
+            typeAtPace(station.get(), QStringLiteral("570"), gap);
+            clock.advance(delay);
+        }));
+    QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + "570"});
+    QVERIFY(settledByNow(station.get()));
+    QCOMPARE(fx.messages(), QStringList{kUnhandled + "570"});
+    QCOMPARE(QApplication::focusWidget(), number);
+    QCOMPARE(number->text(), QString());
+    QCOMPARE(edit(*station, "ledt_package_weight")->text(), QString());
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
+    QCOMPARE(fx.service.calls(kWeigh).size(), 1);
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
 }
 
 void TestDlgWeigh::clickedConfirmLeavesTheKeyboardInAField_data()
