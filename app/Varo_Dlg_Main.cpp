@@ -151,12 +151,10 @@ void Varo_Dlg_Main::queryPermissions()
                                                        : QStringLiteral("com.pelbrook.ordering"));
     request.setUserId(passport.toJson().value(QStringLiteral("userId")).toString());
 
-    // A failure leaves the stations disabled without a message of its own;
-    // the call helper logs it.
-    Varo_Call::Options quiet;
-    quiet.tellFailure = false;
+    // A failure leaves every station disabled: it is told, or the operator
+    // would take the grey buttons for missing rights.
     const Varo_CallResult call =
-        Varo_Call::run(request, QStringLiteral("正在查询用户权限..."), QStringLiteral("查询用户权限失败"), quiet);
+        Varo_Call::run(request, QStringLiteral("正在查询用户权限..."), QStringLiteral("查询用户权限失败"));
     if (!call.ok())
         return;
 

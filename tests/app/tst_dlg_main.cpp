@@ -362,37 +362,46 @@ QStringList tst_DlgMain::countMethodsReceived() const
 void tst_DlgMain::permissions_data()
 {
     QTest::addColumn<int>("editionValue");
-    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QJsonObject>("refusal"); // the service's reply instead of the codes; empty: none
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QStringList>("enabled");
     QTest::addColumn<QString>("productCode");
+    QTest::addColumn<QString>("told"); // empty: nothing
 
     const QString ordering = QStringLiteral("com.pelbrook.ordering");
-    QTest::newRow("every code") << 1 << false << allPermissions() << allButtons() << ordering;
+    const QJsonObject none;
+    QTest::newRow("every code") << 1 << none << allPermissions() << allButtons() << ordering << "";
     QTest::newRow("two codes, logistics product in edition 2")
-        << 2 << false << QStringList{"warehouse.pack.manage", "warehouse.customer.print.grounding.manage"}
-        << QStringList{"btn_pack", "btn_printPutawayOrder"} << QStringLiteral("com.pelbrook.logistics");
+        << 2 << none << QStringList{"warehouse.pack.manage", "warehouse.customer.print.grounding.manage"}
+        << QStringList{"btn_pack", "btn_printPutawayOrder"} << QStringLiteral("com.pelbrook.logistics") << "";
     QTest::newRow("unknown and repeated codes")
-        << 3 << false << QStringList{"warehouse.inbound.manage", "warehouse.scan.manage", "warehouse.scan.manage", ""}
-        << QStringList{"btn_scan"} << ordering;
-    QTest::newRow("letter case differs") << 4 << false
+        << 3 << none << QStringList{"warehouse.inbound.manage", "warehouse.scan.manage", "warehouse.scan.manage", ""}
+        << QStringList{"btn_scan"} << ordering << "";
+    QTest::newRow("letter case differs") << 4 << none
                                          << QStringList{"Warehouse.scan.manage", "WAREHOUSE.PICKING.MANAGE"}
-                                         << QStringList{} << ordering;
-    QTest::newRow("empty result") << 1 << false << QStringList{} << QStringList{} << ordering;
-    QTest::newRow("service error") << 1 << true << allPermissions() << QStringList{} << ordering;
+                                         << QStringList{} << ordering << "";
+    QTest::newRow("empty result") << 1 << none << QStringList{} << QStringList{} << ordering << "";
+    // A refusal is told, so the grey stations are not taken for missing rights.
+    QTest::newRow("service error") << 1 << QJsonObject{{"code", "40"}, {"message", "权限服务不可用"}}
+                                   << allPermissions() << QStringList{} << ordering
+                                   << "查询用户权限失败\n权限服务不可用";
+    QTest::newRow("refused without words, full screen")
+        << 4 << QJsonObject{{"code", "40"}, {"message", ""}} << allPermissions() << QStringList{} << ordering
+        << "查询用户权限失败（服务器拒绝, 未说明原因，错误代码 -1）";
 }
 
 void tst_DlgMain::permissions()
 {
     QFETCH(int, editionValue);
-    QFETCH(bool, fails);
+    QFETCH(QJsonObject, refusal);
     QFETCH(QStringList, codes);
     QFETCH(QStringList, enabled);
     QFETCH(QString, productCode);
+    QFETCH(QString, told);
     EditionScope scope(editionValue);
 
     DialogAnswerer answerer;
-    auto window = fails ? makeWindow(RouterReply::error("40", "权限服务不可用")) : makeWindow(codes);
+    auto window = refusal.isEmpty() ? makeWindow(codes) : makeWindow(RouterReply::json(refusal));
 
     QCOMPARE(permissionCalls.size(), 1);
     const auto query = permissionCalls.first();
@@ -404,8 +413,11 @@ void tst_DlgMain::permissions()
         QCOMPARE(window->findChild<QPushButton *>(name)->isEnabled(), enabled.contains(name));
     for (const char *name : {"btn_refresh", "btn_search", "btn_setting"})
         QVERIFY(window->findChild<QPushButton *>(name)->isEnabled());
-    // A failed query is not reported by the window itself.
-    QVERIFY(answerer.shown().isEmpty());
+    QCOMPARE(answerer.shown().size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QCOMPARE(answerer.shown().first().type, Varo_Dlg_Message::TYPE_INFO);
+        QCOMPARE(answerer.shown().first().text, told);
+    }
     // Shown maximised by the constructor; in edition 4 full screen, shown by
     // the login afterwards.
     QCOMPARE(bool(window->windowState() & Qt::WindowFullScreen), editionValue == 4);
