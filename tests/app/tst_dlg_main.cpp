@@ -6,6 +6,7 @@
 
 #include "app/Varo_Dlg_Main.h"
 
+#include "picking/Varo_LedConfig.h"
 #include "printing/Varo_Dlg_Setting.h"
 #include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Http.h"
@@ -53,6 +54,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,6 +261,8 @@ private slots:
     void cleanup();
     void permissions_data();
     void permissions();
+    void damagedSettingsAreToldAsTheWindowShows_data();
+    void damagedSettingsAreToldAsTheWindowShows();
     void refreshSendsEveryCountQuery();
     void badgeFollowsTheCount();
     void replyWithoutCountKeepsTheBadge();
@@ -422,6 +426,70 @@ void tst_DlgMain::permissions()
     // the login afterwards.
     QCOMPARE(bool(window->windowState() & Qt::WindowFullScreen), editionValue == 4);
     QCOMPARE(window->isVisible(), editionValue != 4);
+}
+
+void tst_DlgMain::damagedSettingsAreToldAsTheWindowShows_data()
+{
+    QTest::addColumn<QByteArray>("printFile"); // null: no file
+    QTest::addColumn<QByteArray>("ledFile");
+    QTest::addColumn<QString>("told"); // empty: nothing
+
+    const QByteArray printers = R"({"pickOrder_config": "P1", "SEND_IS_BATCH_COMMIT": true})";
+    const QByteArray bindings = R"({"B-1": {"ip": "127.0.0.2"}})";
+    QTest::newRow("sound files") << printers << bindings << "";
+    QTest::newRow("no files") << QByteArray() << QByteArray() << "";
+    QTest::newRow("a printer given as a number")
+        << QByteArray(R"({"pickOrder_config": 5, "SEND_IS_BATCH_COMMIT": true})") << bindings
+        << "设置文件已损坏: print.config\n其中的设置视为未设置, 请重新设置";
+    QTest::newRow("batch mode given as text, bindings cut short")
+        << QByteArray(R"({"SEND_IS_BATCH_COMMIT": "true"})") << QByteArray(R"({"B-1": {"ip": "127.)")
+        << "设置文件已损坏: print.config, led.config\n其中的设置视为未设置, 请重新设置";
+    QTest::newRow("an address given as a number") << printers << QByteArray(R"({"B-1": {"ip": 127}})")
+                                                  << "设置文件已损坏: led.config\n其中的设置视为未设置, 请重新设置";
+}
+
+// Files read at start whose values read as not set are told in one message
+// as the window shows, not first learnt from a print that fails.
+void tst_DlgMain::damagedSettingsAreToldAsTheWindowShows()
+{
+    QFETCH(QByteArray, printFile);
+    QFETCH(QByteArray, ledFile);
+    QFETCH(QString, told);
+
+    QTemporaryDir here;
+    QVERIFY(here.isValid());
+    const QString before = QDir::currentPath();
+    const QJsonObject printBefore = printConfig;
+    const QJsonObject ledBefore = ledConfig;
+    QVERIFY(QDir::setCurrent(here.path()));
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(QStringLiteral("print.config"));
+        QFile::remove(QStringLiteral("led.config"));
+        loadPrintConfig();
+        loadLedConfig();
+        printConfig = printBefore;
+        ledConfig = ledBefore;
+        QDir::setCurrent(before);
+    });
+    for (const auto &file : {qMakePair(QStringLiteral("print.config"), printFile),
+                             qMakePair(QStringLiteral("led.config"), ledFile)}) {
+        QFile out(file.first);
+        QVERIFY(file.second.isNull() || (out.open(QIODevice::WriteOnly) && out.write(file.second) >= 0));
+    }
+    loadPrintConfig();
+    loadLedConfig();
+
+    DialogAnswerer answerer;
+    auto window = makeWindow(allPermissions());
+    // Whatever the window had queued as it was built has run by then.
+    bool settled = false;
+    QMetaObject::invokeMethod(window.get(), [&settled] { settled = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(settled);
+    QCOMPARE(answerer.shown().size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QCOMPARE(answerer.shown().first().type, Varo_Dlg_Message::TYPE_INFO);
+        QCOMPARE(answerer.shown().first().text, told);
+    }
 }
 
 void tst_DlgMain::refreshSendsEveryCountQuery()
