@@ -11,7 +11,9 @@
 #include "picking/Varo_Dlg_LedSetting.h"
 #include "picking/Varo_Dlg_Pick_Confirm.h"
 #include "picking/Varo_Dlg_Pick_Confirm_Second.h"
+#include "picking/Varo_LedConfig.h"
 #include "printing/Varo_Dlg_Setting.h"
+#include "printing/Varo_PrintConfig.h"
 #include "putaway/Varo_Dlg_Putaway.h"
 #include "search/Varo_Dlg_Search.h"
 #include "service/Varo_Helpers.h"
@@ -42,6 +44,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -132,6 +135,8 @@ Varo_Dlg_Main::Varo_Dlg_Main(QWidget *parent)
     queryPermissions();
 
     startTimer(1000, Qt::PreciseTimer);
+    // Once the window shows (in full screen the login shows it next).
+    QTimer::singleShot(0, this, [this] { tellDamagedSettings(); });
 }
 
 Varo_Dlg_Main::~Varo_Dlg_Main()
@@ -151,12 +156,10 @@ void Varo_Dlg_Main::queryPermissions()
                                                        : QStringLiteral("com.pelbrook.ordering"));
     request.setUserId(passport.toJson().value(QStringLiteral("userId")).toString());
 
-    // A failure leaves the stations disabled without a message of its own;
-    // the call helper logs it.
-    Varo_Call::Options quiet;
-    quiet.tellFailure = false;
+    // A failure leaves every station disabled: it is told, or the operator
+    // would take the grey buttons for missing rights.
     const Varo_CallResult call =
-        Varo_Call::run(request, QStringLiteral("正在查询用户权限..."), QStringLiteral("查询用户权限失败"), quiet);
+        Varo_Call::run(request, QStringLiteral("正在查询用户权限..."), QStringLiteral("查询用户权限失败"));
     if (!call.ok())
         return;
 
@@ -168,6 +171,22 @@ void Varo_Dlg_Main::queryPermissions()
                 stationButton(station.button)->setEnabled(true);
         }
     }
+}
+
+void Varo_Dlg_Main::tellDamagedSettings()
+{
+    // Their values read as not set: no printers, no batch mode, no LED
+    // bindings. Said at the start, not first learnt from a failed print.
+    QStringList files;
+    if (printConfigReadDamaged())
+        files << QStringLiteral("print.config");
+    if (ledConfigReadDamaged())
+        files << QStringLiteral("led.config");
+    if (files.isEmpty())
+        return;
+    Varo_Call::showInfo(QStringLiteral("设置文件已损坏: ") + files.join(QStringLiteral(", "))
+                            + QStringLiteral("\n其中的设置视为未设置, 请重新设置"),
+                        this);
 }
 
 void Varo_Dlg_Main::timerEvent(QTimerEvent *)

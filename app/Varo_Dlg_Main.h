@@ -56,6 +56,8 @@ private slots:
 private:
     QPushButton *stationButton(const char *name) const;
     void queryPermissions();
+    // Tells the operator of a settings file that was damaged when read.
+    void tellDamagedSettings();
     // Posts one station's count query; the reply comes to slot_http_response.
     void postCount(int station);
     void showCount(const QString &method, const QString &count);

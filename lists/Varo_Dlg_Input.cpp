@@ -7,6 +7,9 @@ Varo_Dlg_Input::Varo_Dlg_Input(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
+    // Tab moves on, as in every other field: a tab character typed into the
+    // reason would be sent with it.
+    ui.textEdit->setTabChangesFocus(true);
     // The reason is typed, never scanned: a number scanned while it refuses
     // a blank reason goes to the list behind it.
     new Varo_ScanHome(this);

@@ -19,6 +19,9 @@ QString lastWriteError;
 // it: it held something unreadable or values of the wrong type. Empty when
 // it is sound.
 QString damagePending;
+// Whether the file last read was damaged, kept aside or not: the operator is
+// told that its values read as not set.
+bool readDamaged = false;
 
 // A box's member is an entry object (or null: looked up, never bound) whose
 // "ip" is text. Another type reads as unbound and the dialog's next close
@@ -59,6 +62,7 @@ QJsonObject parseLedConfig()
                                                "the file is kept as %1.bad at the next save")
                                     .arg(kFileName, wrongTyped.join(QStringLiteral(", ")));
     }
+    readDamaged = !damagePending.isEmpty();
     return file.object;
 }
 
@@ -80,6 +84,11 @@ QString readLedConfig()
 void loadLedConfig()
 {
     ledConfig = parseLedConfig();
+}
+
+bool ledConfigReadDamaged()
+{
+    return readDamaged;
 }
 
 bool writeLedConfig()

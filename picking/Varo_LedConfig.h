@@ -53,6 +53,9 @@ QString readLedConfig();
 // "led.config.bad" at the next write. Runs before main; tests run it again
 // after changing the working folder.
 void loadLedConfig();
+// Whether the file last read was damaged (either way above), so that some or
+// all of its bindings read as not set; a write does not change it.
+bool ledConfigReadDamaged();
 // Writes ledConfig to the file, indented, atomically: a failed or interrupted
 // save leaves the previous file. False (and logged) when it was not written.
 bool writeLedConfig();

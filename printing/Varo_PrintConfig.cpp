@@ -37,6 +37,9 @@ const QString kBadFileName = QStringLiteral("print.config.bad");
 // overwrites it: it held something unreadable or values of the wrong type.
 // Empty when it is sound.
 QString damagePending;
+// Whether the file last read was damaged, kept aside or not: the operator is
+// told that its values read as not set.
+bool readDamaged = false;
 
 // The JSON type of every key the program reads. A value of another type
 // reads as absent and the dialog's next close would replace it: such a file
@@ -101,6 +104,7 @@ QJsonObject parsePrintConfig()
                                                "the file is kept as %3 at the next save")
                                     .arg(kFileName, wrongTyped.join(QStringLiteral(", ")), kBadFileName);
     }
+    readDamaged = !damagePending.isEmpty();
     return file.object;
 }
 
@@ -179,6 +183,11 @@ QString readPrintConfigFile()
 void loadPrintConfig()
 {
     printConfig = parsePrintConfig();
+}
+
+bool printConfigReadDamaged()
+{
+    return readDamaged;
 }
 
 bool savePrintConfig()

@@ -45,6 +45,9 @@ QString readPrintConfigFile();
 // the wrong type loses those values. Either is moved to "print.config.bad"
 // before the next save replaces it.
 void loadPrintConfig();
+// Whether the file loadPrintConfig read was damaged (either way above), so
+// that some or all of its values read as not set; a save does not change it.
+bool printConfigReadDamaged();
 
 // Writes printConfig to the file, indented, atomically. False when the file
 // could not be written (printConfig keeps the change).

@@ -563,9 +563,9 @@ int Varo_Http::parseReply(const QByteArray &bytes)
     m_message = hasCode ? m_reply.value(QStringLiteral("message")).toString() : QString();
     if (m_message.trimmed().isEmpty())
         m_message = said;
-    // Refused without a word of why: to a call that changes something, no
-    // one can say what became of it.
-    if (m_message.trimmed().isEmpty() && !hasCode)
+    // Refused without a word of why, in any shape (a bare "code" too): to a
+    // call that changes something, no one can say what became of it.
+    if (m_message.trimmed().isEmpty())
         m_cause = unknownIfChanging(kRefusedUnsaid);
     return -1;
 }

@@ -67,8 +67,9 @@ public:
     // stopped waiting). Such a request is never sent a second time. Also
     // when a call that changes something (ApiRequest::changesState) has a
     // reply that cannot be read (no JSON object, an unreadable encoding, too
-    // large), a gateway's 502 or 504, or a refusal that says nothing (an
-    // "errors" with no text in it): its code stays as it was.
+    // large), a gateway's 502 or 504, or a refusal that says nothing (no
+    // text in its "message" or "errors", a bare "code" too): its code stays
+    // as it was.
     QString failureCause() const;
     // The cause of a call whose outcome is unknown: the request may have
     // been carried out, so nothing says it failed or was cancelled.

@@ -6,6 +6,7 @@
 
 #include "app/Varo_Dlg_Main.h"
 
+#include "picking/Varo_LedConfig.h"
 #include "printing/Varo_Dlg_Setting.h"
 #include "printing/Varo_PrintConfig.h"
 #include "service/Varo_Http.h"
@@ -53,6 +54,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,6 +261,8 @@ private slots:
     void cleanup();
     void permissions_data();
     void permissions();
+    void damagedSettingsAreToldAsTheWindowShows_data();
+    void damagedSettingsAreToldAsTheWindowShows();
     void refreshSendsEveryCountQuery();
     void badgeFollowsTheCount();
     void replyWithoutCountKeepsTheBadge();
@@ -362,37 +366,46 @@ QStringList tst_DlgMain::countMethodsReceived() const
 void tst_DlgMain::permissions_data()
 {
     QTest::addColumn<int>("editionValue");
-    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QJsonObject>("refusal"); // the service's reply instead of the codes; empty: none
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QStringList>("enabled");
     QTest::addColumn<QString>("productCode");
+    QTest::addColumn<QString>("told"); // empty: nothing
 
     const QString ordering = QStringLiteral("com.pelbrook.ordering");
-    QTest::newRow("every code") << 1 << false << allPermissions() << allButtons() << ordering;
+    const QJsonObject none;
+    QTest::newRow("every code") << 1 << none << allPermissions() << allButtons() << ordering << "";
     QTest::newRow("two codes, logistics product in edition 2")
-        << 2 << false << QStringList{"warehouse.pack.manage", "warehouse.customer.print.grounding.manage"}
-        << QStringList{"btn_pack", "btn_printPutawayOrder"} << QStringLiteral("com.pelbrook.logistics");
+        << 2 << none << QStringList{"warehouse.pack.manage", "warehouse.customer.print.grounding.manage"}
+        << QStringList{"btn_pack", "btn_printPutawayOrder"} << QStringLiteral("com.pelbrook.logistics") << "";
     QTest::newRow("unknown and repeated codes")
-        << 3 << false << QStringList{"warehouse.inbound.manage", "warehouse.scan.manage", "warehouse.scan.manage", ""}
-        << QStringList{"btn_scan"} << ordering;
-    QTest::newRow("letter case differs") << 4 << false
+        << 3 << none << QStringList{"warehouse.inbound.manage", "warehouse.scan.manage", "warehouse.scan.manage", ""}
+        << QStringList{"btn_scan"} << ordering << "";
+    QTest::newRow("letter case differs") << 4 << none
                                          << QStringList{"Warehouse.scan.manage", "WAREHOUSE.PICKING.MANAGE"}
-                                         << QStringList{} << ordering;
-    QTest::newRow("empty result") << 1 << false << QStringList{} << QStringList{} << ordering;
-    QTest::newRow("service error") << 1 << true << allPermissions() << QStringList{} << ordering;
+                                         << QStringList{} << ordering << "";
+    QTest::newRow("empty result") << 1 << none << QStringList{} << QStringList{} << ordering << "";
+    // A refusal is told, so the grey stations are not taken for missing rights.
+    QTest::newRow("service error") << 1 << QJsonObject{{"code", "40"}, {"message", "权限服务不可用"}}
+                                   << allPermissions() << QStringList{} << ordering
+                                   << "查询用户权限失败\n权限服务不可用";
+    QTest::newRow("refused without words, full screen")
+        << 4 << QJsonObject{{"code", "40"}, {"message", ""}} << allPermissions() << QStringList{} << ordering
+        << "查询用户权限失败（服务器拒绝, 未说明原因，错误代码 -1）";
 }
 
 void tst_DlgMain::permissions()
 {
     QFETCH(int, editionValue);
-    QFETCH(bool, fails);
+    QFETCH(QJsonObject, refusal);
     QFETCH(QStringList, codes);
     QFETCH(QStringList, enabled);
     QFETCH(QString, productCode);
+    QFETCH(QString, told);
     EditionScope scope(editionValue);
 
     DialogAnswerer answerer;
-    auto window = fails ? makeWindow(RouterReply::error("40", "权限服务不可用")) : makeWindow(codes);
+    auto window = refusal.isEmpty() ? makeWindow(codes) : makeWindow(RouterReply::json(refusal));
 
     QCOMPARE(permissionCalls.size(), 1);
     const auto query = permissionCalls.first();
@@ -404,12 +417,79 @@ void tst_DlgMain::permissions()
         QCOMPARE(window->findChild<QPushButton *>(name)->isEnabled(), enabled.contains(name));
     for (const char *name : {"btn_refresh", "btn_search", "btn_setting"})
         QVERIFY(window->findChild<QPushButton *>(name)->isEnabled());
-    // A failed query is not reported by the window itself.
-    QVERIFY(answerer.shown().isEmpty());
+    QCOMPARE(answerer.shown().size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QCOMPARE(answerer.shown().first().type, Varo_Dlg_Message::TYPE_INFO);
+        QCOMPARE(answerer.shown().first().text, told);
+    }
     // Shown maximised by the constructor; in edition 4 full screen, shown by
     // the login afterwards.
     QCOMPARE(bool(window->windowState() & Qt::WindowFullScreen), editionValue == 4);
     QCOMPARE(window->isVisible(), editionValue != 4);
+}
+
+void tst_DlgMain::damagedSettingsAreToldAsTheWindowShows_data()
+{
+    QTest::addColumn<QByteArray>("printFile"); // null: no file
+    QTest::addColumn<QByteArray>("ledFile");
+    QTest::addColumn<QString>("told"); // empty: nothing
+
+    const QByteArray printers = R"({"pickOrder_config": "P1", "SEND_IS_BATCH_COMMIT": true})";
+    const QByteArray bindings = R"({"B-1": {"ip": "127.0.0.2"}})";
+    QTest::newRow("sound files") << printers << bindings << "";
+    QTest::newRow("no files") << QByteArray() << QByteArray() << "";
+    QTest::newRow("a printer given as a number")
+        << QByteArray(R"({"pickOrder_config": 5, "SEND_IS_BATCH_COMMIT": true})") << bindings
+        << "设置文件已损坏: print.config\n其中的设置视为未设置, 请重新设置";
+    QTest::newRow("batch mode given as text, bindings cut short")
+        << QByteArray(R"({"SEND_IS_BATCH_COMMIT": "true"})") << QByteArray(R"({"B-1": {"ip": "127.)")
+        << "设置文件已损坏: print.config, led.config\n其中的设置视为未设置, 请重新设置";
+    QTest::newRow("an address given as a number") << printers << QByteArray(R"({"B-1": {"ip": 127}})")
+                                                  << "设置文件已损坏: led.config\n其中的设置视为未设置, 请重新设置";
+}
+
+// Files read at start whose values read as not set are told in one message
+// as the window shows, not first learnt from a print that fails.
+void tst_DlgMain::damagedSettingsAreToldAsTheWindowShows()
+{
+    QFETCH(QByteArray, printFile);
+    QFETCH(QByteArray, ledFile);
+    QFETCH(QString, told);
+
+    QTemporaryDir here;
+    QVERIFY(here.isValid());
+    const QString before = QDir::currentPath();
+    const QJsonObject printBefore = printConfig;
+    const QJsonObject ledBefore = ledConfig;
+    QVERIFY(QDir::setCurrent(here.path()));
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(QStringLiteral("print.config"));
+        QFile::remove(QStringLiteral("led.config"));
+        loadPrintConfig();
+        loadLedConfig();
+        printConfig = printBefore;
+        ledConfig = ledBefore;
+        QDir::setCurrent(before);
+    });
+    for (const auto &file : {qMakePair(QStringLiteral("print.config"), printFile),
+                             qMakePair(QStringLiteral("led.config"), ledFile)}) {
+        QFile out(file.first);
+        QVERIFY(file.second.isNull() || (out.open(QIODevice::WriteOnly) && out.write(file.second) >= 0));
+    }
+    loadPrintConfig();
+    loadLedConfig();
+
+    DialogAnswerer answerer;
+    auto window = makeWindow(allPermissions());
+    // Whatever the window had queued as it was built has run by then.
+    bool settled = false;
+    QMetaObject::invokeMethod(window.get(), [&settled] { settled = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(settled);
+    QCOMPARE(answerer.shown().size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QCOMPARE(answerer.shown().first().type, Varo_Dlg_Message::TYPE_INFO);
+        QCOMPARE(answerer.shown().first().text, told);
+    }
 }
 
 void tst_DlgMain::refreshSendsEveryCountQuery()

@@ -3,8 +3,8 @@
 // is told the service's own words, and nothing acts as if it had been done:
 // no success words or tone, no print, no mark or count sent after it, and
 // what the window shows (a batch list, ticked rows, an open check) stays. A
-// refusal that says nothing of why is told as of unknown outcome, naming the
-// number it was for.
+// refusal that says nothing of why (a bare "code" too) is told as of unknown
+// outcome, naming the number it was for.
 
 #include "lists/Varo_Dlg_Invoice.h"
 #include "picking/Varo_Dlg_Pick_Confirm.h"
@@ -148,6 +148,7 @@ void tst_RefusedReplies::refusalToldAndNothingDone_data()
          QJsonObject{{"errors", QJsonObject{{"code", "E9"}, {"message", kWords}}}, {"result", QJsonArray()}}, true},
         {"errors a list of strings", QJsonObject{{"errors", QJsonArray{kWords}}}, true},
         {"errors an object without message", QJsonObject{{"errors", QJsonObject{{"code", "E9"}}}}, false},
+        {"a bare code", QJsonObject{{"code", -1}}, false},
     };
     for (const char *station :
          {"出库", "出库, batch", "扫描's F5", "确认拣货", "上架", "打印发票", "称重", "the print centre", "打包"}) {

@@ -1065,6 +1065,8 @@ void tst_PrintFreightActions::holdWithAReason_data()
     QTest::newRow("a scan amid the typing is put back") << QList<int>{1} << "scan" << false << "" << "abcdefg";
     QTest::newRow("a scan over a selection is put back") << QList<int>{1} << "scan over a selection" << false << ""
                                                          << "abcfg";
+    // Tab leaves the reason for the next button; no tab is typed or sent.
+    QTest::newRow("Tab moves on") << QList<int>{1} << "tab" << false << "" << "abc";
 }
 
 void tst_PrintFreightActions::holdWithAReason()
@@ -1115,6 +1117,10 @@ void tst_PrintFreightActions::holdWithAReason()
                 QCOMPARE(text->toPlainText(), QString("abcde"));
                 QCOMPARE(sounds.errorTones(), 1);
                 varo::test::typeAsPerson(d, "fg", false);
+            } else if (way == "tab") {
+                varo::test::typeAsPerson(d, "abc", false);
+                varo::test::pressAsPerson(d, Qt::Key_Tab);
+                QTRY_COMPARE(QApplication::focusWidget(), d->findChild<QPushButton *>("btn_confirm"));
             } else {
                 QTest::keyClicks(text, "  ");
                 QInputMethodEvent typed; // Chinese arrives from the input method

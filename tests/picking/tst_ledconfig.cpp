@@ -105,24 +105,30 @@ void tst_LedConfig::readsTheFileAtStart_data()
 {
     QTest::addColumn<QByteArray>("content"); // null: no file
     QTest::addColumn<QJsonObject>("expected");
+    QTest::addColumn<bool>("damaged"); // for the operator to be told
 
     const QJsonObject bound{{"B-1", QJsonObject{{"ip", "127.0.0.2"}, {"note", "门口"}}}, {"B-2", QJsonValue()}};
-    QTest::newRow("no file") << QByteArray() << QJsonObject();
-    QTest::newRow("empty file") << QByteArray("") << QJsonObject();
-    QTest::newRow("not JSON") << QByteArray("{\"B-1\": ") << QJsonObject();
-    QTest::newRow("an array") << QByteArray("[{\"ip\": \"127.0.0.2\"}]") << QJsonObject();
-    QTest::newRow("bindings") << QJsonDocument(bound).toJson() << bound;
+    QTest::newRow("no file") << QByteArray() << QJsonObject() << false;
+    QTest::newRow("empty file") << QByteArray("") << QJsonObject() << true;
+    QTest::newRow("not JSON") << QByteArray("{\"B-1\": ") << QJsonObject() << true;
+    QTest::newRow("an array") << QByteArray("[{\"ip\": \"127.0.0.2\"}]") << QJsonObject() << true;
+    QTest::newRow("bindings") << QJsonDocument(bound).toJson() << bound << false;
+    QTest::newRow("another's address a number")
+        << QByteArray(R"({"B-1": {"ip": "127.0.0.2"}, "B-3": {"ip": 127}})")
+        << QJsonObject{{"B-1", QJsonObject{{"ip", "127.0.0.2"}}}, {"B-3", QJsonObject()}} << true;
 }
 
 void tst_LedConfig::readsTheFileAtStart()
 {
     QFETCH(QByteArray, content);
     QFETCH(QJsonObject, expected);
+    QFETCH(bool, damaged);
     if (!content.isNull())
         writeFile(QStringLiteral("led.config"), content);
     ledConfig = QJsonObject{{"stale", true}};
     loadLedConfig();
     QCOMPARE(ledConfig, expected);
+    QCOMPARE(ledConfigReadDamaged(), damaged);
     QCOMPARE(ledShowForBox(PickingBox(QJsonObject{{"id", "B-1"}}), QStringLiteral("B1")), expected.contains("B-1"));
 }
 
@@ -217,6 +223,8 @@ void tst_LedConfig::unreadableFileIsKeptAsideAndLogged()
     QVERIFY(!QFile::exists(QStringLiteral("led.config.bad")));
     ledConfig.insert("B-2", QJsonObject{{"ip", "127.0.0.3"}});
     QVERIFY(writeLedConfig());
+    // What was lost stays lost: the operator is still to be told.
+    QVERIFY(ledConfigReadDamaged());
     QFile bad(QStringLiteral("led.config.bad"));
     QVERIFY(bad.open(QIODevice::ReadOnly));
     QCOMPARE(bad.readAll(), content);

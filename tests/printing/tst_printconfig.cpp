@@ -257,6 +257,7 @@ void TestPrintConfig::gettersAddMissingKeysAsNull()
 void TestPrintConfig::startingWritesNothing()
 {
     loadPrintConfig();
+    QVERIFY(!printConfigReadDamaged());
     getPickOrderPrinter();
     isSkipScan();
     QVERIFY(QDir().entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -456,10 +457,13 @@ void TestPrintConfig::unreadableFileIsKeptAside()
     QCOMPARE(printConfig, kept);
     QCOMPARE(getPickOrderPrinter(), kept.value("pickOrder_config").toString());
     QCOMPARE(fileBytes(), content);
+    QVERIFY(printConfigReadDamaged());
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kept as print.config.bad"));
     QVERIFY(setSkipScan(true));
     QCOMPARE(fileBytes("print.config.bad"), content);
+    // What was lost stays lost: the operator is still to be told.
+    QVERIFY(printConfigReadDamaged());
     QJsonObject saved = kept;
     saved.insert("is_skip_scan", true);
     if (!saved.contains("pickOrder_config"))

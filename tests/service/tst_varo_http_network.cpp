@@ -453,6 +453,13 @@ void TestVaroHttpNetwork::refusalInAnyShape_data()
     QTest::newRow("find, an object without message")
         << find << QByteArray(R"({"errors":{"code":"E9"},"result":[{"id":"1"}]})") << ""
         << "服务器拒绝, 未说明原因";
+    // A bare code says no more.
+    QTest::newRow("ship, a bare code") << ship << QByteArray(R"({"code":-1})") << "" << unknown;
+    QTest::newRow("ship, a code and null errors") << ship << QByteArray(R"({"code":-1,"errors":null})") << ""
+                                                  << unknown;
+    QTest::newRow("ship, a code with a blank message")
+        << ship << QByteArray(R"({"code":"E9","message":"  ","errors":[]})") << "" << unknown;
+    QTest::newRow("find, a bare code") << find << QByteArray(R"({"code":-1})") << "" << "服务器拒绝, 未说明原因";
 }
 
 void TestVaroHttpNetwork::refusalInAnyShape()

@@ -71,6 +71,9 @@ QString textOf(Qt::Key key)
         return QStringLiteral("\r");
     if (key == Qt::Key_Escape)
         return QString(QChar(0x1b));
+    // As the window system sends it: a text box left to itself types it.
+    if (key == Qt::Key_Tab)
+        return QStringLiteral("\t");
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return QString(QChar(key)).toLower();
     if (key >= 0x20 && key < 0x80)

@@ -166,6 +166,12 @@ void tst_Call::toldAndLogged_data()
     QTest::newRow("errors an object without message, to a ship for a number")
         << "errorsUnsaid" << -1 << QStringLiteral("已停止等待服务器答复, 结果未知: ZT7300000001\n请重新扫描或查询确认")
         << QStringList{kShip, "outcome is unknown"} << kShip << QStringLiteral("ZT7300000001");
+    QTest::newRow("a bare code, to a ship for a number")
+        << "bareCode" << -1 << QStringLiteral("已停止等待服务器答复, 结果未知: ZT7300000001\n请重新扫描或查询确认")
+        << QStringList{kShip, "outcome is unknown"} << kShip << QStringLiteral("ZT7300000001");
+    QTest::newRow("a bare code, to a query")
+        << "bareCode" << -1 << kStep + "（服务器拒绝, 未说明原因，错误代码 -1）"
+        << QStringList{kMethod, "code -1"} << kMethod << QString();
 }
 
 void tst_Call::toldAndLogged()
@@ -187,6 +193,8 @@ void tst_Call::toldAndLogged()
         service->script(method, RouterReply::json({{"errors", QJsonArray{QStringLiteral("出库单已关闭")}}}));
     else if (kind == "errorsUnsaid")
         service->script(method, RouterReply::json({{"errors", QJsonObject{{"code", "E9"}}}}));
+    else if (kind == "bareCode")
+        service->script(method, RouterReply::json({{"code", -1}, {"errors", QJsonValue::Null}}));
     else if (kind == "http502")
         service->script(method, RouterReply::httpStatus(502));
     else if (kind == "http504")
