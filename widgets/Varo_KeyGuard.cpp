@@ -429,12 +429,9 @@ private:
             return;
 
         // A repeat: down long enough, and let go since only at the instant
-        // of a new press. A press that follows one whose release was never
-        // seen (it went to a window that closed on the press) is a repeat
-        // only when the window system says so, and soon after it.
+        // of a new press, whatever Qt's flag says: a release not seen makes no hold.
         KeyDown &down = m_keys[key];
-        const bool held = (down.releasedAt == stamp && down.downAt != 0)
-                          || (down.down && event.isAutoRepeat() && stamp - down.lastPress <= 1000);
+        const bool held = down.releasedAt == stamp && down.downAt != 0;
         const bool repeat = held && stamp - down.downAt >= ulong(kRepeatDelayMs);
         // Space on a button presses it; within a scan, or typing under a message, it is typed.
         const bool afterTyping = m_runs.typedSince(stamp) >= kBurstMinChars;
@@ -443,10 +440,9 @@ private:
         if (!held) {
             down.downAt = stamp;
             down.window = widget->window();
-            down.once = actsOnce(key) || presses;
+            // A scanner holds no key: one the window system repeats (its release lost) types nothing more.
+            down.once = actsOnce(key) || presses || (isPrintable(event) && m_runs.inBurst(stamp));
         }
-        down.down = true;
-        down.lastPress = stamp;
 
         Landing where = landing(widget);
         const bool character = !repeat && isPrintable(event) && !presses;
@@ -454,8 +450,9 @@ private:
         m_endsTyping = false;
 
         if (repeat) {
-            // A key held down: a person.
-            endRun(false);
+            // A key held down: a person; a scanner's left down leaves its scan whole.
+            if (!down.once || !isPrintable(event))
+                endRun(false);
             return;
         }
         if (character) {
@@ -740,7 +737,6 @@ private:
         if (event.timestamp() == 0 || isModifierKey(event.key()))
             return;
         KeyDown &down = m_keys[event.key()];
-        down.down = false;
         down.releasedAt = event.timestamp();
     }
 
@@ -917,9 +913,7 @@ private:
     struct KeyDown
     {
         ulong downAt = 0;     // when this hold began
-        ulong lastPress = 0;  // its latest press, repeats included
         ulong releasedAt = 0; // its latest release
-        bool down = false;
         bool once = false;        // held, it acts only as its first press
         QPointer<QWidget> window; // the window its first press reached
     };

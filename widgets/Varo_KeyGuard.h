@@ -56,7 +56,9 @@
 // Held keys: a press is a held key's repeat only when the same key went down
 // at least kRepeatDelayMs earlier and was "released" since only at the very
 // instant of a new press (how X sends repeats), whatever Qt's own flag says.
-// A scanner's doubled characters are new presses at any pace. A repeat acts
+// A scanner's doubled characters are new presses at any pace, and a key
+// pressed within a scan never repeats: the window system's repeats of one
+// whose release it lost go nowhere and leave the scan whole. A repeat acts
 // only on the window its first press reached; a held Return, Enter, Escape
 // or F-key acts once, as its first press, and so does Space on a button:
 // their repeats go nowhere, wherever the keyboard went since. Other held

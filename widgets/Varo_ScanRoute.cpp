@@ -64,6 +64,9 @@ QStringList inTypedOrder(const QStringList &told, const QStringList &order)
     return sorted + rest;
 }
 
+// The kept key a window hands on now (its code; 0 once it came back to a keeping).
+int *s_handed = nullptr;
+
 } // namespace
 
 // ---- Keys kept, split by runs ----
@@ -270,6 +273,9 @@ bool Varo_ScanHome::opening() const
 
 void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
 {
+    // The kept key being handed on came back: it is no new key, and is kept no second time.
+    if (s_handed && event.timestamp() == 0 && event.key() == *s_handed)
+        return void(*s_handed = 0);
     // A window still opening over this one is what the operator waits for:
     // what is typed meanwhile is its own (a full-screen window runs its
     // first calls before it is shown, behind a cover over this one).
@@ -831,8 +837,8 @@ void Varo_ScanHome::pressKeptKeys(bool first)
     // It is free for them: what else it keeps waits, and does not hold them back.
     const QPointer<Varo_ScanHome> self(this);
     m_delivering = true;
-    while (self && !m_keys.isEmpty() && (!first || m_keys.first().first)) {
-        const KeptKey key = m_keys.takeFirst();
+    for (int handed = -1; handed != 0 && self && !m_keys.isEmpty() && (!first || m_keys.first().first);) {
+        const KeptKey key = m_keys.takeFirst(); // out before it is handed on: never handed round
         if (!m_window || !m_window->isVisible())
             break;
         const QKeySequence sequence(key.key | int(key.modifiers));
@@ -842,8 +848,12 @@ void Varo_ScanHome::pressKeptKeys(bool first)
         QShortcutEvent shortcut(sequence, own ? own->id() : 0);
         QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers);
         QWidget *focus = m_window->focusWidget() ? m_window->focusWidget() : m_window.data();
+        int *outer = std::exchange(s_handed, &(handed = key.key));
         QCoreApplication::sendEvent(own ? static_cast<QObject *>(own) : focus,
                                     own ? static_cast<QEvent *>(&shortcut) : &press);
+        s_handed = outer;
+        if (handed == 0 && self) // not taken now (its focus went with a cover): first at the next look
+            m_keys.prepend(key);
     }
     if (self)
         m_delivering = false;

@@ -207,7 +207,7 @@ public:
 
     void keyTyped(const QKeyEvent &event, QWidget *aimed) override;
     void coverGone() override { deliverSoon(); }
-    bool busy() const override { return (m_working && m_working()) || opening(); }
+    bool busy() const override { return (m_working && m_working()) || opening() || m_callsOpening; }
     // The run whose latest characters (`start`) are kept here goes on
     // elsewhere (a field, another window): returns what goes on with it, the
     // start, and for a person's (not `fast`) what they typed before it too.

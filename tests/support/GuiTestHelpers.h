@@ -11,7 +11,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace varo::test {
 
@@ -127,5 +133,40 @@ inline int runWhileShown(QDialog &dialog, const std::function<int()> &run, const
     QTimer::singleShot(timeoutMs, &dialog, [&] { dialog.done(kDialogTimedOut); });
     return run();
 }
+
+// Ends the test process when it is still alive `ms` after it was made: a
+// program that spins in one handler runs no timer of the test's again, and
+// a QTRY wait would never come back to fail. Disarmed when it goes.
+class HangWatch
+{
+public:
+    HangWatch(int ms, const char *what)
+        : m_thread([this, ms, what] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_over; }))
+                return;
+            std::fprintf(stderr, "FAIL! %s: the program did not come back within %d ms\n", what, ms);
+            std::fflush(stderr);
+            std::abort();
+        })
+    {}
+    ~HangWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_over = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+    HangWatch(const HangWatch &) = delete;
+    HangWatch &operator=(const HangWatch &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_over = false;
+    std::thread m_thread; // last: starts once the rest is made
+};
 
 } // namespace varo::test

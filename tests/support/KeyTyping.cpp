@@ -290,9 +290,12 @@ void holdKey(QWidget *window, Qt::Key key, int repeats, Delivery delivery)
     repeatAndRelease(window, key, repeats, delivery);
 }
 
-void pressAndHold(QWidget *window, Qt::Key key, Delivery delivery)
+void pressAndHold(QWidget *window, Qt::Key key, Delivery delivery, int afterMs)
 {
-    typedApart(kPersonGapMs);
+    if (afterMs >= 0)
+        s_stamp += ulong(afterMs);
+    else
+        typedApart(kPersonGapMs);
     send(window, QEvent::KeyPress, key, Qt::NoModifier, textOf(key), delivery);
 }
 

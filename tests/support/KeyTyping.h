@@ -78,9 +78,10 @@ void typeUnevenly(QWidget *window, const QString &text, bool withReturn = true, 
 // as X delivers them), then its release.
 void holdKey(QWidget *window, Qt::Key key, int repeats, Delivery delivery = Delivery::Now);
 // holdKey in its two halves, for a test that acts between them (the clock
-// moves on, a message shows): the press alone, then the repeats and the
-// release.
-void pressAndHold(QWidget *window, Qt::Key key, Delivery delivery = Delivery::Now);
+// moves on, a message shows): the press alone (`afterMs` after the last key
+// typed, a scanner's key; else after a person's pause), then the repeats and
+// the release.
+void pressAndHold(QWidget *window, Qt::Key key, Delivery delivery = Delivery::Now, int afterMs = -1);
 void repeatAndRelease(QWidget *window, Qt::Key key, int repeats, Delivery delivery = Delivery::Now);
 // Scans typed `afterMs` into a window's first 0.3 s on screen (by their
 // times) that the program gets to only once that time has passed (it was

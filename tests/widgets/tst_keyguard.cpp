@@ -204,6 +204,8 @@ private slots:
     void heldKeyActsOnOneWindow();
     void heldKeyActsOnceOrRepeats_data();
     void heldKeyActsOnceOrRepeats();
+    void scannersKeyLeftDownTypesNoMore_data();
+    void scannersKeyLeftDownTypesNoMore();
     void syncStepKeepsKeysFromWhatFollows();
     void closedReceiverOfHeldKeysIsSkipped();
 
@@ -1068,6 +1070,37 @@ void tst_KeyGuard::heldKeyActsOnceOrRepeats()
     holdKey(&window, Qt::Key(key), 10);
 
     QCOMPARE(window.got, presses);
+}
+
+void tst_KeyGuard::scannersKeyLeftDownTypesNoMore_data()
+{
+    QTest::addColumn<int>("stuck"); // where in the scan the key left down is
+    QTest::newRow("its last digit") << 11;
+    QTest::newRow("a zero amid it") << 5;
+}
+
+// A scanner's key whose release the window system lost, and which it then
+// repeats: the scan reads whole, once, and the repeats type nothing more.
+void tst_KeyGuard::scannersKeyLeftDownTypesNoMore()
+{
+    QFETCH(int, stuck);
+    FakeGuardClock clock;
+    Host host;
+    QVERIFY(showHost(host, host.scan));
+    QStringList returned;
+    connect(host.scan, &QLineEdit::returnPressed, &host, [&] {
+        returned.append(host.scan->text());
+        host.scan->selectAll();
+    });
+    const QString number = QStringLiteral("ZT7300000001");
+    const auto key = Qt::Key(number.at(stuck).unicode());
+    typeAtPace(&host, number.left(stuck), -1, false);
+    pressAndHold(&host, key, Delivery::Now, 1);
+    typeOnAtPace(&host, number.mid(stuck + 1), -1);
+    repeatAndRelease(&host, key, 30);
+
+    QCOMPARE(returned, QStringList{number});
+    QCOMPARE(host.scan->text(), number);
 }
 
 void tst_KeyGuard::syncStepKeepsKeysFromWhatFollows()

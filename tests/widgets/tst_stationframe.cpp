@@ -21,6 +21,7 @@
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_ScanRoute.h"
+#include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_StationFrame.h"
@@ -37,6 +38,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 #include <memory>
 
 using namespace varo::test;
@@ -260,6 +262,37 @@ private:
     Varo_StationFrame *m_frame;
 };
 
+// A check that opens as the item check does: behind its cover while it
+// opens (a key that acts, pressed meanwhile, acts once it is free).
+// `meanwhile` runs under the cover, which then ends; what that posts runs
+// before the cover's loop is left, as on X, where a reply and what the end
+// of its cover posts come in one pass. It counts its F5s.
+class OpeningCheck : public QDialog
+{
+public:
+    explicit OpeningCheck(const std::function<void()> &meanwhile)
+    {
+        Varo_KeyGuard::markScanField(this);
+        auto *frame = new Varo_StationFrame(this, new QVBoxLayout(this));
+        frame->home()->setCollector([](const QString &) {}, [](const QString &) {});
+        frame->home()->callsOpening();
+        Varo_Dlg_Http cover(QStringLiteral("发票查询中..."), this);
+        QTimer::singleShot(0, &cover, [&] {
+            meanwhile();
+            cover.finish(0);
+            QCoreApplication::sendPostedEvents();
+        });
+        cover.exec();
+        frame->home()->openingDone();
+        setFocus();
+    }
+
+    int f5 = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { f5 += event->key() == Qt::Key_F5 ? 1 : 0; }
+};
+
 // The station at work on `first` with its call held: looked up in single
 // mode, committed from the list in batch mode. `meanwhile` runs while the
 // call waits (the impatient operator); `atOnce` right after the work, before
@@ -342,6 +375,7 @@ private slots:
     void detailHandsScansToTheStation();
     void itemCheckCountsWhatIsScannedWhileItOpens_data();
     void itemCheckCountsWhatIsScannedWhileItOpens();
+    void keyPressedAsTheCheckOpensActsOnce();
     void heldReturnActsOnce_data();
     void heldReturnActsOnce();
     void batchList();
@@ -1137,6 +1171,33 @@ void tst_StationFrame::itemCheckCountsWhatIsScannedWhileItOpens()
     QCOMPARE(fx.errorTones(), 0);
     QCOMPARE(host->field->text(), QString());
     QCOMPARE(lookedUp(fx.service), under > 0 ? QStringList{"ZT7300000001"} : QStringList{});
+}
+
+// F5 pressed under the check's opening cover, the window system still
+// giving the keyboard to the station as that cover goes (the hidden cover
+// keeps the check's focus): kept until the check is free, then it acts
+// there once, never handed round between that cover and the keeping.
+void tst_StationFrame::keyPressedAsTheCheckOpensActsOnce()
+{
+    StationFixture fx;
+    auto host = openHost(fx, HostSetup::inMode(false));
+    HangWatch watch(60000, "F5 pressed as the check opens");
+    OpeningCheck check([&] {
+        pressAsPerson(keyboardWindow(), Qt::Key_F5);
+        QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+            host->windowHandle());
+    });
+    QCOMPARE(check.f5, 0);
+    runWhileShown(
+        check, [&] { return check.exec(); },
+        [&] {
+            (void)QTest::qWaitFor([&] { return check.f5 > 0; });
+            check.done(1);
+        });
+    QCOMPARE(check.f5, 1);
+    QVERIFY(postedCallsRun(host.get()));
+    QCOMPARE(host->keysLeftToStation, QList<int>{});
+    QCOMPARE(fx.messages(), QStringList{});
 }
 
 void tst_StationFrame::heldReturnActsOnce_data()
