@@ -294,7 +294,8 @@ protected:
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (m_replaying || !watched->isWidgetType() || isPressedAgain(*static_cast<QKeyEvent *>(event)))
+            if (m_replaying || !watched->isWidgetType()
+                || (static_cast<QKeyEvent *>(event)->timestamp() == m_pressing.stamp && m_pressing.stamp != 0))
                 return false;
             return filterKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
         case QEvent::Shortcut:
@@ -525,16 +526,22 @@ private:
         if (Varo_KeyRun::isReturn(key)) {
             endRun((endsRun && ended.isScan()) || isNumber(list), endsRun && where == Landing::ScanField);
         } else if (cutRun(stamp)) {
-            // Keys act in the order pressed: one at a scanner's pace after a
-            // run's keys waits behind them until the run is judged
-            // (pressBehind); a list's held keys go to it first.
+            // Keys act in the order pressed: a list's held keys go to it
+            // first. A key among a run's keys that follows a person's waits
+            // behind them until the run is judged (pressBehind); one in a
+            // scan begun afresh sees the field or window as before the scan
+            // (F3, F5, Escape closing a window that collects its keys).
             const Place &place = m_runs.going().place;
+            const bool field = (place.kind == Place::Field || place.kind == Place::Window) && place.where;
             if (place.kind == Place::List) {
                 endRun(false);
-            } else if ((place.kind == Place::Field || place.kind == Place::Window) && place.where) {
-                m_press.waits = true;
-                m_behind.append({widget->window(), QEvent::KeyPress, key, event.modifiers(), event.text(), stamp});
-                m_holdTimer.start();
+            } else if (field) {
+                m_press.waits = m_runs.typing().length > m_runs.going().length;
+                if (m_press.waits)
+                    m_behind.append({widget->window(), QEvent::KeyPress, key, event.modifiers(), event.text(), stamp});
+                else
+                    m_runs.holdAt(place.where, Place::Cut);
+                m_holdTimer.start(); // no next key: the run is over
             }
         }
     }
@@ -574,11 +581,6 @@ private:
         }
     }
 
-    bool isPressedAgain(const QKeyEvent &event) const
-    {
-        return m_pressing.stamp != 0 && event.timestamp() == m_pressing.stamp && event.key() == m_pressing.key;
-    }
-
     // A key comes while keys wait behind the run: they act first. One that
     // moved the keyboard sends this key where the keyboard went.
     bool keyAfterWaiting(QWidget *widget, QKeyEvent *event)
@@ -592,18 +594,14 @@ private:
         if (m_behind.isEmpty() || event->type() == QEvent::KeyRelease || stamp == 0 || isModifierKey(event->key())
             || isLastPress(*event))
             return false;
-        const bool character = isPrintable(*event);
-        const bool scan = m_runs.inBurst(stamp)
-                          && (character || (Varo_KeyRun::isReturn(event->key()) && m_runs.going().isBurst()));
         const QPointer<QWidget> before = QApplication::focusWidget();
-        pressBehind(scan);
+        pressBehind(m_runs.inBurst(stamp)
+                    && (isPrintable(*event) || (Varo_KeyRun::isReturn(event->key()) && m_runs.going().isBurst())));
         QWidget *focus = QApplication::focusWidget();
         if (!focus || focus == before || before != widget)
             return false;
         m_redirect = {focus, event->type(), event->key(), event->modifiers(), event->text(), stamp};
-        QKeyEvent copy(*event);
-        QCoreApplication::sendEvent(focus, &copy);
-        event->setAccepted(copy.isAccepted());
+        QCoreApplication::sendEvent(focus, event);
         return true;
     }
 

@@ -9,17 +9,18 @@
 // times: keys typed while the program was busy wait in the queue, and the
 // pause is one only once the event loop has seen it. A click or another key
 // pressed during a scan ends the run only if its next key comes slower than
-// a scanner's (kBurstGapMs) after its last; keys act in the order pressed: a
-// key waits behind the run's keys until it is known whether the scan goes
-// on (it acts then on what stood before the scan) or they were a person's
-// (it acts after them). A scan is a run of
-// at least kBurstMinChars keys ended by Return or Enter within that gap. A
-// burst is a scan at a scanner's pace: every key, its Return included, no
-// more than kBurstGapMs after the one before, and at least kScanMinChars
+// a scanner's (kBurstGapMs) after its last. Keys act in the order pressed:
+// one pressed among keys that follow a person's waits behind them until
+// the run goes on at a scanner's pace (it acts then on what stood before the
+// scan) or is over (it acts after them); in a run begun afresh it acts at
+// once on what stood before it. A scan is a run of at least kBurstMinChars
+// keys ended by Return or Enter within that gap. A burst is a scan at a
+// scanner's pace (every key, its Return included, no more than kBurstGapMs
+// after the one before: Varo_KeyRun::inBurst) of at least kScanMinChars
 // keys, whatever the pause before it (fewer are a fast typist's last keys
-// rolled). A scanner must end its scans with
-// Return or Enter. Only a burst starts a number afresh; a person types at
-// 60 to 250 ms a key, unevenly, and what they type is kept whole, however
+// rolled). A scanner must end its scans with Return or Enter. Only a burst
+// starts a number afresh; a person types at 60 to 250 ms a key, unevenly,
+// and what they type is kept whole, however
 // their pauses cut it into runs. One or two keys are never a number.
 //
 // A run goes whole to one place, and so does a person's typing (keys less
@@ -177,7 +178,6 @@ void setClockForTests(std::function<qint64()> clock);
 
 constexpr int kGraceMs = 300;       // a person cannot read and answer a new question faster
 constexpr int kBurstGapMs = 65;     // a scanner's slowest key: a quick person types at 80 ms or slower
-constexpr int kStampLateMs = 8;     // how late the window system may stamp a key under load (X: 4 ms seen)
 constexpr int kBurstMinChars = 3;   // a run of at least this many fast characters is a burst
 constexpr int kScanMinChars = 6;    // the shortest code scanned here: fewer after a person's keys are theirs
 constexpr int kRunGapMs = 150;      // the slowest scanner's gap between keys: a longer pause ends a run

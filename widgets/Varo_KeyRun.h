@@ -68,6 +68,7 @@ public:
     {}
 
     static bool isReturn(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+    static constexpr int kStampLateMs = 8; // how late X stamps a key under load (4 ms seen)
 
     // ---- Keys in ----
     // A character at `stamp` (the key's own time) comes after the run's

@@ -11,6 +11,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/QuickPair.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
@@ -671,14 +672,11 @@ void tst_KeyGuard::keyOrClickDuringAScanCutsNothing()
     connect(second, &QLineEdit::returnPressed, &host, [&] { returned.append(second->text()); });
 
     typeAtPace(&host, QStringLiteral("ZT7300"), gap, false);
-    // Keys act in the order pressed: a Tab among a scanner's keys acts once
-    // the scan's next key shows it goes on.
-    if (tab) {
+    if (tab)
         pressDuringTyping(&host, Qt::Key_Tab, 20);
-    } else {
+    else
         QTest::mouseClick(second, Qt::LeftButton);
-        QTRY_VERIFY(second->hasFocus());
-    }
+    QTRY_VERIFY(second->hasFocus());
     typeOnAtPace(&host, QStringLiteral("000005"), gap);
 
     QCOMPARE(returned, read);
@@ -748,15 +746,9 @@ void tst_KeyGuard::keyAfterAPersonsQuickKeysActsAfterThem()
     host.address->clear();
     QVERIFY(showHost(host, host.child(focus)));
 
-    QList<int> gaps;
-    for (int i = 0; i < head.size() + pair.size(); ++i)
-        gaps.append(i == 0 ? 0 : i == head.size() + 1 ? 45 : 200);
-    typeWithGaps(&host, head + pair, gaps, -1);
-    pressAfter(&host, Qt::Key(key), 55);
+    typeQuickPairThenKey(&host, head, pair, Qt::Key(key), tail);
     if (tail.isEmpty())
         clock.advance(Varo_KeyGuard::kTypingPauseMs);
-    else
-        typeWithGaps(&host, tail, {150}, 150);
 
     QTRY_COMPARE(host.shown(focus), shown);
     QCOMPARE(sounds.errorTones(), 0);

@@ -58,7 +58,7 @@ void tst_KeyRun::paceAndEndFromKeyTimes_data()
     QTest::addColumn<bool>("scan");
     QTest::addColumn<bool>("burst");
 
-    const int slow = kBurstGapMs + Varo_KeyGuard::kStampLateMs + 1;
+    const int slow = kBurstGapMs + Varo_KeyRun::kStampLateMs + 1;
     const QList<int> scanner{kBurstGapMs, kBurstGapMs, kBurstGapMs, kBurstGapMs, kBurstGapMs};
     QTest::newRow("every gap a scanner's, the Return's too: a burst")
         << "SF7300" << scanner << kBurstGapMs << true << "SF7300" << true << true;
@@ -166,7 +166,7 @@ void tst_KeyRun::keyAmongAScannersKeysCutsNothing_data()
     QTest::newRow("Tab 20 ms into a scan at 46 ms a key: one run") << 46 << 46 << 20 << "ZT7300000005";
     QTest::newRow("a click, the next key at the scanner's gap: one run") << 46 << kBurstGapMs << 0 << "ZT7300000005";
     QTest::newRow("a click, the next key slower: two runs")
-        << 46 << kBurstGapMs + Varo_KeyGuard::kStampLateMs + 1 << 0 << "000005";
+        << 46 << kBurstGapMs + Varo_KeyRun::kStampLateMs + 1 << 0 << "000005";
     QTest::newRow("a key slower than the scanner's gap: two runs") << 46 << 100 << kBurstGapMs + 1 << "000005";
     QTest::newRow("a person's keys cut by Tab: two runs") << 100 << 100 << 20 << "000005";
 }
