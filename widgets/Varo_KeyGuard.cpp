@@ -26,7 +26,9 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWidget>
+#include <QWindow>
 #include <limits>
+#include <qpa/qwindowsysteminterface.h>
 #include <utility>
 
 namespace Varo_KeyGuard {
@@ -172,6 +174,7 @@ struct HeldKey
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
+    ulong stamp = 0;
 };
 
 // Where a key lands, by the rows of the table in the header.
@@ -291,7 +294,8 @@ protected:
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (m_replaying || !watched->isWidgetType())
+            if (m_replaying || !watched->isWidgetType()
+                || (static_cast<QKeyEvent *>(event)->timestamp() == m_pressing.stamp && m_pressing.stamp != 0))
                 return false;
             return filterKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
         case QEvent::Shortcut:
@@ -300,8 +304,10 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            if (event->type() == QEvent::MouseButtonPress)
+            if (event->type() == QEvent::MouseButtonPress) {
+                pressBehind(false);
                 cutRun(0);
+            }
             if (watched->isWidgetType()
                 && (clicksRefused(static_cast<QWidget *>(watched))
                     || (event->type() != QEvent::MouseButtonRelease && clickSelects(watched, *event)))) {
@@ -333,6 +339,7 @@ private:
             if (!m_runs.lookedPaused(now(), !m_held.isEmpty() && m_held.first().key != Qt::Key_Space))
                 return m_holdTimer.start();
             endRun(false);
+            pressBehind(false);
         });
         // What a window's home keeps of a person's typing is judged once the
         // typing has ended: the home hands it out then.
@@ -513,30 +520,86 @@ private:
             || ((where == Landing::Overlay || where == Landing::NoText) && typed.isScan() && typed.untaken > 0)
             || isNumber(list);
         // One or two keys held for a list go on to it before the Return.
-        if (Varo_KeyRun::isReturn(key))
+        if (Varo_KeyRun::isReturn(key)) {
             endRun((endsRun && ended.isScan()) || isNumber(list), endsRun && where == Landing::ScanField);
-        else
-            cutRun(stamp);
+        } else if (cutRun(stamp)) {
+            // Keys act in the order pressed: a list's held keys go to it
+            // first. A key among a run's keys that follows a person's waits
+            // behind them until the run is judged (pressBehind); one in a
+            // scan begun afresh sees the field or window as before the scan
+            // (F3, F5, Escape closing a window that collects its keys).
+            const Place &place = m_runs.going().place;
+            const bool field = (place.kind == Place::Field || place.kind == Place::Window) && place.where;
+            if (place.kind == Place::List) {
+                endRun(false);
+            } else if (field) {
+                m_press.waits = m_runs.typing().length > m_runs.going().length;
+                if (m_press.waits)
+                    m_behind.append({widget->window(), QEvent::KeyPress, key, event.modifiers(), event.text(), stamp});
+                else
+                    m_runs.holdAt(place.where, Place::Cut);
+                m_holdTimer.start(); // no next key: the run is over
+            }
+        }
     }
 
     // A click or a key pressed during a scan does what it does; the scan
-    // goes on, whole, where its next key lands (Varo_KeyRun::cut). A click
-    // has no key time: it falls among a scanner's keys when it comes within
-    // a scanner's gap of the last one.
-    void cutRun(ulong stamp)
+    // goes on, whole, where its next key lands (Varo_KeyRun::cut): true
+    // then. A click has no key time: it falls among a scanner's keys when it
+    // comes within a scanner's gap of the last one.
+    bool cutRun(ulong stamp)
     {
         if ((stamp == 0 && now() - m_runs.going().lastAt > kBurstGapMs) || !m_runs.cut(stamp)) {
             endRun(false);
-            return;
+            return false;
         }
-        // A key pressed during the scan (F3, F5, Escape closing a window that
-        // collects its keys) sees the field or window as before the scan,
-        // never half of it glued on or handed on cut (a click comes after).
+        return true;
+    }
+
+    // The keys that waited behind a run act, in the order pressed, as the
+    // keyboard delivers them. When the run goes on at a scanner's pace
+    // (`scan`), they act on the field or window as it stood before it (F3
+    // searches what stood there, never half a scan glued on), and the scan
+    // goes on where its next key lands; a person's keys stay, and the keys
+    // act after them.
+    void pressBehind(bool scan)
+    {
         const Place &place = m_runs.going().place;
-        if (stamp != 0 && (place.kind == Place::Field || place.kind == Place::Window) && place.where) {
+        if (scan && !m_behind.isEmpty() && (place.kind == Place::Field || place.kind == Place::Window) && place.where)
             m_runs.holdAt(place.where, Place::Cut);
-            m_holdTimer.start(); // no next key: back where it was
+        for (const HeldKey &key : std::exchange(m_behind, {})) {
+            QWindow *window = key.receiver ? key.receiver->windowHandle() : nullptr;
+            if (!window || !window->isVisible())
+                continue;
+            const HeldKey pressing = std::exchange(m_pressing, key);
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window, key.stamp, QEvent::KeyPress, key.key, key.modifiers, key.text);
+            m_pressing = pressing;
         }
+    }
+
+    // A key comes while keys wait behind the run: they act first. One that
+    // moved the keyboard sends this key where the keyboard went.
+    bool keyAfterWaiting(QWidget *widget, QKeyEvent *event)
+    {
+        const ulong stamp = event->timestamp();
+        if (m_redirect.stamp == stamp && m_redirect.key == event->key() && m_redirect.receiver
+            && m_redirect.receiver != widget) {
+            QCoreApplication::sendEvent(m_redirect.receiver, event);
+            return true;
+        }
+        if (m_behind.isEmpty() || event->type() == QEvent::KeyRelease || stamp == 0 || isModifierKey(event->key())
+            || isLastPress(*event))
+            return false;
+        const QPointer<QWidget> before = QApplication::focusWidget();
+        pressBehind(m_runs.inBurst(stamp)
+                    && (isPrintable(*event) || (Varo_KeyRun::isReturn(event->key()) && m_runs.going().isBurst())));
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == before || before != widget)
+            return false;
+        m_redirect = {focus, event->type(), event->key(), event->modifiers(), event->text(), stamp};
+        QCoreApplication::sendEvent(focus, event);
+        return true;
     }
 
     // Characters typed where no text is taken and never taken elsewhere:
@@ -714,6 +777,8 @@ private:
             || (event->type() != QEvent::KeyRelease && event->timestamp() != 0
                 && event->timestamp() < m_runs.typing().lastStamp))
             return false;
+        if (keyAfterWaiting(widget, event))
+            return true;
         if (event->type() == QEvent::KeyPress)
             m_clickSelected = nullptr;
         const ulong judging = std::exchange(m_judging, event->timestamp());
@@ -757,6 +822,10 @@ private:
             }
         }
 
+        if (press && isLastPress(*event) && m_press.waits) {
+            event->accept();
+            return true;
+        }
         const Landing where = isLastPress(*event) && m_press.kept ? Landing::Rerouted : landing(widget);
         if (press && event->key() == Qt::Key_Space && isButton(widget) && where != Landing::Rerouted
             && !(where == Landing::Overlay && isRunCharacter(*event))) {
@@ -929,6 +998,7 @@ private:
         bool nowhere = false; // a character where no text is taken
         bool afterTyping = false; // less than a real pause after three keys or more
         QString told; // the typing this Return ends: a list's held keys when three or more
+        bool waits = false; // waits behind the run going on (pressBehind)
     } m_press;                // the latest press judged
 
     struct Override
@@ -947,6 +1017,9 @@ private:
     QPointer<QObject> m_clickSelected; // the latest click selected its whole text
 
     QList<HeldKey> m_held;
+    QList<HeldKey> m_behind; // keys that wait behind the run going on
+    HeldKey m_pressing{};    // the one acting now
+    HeldKey m_redirect{};    // a key sent where a key that waited moved the keyboard
     QTimer m_holdTimer;
     QTimer m_pauseTimer;
 

@@ -8,15 +8,19 @@
 // pause longer than the slowest scanner's gap (kRunGapMs), by the keys' own
 // times: keys typed while the program was busy wait in the queue, and the
 // pause is one only once the event loop has seen it. A click or another key
-// pressed during a scan acts, and ends the run only if its next key comes
-// slower than a scanner's (kBurstGapMs) after its last. A scan is a run of
-// at least kBurstMinChars keys ended by Return or Enter within that gap. A
-// burst is a scan at a scanner's pace: every key, its Return included, no
-// more than kBurstGapMs after the one before, and at least kScanMinChars
-// keys when it follows a person's keys less than kTypingPauseMs before (a
-// fast typist rolls their last keys). A scanner must end its scans with
-// Return or Enter. Only a burst starts a number afresh; a person types at
-// 60 to 250 ms a key, unevenly, and what they type is kept whole, however
+// pressed during a scan ends the run only if its next key comes slower than
+// a scanner's (kBurstGapMs) after its last. Keys act in the order pressed:
+// one pressed among keys that follow a person's waits behind them until
+// the run goes on at a scanner's pace (it acts then on what stood before the
+// scan) or is over (it acts after them); in a run begun afresh it acts at
+// once on what stood before it. A scan is a run of at least kBurstMinChars
+// keys ended by Return or Enter within that gap. A burst is a scan at a
+// scanner's pace (every key, its Return included, no more than kBurstGapMs
+// after the one before: Varo_KeyRun::inBurst) of at least kScanMinChars
+// keys, whatever the pause before it (fewer are a fast typist's last keys
+// rolled). A scanner must end its scans with Return or Enter. Only a burst
+// starts a number afresh; a person types at 60 to 250 ms a key, unevenly,
+// and what they type is kept whole, however
 // their pauses cut it into runs. One or two keys are never a number.
 //
 // A run goes whole to one place, and so does a person's typing (keys less
@@ -175,7 +179,7 @@ bool stepRunning();
 void setClockForTests(std::function<qint64()> clock);
 
 constexpr int kGraceMs = 300;       // a person cannot read and answer a new question faster
-constexpr int kBurstGapMs = 65;     // a scanner's slowest key (60 ms) and a little: a quick person types at 80 ms or slower
+constexpr int kBurstGapMs = 65;     // a scanner's slowest key: a quick person types at 80 ms or slower
 constexpr int kBurstMinChars = 3;   // a run of at least this many fast characters is a burst
 constexpr int kScanMinChars = 6;    // the shortest code scanned here: fewer after a person's keys are theirs
 constexpr int kRunGapMs = 150;      // the slowest scanner's gap between keys: a longer pause ends a run

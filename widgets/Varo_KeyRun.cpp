@@ -15,21 +15,17 @@ bool Varo_KeyRun::paceOf(ulong stamp)
 {
     pausedTyping(stamp);
     if (m_run.length == 0) {
-        // Less than a real pause after a person's keys, a scanner's code is
-        // six keys or more: fewer at its pace are their last keys rolled.
         m_run.fast = true;
-        m_run.burstMin = m_typing.length > 0 ? Varo_KeyGuard::kScanMinChars : Varo_KeyGuard::kBurstMinChars;
         return true;
     }
-    if (stamp - m_run.lastStamp > ulong(Varo_KeyGuard::kBurstGapMs))
-        m_run.fast = false;
+    m_run.fast = m_run.fast && inBurst(stamp);
     return false;
 }
 
 void Varo_KeyRun::add(const QString &text, ulong stamp, qint64 at, bool shown, bool untaken)
 {
     for (Run *run : {&m_run, &m_typing}) {
-        ++run->length;
+        run->firstStamp = run->length++ == 0 ? stamp : run->firstStamp;
         run->lastStamp = stamp;
         run->lastAt = at;
         run->text += text;
@@ -66,7 +62,7 @@ bool Varo_KeyRun::keyEnds(int key, ulong stamp)
     m_returnStamp = enter ? stamp : 0;
     m_ended = endsRun ? m_run : Run();
     // A scanner sends its Return at the pace of its characters.
-    m_ended.fast = m_ended.fast && stamp - m_run.lastStamp <= ulong(Varo_KeyGuard::kBurstGapMs);
+    m_ended.fast = m_ended.fast && inBurst(stamp);
     return endsRun;
 }
 

@@ -37,10 +37,10 @@ public:
     struct Run
     {
         int length = 0;
+        ulong firstStamp = 0;
         ulong lastStamp = 0;
         qint64 lastAt = 0; // the guard's clock at its latest character
         bool fast = true;  // every gap a scanner's
-        int burstMin = Varo_KeyGuard::kBurstMinChars; // its keys a burst has at least (paceOf)
         QString text;      // its characters, in order, wherever they landed
         Place place;
         int untaken = 0;               // characters no field took (kept under a cover, or where no text is taken)
@@ -54,8 +54,9 @@ public:
 
         // Ended by Return, a scan, at whatever pace.
         bool isScan() const { return length >= Varo_KeyGuard::kBurstMinChars; }
-        // A scan at a scanner's pace, with `more` of its keys to come.
-        bool isBurst(int more = 0) const { return fast && length + more >= burstMin; }
+        // A scan at a scanner's pace, with `more` of its keys to come: a
+        // scanner's code is six keys or more, fewer are a person's rolled.
+        bool isBurst(int more = 0) const { return fast && length + more >= Varo_KeyGuard::kScanMinChars; }
     };
 
     // The place `left` gives back the characters of `run` it had (`start`:
@@ -67,19 +68,23 @@ public:
     {}
 
     static bool isReturn(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+    static constexpr int kStampLateMs = 8; // how late X stamps a key under load (4 ms seen)
 
     // ---- Keys in ----
     // A character at `stamp` (the key's own time) comes after the run's
     // pause; after a cut, after any gap slower than a scanner's.
     bool pausedBefore(ulong stamp) const
     {
-        return m_run.length > 0
-               && stamp - m_run.lastStamp > ulong(m_run.cut ? Varo_KeyGuard::kBurstGapMs : Varo_KeyGuard::kRunGapMs);
+        return m_run.length > 0 && (m_run.cut ? !inBurst(stamp) : stamp - m_run.lastStamp > ulong(Varo_KeyGuard::kRunGapMs));
     }
     // A character at `stamp` comes at a scanner's pace after the run's last.
+    // The window system stamps a key as it reads it, a few ms late under
+    // load: one gap may look longer by that, the run as a whole keeps pace.
     bool inBurst(ulong stamp) const
     {
-        return m_run.length > 0 && stamp - m_run.lastStamp <= ulong(Varo_KeyGuard::kBurstGapMs);
+        using namespace Varo_KeyGuard;
+        return m_run.length > 0 && stamp - m_run.lastStamp <= ulong(kBurstGapMs + kStampLateMs)
+               && stamp - m_run.firstStamp <= ulong(m_run.length * kBurstGapMs + kStampLateMs);
     }
     // A key at `stamp` comes within the run going on.
     bool inRun(ulong stamp) const { return m_run.length > 0 && !pausedBefore(stamp); }

@@ -288,16 +288,20 @@ void PutawayDetailTest::locatorScanReplacesAStrayKey()
 {
     QFETCH(int, gap);
     PutawayDetailFixture f;
+    // A locator's code as scanned (six characters or more).
+    QJsonArray locators = standardLocators();
+    locators.append(locator("65", "A-03-01"));
+    f.service.setReply(LocatorByTypeFindRequest::methodName(), RouterReply::result(locators));
     QVERIFY(f.open(threeLines()));
     f.key(Qt::Key_F1);
     f.scan("6901");
     QCOMPARE(f.focused(), f.locatorBox(0));
 
-    strayThenScan(f.dialog.get(), "q", "A-03", gap);
+    strayThenScan(f.dialog.get(), "q", "A-03-01", gap);
 
     QVERIFY(f.messages().isEmpty());
-    QCOMPARE(f.locatorBox(0)->currentIndex(), 2);
-    QCOMPARE(f.locatorBox(0)->currentText(), QStringLiteral("A-03"));
+    QCOMPARE(f.locatorBox(0)->currentIndex(), 4);
+    QCOMPARE(f.locatorBox(0)->currentText(), QStringLiteral("A-03-01"));
     QCOMPARE(f.focused(), f.countEntry(0));
     QVERIFY(f.sounds.played.isEmpty());
 }

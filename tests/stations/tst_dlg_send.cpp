@@ -14,6 +14,7 @@
 #include "stations/Varo_Dlg_Scan_Info.h"
 #include "stations/Varo_Dlg_Send.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/QuickPair.h"
 #include "tests/support/OutboundFixtures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/BatchCommitWidget.h"
@@ -117,6 +118,8 @@ private slots:
     void heldReturnLooksUpOnce_data();
     void heldReturnLooksUpOnce();
     void personsTypingAcrossTheWorkIsOneNumber_data();
+    void personsNumberIsLookedUpAsTyped_data();
+    void personsNumberIsLookedUpAsTyped();
     void personsTypingAcrossTheWorkIsOneNumber();
     void scanUnderTheShipIsOfferedHoweverLateItEnds_data();
     void scanUnderTheShipIsOfferedHoweverLateItEnds();
@@ -742,6 +745,45 @@ void TestDlgSend::scanUnderTheShipIsOfferedHoweverLateItEnds()
     QCOMPARE(fx.service.calls(kFind).size(), 1);
     QCOMPARE(shippedNumbers(fx.service), QStringList{"SF7300000008"});
     QCOMPARE(fx.errorTones(), 0);
+}
+
+void TestDlgSend::personsNumberIsLookedUpAsTyped_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("pair"); // none: a pause to read, then the tail's keys rolled
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("tail");
+
+    QTest::newRow("BackSpace right after a quick pair")
+        << "SF73000000" << "09" << int(Qt::Key_Backspace) << "8";
+    QTest::newRow("Left right after a quick pair") << "SF7300000" << "08" << int(Qt::Key_Left) << "0";
+    QTest::newRow("a pause to read, the last keys rolled") << "SF7300000" << "" << 0 << "008";
+}
+
+// A person's number is looked up as they typed it: a key pressed right
+// after their quick keys acts after them, and the last keys rolled after a
+// pause to read go on from what they typed before it.
+void TestDlgSend::personsNumberIsLookedUpAsTyped()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, pair);
+    QFETCH(int, key);
+    QFETCH(QString, tail);
+    StationFixture fx;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("31"));
+
+    if (pair.isEmpty()) {
+        typeAsPerson(station.get(), head, false);
+        typeWithGaps(station.get(), tail, {1200, 62, 64}, 60);
+    } else {
+        typeQuickPairThenKey(station.get(), head, pair, Qt::Key(key), tail);
+    }
+    QTRY_COMPARE(shippedNumbers(fx.service), QStringList{"SF7300000008"});
+    QCOMPARE(fx.service.calls(kFind).size(), 1);
+    QCOMPARE(fx.service.lastCall(kFind).params.value("freightOrderNumber").toString(), QStringLiteral("SF7300000008"));
+    QVERIFY(fx.messages().isEmpty());
 }
 
 QTEST_MAIN(TestDlgSend)

@@ -11,6 +11,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/QuickPair.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "widgets/Varo_Dlg_Message.h"
 #include "widgets/Varo_KeyGuard.h"
@@ -45,6 +46,11 @@ constexpr int kHesitant = -102;
 // A fast typist's number, its last three keys rolled at 40 and 45 ms, the
 // Return 55 ms after them (typeRolling).
 constexpr int kRolled = -103;
+// A pause of 1.2 s to read the label, then the last keys rolled at 62 and
+// 64 ms, the Return 60 ms after them.
+constexpr int kReadThenRolled = -104;
+// A scanner at 63 ms a key, as X stamped its keys under load (59 to 67 ms).
+constexpr int kAsXStamps = -105;
 
 // What a window's scan buffer was handed.
 class RecordedKeys : public Varo_CoverKeys
@@ -201,6 +207,8 @@ private slots:
     void questionAnsweredByTheFocusedButton_data();
     void questionAnsweredByTheFocusedButton();
     void keyDuringAScanThenABusyMomentCutsNothing();
+    void keyAfterAPersonsQuickKeysActsAfterThem_data();
+    void keyAfterAPersonsQuickKeysActsAfterThem();
     void heldKeyActsOnOneWindow();
     void heldKeyActsOnceOrRepeats_data();
     void heldKeyActsOnceOrRepeats();
@@ -703,6 +711,51 @@ void tst_KeyGuard::keyDuringAScanThenABusyMomentCutsNothing()
     QCOMPARE(sounds.errorTones(), 0);
 }
 
+void tst_KeyGuard::keyAfterAPersonsQuickKeysActsAfterThem_data()
+{
+    QTest::addColumn<QString>("focus"); // a scan field, or a person's (the address)
+    QTest::addColumn<QString>("head");  // typed at 200 ms a key
+    QTest::addColumn<QString>("pair");  // 200 ms after the head, its keys 45 ms apart
+    QTest::addColumn<int>("key");       // 55 ms after the pair
+    QTest::addColumn<QString>("tail");  // 150 ms after the key, then Return; none: nothing more
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("scan field: BackSpace, then 8")
+        << "scan" << "SF73000000" << "09" << int(Qt::Key_Backspace) << "8" << "SF7300000008";
+    QTest::newRow("scan field: Left, then 0") << "scan" << "SF7300000" << "08" << int(Qt::Key_Left) << "0"
+                                              << "SF7300000008";
+    QTest::newRow("scan field: BackSpace, then nothing")
+        << "scan" << "SF73000000" << "09" << int(Qt::Key_Backspace) << "" << "SF730000000";
+    QTest::newRow("address: BackSpace, then 2")
+        << "address" << "10.0.0" << ".9" << int(Qt::Key_Backspace) << "2" << "10.0.0.2";
+}
+
+// Two quick keys after a person's slower ones are theirs, no scan: a key
+// pressed right after them acts on the field as they left it, and what is
+// typed next goes on from there, as in any program.
+void tst_KeyGuard::keyAfterAPersonsQuickKeysActsAfterThem()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, head);
+    QFETCH(QString, pair);
+    QFETCH(int, key);
+    QFETCH(QString, tail);
+    QFETCH(QString, shown);
+
+    FakeGuardClock clock;
+    RecordingSoundPlayer sounds;
+    Host host;
+    host.address->clear();
+    QVERIFY(showHost(host, host.child(focus)));
+
+    typeQuickPairThenKey(&host, head, pair, Qt::Key(key), tail);
+    if (tail.isEmpty())
+        clock.advance(Varo_KeyGuard::kTypingPauseMs);
+
+    QTRY_COMPARE(host.shown(focus), shown);
+    QCOMPARE(sounds.errorTones(), 0);
+}
+
 void tst_KeyGuard::burstIntoAPersonsFieldIsPutBack_data()
 {
     QTest::addColumn<QString>("focus");
@@ -794,6 +847,9 @@ void tst_KeyGuard::scanFieldHoldsOneScan_data()
             << "SF7300000004" << true << false << gaps.at(i) << "ZT7300000005" << QStringList{"ZT7300000005"}
             << "ZT7300000005" << 0;
     }
+    QTest::newRow("a stray key, then a scan at 63 ms a key, as X stamps it")
+        << "5" << false << false << kAsXStamps << "SF7300000008" << QStringList{"SF7300000008"} << "SF7300000008"
+        << 0;
     QTest::newRow("a stray letter, then a scan: 65 ms a key")
         << "q" << false << false << 65 << "PK20261213001" << QStringList{"PK20261213001"} << "PK20261213001" << 0;
     // Slower than a scanner, a run goes on from what stands there: a
@@ -835,6 +891,14 @@ void tst_KeyGuard::scanFieldHoldsOneScan_data()
         << "5" << true << true << kHesitant << "ZT73|000000|13" << QStringList{} << "5" << 1;
     QTest::newRow("weight: 5, a hesitation, then 80")
         << "" << false << true << kHesitant << "5|80" << QStringList{"580"} << "580" << 0;
+    // Fewer than six keys at a scanner's pace after a pause to read are a
+    // person's last keys rolled, however long the pause: they go on from
+    // the number typed before it.
+    QTest::newRow("a person's number, a pause to read, its last keys rolled")
+        << "SF7300000" << false << false << kReadThenRolled << "008" << QStringList{"SF7300000008"}
+        << "SF7300000008" << 0;
+    QTest::newRow("weight: 1, a pause to read, then 680 rolled")
+        << "1" << false << true << kReadThenRolled << "680" << QStringList{"1680"} << "1680" << 0;
 }
 
 // A scan's Return in a scan field reads the scan alone: what stood in the
@@ -878,6 +942,10 @@ void tst_KeyGuard::scanFieldHoldsOneScan()
         typeHesitating(&host, typed, 230, 60);
     else if (gap == kRolled)
         typeRolling(&host, typed, {40, 45, 55});
+    else if (gap == kAsXStamps)
+        typeWithGaps(&host, typed, {300, 62, 59, 63, 64, 63, 63, 64, 61, 67, 59, 63}, 63);
+    else if (gap == kReadThenRolled)
+        typeWithGaps(&host, typed, {1200, 62, 64}, 60);
     else
         typeAtPace(&host, typed, gap);
 

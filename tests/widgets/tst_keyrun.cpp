@@ -58,13 +58,20 @@ void tst_KeyRun::paceAndEndFromKeyTimes_data()
     QTest::addColumn<bool>("scan");
     QTest::addColumn<bool>("burst");
 
-    const int slow = kBurstGapMs + 1;
+    const int slow = kBurstGapMs + Varo_KeyRun::kStampLateMs + 1;
+    const QList<int> scanner{kBurstGapMs, kBurstGapMs, kBurstGapMs, kBurstGapMs, kBurstGapMs};
     QTest::newRow("every gap a scanner's, the Return's too: a burst")
-        << "SF7" << QList<int>{kBurstGapMs, kBurstGapMs} << kBurstGapMs << true << "SF7" << true << true;
+        << "SF7300" << scanner << kBurstGapMs << true << "SF7300" << true << true;
     QTest::newRow("one key a little slower: a scan, no burst")
-        << "SF7" << QList<int>{kBurstGapMs, slow} << kBurstGapMs << true << "SF7" << true << false;
+        << "SF7300" << QList<int>{kBurstGapMs, kBurstGapMs, kBurstGapMs, kBurstGapMs, slow} << kBurstGapMs << true
+        << "SF7300" << true << false;
     QTest::newRow("its Return a little slower: a scan, no burst")
-        << "SF7" << QList<int>{kBurstGapMs, kBurstGapMs} << slow << true << "SF7" << true << false;
+        << "SF7300" << scanner << slow << true << "SF7300" << true << false;
+    // The window system stamps a key as it reads it: late by a few ms under
+    // load, one gap longer and the next shorter.
+    QTest::newRow("a key stamped late, the next early: a burst")
+        << "SF7300" << QList<int>{kBurstGapMs, kBurstGapMs + 4, kBurstGapMs - 4, kBurstGapMs, kBurstGapMs}
+        << kBurstGapMs << true << "SF7300" << true << true;
     QTest::newRow("two fast keys: never a scan") << "A4" << QList<int>{10} << 10 << true << "A4" << false << false;
     QTest::newRow("a Return at the run's very gap ends it")
         << "123" << QList<int>{kRunGapMs, kRunGapMs} << kRunGapMs << true << "123" << true << false;
@@ -74,15 +81,14 @@ void tst_KeyRun::paceAndEndFromKeyTimes_data()
         << "XSF7300" << QList<int>{kRunGapMs + 1, 20, 20, 20, 20, 20} << 20 << true << "SF7300" << true << true;
     QTest::newRow("a pause at the run's very gap cuts nothing")
         << "XSF7" << QList<int>{kRunGapMs, 20, 20} << 20 << true << "XSF7" << true << false;
-    // Fewer than six keys at a scanner's pace, less than a real pause after
-    // a person's: their last keys rolled, no burst. After a real pause: a
-    // scale's weight.
+    // Fewer than six keys at a scanner's pace are a person's last keys
+    // rolled, no burst, however long they paused before them.
     QTest::newRow("a person's last three keys rolled")
         << "1580" << QList<int>{220, 40, 45} << 55 << true << "580" << true << false;
     QTest::newRow("five fast keys after a person's key")
         << "1SF730" << QList<int>{kRunGapMs + 1, 20, 20, 20, 20} << 20 << true << "SF730" << true << false;
-    QTest::newRow("three fast keys after a real pause: a burst")
-        << "1580" << QList<int>{Varo_KeyGuard::kTypingPauseMs + 1, 40, 45} << 55 << true << "580" << true << true;
+    QTest::newRow("three fast keys after a pause to read: no burst")
+        << "1680" << QList<int>{1200, 62, 64} << 60 << true << "680" << true << false;
 }
 
 void tst_KeyRun::paceAndEndFromKeyTimes()
@@ -156,7 +162,8 @@ void tst_KeyRun::keyAmongAScannersKeysCutsNothing_data()
 
     QTest::newRow("Tab 20 ms into a scan at 46 ms a key: one run") << 46 << 46 << 20 << "ZT7300000005";
     QTest::newRow("a click, the next key at the scanner's gap: one run") << 46 << kBurstGapMs << 0 << "ZT7300000005";
-    QTest::newRow("a click, the next key slower: two runs") << 46 << kBurstGapMs + 1 << 0 << "000005";
+    QTest::newRow("a click, the next key slower: two runs")
+        << 46 << kBurstGapMs + Varo_KeyRun::kStampLateMs + 1 << 0 << "000005";
     QTest::newRow("a key slower than the scanner's gap: two runs") << 46 << 100 << kBurstGapMs + 1 << "000005";
     QTest::newRow("a person's keys cut by Tab: two runs") << 100 << 100 << 20 << "000005";
 }
