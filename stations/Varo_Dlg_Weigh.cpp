@@ -189,6 +189,11 @@ void Varo_Dlg_Weigh::on_ledt_freight_number_textChanged(const QString &)
 {
     // Another number: the weight typed so far no longer belongs to the order
     // shown, and that order may not be weighed under the new number.
+    dropOrder();
+}
+
+void Varo_Dlg_Weigh::dropOrder()
+{
     m_order = FreightOrder();
     m_orderNumber.clear();
     clearShown();
@@ -250,7 +255,10 @@ void Varo_Dlg_Weigh::confirm(const QString &number, const QString &typedWeight)
     if (outcome == Outcome::Clear) {
         clearFields(number);
     } else if (outcome == Outcome::Refused) {
-        clearShown();
+        // Done with the parcel though its number stays to name it: the
+        // weight field takes nothing more for it (what was scanned under
+        // the refusal is told).
+        dropOrder();
         m_frame->holdScan(number);
     } else {
         keepForRetry(outcome);

@@ -56,6 +56,8 @@ private:
     Outcome weigh(const QString &number, double weight);
     void clearFields(const QString &number);
     void keepForRetry(Outcome outcome);
+    // No order is looked up any more and nothing of one shows.
+    void dropOrder();
     void clearShown();
 
     Ui::Varo_Dlg_Weigh_Class *ui;

@@ -327,6 +327,14 @@ void TestDlgWeigh::confirmOutcomes_data()
     QTest::newRow("not packed, a waybill scanned under its message")
         << false << false << no << acceptedReply() << acceptedReply()
         << QStringList{notPacked, unhandledText({"ZT7300000013"})} << QStringList{} << true << "ZT7300000013";
+    // A weight, or a number all digits, that the weight field would take:
+    // the refused parcel is done with, so neither is weighed or shown for it.
+    QTest::newRow("not packed, a weight scanned under its message")
+        << false << false << no << acceptedReply() << acceptedReply()
+        << QStringList{notPacked, unhandledText({"570"})} << QStringList{} << true << "570";
+    QTest::newRow("not packed, a number of digits scanned under its message")
+        << false << false << no << acceptedReply() << acceptedReply()
+        << QStringList{notPacked, unhandledText({"7300000013"})} << QStringList{} << true << "7300000013";
     QTest::newRow("refund held") << true << true << yes << acceptedReply() << acceptedReply()
                                  << QStringList{kRefund, "拦截成功!"} << QStringList{kHold} << true << "";
     QTest::newRow("refund hold refused") << true << true << yes << RouterReply::error("9", "已发货, 不能拦截")
