@@ -3460,12 +3460,14 @@ private:
                             return m.shownAt >= began.at && m.shownAt <= until.at && m.text.contains(e);
                         });
             }
+            const bool told = !left && !(step.expectSent && !kept);
             if (!found)
                 faults << QStringLiteral("keys out of order at step %1: \"%2\" in the order pressed gives \"%3\", yet "
-                                         "%4, no message told it, and the service got %5")
+                                         "%4%5, and the service got %6")
                               .arg(s + 1)
                               .arg(keysText(step.text), step.expect.join(QStringLiteral("\" or \"")),
                                    m_fieldAfter.value(s, QStringLiteral("no field had them")),
+                                   told ? QStringLiteral(", no message told it") : QString(),
                                    sent.isEmpty() ? QStringLiteral("nothing") : sent.join(QStringLiteral(", ")));
         }
     }
