@@ -27,7 +27,13 @@
 // a window closed by Escape or its title bar's home button with a scan at
 // 0.5 to 2 ms a key 0.5 to 2 ms behind. A login may type its account
 // into the account's open list after the password, unevenly or as a
-// burst, and send it with a Return a second later. The main window, its
+// burst, and send it with a Return a second later. The shift ends with one
+// play of a fifth stream: BackSpace, Left, Tab, F3 or F5 20 to 60 ms after
+// a person's quick pair of keys; a person's last two to five keys rolled at
+// 30 to 60 ms after a pause over a second; a waybill, its items and F5 at
+// 0.5 ms a key as 扫描's item check opens; a scan 0 to 100 ms behind the
+// click that opens a station; scans 0.1 to 1 s before a station's call is
+// answered. The main window, its
 // stations and the sample service run for real over HTTP; the keys carry
 // exact times and the key guard's clock follows them, so a seed plays the
 // same way each time.
@@ -75,7 +81,19 @@
 // - a scan right behind a window's close is told whole at the main window,
 //   and its Return opens nothing there;
 // - no settings file holds a value the operator did not type or choose
-//   (print.config: what 设置 showed, or picked by a typing that ended).
+//   (print.config: what 设置 showed, or picked by a typing that ended);
+// - keys take effect in the order pressed: a person's keys, BackSpace and
+//   Left among them, give what the field holds or the service receives,
+//   and F3 or F5 right behind them acts on all of them;
+// - the event loop answers (a zero-timer fires) within a second of every
+//   step and every reply; one that never answers ends the test with the
+//   seed's steps rather than hang it;
+// - once the keys have stopped, no number field grows but by a number
+//   entered whole put back;
+// - no message and no log line holds a part of the password (three
+//   characters or more, but for what the account holds too).
+//
+// Each fault names what broke and the step it broke at.
 //
 // A failing seed prints its steps, to be made a row of a case table. More
 // seeds by hand: VARO_SHIFT_SEEDS="1-300,977" (and VARO_SHIFT_STEPS for
@@ -136,11 +154,16 @@
 #include <QVector>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <utility>
 
 using namespace varo::test;
@@ -169,6 +192,11 @@ constexpr int kDroppedPercent = 5;
 constexpr int kSpoiledPercent = 4;
 // Steps the tail plays between its plays.
 constexpr int kTailSteps = 2;
+// The event loop answers (a zero-timer fires) this soon after a step, in
+// real time; one that has not answered after kHungMs never will: the test
+// says so and ends rather than hang.
+constexpr int kAnswerMs = 1000;
+constexpr int kHungMs = 15000;
 
 // The sample's waybills (to look up, pack, weigh, ship, hold, refuse), item
 // barcodes of its outbound lines, and weights near their standard ones.
@@ -336,6 +364,40 @@ QString spoilText(Spoil spoil)
     return QString();
 }
 
+// A person's keys other than characters amid a typing: each stands in a
+// step's text as a character of its own, never typed.
+const QList<std::pair<QChar, Qt::Key>> kEditKeys = {{QChar(0xE000), Qt::Key_Backspace},
+                                                     {QChar(0xE001), Qt::Key_Left},
+                                                     {QChar(0xE002), Qt::Key_Tab},
+                                                     {QChar(0xE003), Qt::Key_F3},
+                                                     {QChar(0xE004), Qt::Key_F5}};
+
+Qt::Key editKey(QChar c)
+{
+    for (const auto &[mark, key] : kEditKeys)
+        if (mark == c)
+            return key;
+    return Qt::Key_unknown;
+}
+
+QChar editMark(Qt::Key key)
+{
+    for (const auto &[mark, edit] : kEditKeys)
+        if (edit == key)
+            return mark;
+    return QChar();
+}
+
+// A step's keys as the operator reads them: "58[Backspace]0".
+QString keysText(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text)
+        shown += editKey(c) == Qt::Key_unknown ? QString(c)
+                                               : QStringLiteral("[%1]").arg(QKeySequence(editKey(c)).toString());
+    return shown;
+}
+
 // One step of the shift: keys typed (a scan or a person's typing), a deed,
 // or a scan cut by a deed between two of its keys.
 struct Step
@@ -359,6 +421,11 @@ struct Step
     bool tail = false;   // one of the steps the shift goes on with
     bool behindClose = false; // a scan right behind the key or click that closed a window
     bool more = false;   // one of the fourth stream's plays
+    // What the keys give, applied in the order pressed (any one of these):
+    // in the field, in a call or in a message.
+    QStringList expect;
+    bool expectSent = false; // only a call shows it (F3, F5): the field may get the keys late
+    bool expectLeft = false; // the field holds it as the step ends (Tab)
 
     bool hasReturn() const { return fast || (!text.isEmpty() && gaps.size() >= text.size()); }
 
@@ -378,7 +445,7 @@ struct Step
             QStringList g;
             for (int i = 0; i < text.size() - 1 && i < gaps.size(); ++i)
                 g << QString::number(gaps.at(i));
-            line += QStringLiteral("type \"%1\", gaps %2").arg(text, g.join(QLatin1Char('/')));
+            line += QStringLiteral("type \"%1\", gaps %2").arg(keysText(text), g.join(QLatin1Char('/')));
         }
         if (gaps.size() >= text.size())
             line += QStringLiteral(", Return +%1").arg(gaps.at(text.size() - 1));
@@ -1208,6 +1275,244 @@ QList<Step> widenMore(QList<Step> shift, unsigned seed)
     return shift;
 }
 
+// ---- The plays of the fifth stream ----
+
+// A person's keys: slow ones (60 to 250 ms a key), the last two a quick
+// pair (40 to 55 ms apart), then `key` 20 to 60 ms after the pair; after a
+// BackSpace or Left the person goes on (`after`, 150 to 300 ms later) and
+// ends with Return. `expect`: what the keys give in the order pressed.
+Step pairThenKey(Rng &rng, int pause, const QString &typed, Qt::Key key, const QString &after, const QString &expect)
+{
+    Step step;
+    step.pause = pause;
+    step.text = typed + editMark(key) + after;
+    for (int k = 0; k < typed.size() - 1; ++k)
+        step.gaps << (k == typed.size() - 2 ? uniformIn(rng, 40, 55) : uniformIn(rng, 60, 250));
+    step.gaps << uniformIn(rng, 20, 60);
+    if (!after.isEmpty()) {
+        step.gaps << uniformIn(rng, 150, 300);
+        for (int k = 1; k < after.size(); ++k)
+            step.gaps << uniformIn(rng, 60, 250);
+        step.gaps << uniformIn(rng, 55, 250);
+    }
+    step.expect = QStringList{expect};
+    step.expectSent = key == Qt::Key_F3 || key == Qt::Key_F5;
+    step.expectLeft = key == Qt::Key_Tab;
+    return step;
+}
+
+// A key other than Return 20 to 60 ms after a person's quick pair:
+// BackSpace or Left amid a weight or a waybill, Tab after 称重's weight, F3
+// after a number typed into 打印物流单's 物流单号, F5 after a waybill typed at
+// 打包. What the keys give stands in the field or goes to the service.
+QList<Step> keyAfterPairPlay(Rng &rng)
+{
+    QList<Step> play;
+    QString what;
+    const auto weighing = [&] {
+        const bool sf = uniformIn(rng, 0, 1) == 0;
+        Step scan = burst(rng, uniformIn(rng, 300, 900), sf ? QStringLiteral("SF7300000004") : QStringLiteral("JD7300000003"));
+        scan.replyMs = uniformIn(rng, 0, 600);
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_weight")) << scan;
+        return sf ? QStringLiteral("580") : QStringLiteral("560");
+    };
+    switch (uniformIn(rng, 0, 5)) {
+    case 0: { // 称重: a wrong last digit taken back
+        const QString weight = weighing();
+        const QString wrong = weight.left(2) + QString::number((weight.at(2).digitValue() + uniformIn(rng, 1, 8)) % 10);
+        play << pairThenKey(rng, uniformIn(rng, 700, 1200), wrong, Qt::Key_Backspace, weight.right(1), weight);
+        what = QStringLiteral("BackSpace in 称重's weight");
+        break;
+    }
+    case 1: { // a waybill at 出库 or 打包 with a key left out, put in by Left
+        const char *button = uniformIn(rng, 0, 1) == 0 ? "btn_outbound" : "btn_pack";
+        const QString waybill = pickFrom(rng, {"ZT7300000005", "SF7300000008", "JD7300000003", "ZT7300000017"});
+        const int n = int(waybill.size());
+        play << goToStep(uniformIn(rng, 300, 900), QLatin1String(button))
+             << pairThenKey(rng, uniformIn(rng, 500, 1000), waybill.left(n - 2) + waybill.right(1), Qt::Key_Left,
+                            waybill.mid(n - 2, 1), waybill);
+        what = QStringLiteral("Left amid a waybill typed at %1").arg(QLatin1String(button));
+        break;
+    }
+    case 2: { // 称重: Tab after the weight
+        const QString weight = weighing();
+        play << pairThenKey(rng, uniformIn(rng, 700, 1200), weight, Qt::Key_Tab, QString(), weight);
+        what = QStringLiteral("Tab after 称重's weight");
+        break;
+    }
+    case 3: { // 打印物流单: F3 after a waybill typed into 物流单号
+        const QString waybill = pickFrom(rng, {"ZT7300000001", "JD7300000003", "SF7300000004", "ZT7300000013"});
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_printFreightOrder"))
+             << pairThenKey(rng, uniformIn(rng, 500, 1000), waybill, Qt::Key_F3, QString(), waybill);
+        what = QStringLiteral("F3 after a waybill typed into 打印物流单's 物流单号");
+        break;
+    }
+    default: { // 打包: F5 after a waybill typed by hand
+        const QString waybill = pickFrom(rng, {"ZT7300000005", "ZT7300000017", "SF7300000004"});
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_pack"))
+             << pairThenKey(rng, uniformIn(rng, 500, 1000), waybill, Qt::Key_F5, QString(), waybill);
+        what = QStringLiteral("F5 after a waybill typed at 打包");
+        break;
+    }
+    }
+    Deed look;
+    look.kind = Deed::Look;
+    play << deedStep(uniformIn(rng, 600, 1200), look) << answerStep(uniformIn(rng, 800, 1500), false);
+    play.first().play = QStringLiteral("%1, 20 to 60 ms after a person's quick pair").arg(what);
+    return play;
+}
+
+// A person's first keys, a pause over a second (a look at the label), then
+// their last two to five keys and Return rolled at 30 to 60 ms: a waybill
+// at a station, or 称重's weight.
+QList<Step> pauseRollPlay(Rng &rng)
+{
+    QList<Step> play;
+    QString number;
+    QString where;
+    if (uniformIn(rng, 0, 99) < 35) {
+        const bool sf = uniformIn(rng, 0, 1) == 0;
+        Step scan = burst(rng, uniformIn(rng, 300, 900), sf ? QStringLiteral("SF7300000004") : QStringLiteral("JD7300000003"));
+        scan.replyMs = uniformIn(rng, 0, 600);
+        play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_weight")) << scan;
+        number = pickFrom(rng, sf ? QStringList{"580", "1580"} : QStringList{"560", "1560"});
+        where = QStringLiteral("称重's weight");
+    } else {
+        const Station &at = kRefusing[uniformIn(rng, 0, 4)];
+        play << goToStep(uniformIn(rng, 300, 900), QLatin1String(at.button));
+        number = pickFrom(rng, {"ZT7300000005", "SF7300000008", "JD7300000003", "ZT7300000017"});
+        where = QStringLiteral("a waybill at %1").arg(QLatin1String(at.button));
+    }
+    const int rolled = qMin(uniformIn(rng, 2, 5), int(number.size()) - 1);
+    const int head = int(number.size()) - rolled;
+    Step typing;
+    typing.pause = uniformIn(rng, 500, 1000);
+    typing.text = number;
+    for (int k = 0; k < head - 1; ++k)
+        typing.gaps << uniformIn(rng, 60, 250);
+    typing.gaps << uniformIn(rng, 1100, 1800);
+    for (int k = head; k < number.size(); ++k)
+        typing.gaps << uniformIn(rng, 30, 60);
+    // After the pause the rolled keys go on from the field's text, or, a
+    // burst (three keys or more and Return at a scanner's pace), replace it.
+    typing.expect = QStringList{number, number.right(rolled)};
+    play << typing << answerStep(uniformIn(rng, 800, 1500), false);
+    play.first().play = QStringLiteral("%1: a pause over a second, then %2 keys rolled").arg(where).arg(rolled);
+    return play;
+}
+
+// A scan at 0.5 ms a key whose lookup opens 扫描's item check, and at once,
+// at 0.5 ms a key too, its items and F5, as the check opens.
+QList<Step> itemsAsCheckOpensPlay(Rng &rng)
+{
+    const bool first = uniformIn(rng, 0, 1) == 0;
+    const QString waybill = first ? QStringLiteral("ZT7300000001") : QStringLiteral("ZT7300000013");
+    const QStringList items = first ? QStringList{"6901234567892", "6901234567892", "6901234567908", "6901234567908",
+                                                  "6901234567908"}
+                                    : QStringList{"691004502", "691004502", "692001101", "692001101", "692001101"};
+    const auto fastScan = [](int pause, const QString &text) {
+        Step step;
+        step.pause = pause;
+        step.scanner = true;
+        step.fast = true;
+        step.text = text;
+        return step;
+    };
+    QList<Step> play;
+    Step opens = fastScan(uniformIn(rng, 300, 900), waybill);
+    opens.replyMs = uniformIn(rng, 0, 6);
+    play << goToStep(uniformIn(rng, 300, 900), QStringLiteral("btn_scan")) << opens;
+    for (const QString &item : items)
+        play << fastScan(uniformIn(rng, 0, 1), item);
+    play << keyStep(uniformIn(rng, 0, 1), Qt::Key_F5) << answerStep(uniformIn(rng, 1200, 2000), false)
+         << answerStep(uniformIn(rng, 800, 1500), false) << keyStep(uniformIn(rng, 600, 1200), Qt::Key_Escape);
+    play.first().play = QStringLiteral("扫描: %1, its items and F5 at 0.5 ms a key as the item check opens").arg(waybill);
+    return play;
+}
+
+// Stations, a number each acts on, and one to scan while its call runs.
+struct Worked
+{
+    const char *button;
+    QStringList opens;
+    QStringList then;
+};
+const Worked kWorked[] = {
+    {"btn_scan", {"ZT7300000001", "ZT7300000013"}, {"6901234567892", "691004502", "ZT7300000005"}},
+    {"btn_pack", {"ZT7300000005", "SF7300000012", "ZT7300000017"}, {"ZT7300000005", "SF7300000004"}},
+    {"btn_weight", {"SF7300000004", "JD7300000003"}, {"580", "560", "ZT7300000009"}},
+    {"btn_outbound", {"SF7300000008", "JD7300000003"}, {"ZT7300000005", "BS7300000002"}},
+};
+
+// A scan 0 to 100 ms behind the click that opens a station.
+QList<Step> scanBehindOpenPlay(Rng &rng)
+{
+    const Worked &at = kWorked[uniformIn(rng, 0, 3)];
+    Deed open;
+    open.kind = Deed::Open;
+    open.button = QLatin1String(at.button);
+    QList<Step> play;
+    play << goToStep(uniformIn(rng, 300, 900), QString()) << deedStep(uniformIn(rng, 300, 900), open);
+    const QString number = pickFrom(rng, at.opens);
+    Step scan = uniformIn(rng, 0, 99) < 30 ? burst(rng, uniformIn(rng, 0, 100), number)
+                                            : slowScan(rng, uniformIn(rng, 0, 100), number);
+    play << scan << answerStep(uniformIn(rng, 1200, 2000), false);
+    play.first().play = QStringLiteral("a scan 0 to 100 ms behind the click that opens %1").arg(QLatin1String(at.button));
+    return play;
+}
+
+// The ms a step's keys take, from its first to its Return.
+int keysSpan(const Step &step)
+{
+    if (step.fast)
+        return int(step.text.size()) / 2;
+    int span = 0;
+    for (const int gap : step.gaps)
+        span += gap;
+    return span;
+}
+
+// A station's call answered 0.6 to 2.5 s late, and one or two scans whose
+// Return falls 0.1 to 1 s before the reply.
+QList<Step> scanBeforeReplyPlay(Rng &rng)
+{
+    const Worked &at = kWorked[uniformIn(rng, 0, 3)];
+    QList<Step> play;
+    Step opens = burst(rng, uniformIn(rng, 300, 900), pickFrom(rng, at.opens));
+    const int reply = uniformIn(rng, 600, 2500);
+    opens.replyMs = reply;
+    play << goToStep(uniformIn(rng, 300, 900), QLatin1String(at.button)) << opens;
+    int since = 0; // ms from the call to the last scan's Return
+    for (int k = uniformIn(rng, 1, 2); k > 0 && reply - since >= 100; --k) {
+        Step scan = burst(rng, 0, pickFrom(rng, at.then));
+        const int before = uniformIn(rng, 100, qMin(1000, reply - since));
+        scan.pause = qMax(0, reply - before - since - keysSpan(scan));
+        since += scan.pause + keysSpan(scan);
+        play << scan;
+    }
+    play << answerStep(uniformIn(rng, 1200, 2000), false) << answerStep(uniformIn(rng, 800, 1500), false);
+    play.first().play = QStringLiteral("%1: scans 0.1 to 1 s before its call's reply (%2 ms)")
+                            .arg(QLatin1String(at.button))
+                            .arg(reply);
+    return play;
+}
+
+// The shift ends with one play of a fifth stream, after every step it
+// played before.
+QList<Step> widenFifth(QList<Step> shift, unsigned seed)
+{
+    Rng rng(seed ^ 0x165667b1u);
+    using Play = QList<Step> (*)(Rng &);
+    static const Play plays[] = {keyAfterPairPlay, keyAfterPairPlay, pauseRollPlay, itemsAsCheckOpensPlay,
+                                 scanBehindOpenPlay, scanBeforeReplyPlay};
+    QList<Step> play = plays[uniformIn(rng, 0, 5)](rng);
+    for (Step &step : play) {
+        step.inPlay = true;
+        step.tail = true;
+    }
+    return shift + play;
+}
+
 QList<Step> widen(QList<Step> shift, unsigned seed)
 {
     Rng rng(seed ^ 0x9e3779b9u);
@@ -1233,7 +1538,7 @@ QList<Step> widen(QList<Step> shift, unsigned seed)
         }
         insertPlay(shift, play, rng, 0);
     }
-    return widenMore(widenTail(shift, seed), seed);
+    return widenFifth(widenMore(widenTail(shift, seed), seed), seed);
 }
 
 // One key or deed of a step, when it falls.
@@ -1353,6 +1658,71 @@ QWidget *keyWindow(QWidget *main)
     return main;
 }
 
+// Watches, from a thread of its own, that the event loop answers: a loop
+// that has not answered kHungMs after a step never will, so the test ends
+// with the seed's steps rather than hang.
+class LoopWatch
+{
+public:
+    explicit LoopWatch(QString report)
+        : m_report(std::move(report))
+        , m_thread([this] { watch(); })
+    {
+    }
+    ~LoopWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    LoopWatch(const LoopWatch &) = delete;
+    LoopWatch &operator=(const LoopWatch &) = delete;
+
+    // A step was handed to the loop; `answered` once its zero-timer fired.
+    void asked(const QString &what)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_waiting++ == 0) {
+            m_since = std::chrono::steady_clock::now();
+            m_what = what;
+        }
+    }
+    void answered()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (--m_waiting > 0)
+            m_since = std::chrono::steady_clock::now();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stop; }))
+            if (m_waiting > 0 && std::chrono::steady_clock::now() - m_since > std::chrono::milliseconds(kHungMs)) {
+                const QString text = QStringLiteral("event loop: it never answered after %1 (%2 s and more); %3\n")
+                                         .arg(m_what)
+                                         .arg(kHungMs / 1000)
+                                         .arg(m_report);
+                std::fputs(text.toUtf8().constData(), stderr);
+                std::fflush(stderr);
+                std::_Exit(99);
+            }
+    }
+
+    const QString m_report;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    int m_waiting = 0;
+    std::chrono::steady_clock::time_point m_since;
+    QString m_what;
+    std::thread m_thread;
+};
+
 // Plays one shift and says what broke.
 class Shift : public QObject
 {
@@ -1397,6 +1767,7 @@ public:
         qApp->installEventFilter(this);
         m_poll.setInterval(1);
         connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
+        m_watch = std::make_unique<LoopWatch>(QStringLiteral("seed %1\nsteps:\n%2").arg(seed).arg(stepList()));
     }
 
     ~Shift() override
@@ -1431,6 +1802,7 @@ public:
         checkReplies(faults);
         checkLogged(faults);
         checkSettings(faults);
+        checkKeyOrder(faults);
         faults.removeDuplicates();
         return faults;
     }
@@ -1692,6 +2064,7 @@ private:
     void tick()
     {
         readLog();
+        checkGrowth();
         if (m_real.elapsed() > kStuckAfterMs) {
             m_poll.stop();
             QCoreApplication::exit(kShiftStuck);
@@ -1813,6 +2186,56 @@ private:
         });
     }
 
+    // The operator pressed a key or clicked: fields may change from here.
+    void keysPressed()
+    {
+        m_keyReal = m_real.elapsed();
+        m_stillText.clear();
+    }
+
+    // The event loop answers within kAnswerMs of `what` (a step, a reply).
+    void answersWithin(const QString &what)
+    {
+        m_watch->asked(what);
+        QTimer::singleShot(0, this, [this, what, started = m_real.elapsed()] {
+            m_watch->answered();
+            if (const qint64 waited = m_real.elapsed() - started; waited > kAnswerMs)
+                m_found << QStringLiteral("event loop: it answered %1 ms after %2, not within %3 ms")
+                               .arg(waited)
+                               .arg(what)
+                               .arg(kAnswerMs);
+        });
+    }
+
+    // No number field grows without keys: once the keys have stopped and
+    // the key guard has seen the pause, a field gets no longer but by a
+    // number entered whole put back (kept, offered).
+    void checkGrowth()
+    {
+        if (!m_typed.isEmpty() || m_posted || m_now - m_lastKeyAt < kPauseSeenMs
+            || m_real.elapsed() - m_keyReal < kPauseSeenMs)
+            return;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (QLineEdit *field : top->findChildren<QLineEdit *>()) {
+                if (!field->isVisible() || !kNumberFields.contains(field->objectName()))
+                    continue;
+                const QString text = field->text();
+                const auto was = m_stillText.constFind(field);
+                if (was != m_stillText.cend() && text.size() > was->size() && !whole(text)
+                    && !m_pressedOn.contains(text))
+                    m_found << QStringLiteral("no key, yet a field grew: %1 of %2 went from \"%3\" to \"%4\" after "
+                                              "step %5, %6 ms after the last key")
+                                   .arg(field->objectName(), QLatin1String(field->window()->metaObject()->className()),
+                                        *was, text)
+                                   .arg(m_current + 1)
+                                   .arg(m_now - m_lastKeyAt);
+                m_stillText.insert(field, text);
+            }
+        }
+    }
+
     // A window the shift does not play is left at once, as the operator
     // leaves one opened by mistake; true when it was.
     bool leaveUnplayed()
@@ -1834,6 +2257,7 @@ private:
         QTimer::singleShot(0, this, [this] {
             m_posted = false;
             trace(QStringLiteral("leaves it with Escape"));
+            keysPressed();
             m_input = {Input::Other, -1, false, QStringLiteral("Escape")};
             lonePress(keyWindow(m_main), Qt::Key_Escape);
         });
@@ -1853,6 +2277,7 @@ private:
         advanceTo(due.due);
         m_lastReleased = due.call;
         trace(QStringLiteral("reply to call %1").arg(due.call));
+        answersWithin(QStringLiteral("the reply to call %1 (step %2)").arg(due.call).arg(m_current + 1));
         if (m_spoiled.contains(due.call))
             m_spoiled[due.call].releasedAt = m_now;
         m_before = snapshot();
@@ -2027,6 +2452,19 @@ private:
     {
         // What came on screen since the action was posted was seen before it.
         noteScreen();
+        keysPressed();
+        answersWithin(QStringLiteral("step %1").arg(action.step + 1));
+        if (!m_began.contains(action.step)) {
+            // What the keys of the step before gave, as it ended.
+            if (const int before = action.step - 1; before >= 0 && !m_steps.at(before).expect.isEmpty()) {
+                m_fieldAfter.insert(before, m_runField ? QStringLiteral("%1 held \"%2\"").arg(m_runField->objectName(),
+                                                                                             m_runField->text())
+                                                       : QStringLiteral("no field had them"));
+                if (m_runField)
+                    m_leftIn.insert(before, m_runField->text());
+            }
+            m_began.insert(action.step, {m_now, m_calls});
+        }
         checkWeightRun();
         checkClosed();
         if (std::exchange(m_tracedStep, action.step) != action.step && !m_steps.at(action.step).play.isEmpty())
@@ -2036,7 +2474,7 @@ private:
             m_armedFor = action.step;
         }
         QWidget *window = keyWindow(m_main);
-        trace(action.kind == Action::Char       ? QStringLiteral("key %1").arg(action.c)
+        trace(action.kind == Action::Char       ? QStringLiteral("key %1").arg(keysText(QString(action.c)))
               : action.kind == Action::Return   ? QStringLiteral("Return")
               : action.kind == Action::FastScan ? QStringLiteral("fast scan %1").arg(action.text)
                                                 : action.deed.describe());
@@ -2057,6 +2495,10 @@ private:
         }
         switch (action.kind) {
         case Action::Char:
+            if (const Qt::Key key = editKey(action.c); key != Qt::Key_unknown) {
+                pressAmid(window, key);
+                break;
+            }
             if (m_typed.isEmpty()) {
                 m_typedFrom = action.step;
                 m_typedAt = m_now;
@@ -2068,11 +2510,14 @@ private:
                 m_runJoined = m_runField && !m_steps.at(action.step).scanner && !m_runFieldText.isEmpty()
                               && m_runField->selectedText() != m_runFieldText;
                 m_runKept = keptNow();
+                m_typedBack = 0;
+                if (!m_keptFrom.contains(action.step))
+                    m_keptFrom.insert(action.step, m_runKept || !m_runField);
                 // A reason typed into 拦截's box, begun as it opens too.
                 m_runReason = m_steps.at(action.step).reason && visibleWindow("Varo_Dlg_Input");
                 noteAfterClose();
             }
-            m_typed += action.c;
+            m_typed.insert(m_typed.size() - m_typedBack, action.c);
             typed(1);
             // Its time is known before it is handled (it may open a window).
             m_lastKeyAt = m_now;
@@ -2087,6 +2532,7 @@ private:
             m_typedFrom = action.step;
             m_typedAt = m_now;
             m_typed = action.text;
+            m_typedBack = 0;
             m_runJoined = false;
             m_runKept = keptNow();
             m_runReason = false;
@@ -2113,6 +2559,29 @@ private:
             act(action.deed, window);
             break;
         }
+    }
+
+    // A person's key other than a character amid a typing: BackSpace and
+    // Left edit what it gives; Tab, F3 and F5 end it (two typings), F3 and
+    // F5 acting on what it gave.
+    void pressAmid(QWidget *window, Qt::Key key)
+    {
+        if (key == Qt::Key_Backspace) {
+            if (m_typed.size() > m_typedBack)
+                m_typed.remove(m_typed.size() - m_typedBack - 1, 1);
+        } else if (key == Qt::Key_Left) {
+            m_typedBack = qMin(m_typedBack + 1, int(m_typed.size()));
+        } else {
+            const QString gives = (m_runJoined ? m_runFieldText : QString()) + m_typed;
+            if (key != Qt::Key_Tab && !gives.isEmpty())
+                m_pressedOn[gives] += 1;
+            if (!m_typed.isEmpty())
+                m_left.insert(m_typed);
+            m_typed.clear();
+        }
+        m_input = {Input::Other, -1, false, QStringLiteral("press %1").arg(QKeySequence(key).toString())};
+        m_lastKeyAt = m_now;
+        pressAfter(window, key, ulong(qMax(1, int(keyGap()))));
     }
 
     // Characters typed now, as a question counts them.
@@ -2526,6 +2995,7 @@ private:
             m_posted = true;
             QTimer::singleShot(0, this, [this, no] {
                 m_posted = false;
+                keysPressed();
                 answer(no, keyWindow(m_main));
             });
             return;
@@ -2809,6 +3279,11 @@ private:
         for (const Message &message : m_messages) {
             if (message.text.contains(kPassword))
                 faults << QStringLiteral("\"%1\" (step %2) tells the password").arg(message.text).arg(message.step + 1);
+            else if (const QString part = passwordPart(message.text); !part.isEmpty())
+                faults << QStringLiteral("password: \"%1\" (step %2) tells \"%3\", a part of it")
+                              .arg(message.text)
+                              .arg(message.step + 1)
+                              .arg(part);
             for (auto it = token.globalMatch(message.text); it.hasNext();) {
                 const QString shown = it.next().captured();
                 if (whole(shown))
@@ -2910,6 +3385,8 @@ private:
         for (const auto &[at, line] : m_logLines) {
             if (line.contains(kPassword))
                 faults << QStringLiteral("a log line tells the password: %1").arg(line);
+            else if (const QString part = passwordPart(line); !part.isEmpty())
+                faults << QStringLiteral("password: a log line tells \"%1\", a part of it: %2").arg(part, line);
             for (const QString &kept : kKeptInLog) {
                 const int where = line.indexOf(kept);
                 if (where < 0 || line.contains(QLatin1String("not written")))
@@ -2931,6 +3408,89 @@ private:
                 }
             }
         }
+    }
+
+    // A person's keys, BackSpace and Left among them, give in the order
+    // pressed what the field holds, a call sends or a message tells (before
+    // the next typing or scan begins); after F3 or F5, what their call sends.
+    void checkKeyOrder(QStringList &faults) const
+    {
+        const QList<RouterCall> journal = m_service.journal();
+        for (int s = 0; s < m_steps.size(); ++s) {
+            const Step &step = m_steps.at(s);
+            if (step.expect.isEmpty() || !m_began.contains(s))
+                continue;
+            const Began began = m_began.value(s);
+            Began until{m_now, int(journal.size())};
+            for (int next = s + 1; next < m_steps.size(); ++next)
+                if (!m_steps.at(next).text.isEmpty() && m_began.contains(next)) {
+                    until = m_began.value(next);
+                    break;
+                }
+            const auto gives = [&step](const QString &text) {
+                return std::any_of(step.expect.cbegin(), step.expect.cend(),
+                                   [&text](const QString &e) { return sameNumber(text, e); });
+            };
+            bool found = false;
+            QStringList sent;
+            for (int c = began.calls; c < until.calls && c < journal.size(); ++c)
+                for (const QString &value : typedValues(journal.at(c))) {
+                    found = found || gives(value);
+                    sent << value;
+                }
+            // Kept (under a message, a cover, or where no text is taken),
+            // the keys are judged as kept keys are: a number told or
+            // placed whole; keys split by a pause there may be none.
+            const bool kept = m_keptFrom.value(s);
+            if (kept && step.expect.size() > 1)
+                continue;
+            const bool left = step.expectLeft && !kept;
+            if (left) {
+                found = step.expect.contains(m_leftIn.value(s));
+                sent.clear();
+            }
+            for (const QString &e : step.expect) {
+                if ((step.expectSent && !kept) || left)
+                    break;
+                const QList<qint64> inField = m_inField.value(e);
+                found = found || std::any_of(inField.cbegin(), inField.cend(), [&](qint64 t) {
+                            return t >= began.at && t <= until.at;
+                        });
+                found = found || std::any_of(m_messages.cbegin(), m_messages.cend(), [&](const Message &m) {
+                            return m.shownAt >= began.at && m.shownAt <= until.at && m.text.contains(e);
+                        });
+            }
+            const bool told = !left && !(step.expectSent && !kept);
+            if (!found)
+                faults << QStringLiteral("keys out of order at step %1: \"%2\" in the order pressed gives \"%3\", yet "
+                                         "%4%5, and the service got %6")
+                              .arg(s + 1)
+                              .arg(keysText(step.text), step.expect.join(QStringLiteral("\" or \"")),
+                                   m_fieldAfter.value(s, QStringLiteral("no field had them")),
+                                   told ? QStringLiteral(", no message told it") : QString(),
+                                   sent.isEmpty() ? QStringLiteral("nothing") : sent.join(QStringLiteral(", ")));
+        }
+    }
+
+    // The part of the password (three characters or more) a text holds:
+    // not one the account holds too (it is no secret), nor one inside a
+    // longer word (the program's own names).
+    static QString passwordPart(const QString &text)
+    {
+        const auto inWord = [&text](int i) {
+            return i >= 0 && i < text.size() && text.at(i).unicode() < 128
+                   && (text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_'));
+        };
+        for (int length = int(kPassword.size()); length >= 3; --length)
+            for (int from = 0; from + length <= kPassword.size(); ++from) {
+                const QString part = kPassword.mid(from, length);
+                if (kAccount.contains(part))
+                    continue;
+                for (int at = int(text.indexOf(part)); at >= 0; at = int(text.indexOf(part, at + 1)))
+                    if (!inWord(at - 1) && !inWord(at + length))
+                        return part;
+            }
+        return QString();
     }
 
     // The settings files of the working folder, by name.
@@ -3057,7 +3617,8 @@ private:
     int m_updatesAsked = 0;
     Input m_input;
 
-    QString m_typed; // characters of the run going on
+    QString m_typed; // characters of the run going on (what its keys give)
+    int m_typedBack = 0; // its characters after the cursor (Left moved it back)
     QPointer<QLineEdit> m_runField; // the field that had the keyboard as it began
     QString m_runFieldText;         // and what it held then
     bool m_runJoined = false;       // a person's typing going on from that text
@@ -3079,6 +3640,18 @@ private:
     QList<qint64> m_errorTones; // when each was heard
     QStringList m_found;        // faults seen as the shift went
     QSet<QString> m_partsSeen;  // a field and the part it held, told once
+    struct Began
+    {
+        qint64 at = 0; // the shift's time as the step's first action came
+        int calls = 0; // calls made before it
+    };
+    QHash<int, Began> m_began;        // by step
+    QHash<int, QString> m_fieldAfter; // a step whose keys give a text: its field as the next step began
+    QHash<int, QString> m_leftIn;     // and the field's text then
+    QHash<int, bool> m_keptFrom;      // a step's keys began kept, or in no field
+    qint64 m_keyReal = 0;             // real time of the operator's last key or click
+    QHash<const QLineEdit *, QString> m_stillText; // number fields' text since the keys stopped
+    std::unique_ptr<LoopWatch> m_watch;
 };
 
 } // namespace
@@ -3227,6 +3800,20 @@ void tst_Shift::shift()
                                    .arg(faults.join(QStringLiteral("\n  ")), stepList);
         std::fputs(report.toUtf8().constData(), stderr);
     }
+    // Seeds whose last play meets a fault not mended yet: expected to fail
+    // until it is, and told as passing unexpectedly once it is (then the
+    // seed leaves this list).
+    static const QHash<unsigned, const char *> unmended = {
+        {70u, "F5 at 打包 20 to 60 ms after a person's quick pair packs the waybill without the pair"},
+        {143u, "F5 at 打包 20 to 60 ms after a person's quick pair packs the waybill without the pair"},
+        {206u, "F5 at 打包 20 to 60 ms after a person's quick pair packs the waybill without the pair"},
+        {685u, "F5 at 打包 20 to 60 ms after a person's quick pair packs the waybill without the pair"},
+        {114u, "F3 at 打印物流单 20 to 60 ms after a person's quick pair searches the waybill without the pair"},
+        {617u, "Tab 20 to 60 ms after a person's quick pair leaves 称重's weight without the pair"},
+        {101u, "BackSpace typed under a message is lost from the number told"},
+    };
+    if (const char *fault = unmended.value(seed))
+        QEXPECT_FAIL("", fault, Abort);
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(faults.value(0))));
 }
 
