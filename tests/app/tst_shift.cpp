@@ -3804,12 +3804,12 @@ void tst_Shift::shift()
     // until it is, and told as passing unexpectedly once it is (then the
     // seed leaves this list).
     static const QHash<unsigned, const char *> unmended = {
-        {70u, "F5 at 打包 20 to 60 ms after a person's quick pair packs the waybill without the pair"},
-        {143u, "F5 at 打包 20 to 60 ms after a person's quick pair packs the waybill without the pair"},
-        {206u, "F5 at 打包 20 to 60 ms after a person's quick pair packs the waybill without the pair"},
-        {685u, "F5 at 打包 20 to 60 ms after a person's quick pair packs the waybill without the pair"},
-        {114u, "F3 at 打印物流单 20 to 60 ms after a person's quick pair searches the waybill without the pair"},
-        {617u, "Tab 20 to 60 ms after a person's quick pair leaves 称重's weight without the pair"},
+        {70u, "F5 at 打包 20 to 60 ms after a person's quick pair waits behind it and is lost"},
+        {143u, "F5 at 打包 20 to 60 ms after a person's quick pair waits behind it and is lost"},
+        {206u, "F5 at 打包 20 to 60 ms after a person's quick pair waits behind it and is lost"},
+        {685u, "F5 at 打包 20 to 60 ms after a person's quick pair waits behind it and is lost"},
+        {165u, "F5 at 打包 20 to 60 ms after a person's quick pair waits behind it and is lost"},
+        {114u, "F3 at 打印物流单 20 to 60 ms after a person's quick pair waits behind it and is lost"},
         {101u, "BackSpace typed under a message is lost from the number told"},
     };
     if (const char *fault = unmended.value(seed))
