@@ -357,7 +357,7 @@ private:
             if (!m_runs.lookedPaused(now(), typing))
                 return m_pauseTimer.start(kPauseLookMs);
             if (!typing && going)
-                dropNowhere();
+                dropNowhere(), pressBehind(false);
             if (going)
                 Varo_ScanHome::deliverAllSoon();
         }
@@ -534,8 +534,9 @@ private:
                 endRun(false);
             } else if (field) {
                 m_press.waits = m_runs.typing().length > m_runs.going().length;
-                if (m_press.waits)
-                    m_behind.append({widget->window(), QEvent::KeyPress, key, event.modifiers(), event.text(), stamp});
+                if (m_press.waits) // acts once the pause is seen (lookForPause), or before the next key
+                    m_behind.append({widget->window(), QEvent::KeyPress, key, event.modifiers(), event.text(), stamp}),
+                        m_pauseTimer.start(kRunGapMs + 20);
                 else
                     m_runs.holdAt(place.where, Place::Cut);
                 m_holdTimer.start(); // no next key: the run is over
