@@ -97,6 +97,8 @@ void Varo_TypedScans::add(const QKeyEvent &event)
     const QString text = event.text();
     if (!text.isEmpty() && text.at(0).isPrint())
         typed += text;
+    else if (event.key() == Qt::Key_Backspace)
+        typed.chop(1); // as in the field it was aimed at
 }
 
 void Varo_TypedScans::setApart(const QString &before)

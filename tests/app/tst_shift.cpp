@@ -3806,9 +3806,7 @@ void tst_Shift::shift()
     // Seeds whose last play meets a fault not mended yet: expected to fail
     // until it is, and told as passing unexpectedly once it is (then the
     // seed leaves this list).
-    static const QHash<unsigned, const char *> unmended = {
-        {101u, "BackSpace typed under a message is lost from the number told"},
-    };
+    static const QHash<unsigned, const char *> unmended;
     if (const char *fault = unmended.value(seed))
         QEXPECT_FAIL("", fault, Abort);
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(faults.value(0))));
