@@ -3007,8 +3007,13 @@ private:
         if (m_now < m_lastAt + 1500) {
             advanceTo(m_lastAt + 1500);
             m_quietTurns = 20;
+            m_pauseSeen.start();
             return;
         }
+        // The key guard sees that time's pause on its own timers, on the
+        // real clock, as it would while the operator waits.
+        if (m_pauseSeen.isValid() && m_pauseSeen.elapsed() < kPauseSeenMs)
+            return;
         if (QWidget *modal = topModal()) {
             if (busyCovers() == 0) {
                 m_posted = true;
@@ -3606,7 +3611,7 @@ private:
     QList<QPointer<QWidget>> m_hadKeyboard; // windows that had it once
     QList<qint64> m_hadKeyboardAt;          // and since when
     QElapsedTimer m_inFlight; // since a cover showed for a call not yet come
-    QElapsedTimer m_pauseSeen; // since the clock moved past a typing left without its Return
+    QElapsedTimer m_pauseSeen; // since the clock moved past a typing left without its Return, or on at the end
     bool m_keyAmid = false;    // a key other than a character pressed amid it
 
     int m_calls = 0;
