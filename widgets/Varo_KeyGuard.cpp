@@ -166,6 +166,9 @@ using Run = Varo_KeyRun::Run;
 
 // How often a kept run is looked at for its pause once the gap has passed.
 constexpr int kPauseLookMs = 30;
+// The pause that ends a run, and a little for a follower the event loop has
+// not handed over yet: a held run's first look.
+constexpr int kHoldMs = kRunGapMs + 20;
 
 struct HeldKey
 {
@@ -330,14 +333,11 @@ private:
     {
         m_realClock.start();
         m_holdTimer.setSingleShot(true);
-        // The pause that ends a run, and a little for a follower the event
-        // loop has not handed over yet.
-        m_holdTimer.setInterval(kRunGapMs + 20);
         connect(&m_holdTimer, &QTimer::timeout, this, [this] {
             // Only once the event loop has seen the pause (a typing's held for a list, a run's for a row's
             // Space): after a busy moment the next key, typed in time, may still wait in the queue.
             if (!m_runs.lookedPaused(now(), !m_held.isEmpty() && m_held.first().key != Qt::Key_Space))
-                return m_holdTimer.start();
+                return m_holdTimer.start(kPauseLookMs);
             endRun(false);
             pressBehind(false);
         });
@@ -538,7 +538,7 @@ private:
                     m_behind.append({widget->window(), QEvent::KeyPress, key, event.modifiers(), event.text(), stamp});
                 else
                     m_runs.holdAt(place.where, Place::Cut);
-                m_holdTimer.start(); // no next key: the run is over
+                m_holdTimer.start(kHoldMs); // no next key: the run is over
             }
         }
     }
@@ -918,7 +918,7 @@ private:
                 : event->type() != QEvent::KeyRelease || std::none_of(m_held.cbegin(), m_held.cend(), pressed))
             return false;
         m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});
-        m_holdTimer.start();
+        m_holdTimer.start(kHoldMs);
         event->accept();
         return true;
     }

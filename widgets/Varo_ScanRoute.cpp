@@ -97,6 +97,8 @@ void Varo_TypedScans::add(const QKeyEvent &event)
     const QString text = event.text();
     if (!text.isEmpty() && text.at(0).isPrint())
         typed += text;
+    else if (event.key() == Qt::Key_Backspace)
+        typed.chop(1); // as in the field it was aimed at
 }
 
 void Varo_TypedScans::setApart(const QString &before)
@@ -279,10 +281,8 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // A window still opening over this one is what the operator waits for:
     // what is typed meanwhile is its own (a full-screen window runs its
     // first calls before it is shown, behind a cover over this one).
-    if (Varo_ScanHome *opening = openingOver()) {
-        opening->keyTyped(event, nullptr);
-        return;
-    }
+    if (Varo_ScanHome *opening = openingOver())
+        return opening->keyTyped(event, nullptr);
     // An editable combo box has the keyboard for its line edit (its focus
     // proxy is the box): the line edit is the field aimed at.
     if (auto *box = qobject_cast<QComboBox *>(aimed); box && box->lineEdit())
@@ -608,10 +608,8 @@ void Varo_ScanHome::handOut()
 {
     Varo_TypedScans led = std::exchange(m_led, {});
     Varo_TypedScans scans = takeScans();
-    if (m_collectNumber) {
-        collect(led, scans);
-        return;
-    }
+    if (m_collectNumber)
+        return collect(led, scans);
     // Kept for the work that led here (by the window this one was opened
     // from, or while it opened): before its own, acting as if typed now.
     const bool toWork = !led.kept.isEmpty();

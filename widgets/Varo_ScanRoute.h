@@ -92,8 +92,8 @@ struct Varo_TypedScans
     int dropped = 0;  // one or two characters, never a number
     ulong lastStamp = 0; // the time of the latest key added
 
-    // A printable character joins the text; Return or Enter ends a number
-    // (a lone one ends none); other keys carry nothing.
+    // A printable character joins the text, BackSpace takes back the last;
+    // Return or Enter ends a number (a lone one ends none); others carry nothing.
     void add(const QKeyEvent &event);
     void addNumber(const QString &number, bool burst = false) { kept.append({number, false, burst}); }
     // Text typed before a burst's pause: a stray, or one or two characters

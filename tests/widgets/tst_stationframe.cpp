@@ -59,6 +59,8 @@ constexpr int kHesitant = -102;
 // A person's keys, a pause of a second and a half, then another typing by a
 // person, with its Return: two typings.
 constexpr int kAfterAPause = -103;
+// A person's number with a BackSpace where it has a '<', 200 ms a key.
+constexpr int kEdited = -104;
 const QString kDuplicate = QStringLiteral("添加失败, 单号已存在, 请检查后重新添加!");
 
 struct HostSetup
@@ -721,6 +723,14 @@ void tst_StationFrame::questionKeepsKeysTypedAhead_data()
         << false << none << "SF7300000008" << 0 << QStringList{kUnhandled + "691\nSF7300000008"} << "SF7300000008"
         << none << "691"
         << "field";
+    // A person's BackSpace under it takes back the key before it, as in
+    // the field: what is told or listed is what the field would hold.
+    QTest::newRow("single mode: a person's number with a BackSpace, told as edited")
+        << false << none << "583<0" << kEdited << QStringList{kUnhandled + "580"} << "580" << none << ""
+        << "field";
+    QTest::newRow("batch mode: a person's number with a BackSpace, listed as edited")
+        << true << none << "ZT7300000006<5" << kEdited << none << "" << QStringList{"ZT7300000005"} << ""
+        << "field";
     // A second's pause ends a person's typing: what they type after it is
     // another, never glued to the first.
     QTest::newRow("single mode: a person's keys, a pause, then a person's number: told apart")
@@ -804,6 +814,14 @@ void tst_StationFrame::questionKeepsKeysTypedAhead()
                     typeInChunks(host.get(), typed.left(4), typed.mid(4));
                 else if (!typed.isEmpty() && gap == kHesitant)
                     typeHesitating(host.get(), typed, 230, 60);
+                else if (gap == kEdited) {
+                    const QStringList parts = typed.split(QLatin1Char('<'));
+                    for (int i = 0; i < parts.size(); ++i) {
+                        if (i > 0)
+                            pressAfter(host.get(), Qt::Key_Backspace, 200);
+                        typeWithGaps(host.get(), parts.at(i), {i == 0 ? 0 : 200, 200}, i + 1 < parts.size() ? -1 : 200);
+                    }
+                }
                 else if (!typed.isEmpty())
                     typeAtPace(host.get(), typed, gap);
                 openThroughKeys = question.isVisible();
