@@ -202,6 +202,7 @@ public:
     }
 
     qint64 now() const { return m_clock ? m_clock() : m_realClock.elapsed(); }
+    qint64 typedAt() const { return m_judging != 0 ? qint64(m_judging) + m_lag : now(); }
     void setClock(std::function<qint64()> clock)
     {
         m_clock = std::move(clock);
@@ -1142,6 +1143,11 @@ bool typingKeptBy(const QObject *home)
 void runMoved(const QObject *from, QObject *to)
 {
     Guard::instance().runs().moved(from, to);
+}
+
+qint64 now(bool typed)
+{
+    return typed ? Guard::instance().typedAt() : Guard::instance().now();
 }
 
 void refuseTyping(QWidget *widget)

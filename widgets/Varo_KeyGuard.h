@@ -156,6 +156,10 @@ bool typingKeptBy(const QObject *home);
 // run of its own.
 void runMoved(const QObject *from, QObject *to);
 
+// The guard's clock (ms); `typed`: when the key being judged was typed on it,
+// by its own time, however late it is handled (now, when none is judged).
+qint64 now(bool typed = false);
+
 // A long synchronous step (printing, PDF rendering, a nested wait). While one
 // lives, no key, shortcut or click acts on any window outside an overlay
 // (keys that carry characters, and the Return after them, go to that

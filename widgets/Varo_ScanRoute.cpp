@@ -287,6 +287,8 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // proxy is the box): the line edit is the field aimed at.
     if (auto *box = qobject_cast<QComboBox *>(aimed); box && box->lineEdit())
         aimed = box->lineEdit();
+    if (QWidget *then = m_aim ? m_aim() : nullptr)
+        aimed = then;
     if (isField(aimed))
         m_aimed = aimed;
     const bool opens = opening();

@@ -183,6 +183,8 @@ public:
     void setSecret(std::function<bool(const QString &)> isSecret) { m_secret = std::move(isSecret); }
     // While `working` says so, keys aimed at the window are kept and nothing is handed out; deliverSoon() after.
     void setWorking(std::function<bool()> working) { m_working = std::move(working); }
+    // What a key kept as it worked was aimed at, when `aim` gives one: the keyboard has moved since.
+    void setAim(std::function<QWidget *()> aim) { m_aim = std::move(aim); }
 
     // The calls the window makes while it opens (or its opener's, that open it) run: a key that acts (F5) acts once
     // it is free. Over: what it kept meanwhile belongs to the work that opened it, as what its opener kept for it
@@ -283,6 +285,7 @@ private:
     std::function<void(const QString &)> m_collectTyped;
     std::function<bool(const QString &)> m_collectTakes;
     std::function<bool()> m_working;
+    std::function<QWidget *()> m_aim;
 
     Varo_TypedScans m_scans;
     Varo_TypedScans m_led;     // kept for the work that opened it (by its opener, or as it opened)

@@ -7,6 +7,7 @@
 #include "widgets/BatchCommitWidget.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_Dlg_PromptTone.h"
+#include "widgets/Varo_SoundPlayer.h"
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_ScanRoute.h"
@@ -32,6 +33,8 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+constexpr qint64 kTypedSlackMs = 40;
+
 } // namespace
 
 Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, int backResult)
@@ -41,8 +44,15 @@ Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, in
 {
     initStationResources();
     Varo_KeyGuard::install();
+    // The tones made ready now: making a player as a work ends would hold
+    // the keys typed meanwhile until the keyboard has moved on.
+    Varo_SoundPlayer::prepareSounds();
     m_home = new Varo_ScanHome(dialog);
-    m_home->setWorking([this] { return isWorking(); });
+    // A key typed while the station worked but handled only after it (the
+    // program was busy as the work ended) is the work's: kept, aimed where
+    // the keyboard was as the work began, never at where the work left it.
+    m_home->setWorking([this] { return isWorking() || typedWhileWorking(); });
+    m_home->setAim([this]() -> QWidget * { return typedWhileWorking() ? m_workFocus.data() : nullptr; });
     m_header = Varo_WindowMode::openStationWindow(dialog, mainLayout, this, SLOT(slot_btn_main_clicked()));
 }
 
@@ -175,8 +185,10 @@ void Varo_StationFrame::keepIn(QLineEdit *field)
 Varo_StationFrame::Work::Work(Varo_StationFrame *frame)
     : m_frame(frame)
 {
-    if (frame)
-        ++frame->m_workDepth;
+    if (frame && frame->m_workDepth++ == 0) {
+        frame->m_workBeganAt = Varo_KeyGuard::now();
+        frame->m_workFocus = frame->m_dialog->focusWidget();
+    }
 }
 
 Varo_StationFrame::Work::~Work()
@@ -187,8 +199,20 @@ Varo_StationFrame::Work::~Work()
 
 void Varo_StationFrame::endWork()
 {
-    if (--m_workDepth == 0)
-        m_home->deliverSoon();
+    if (--m_workDepth != 0)
+        return;
+    m_workEndedAt = Varo_KeyGuard::now();
+    m_home->deliverSoon();
+}
+
+// The key being judged was typed after the last work began and before it
+// ended: clearly, as a key's own time read on our clock is known only to a
+// few tens of ms (the release of the key that set the work off, a key typed
+// as it ended, are no keys typed under it).
+bool Varo_StationFrame::typedWhileWorking() const
+{
+    const qint64 typed = Varo_KeyGuard::now(true);
+    return !isWorking() && typed > m_workBeganAt + kTypedSlackMs && typed < m_workEndedAt - kTypedSlackMs;
 }
 
 // ---- Count badge ----

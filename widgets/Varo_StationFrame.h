@@ -94,6 +94,8 @@ public:
     // out when the last Work has ended (or a cover ended outside any Work):
     // into the batch list in batch mode, else offered in one message with
     // the first put back, selected, in the scan field that had the keyboard.
+    // Keys typed during a Work (by their own times) that arrive only after
+    // it are kept as if typed under it.
     class Work
     {
     public:
@@ -168,6 +170,7 @@ private:
     void addToBatch(const QString &number);
     void linkBatch();
     void endWork();
+    bool typedWhileWorking() const;
     void keepIn(QLineEdit *field);
     void showCount(const QString &text);
     void countReplied(int code);
@@ -179,6 +182,9 @@ private:
     QString m_held; // holdScan's number
     std::function<void(const QString &)> m_handler;
     int m_workDepth = 0;
+    qint64 m_workBeganAt = 0; // on the key guard's clock
+    qint64 m_workEndedAt = 0;
+    QPointer<QWidget> m_workFocus; // the keyboard's, as the work began
     Varo_ScanHome *m_home = nullptr;
 
     QWidget *m_countDisplay = nullptr;

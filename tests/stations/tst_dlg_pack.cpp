@@ -871,10 +871,14 @@ void TestDlgPack::accessoryScannedWhileF5PacksIsTold_data()
 {
     QTest::addColumn<int>("gap");   // as typeAtPace takes it
     QTest::addColumn<int>("under"); // keys typed while the pack waits, the rest after it; -1: all
-    QTest::newRow("a scanner") << 0 << -1;
+    QTest::addColumn<int>("lateMs"); // >0: the pack takes a second; all typed this long before it ends, handled after
+    QTest::newRow("a scanner") << 0 << -1 << 0;
     // A person typing the next carton right after F5: one typing to its
     // Return, told whole once it ends, none of it in the waybill field.
-    QTest::newRow("a person at 200 ms a key, three keys before the pack ends") << 200 << 3;
+    QTest::newRow("a person at 200 ms a key, three keys before the pack ends") << 200 << 3 << 0;
+    // The program was busy as the pack ended (its tone): the keys come to it
+    // only once the keyboard is back in 物流单号, their Return included.
+    QTest::newRow("a scanner in the pack's last moments, handled after it") << 0 << -1 << 200;
 }
 
 // A carton scanned while F5 packs was aimed at the accessory field, which the
@@ -883,11 +887,12 @@ void TestDlgPack::accessoryScannedWhileF5PacksIsTold()
 {
     QFETCH(int, gap);
     QFETCH(int, under);
+    QFETCH(int, lateMs);
     StationFixture fx;
     // Frozen across the reply: the person's keys are one typing however
     // long the test takes.
     std::optional<FakeGuardClock> clock;
-    if (under >= 0)
+    if (under >= 0 || lateMs > 0)
         clock.emplace();
     setPackBatchCommit(false);
     answerWaybills(fx.service);
@@ -901,8 +906,18 @@ void TestDlgPack::accessoryScannedWhileF5PacksIsTold()
 
     QVERIFY(whileHeld(
         fx.service, kPack, station.get(), [&] { pressAsPerson(station.get(), Qt::Key_F5); },
-        [&] { typeAtPace(station.get(), under < 0 ? kCarton : kCarton.left(under), gap, under < 0); }));
-    if (under >= 0) {
+        [&] {
+            if (lateMs > 0)
+                clock->advance(1000);
+            else
+                typeAtPace(station.get(), under < 0 ? kCarton : kCarton.left(under), gap, under < 0);
+        }));
+    if (lateMs > 0) {
+        QTRY_COMPARE(packedNumbers(fx.service), QStringList{"FO1"});
+        QVERIFY(settledByNow(station.get()));
+        pauseTyping(ulong(1000 - lateMs));
+        typeOnAtPace(station.get(), kCarton, gap);
+    } else if (under >= 0) {
         QTRY_COMPARE(packedNumbers(fx.service), QStringList{"FO1"});
         QVERIFY(settledByNow(station.get()));
         typeOnAtPace(station.get(), kCarton.mid(under), gap);

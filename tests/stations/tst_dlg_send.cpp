@@ -695,11 +695,15 @@ void TestDlgSend::scanUnderTheShipIsOfferedHoweverLateItEnds_data()
     QTest::addColumn<int>("gap");   // as typeAtPace takes it
     QTest::addColumn<int>("delay"); // ms from the next scan's last key to the ship's reply
     QTest::addColumn<bool>("ended"); // its Return came under the cover too
-    QTest::newRow("0.5 ms a key, 0.1 s before the reply") << -1 << 100 << true;
-    QTest::newRow("0.5 ms a key, 0.5 s before the reply") << -1 << 500 << true;
-    QTest::newRow("5 ms a key, 0.9 s before the reply") << 5 << 900 << true;
-    QTest::newRow("0.5 ms a key, 2 s before the reply") << -1 << 2000 << true;
-    QTest::newRow("5 ms a key, going on as the reply comes") << 5 << 0 << false;
+    QTest::addColumn<bool>("late");  // the ship takes a second; the keys come to the program only after it
+    QTest::newRow("0.5 ms a key, 0.1 s before the reply") << -1 << 100 << true << false;
+    QTest::newRow("0.5 ms a key, 0.5 s before the reply") << -1 << 500 << true << false;
+    QTest::newRow("5 ms a key, 0.9 s before the reply") << 5 << 900 << true << false;
+    QTest::newRow("0.5 ms a key, 2 s before the reply") << -1 << 2000 << true << false;
+    QTest::newRow("5 ms a key, going on as the reply comes") << 5 << 0 << false << false;
+    // The program was busy as the ship ended: it gets the keys typed before
+    // that only once the cover is gone, their Return included.
+    QTest::newRow("5 ms a key, 0.2 s before the reply, handled after it") << 5 << 200 << true << true;
 }
 
 // The next parcel is scanned while the ship of this one waits. Ended by its
@@ -711,6 +715,7 @@ void TestDlgSend::scanUnderTheShipIsOfferedHoweverLateItEnds()
     QFETCH(int, gap);
     QFETCH(int, delay);
     QFETCH(bool, ended);
+    QFETCH(bool, late);
     StationFixture fx;
     FakeGuardClock clock;
     setSendBatchCommit(false);
@@ -723,10 +728,18 @@ void TestDlgSend::scanUnderTheShipIsOfferedHoweverLateItEnds()
     QVERIFY(whileHeld(
         fx.service, kShip, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("SF7300000008")); },
         [&] {
+            if (late)
+                return clock.advance(1000);
             pauseTyping(300);
             typeAtPace(station.get(), next.left(under), gap, ended);
             clock.advance(delay);
         }));
+    if (late) {
+        QTRY_COMPARE(shippedNumbers(fx.service), QStringList{"SF7300000008"});
+        QVERIFY(settledByNow(station.get()));
+        pauseTyping(ulong(1000 - delay - gap * next.size()));
+        typeOnAtPace(station.get(), next, gap);
+    }
     if (!ended) {
         QTRY_VERIFY(!coveredInside(station.get()));
         QVERIFY(handedOutByNow());

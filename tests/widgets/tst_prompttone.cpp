@@ -100,8 +100,10 @@ QString backEndCannotPlay()
 }
 
 // The same road with Qt Multimedia itself: both sounds start, neither blocks
-// play, both end without a failure, and the seam's count of live players
-// comes back to 0 (it counts a player until it is deleted).
+// play, both end without a failure, and the seam's count of sounding
+// players comes back to 0. The players are kept and used again: a second
+// round, made ready ahead as a station does, plays to its end as well, the
+// success sound twice at once among it.
 void TestPromptTone::realBackEndPlaysToTheEndAndReleases()
 {
     const QString cannotPlay = backEndCannotPlay();
@@ -115,6 +117,13 @@ void TestPromptTone::realBackEndPlaysToTheEndAndReleases()
     QObject station;
     (new Varo_Dlg_PromptTone(&station))->play(Varo_Dlg_PromptTone::Error);
     QCOMPARE(Varo_SoundPlayer::livePlayers(), 2); // play came back before the sounds ended
+    QVERIFY2(QTest::qWaitFor([] { return Varo_SoundPlayer::livePlayers() == 0; }, 10000),
+             qPrintable(log.warnings().join('\n')));
+
+    Varo_SoundPlayer::prepareSounds();
+    for (auto kind : {Varo_Dlg_PromptTone::Success, Varo_Dlg_PromptTone::Success, Varo_Dlg_PromptTone::Error})
+        (new Varo_Dlg_PromptTone(&station))->play(kind);
+    QCOMPARE(Varo_SoundPlayer::livePlayers(), 3);
     QVERIFY2(QTest::qWaitFor([] { return Varo_SoundPlayer::livePlayers() == 0; }, 10000),
              qPrintable(log.warnings().join('\n')));
     QVERIFY2(log.warningsWith({QStringLiteral("Sound")}).isEmpty(), qPrintable(log.warnings().join('\n')));
