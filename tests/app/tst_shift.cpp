@@ -108,6 +108,7 @@
 #include "service/ApiRequest.h"
 #include "service/Varo_Session.h"
 #include "tests/support/AppTestHelpers.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/ListTestHelpers.h"
 #include "tests/support/LogCapture.h"
@@ -155,15 +156,11 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <random>
-#include <thread>
 #include <utility>
 
 using namespace varo::test;
@@ -1658,71 +1655,6 @@ QWidget *keyWindow(QWidget *main)
     return main;
 }
 
-// Watches, from a thread of its own, that the event loop answers: a loop
-// that has not answered kHungMs after a step never will, so the test ends
-// with the seed's steps rather than hang.
-class LoopWatch
-{
-public:
-    explicit LoopWatch(QString report)
-        : m_report(std::move(report))
-        , m_thread([this] { watch(); })
-    {
-    }
-    ~LoopWatch()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-    LoopWatch(const LoopWatch &) = delete;
-    LoopWatch &operator=(const LoopWatch &) = delete;
-
-    // A step was handed to the loop; `answered` once its zero-timer fired.
-    void asked(const QString &what)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_waiting++ == 0) {
-            m_since = std::chrono::steady_clock::now();
-            m_what = what;
-        }
-    }
-    void answered()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (--m_waiting > 0)
-            m_since = std::chrono::steady_clock::now();
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stop; }))
-            if (m_waiting > 0 && std::chrono::steady_clock::now() - m_since > std::chrono::milliseconds(kHungMs)) {
-                const QString text = QStringLiteral("event loop: it never answered after %1 (%2 s and more); %3\n")
-                                         .arg(m_what)
-                                         .arg(kHungMs / 1000)
-                                         .arg(m_report);
-                std::fputs(text.toUtf8().constData(), stderr);
-                std::fflush(stderr);
-                std::_Exit(99);
-            }
-    }
-
-    const QString m_report;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    int m_waiting = 0;
-    std::chrono::steady_clock::time_point m_since;
-    QString m_what;
-    std::thread m_thread;
-};
-
 // Plays one shift and says what broke.
 class Shift : public QObject
 {
@@ -1767,7 +1699,7 @@ public:
         qApp->installEventFilter(this);
         m_poll.setInterval(1);
         connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
-        m_watch = std::make_unique<LoopWatch>(QStringLiteral("seed %1\nsteps:\n%2").arg(seed).arg(stepList()));
+        m_watch = std::make_unique<HangWatch>(kHungMs, QStringLiteral("seed %1\nsteps:\n%2").arg(seed).arg(stepList()));
     }
 
     ~Shift() override
@@ -3659,7 +3591,7 @@ private:
     QHash<int, bool> m_keptFrom;      // a step's keys began kept, or in no field
     qint64 m_keyReal = 0;             // real time of the operator's last key or click
     QHash<const QLineEdit *, QString> m_stillText; // number fields' text since the keys stopped
-    std::unique_ptr<LoopWatch> m_watch;
+    std::unique_ptr<HangWatch> m_watch;
 };
 
 } // namespace

@@ -134,38 +134,73 @@ inline int runWhileShown(QDialog &dialog, const std::function<int()> &run, const
     return run();
 }
 
-// Ends the test process when it is still alive `ms` after it was made: a
-// program that spins in one handler runs no timer of the test's again, and
-// a QTRY wait would never come back to fail. Disarmed when it goes.
+// Ends the test process once a step asked of the event loop has waited
+// `ms` unanswered: a program that spins in one handler runs no timer of the
+// test's again, and a QTRY wait would never come back to fail. Disarmed
+// when it goes. Made with `what`, the step is asked at once.
 class HangWatch
 {
 public:
-    HangWatch(int ms, const char *what)
-        : m_thread([this, ms, what] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_over; }))
-                return;
-            std::fprintf(stderr, "FAIL! %s: the program did not come back within %d ms\n", what, ms);
-            std::fflush(stderr);
-            std::abort();
-        })
-    {}
+    HangWatch(int ms, QString report, const QString &what = {})
+        : m_ms(ms)
+        , m_report(std::move(report))
+        , m_thread([this] { watch(); })
+    {
+        if (!what.isEmpty())
+            asked(what);
+    }
     ~HangWatch()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_over = true;
+            m_stop = true;
         }
-        m_done.notify_one();
+        m_wake.notify_all();
         m_thread.join();
     }
     HangWatch(const HangWatch &) = delete;
     HangWatch &operator=(const HangWatch &) = delete;
 
+    // A step was handed to the loop; `answered` once it came back.
+    void asked(const QString &what)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_waiting++ == 0) {
+            m_since = std::chrono::steady_clock::now();
+            m_what = what;
+        }
+    }
+    void answered()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (--m_waiting > 0)
+            m_since = std::chrono::steady_clock::now();
+    }
+
 private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stop; }))
+            if (m_waiting > 0 && std::chrono::steady_clock::now() - m_since > std::chrono::milliseconds(m_ms)) {
+                const QString text = QStringLiteral("FAIL! %1: the program did not come back within %2 ms; %3\n")
+                                         .arg(m_what)
+                                         .arg(m_ms)
+                                         .arg(m_report);
+                std::fputs(text.toUtf8().constData(), stderr);
+                std::fflush(stderr);
+                std::_Exit(99);
+            }
+    }
+
+    const int m_ms;
+    const QString m_report;
     std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_over = false;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    int m_waiting = 0;
+    std::chrono::steady_clock::time_point m_since;
+    QString m_what;
     std::thread m_thread; // last: starts once the rest is made
 };
 

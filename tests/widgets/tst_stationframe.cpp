@@ -1199,7 +1199,7 @@ void tst_StationFrame::keyPressedAsTheCheckOpensActsOnce()
 {
     StationFixture fx;
     auto host = openHost(fx, HostSetup::inMode(false));
-    HangWatch watch(60000, "F5 pressed as the check opens");
+    HangWatch watch(60000, QString(), QStringLiteral("F5 pressed as the check opens"));
     OpeningCheck check([&] {
         pressAsPerson(keyboardWindow(), Qt::Key_F5);
         QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
