@@ -108,9 +108,26 @@ bool Varo_Dlg_Print::printFreightOrders()
     if (!wall.ok())
         return false;
 
-    const QJsonArray refused = wall.reply.value(QStringLiteral("freightOrderList")).toArray();
+    // Refusals that cannot be read leave the wall's claim unknown: printing
+    // on would print (and mark) a waybill the service may have refused.
+    const QJsonValue refusedValue = wall.reply.value(QStringLiteral("freightOrderList"));
+    const QJsonArray refused = refusedValue.toArray();
+    QStringList refusedIds;
     for (const QJsonValue &value : refused) {
-        const QString id = value.toObject().value(QStringLiteral("id")).toString();
+        const QJsonValue id = value.toObject().value(QStringLiteral("id"));
+        if (id.isString())
+            refusedIds.append(id.toString());
+        else if (id.isDouble() && id.toDouble() == double(qint64(id.toDouble())))
+            refusedIds.append(QString::number(qint64(id.toDouble())));
+        else
+            break;
+    }
+    if (!(refusedValue.isUndefined() || refusedValue.isNull() || refusedValue.isArray())
+        || refusedIds.size() != refused.size()) {
+        showInfo(Varo_Call::unknownOutcomeText(Varo_Call::numbersText(wallNumbers)));
+        return false;
+    }
+    for (const QString &id : qAsConst(refusedIds)) {
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             if (tree->topLevelItem(i)->data(0, FreightIdRole).toString() == id) {
                 delete tree->takeTopLevelItem(i);

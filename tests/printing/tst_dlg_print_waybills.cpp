@@ -329,6 +329,19 @@ void TestDlgPrintWaybills::runStops_data()
     QTest::newRow("every row refused, unknown ids counted")
         << two << refused << ok << QStringList{"共有3张物流单不能占用波次墙", "没有可以打印的物流单"}
         << QStringList{kUseBox};
+    // Ids sent as numbers are the rows' ids all the same.
+    QTest::newRow("every row refused, ids as numbers")
+        << QVector<FreightOrder>{centreOrder("71", "SF", "ELECTRONIC"), centreOrder("72", "ZTO", "PAPER")}
+        << RouterReply::json({{"freightOrderList", QJsonArray{QJsonObject{{"id", 71}}, QJsonObject{{"id", 72}}}}})
+        << ok << QStringList{"共有2张物流单不能占用波次墙", "没有可以打印的物流单"} << QStringList{kUseBox};
+    // Refusals in a shape that cannot be read: none is printed or marked.
+    const QString bothUnknown = Varo_Call::unknownOutcomeText("WB-A, WB-B");
+    QTest::newRow("wave wall's refusals an object")
+        << two << RouterReply::json({{"freightOrderList", wallEntry("A")}}) << ok << QStringList{bothUnknown}
+        << QStringList{kUseBox};
+    QTest::newRow("wave wall's refusal without an id")
+        << two << RouterReply::json({{"freightOrderList", QJsonArray{QJsonObject{{"number", "WB-A"}}}}}) << ok
+        << QStringList{bothUnknown} << QStringList{kUseBox};
     QTest::newRow("CaiNiao carrier without code")
         << QVector<FreightOrder>{centreOrder("A", "NOCODE", "ELECTRONIC", true), centreOrder("B", "SF", "ELECTRONIC")}
         << none << ok << QStringList{"未维护TaobaoCode, 请维护后重新打印"} << QStringList{kUseBox};
