@@ -357,10 +357,10 @@ private:
             const bool going = m_runs.goingOn(typing);
             if (!m_runs.lookedPaused(now(), typing))
                 return m_pauseTimer.start(kPauseLookMs);
-            if (!typing && going)
-                dropNowhere();
-            if (going)
+            if (going) {
+                dropNowhere(typing);
                 Varo_ScanHome::deliverAllSoon();
+            }
         }
     }
 
@@ -604,13 +604,15 @@ private:
     }
 
     // Characters typed where no text is taken and never taken elsewhere:
-    // dropped, with the error tone, once their run is over there.
-    void dropNowhere()
+    // the error tone once their run is over there; once the typing is over
+    // (`typing`), a number among them goes to the window's home, to be told.
+    void dropNowhere(bool typing = false)
     {
         const Place &place = m_runs.going().place;
         if (place.kind == Place::Nowhere && place.chars > 0)
             if (auto *window = qobject_cast<QWidget *>(place.where.data()))
-                errorTone(window);
+                typing ? Varo_ScanHome::keepNumber(window, place.carried + m_runs.going().text.right(place.chars))
+                       : errorTone(window);
     }
 
     // A scan or a person's typing whose head a window's home kept while it
@@ -870,10 +872,8 @@ private:
         if (press && endsTyping(*event))
             return refuse(widget, event, m_runs.ended().isBurst() ? m_runs.ended().text : m_press.told);
         if ((Varo_KeyRun::isReturn(event->key()) && isLastPress(*event) && m_press.afterTyping)
-            || (isRunCharacter(*event) && m_press.nowhere)) {
-            event->accept();
-            return true;
-        }
+            || (isRunCharacter(*event) && m_press.nowhere))
+            return event->accept(), true;
         return where == Landing::TypeAhead && typeAheadKey(widget, event);
     }
 

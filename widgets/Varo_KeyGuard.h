@@ -45,10 +45,10 @@
 // | a field a person types into     | typed                           | a burst: the field is put back as it was, |
 // | (not marked, also inside a      |                                 | the error tone plays, the Return does     |
 // | marked window)                  |                                 | nothing*; slower: typing, as always       |
-// | where no text is taken (a       | held with the run; dropped with | a scan's Return (however slowly its keys  |
-// | question, a button, a window)   | the error tone if it ends there | came), or one less than kTypingPauseMs    |
-// |                                 |                                 | after three keys or more, answers and     |
-// |                                 |                                 | presses nothing*; after one or two acts   |
+// | where no text is taken (a       | held with the run; the error    | a scan's Return (however slowly its keys  |
+// | question, a button, a window)   | tone as it ends there, and the  | came), or one less than kTypingPauseMs    |
+// |                                 | number* once its typing has     | after three keys or more, answers and     |
+// |                                 | ended                           | presses nothing*; after one or two acts   |
 // | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; typing |
 // | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
 // |                                 | goes on, whole, where its next key lands, and is judged once it has ended |

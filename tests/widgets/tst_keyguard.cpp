@@ -230,37 +230,44 @@ void tst_KeyGuard::burstActsOnlyInScanFields_data()
     QTest::addColumn<int>("returns");      // returnPressed of the entry
     QTest::addColumn<int>("buttonClicks"); // the default button
     QTest::addColumn<int>("tones");
-    QTest::addColumn<bool>("told"); // the number told in words (the window has no home)
+    QTest::addColumn<bool>("told");   // the number told in words (the window has no home)
+    QTest::addColumn<bool>("paused"); // a person's typing ended by a real pause, no Return
 
     QTest::newRow("list: a scan picks nothing, presses nothing") << "list" << true << "3100"
-                                                                 << "2联" << 0 << 0 << 1 << true;
+                                                                 << "2联" << 0 << 0 << 1 << true << false;
     // A person's key picks once the pause ends its run; a Return after the
     // pause is a person's Return, as in any program.
-    QTest::newRow("list: a person picks an item, then Return presses the default") << "list" << false << "3"
-                                                                                   << "3联" << 0 << 1 << 0 << false;
+    QTest::newRow("list: a person picks an item, then Return presses the default")
+        << "list" << false << "3"
+        << "3联" << 0 << 1 << 0 << false << false;
     QTest::newRow("combo box: a scan picks nothing") << "combo" << true << "SF7300000008"
-                                                     << "2联" << 0 << 0 << 1 << true;
+                                                     << "2联" << 0 << 0 << 1 << true << false;
     QTest::newRow("combo box: a person picks an item, then Return presses the default")
         << "combo" << false << "1"
-        << "1联" << 0 << 1 << 0 << false;
+        << "1联" << 0 << 1 << 0 << false << false;
     QTest::newRow("default button: a scan presses nothing") << "button" << true << "3100"
-                                                            << "" << 0 << 0 << 1 << true;
+                                                            << "" << 0 << 0 << 1 << true << false;
     QTest::newRow("default button: a person's Return presses it") << "button" << false << ""
-                                                                  << "" << 0 << 1 << 0 << false;
+                                                                  << "" << 0 << 1 << 0 << false << false;
     // A person's number typed there, its Return less than a second after
     // its keys: told, as under a question, and no press.
     QTest::newRow("default button: a person's number and Return press nothing") << "button" << false << "3100"
-                                                                               << "" << 0 << 0 << 4 << true;
+                                                                                << "" << 0 << 0 << 4 << true << false;
     QTest::newRow("entry: a scan is put back, its Return does nothing") << "text" << true << "SF7300000008"
-                                                                        << "" << 0 << 0 << 1 << true;
+                                                                        << "" << 0 << 0 << 1 << true << false;
     QTest::newRow("entry: a person's Return acts") << "text" << false << "12"
-                                                   << "12" << 1 << 1 << 0 << false;
+                                                   << "12" << 1 << 1 << 0 << false << false;
     QTest::newRow("scan field: a scan acts as always") << "scan" << true << "SF7300000008"
-                                                       << "SF7300000008" << 1 << 1 << 0 << false;
+                                                       << "SF7300000008" << 1 << 1 << 0 << false << false;
     // One or two keys are a person's however fast: they pick, and the
     // Return after them acts as usual.
-    QTest::newRow("list: two fast characters and Return pick, the Return acts") << "list" << true << "A4"
-                                                                                << "A4" << 0 << 1 << 0 << false;
+    QTest::newRow("list: two fast characters and Return pick, the Return acts")
+        << "list" << true << "A4"
+        << "A4" << 0 << 1 << 0 << false << false;
+    // Ended by a pause, not Return: a number is told all the same, never
+    // dropped with the tone alone.
+    QTest::newRow("default button: a person's number ended by a pause is told") << "button" << false << "3100"
+                                                                                << "" << 0 << 0 << 4 << true << true;
 }
 
 void tst_KeyGuard::burstActsOnlyInScanFields()
@@ -273,6 +280,7 @@ void tst_KeyGuard::burstActsOnlyInScanFields()
     QFETCH(int, buttonClicks);
     QFETCH(int, tones);
     QFETCH(bool, told);
+    QFETCH(bool, paused);
 
     RecordingSoundPlayer sounds;
     Host host;
@@ -284,7 +292,9 @@ void tst_KeyGuard::burstActsOnlyInScanFields()
     if (scanner)
         typeAsScanner(&host, typed);
     else
-        typeAsPerson(&host, typed);
+        typeAsPerson(&host, typed, !paused);
+    if (paused) // judged once the pause has lasted
+        QTRY_VERIFY(!m_answerer->messageTexts().isEmpty());
 
     QCOMPARE(host.shown(focus), shown);
     QCOMPARE(returned.size(), returns);
