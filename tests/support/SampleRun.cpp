@@ -60,11 +60,12 @@ void setFlag(QJsonObject &row, const QString &path)
 }
 
 // How a list narrows its rows by what it is asked: a text must be the row's
-// field, a flag ("true"/"false") the row's flag, and an array of ids must
-// hold the row's. What the call does not send narrows nothing.
+// field (or a part of it, for 查询's "isLike"), a flag ("true"/"false") the
+// row's flag, and an array of ids must hold the row's. What the call does
+// not send narrows nothing.
 struct Filter
 {
-    enum Kind { Text, Flag, AnyOf };
+    enum Kind { Text, Part, Flag, AnyOf };
     Kind kind;
     const char *param;
     const char *field; // a path of valueAt's
@@ -84,8 +85,10 @@ bool passes(const RouterCall &call, const QJsonObject &row, std::initializer_lis
         const QString asked = text(call, param);
         if (asked.isEmpty())
             continue;
-        if (filter.kind == Filter::Text ? asked != value.toString()
-                                        : (asked == QLatin1String("true")) != value.toBool())
+        const bool differs = filter.kind == Filter::Text   ? asked != value.toString()
+                             : filter.kind == Filter::Part ? !value.toString().contains(asked)
+                                                           : (asked == QLatin1String("true")) != value.toBool();
+        if (differs)
             return false;
     }
     return true;
@@ -194,10 +197,13 @@ private:
     // The waybill of that number or id, with what this run did to it; empty
     // when there is none.
     QJsonObject waybill(const QString &key, const QString &value) const;
-    // The outbound orders of a waybill as the scan query and the outbound
-    // query give them: the sample's own where it has them, else made from
-    // the waybill's orders and lines.
-    QJsonArray outboundOrders(const QString &method, const QJsonObject &order, const QString &numberKey) const;
+    // The outbound orders of a waybill, the same records wherever they are
+    // asked for (the item check, the stations, 查询 and its details), with
+    // what this run did to the waybill.
+    QJsonArray outboundOrders(const QJsonObject &order) const;
+    // An outbound order's details: its order, its waybill, where it goes and
+    // its invoice.
+    QJsonObject outboundDetailOf(const QJsonObject &head) const;
 
     RouterReply freightOrders(const RouterCall &call) const;
     RouterReply scanQuery(const RouterCall &call) const;
@@ -207,6 +213,7 @@ private:
     RouterReply scanPass(const RouterCall &call);
     RouterReply wallBoxes(const RouterCall &call) const;
     RouterReply pickingRows(const RouterCall &call) const;
+    RouterReply pickingHeads(const RouterCall &call) const;
     RouterReply outboundPrintList(const RouterCall &call) const;
     RouterReply invoiceList(const RouterCall &call) const;
     // A print report or invoice mark of rows by "ids" (the waybill print's
@@ -233,6 +240,8 @@ private:
 
     QDir m_data;
     QHash<int, QSet<QString>> m_done;
+    // The weights given at the weighing station, by waybill number.
+    QHash<QString, double> m_weights;
 };
 
 const QString kFreightFind = QStringLiteral("api.transpation.freightOrder.find");
@@ -240,6 +249,7 @@ const QString kScanFind = QStringLiteral("api.warehouse.get.scan");
 const QString kOutboundFind = QStringLiteral("api.warehouse.outboundHead.find");
 const QString kDetailFind = QStringLiteral("api.warehouse.outboundDetail.find");
 const QString kPickingFind = QStringLiteral("api.warehouse.pickingHeadAssociateOutboundHead.find");
+const QString kPickingHeadFind = QStringLiteral("api.warehouse.pickingHead.find");
 const QString kPutawayFind = QStringLiteral("api.warehouse.putawayHead.find");
 const QString kOutboundPrintFind = QStringLiteral("api.warehouse.outboundPicking.find");
 const QString kInvoiceFind = QStringLiteral("api.warehouse.outboundInvoicing.find");
@@ -269,6 +279,7 @@ void SampleRun::install(TestRouterService &service)
     on(QStringLiteral("api.transpation.freightOrderUseBox.batch"),
        [this](const RouterCall &call) { return wallBoxes(call); });
     on(kPickingFind, [this](const RouterCall &call) { return pickingRows(call); });
+    on(kPickingHeadFind, [this](const RouterCall &call) { return pickingHeads(call); });
     on(QStringLiteral("api.warehouse.pickingByNumbers.confirm"),
        [this](const RouterCall &call) { return pickConfirm(call); });
     on(QStringLiteral("api.transpation.orderSecondConfirm.freight"),
@@ -294,8 +305,7 @@ void SampleRun::install(TestRouterService &service)
     on(QStringLiteral("api.warehouse.printOutboundHead.batch"), [this](const RouterCall &call) {
         QJsonArray known = outboundPrintRows();
         for (const QJsonValue &row : fixtureRows(m_data, kFreightFind)) {
-            for (const QJsonValue &head :
-                 outboundOrders(kScanFind, row.toObject(), QStringLiteral("freightOrderNumber")))
+            for (const QJsonValue &head : outboundOrders(row.toObject()))
                 known.append(head);
         }
         return markIds(call, OutboundPrinted, QStringLiteral("出库单"), known);
@@ -358,15 +368,25 @@ QJsonArray SampleRun::markedRows(const QString &method, std::initializer_list<Ma
 }
 
 // The stations' steps are kept by waybill number, the waybill print by id:
-// an order without a number prints too.
+// an order without a number prints too. A waybill weighed in this run
+// weighs what the station gave.
 QJsonArray SampleRun::waybills() const
 {
-    return markedRows(kFreightFind, {{Scanned, "number", "isScaned"},
-                                     {Packed, "number", "isPacked"},
-                                     {Weighed, "number", "isWeighted"},
-                                     {Shipped, "number", "isShipped"},
-                                     {Held, "number", "isHold"},
-                                     {WaybillPrinted, "id", "isPrinted"}});
+    QJsonArray rows = markedRows(kFreightFind, {{Scanned, "number", "isScaned"},
+                                                {Packed, "number", "isPacked"},
+                                                {Weighed, "number", "isWeighted"},
+                                                {Shipped, "number", "isShipped"},
+                                                {Held, "number", "isHold"},
+                                                {WaybillPrinted, "id", "isPrinted"}});
+    for (int i = 0; i < rows.size(); ++i) {
+        QJsonObject row = rows.at(i).toObject();
+        const auto weight = m_weights.constFind(row.value(QStringLiteral("number")).toString());
+        if (weight != m_weights.constEnd()) {
+            row.insert(QStringLiteral("weight"), *weight);
+            rows.replace(i, row);
+        }
+    }
+    return rows;
 }
 
 QJsonObject SampleRun::waybill(const QString &key, const QString &value) const
@@ -402,26 +422,44 @@ RouterReply SampleRun::freightOrders(const RouterCall &call) const
     return listed(call, rows, {{Filter::Flag, "isPrinted", "isPrinted"}, {Filter::Flag, "isShipped", "isShipped"}});
 }
 
-QJsonArray SampleRun::outboundOrders(const QString &method, const QJsonObject &order, const QString &numberKey) const
+// The item check's own orders where the sample has them, else made from the
+// waybill's orders and lines. What only the outbound query's sample tells of
+// an order (its time, source, buyer's message) is added; the state is the
+// waybill's in this run.
+QJsonArray SampleRun::outboundOrders(const QJsonObject &order) const
 {
     const QString number = order.value(QStringLiteral("number")).toString();
     QJsonObject freight = order;
     freight.remove(QStringLiteral("outboundHeadList"));
     freight.remove(QStringLiteral("outboundLineList"));
+    QHash<QString, QJsonObject> described;
+    for (const QJsonValue &row : fixtureRows(m_data, kOutboundFind))
+        described.insert(row.toObject().value(QStringLiteral("id")).toString(), row.toObject());
     auto stamped = [&](QJsonObject head) {
+        const QString id = head.value(QStringLiteral("id")).toString();
+        const QJsonObject more = described.value(id);
+        for (auto it = more.constBegin(); it != more.constEnd(); ++it) {
+            if (!head.contains(it.key()))
+                head.insert(it.key(), it.value());
+        }
+        auto flag = [&](const char *key) { return order.value(QLatin1String(key)).toBool(); };
         head.insert(QStringLiteral("freightOrderId"), order.value(QStringLiteral("id")));
-        head.insert(numberKey, number);
+        head.insert(QStringLiteral("freightOrderNumber"), number);
         head.insert(QStringLiteral("carrierName"), order.value(QStringLiteral("carrierName")));
-        head.insert(QStringLiteral("isScaned"), order.value(QStringLiteral("isScaned")).toBool());
-        head.insert(QStringLiteral("isReturnChanged"), order.value(QStringLiteral("isReturnChanged")).toBool());
-        head.insert(QStringLiteral("isPacked"), order.value(QStringLiteral("isPacked")).toBool());
-        head.insert(QStringLiteral("isShiped"), order.value(QStringLiteral("isShipped")).toBool());
+        head.insert(QStringLiteral("isScaned"), flag("isScaned"));
+        head.insert(QStringLiteral("isReturnChanged"), flag("isReturnChanged"));
+        head.insert(QStringLiteral("isPacked"), flag("isPacked"));
+        head.insert(QStringLiteral("isShiped"), flag("isShipped"));
+        head.insert(QStringLiteral("isHold"), flag("isHold"));
+        head.insert(QStringLiteral("actualWeight"), order.value(QStringLiteral("weight")).toDouble());
+        head.insert(QStringLiteral("isPrinted"),
+                    head.value(QStringLiteral("isPrinted")).toBool() || isDone(OutboundPrinted, id));
         head.insert(QStringLiteral("freightOrder"), freight);
         return head;
     };
     QJsonArray rows;
-    for (const QJsonValue &row : fixtureRows(m_data, method)) {
-        if (row.toObject().value(numberKey).toString() == number)
+    for (const QJsonValue &row : fixtureRows(m_data, kScanFind)) {
+        if (!number.isEmpty() && row.toObject().value(QStringLiteral("freightOrderNumber")).toString() == number)
             rows.append(stamped(row.toObject()));
     }
     if (!rows.isEmpty())
@@ -442,9 +480,9 @@ QJsonArray SampleRun::outboundOrders(const QString &method, const QJsonObject &o
         lines.append(line);
     }
     for (const QJsonValue &value : order.value(QStringLiteral("outboundHeadList")).toArray()) {
-        QJsonObject head = stamped(value.toObject());
+        QJsonObject head = value.toObject();
         head.insert(QStringLiteral("outboundLineList"), rows.isEmpty() ? lines : QJsonArray());
-        rows.append(head);
+        rows.append(stamped(head));
     }
     return rows;
 }
@@ -459,44 +497,82 @@ RouterReply SampleRun::scanQuery(const RouterCall &call) const
     const QJsonObject order = waybill(QStringLiteral("number"), number);
     if (order.isEmpty())
         return refused(kWaybill, number, QStringLiteral("不存在"));
-    return done(outboundOrders(kScanFind, order, QStringLiteral("freightOrderNumber")));
+    return done(outboundOrders(order));
 }
 
-// The outbound query: a station's by waybill number or id; the search's
-// ("isLike") by parts of the order and waybill numbers.
+// The outbound query: a station's by waybill number or id; 查询's
+// ("isLike") every order by parts of its own and its waybill's numbers,
+// held or not as asked.
 RouterReply SampleRun::outboundQuery(const RouterCall &call) const
 {
     const QString number = text(call, QStringLiteral("feightOrderNumber"));
     const QString id = text(call, QStringLiteral("feightOrderId"));
     if (text(call, QStringLiteral("isLike")) == QLatin1String("true") || (number.isEmpty() && id.isEmpty())) {
-        const QString part = text(call, QStringLiteral("number"));
         QJsonArray rows;
-        for (const QJsonValue &row : fixtureRows(m_data, kOutboundFind)) {
-            const QJsonObject head = row.toObject();
-            if (head.value(QStringLiteral("number")).toString().contains(part)
-                && head.value(QStringLiteral("freightOrderNumber")).toString().contains(number))
+        for (const QJsonValue &order : waybills()) {
+            for (const QJsonValue &head : outboundOrders(order.toObject()))
                 rows.append(head);
         }
-        return done(rows);
+        return listed(call, rows,
+                      {{Filter::Part, "number", "number"},
+                       {Filter::Part, "feightOrderNumber", "freightOrderNumber"},
+                       {Filter::Flag, "isHold", "isHold"}});
     }
     const QJsonObject order =
         number.isEmpty() ? waybill(QStringLiteral("id"), id) : waybill(QStringLiteral("number"), number);
-    return done(order.isEmpty() ? QJsonArray()
-                                : outboundOrders(kOutboundFind, order, QStringLiteral("freightOrderNumber")));
+    return done(order.isEmpty() ? QJsonArray() : outboundOrders(order));
 }
 
-// The details of one outbound order by its id, with its own waybill; an
-// unknown id finds nothing.
+// The details of one outbound order by its id; an unknown id finds nothing.
 RouterReply SampleRun::outboundDetail(const RouterCall &call) const
 {
     const QString id = text(call, QStringLiteral("id"));
-    QJsonArray rows;
-    for (const QJsonValue &row : fixtureRows(m_data, kDetailFind)) {
-        const QJsonObject head = row.toObject().value(QStringLiteral("outboundHead")).toObject();
-        if (!id.isEmpty() && head.value(QStringLiteral("id")).toString() == id)
-            rows.append(row);
+    for (const QJsonValue &order : waybills()) {
+        for (const QJsonValue &head : outboundOrders(order.toObject())) {
+            if (!id.isEmpty() && head.toObject().value(QStringLiteral("id")).toString() == id)
+                return done({outboundDetailOf(head.toObject())});
+        }
     }
-    return done(rows);
+    return done();
+}
+
+// Where it goes is the sample details' own where they have it, else its
+// waybill's address; its invoice is the invoice list's, where it has one.
+QJsonObject SampleRun::outboundDetailOf(const QJsonObject &head) const
+{
+    const QString id = head.value(QStringLiteral("id")).toString();
+    QJsonObject detail;
+    for (const QJsonValue &row : fixtureRows(m_data, kDetailFind)) {
+        if (valueAt(row.toObject(), QStringLiteral("outboundHead.id")).toString() == id)
+            detail = row.toObject();
+    }
+    const QJsonObject freight = head.value(QStringLiteral("freightOrder")).toObject();
+    if (!detail.contains(QStringLiteral("outboundShipping"))) {
+        QStringList address;
+        for (const char *part : {"shipToProvinceName", "shipToCityName", "shipToDistrictName", "shipToAddress"})
+            address.append(freight.value(QLatin1String(part)).toString());
+        address.removeAll(QString());
+        detail.insert(QStringLiteral("outboundShipping"),
+                      QJsonObject{{QStringLiteral("contactName"), freight.value(QStringLiteral("shipToContactName"))},
+                                  {QStringLiteral("contactPhone"), freight.value(QStringLiteral("shipToContactPhone"))},
+                                  {QStringLiteral("address"), address.join(QLatin1Char(' '))}});
+    }
+    for (const QJsonValue &row : invoiceRows()) {
+        QJsonObject invoice = row.toObject();
+        if (invoice.value(QStringLiteral("outboundNumber")) != head.value(QStringLiteral("number")))
+            continue;
+        // The list dates it in milliseconds, the details as text.
+        const qint64 time = invoice.value(QStringLiteral("invoiceTime")).toString().toLongLong();
+        invoice.insert(QStringLiteral("invoiceTime"),
+                       QDateTime::fromMSecsSinceEpoch(time).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        detail.insert(QStringLiteral("outboundInvoicing"), invoice);
+    }
+    QJsonObject own = head;
+    own.remove(QStringLiteral("outboundLineList"));
+    own.remove(QStringLiteral("freightOrder"));
+    detail.insert(QStringLiteral("outboundHead"), own);
+    detail.insert(QStringLiteral("freightOrder"), freight);
+    return detail;
 }
 
 // Packing, weighing, shipping and the hold of one waybill by its number,
@@ -544,6 +620,8 @@ RouterReply SampleRun::waybillStep(const RouterCall &call, Step step)
     default:
         break;
     }
+    if (step == Weighed)
+        m_weights.insert(number, text(call, QStringLiteral("actualWeight")).toDouble());
     markDone(step, number);
     return done();
 }
@@ -606,6 +684,20 @@ RouterReply SampleRun::pickingRows(const RouterCall &call) const
                    {Filter::AnyOf, "freightOrderIds", "freightOrderId"},
                    {Filter::Flag, "isPrinted", "isPrinted"},
                    {Filter::Flag, "isPosted", "isPosted"}});
+}
+
+// 查询's pick lists by number: those of the print list, with what this run
+// did to them.
+RouterReply SampleRun::pickingHeads(const RouterCall &call) const
+{
+    QJsonArray rows;
+    for (const QJsonValue &row : pickLists()) {
+        QJsonObject pick = row.toObject();
+        if (!pick.contains(QStringLiteral("outboundNumber")))
+            pick.insert(QStringLiteral("outboundNumber"), pick.value(QStringLiteral("outNumber")));
+        rows.append(pick);
+    }
+    return listed(call, rows, {{Filter::Text, "number", "number"}});
 }
 
 // The outbound orders of the print list, shipped when their waybill was
@@ -702,7 +794,7 @@ RouterReply SampleRun::pickPosted(const RouterCall &call)
 RouterReply SampleRun::pickConfirm(const RouterCall &call)
 {
     QSet<QString> known;
-    for (const QString &method : {QStringLiteral("api.warehouse.pickingHead.find"), kPickingFind}) {
+    for (const QString &method : {kPickingHeadFind, kPickingFind}) {
         for (const QJsonValue &row : fixtureRows(m_data, method))
             known.insert(row.toObject().value(QStringLiteral("number")).toString());
     }

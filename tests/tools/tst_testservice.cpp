@@ -294,6 +294,10 @@ private slots:
     void sampleBadgesAgreeWithListsAndFollowTheSteps();
     void sampleInvoicesInTheAskedDates_data();
     void sampleInvoicesInTheAskedDates();
+    void sampleSearchFollowsTheRun_data();
+    void sampleSearchFollowsTheRun();
+    void sampleSearchFindsEveryNumberOfTheReadme_data();
+    void sampleSearchFindsEveryNumberOfTheReadme();
 };
 
 void TestServiceProgramTest::initTestCase()
@@ -1302,5 +1306,162 @@ void TestServiceProgramTest::sampleInvoicesInTheAskedDates()
         const QDate day =
             QDateTime::fromMSecsSinceEpoch(row.toObject().value("invoiceTime").toString().toLongLong(), Qt::UTC).date();
         QVERIFY2(day >= from && day <= to, qPrintable(day.toString(Qt::ISODate)));
+    }
+}
+
+// 查询's outbound search as the dialog sends it: a part of a number, held
+// orders or those not held, every row.
+Fields searchFor(const QString &key, const QString &value, bool held = false)
+{
+    return {RouterField::plain("isLike", "true"), RouterField::plain(key, value),
+            RouterField::plain("isHold", held ? "true" : "false"), RouterField::plain("pageSize", "0")};
+}
+
+struct SampleCall
+{
+    QString method;
+    Fields fields;
+};
+using SampleCalls = QList<SampleCall>;
+Q_DECLARE_METATYPE(SampleCalls)
+
+void TestServiceProgramTest::sampleSearchFollowsTheRun_data()
+{
+    // The stations' steps, then one of 查询's searches and what its first row
+    // holds ("outer.inner" inside an object of it); none: nothing is found.
+    QTest::addColumn<SampleCalls>("steps");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<QJsonObject>("expected");
+
+    const auto number = [](const QString &key, const QString &value) { return RouterField::plain(key, value); };
+    const auto through = [&](const QString &waybill, const QString &id, const QString &weight, bool ship) {
+        SampleCalls steps = {{ScanPassBatchRequest::methodName(), {arrayField("ids", {id})}},
+                             {OutboundPassPackRequest::methodName(), {number("feightOrderNumber", waybill)}},
+                             {PassOutboundWeightRequest::methodName(),
+                              {number("feightOrderNumber", waybill), number("actualWeight", weight)}}};
+        if (ship)
+            steps.append({PassOutboundShipRequest::methodName(), {number("feightOrderNumber", waybill)}});
+        return steps;
+    };
+    const QString outbound = OutboundHeadFindRequest::methodName();
+    const auto hold = [&](const QString &waybill) {
+        return SampleCalls{
+            {OutboundHeadByFreightOrderHoldRequest::methodName(), {number("freightOrderNumber", waybill)}}};
+    };
+
+    QTest::newRow("出库单 of a waybill scanned, packed, weighed and shipped")
+        << through("ZT7300000001", "7100001", "520", true) << outbound << searchFor("feightOrderNumber", "ZT7300000001")
+        << QJsonObject{{"number", "OB20261210010"}, {"isScaned", true},    {"isPacked", true},
+                       {"isShiped", true},          {"actualWeight", 520}, {"isHold", false}};
+    QTest::newRow("its details: the weight given and the standard one")
+        << through("ZT7300000001", "7100001", "520", false) << "api.warehouse.outboundDetail.find"
+        << Fields{number("id", "610010")}
+        << QJsonObject{{"freightOrder.number", "ZT7300000001"},
+                       {"freightOrder.weight", 520},
+                       {"freightOrder.standardWeight", 520},
+                       {"outboundHead.number", "OB20261210010"}};
+    QTest::newRow("出库单 of a packed sample waybill weighed")
+        << SampleCalls{{PassOutboundWeightRequest::methodName(),
+                        {number("feightOrderNumber", "SF7300000004"), number("actualWeight", "580")}}}
+        << outbound << searchFor("feightOrderNumber", "SF7300000004")
+        << QJsonObject{{"number", "OB20261210040"}, {"actualWeight", 580}, {"isPacked", true}, {"isShiped", false}};
+    QTest::newRow("出库单 printed after its item check")
+        << SampleCalls{{PrintOutboundHeadBatchRequest::methodName(), {arrayField("ids", {"610020"})}}} << outbound
+        << searchFor("number", "OB20261210020") << QJsonObject{{"number", "OB20261210020"}, {"isPrinted", true}};
+    QTest::newRow("held, among the held")
+        << hold("ZT7300000013") << outbound << searchFor("feightOrderNumber", "ZT7300000013", true)
+        << QJsonObject{{"number", "OB20261210130"}, {"isHold", true}};
+    QTest::newRow("held, no more among those not held")
+        << hold("ZT7300000001") << outbound << searchFor("feightOrderNumber", "ZT7300000001") << QJsonObject();
+    QTest::newRow("拣货单 printed")
+        << SampleCalls{{PrintPickingBatchRequest::methodName(), {arrayField("ids", {"9100002"})}}}
+        << PickingHeadFindRequest::methodName() << Fields{number("number", "PK20261213002")}
+        << QJsonObject{{"number", "PK20261213002"}, {"isPrinted", true}, {"outboundNumber", "OB20261210020"}};
+}
+
+void TestServiceProgramTest::sampleSearchFollowsTheRun()
+{
+    QFETCH(SampleCalls, steps);
+    QFETCH(QString, method);
+    QFETCH(Fields, fields);
+    QFETCH(QJsonObject, expected);
+
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    for (const SampleCall &step : steps)
+        QCOMPARE(refusal(callSample(url, step.method, step.fields)), QString());
+    const QJsonArray found = callSample(url, method, fields).value("result").toArray();
+    if (expected.isEmpty()) {
+        QCOMPARE(found.size(), 0);
+        return;
+    }
+    QVERIFY(!found.isEmpty());
+    const QJsonObject row = found.first().toObject();
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+        QVERIFY2(valueAt(row, it.key()) == it.value(),
+                 qPrintable(it.key() + ": "
+                            + QJsonDocument(QJsonArray{valueAt(row, it.key())}).toJson(QJsonDocument::Compact)));
+}
+
+void TestServiceProgramTest::sampleSearchFindsEveryNumberOfTheReadme_data()
+{
+    QTest::addColumn<bool>("byOrder"); // by each outbound order's own number, else by the waybill's
+
+    QTest::newRow("by waybill number") << false;
+    QTest::newRow("by outbound order number") << true;
+}
+
+// Every waybill the README names, and each of its outbound orders, is found
+// by 查询 at the start of a run, with the lines its item check counts.
+void TestServiceProgramTest::sampleSearchFindsEveryNumberOfTheReadme()
+{
+    QFETCH(bool, byOrder);
+
+    const QStringList waybills = {"ZT7300000001", "BS7300000002", "JD7300000003", "SF7300000004", "ZT7300000005",
+                                  "DPK300000007", "SF7300000008", "ZT7300000009", "SF7300000012", "ZT7300000013"};
+    Program program({"--data", sampleDir()});
+    const QString url = program.url();
+    QVERIFY(!url.isEmpty());
+    for (const QJsonValue &value : rows(FreightOrderFindRequest::methodName())) {
+        const QJsonObject waybill = value.toObject();
+        const QString number = waybill.value("number").toString();
+        if (!waybills.contains(number))
+            continue;
+        const QStringList own = outboundKeys(waybill.value("outboundHeadList").toArray());
+        QVERIFY2(!own.isEmpty(), qPrintable(number + " has no outbound order"));
+        QStringList asked = {number};
+        if (byOrder)
+            asked = outboundKeys(waybill.value("outboundHeadList").toArray(), "number", "").replaceInStrings("/", "");
+        QStringList found;
+        for (const QString &part : asked) {
+            const QJsonArray heads = callSample(url, OutboundHeadFindRequest::methodName(),
+                                                searchFor(byOrder ? "number" : "feightOrderNumber", part))
+                                         .value("result")
+                                         .toArray();
+            found += outboundKeys(heads);
+            for (const QJsonValue &head : heads)
+                QCOMPARE(head.toObject().value("freightOrderNumber").toString(), number);
+        }
+        found.sort();
+        QVERIFY2(found == own, qPrintable(number + ": " + found.join(", ")));
+
+        if (byOrder)
+            continue;
+        // The lines are those the item check counts.
+        const QJsonArray scanned =
+            callSample(url, GetScanRequest::methodName(), {RouterField::plain("feightOrderNumber", number)})
+                .value("result")
+                .toArray();
+        const QJsonArray searched =
+            callSample(url, OutboundHeadFindRequest::methodName(), searchFor("feightOrderNumber", number))
+                .value("result")
+                .toArray();
+        QCOMPARE(searched.size(), scanned.size());
+        for (int i = 0; i < scanned.size(); ++i)
+            QVERIFY2(searched.at(i).toObject().value("outboundLineList")
+                         == scanned.at(i).toObject().value("outboundLineList"),
+                     qPrintable(number));
     }
 }
