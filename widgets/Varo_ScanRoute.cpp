@@ -293,10 +293,10 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
         m_aimed = aimed;
     const bool opens = opening();
     m_keptOpening = m_keptOpening || !m_opened || opens;
-    // A key that acts (F3, Escape, F5), pressed as the window opens, acts once it is free: never dropped. Pressed
-    // during a scan, it acts first, on the window as it stood before the scan.
+    // A key that acts (F3, Escape, F5), pressed while the window works or opens, acts once it is free: never
+    // dropped. Pressed during a scan, it acts first, on the window as it stood before the scan.
     const int key = event.key();
-    if ((opens || m_callsOpening) && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35))) {
+    if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)) {
         bool fast = false;
         const bool inScan = Varo_KeyGuard::runKeptBy(this, &fast) == m_scans.typed && fast && m_scans.kept.isEmpty();
         m_keys.append({key, event.modifiers(), m_led.isEmpty() && (m_scans.isEmpty() || inScan)});
