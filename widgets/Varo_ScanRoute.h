@@ -284,7 +284,8 @@ private:
     {
         int key;
         Qt::KeyboardModifiers modifiers;
-        bool first; // typed before anything else kept now
+        ulong stamp; // when it was typed
+        bool first;  // typed before anything else kept now
     };
     QList<KeptKey> m_keys; // keys that act, pressed as it opened
     bool m_delivering = false;     // handing out what it kept: it may become free now
