@@ -36,8 +36,8 @@
 // | 拦截, 更改物流公司, the main      |                                       | its own; opened from none, to the window the keyboard goes to next; the    |
 // | window)                         |                                       | main window tells them (one or two keys: the tone)                         |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
-// | a key that acts (F3, F5, Escape)| acts                                  | acts once, when the window the work leaves on top is free, in the order    |
-// |                                 |                                       | pressed; under a question or a message it does nothing                     |
+// | a key that acts (F3, F5, Escape)| acts                                  | acts once when the window is free, in the order pressed; a window the work |
+// |                                 |                                       | opens takes it, one it closes takes it along; under a question: nothing    |
 //
 // A window opened over another is still opening until it is free: on
 // screen with the keyboard for the grace, its first calls done, no run begun
