@@ -239,10 +239,7 @@ void Varo_ScanHome::keepNumber(const QWidget *widget, const QString &number)
     QMetaObject::invokeMethod(window, [window, trimmed] { tellUnhandled({trimmed}, window); }, Qt::QueuedConnection);
 }
 
-// Made over another window and not yet free: on screen with the keyboard
-// (keys typed before it came are addressed to the window below), its
-// opening work done, and no run it kept still going on (a scan begun
-// before it was free is kept whole). Closed before that, it opens no more.
+// Made over another window and not yet free (see the header); closed before that, it opens no more.
 bool Varo_ScanHome::opening() const
 {
     // A window that collects its keys shows them from the first.
