@@ -46,11 +46,7 @@ void Varo_Dlg_Scan::keyPressEvent(QKeyEvent *event)
 
 void Varo_Dlg_Scan::scanFreightOrder(const QString &waybillNumber)
 {
-    // The lookup opens the item check: F5 pressed meanwhile, after the items,
-    // confirms the check once it is free.
-    m_frame->home()->callsOpening(!isSkipScan());
     const QVector<OutboundHead> orders = Varo_ScanPass::queryScan(waybillNumber);
-    m_frame->home()->callsOpening(false);
     if (orders.isEmpty()) {
         m_frame->clearScan(waybillNumber);
         return;

@@ -107,9 +107,11 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
     event->accept();
     // Typed ahead of the question, or a scan: the window behind keeps what
     // it carries, as under a busy cover. The Return that answers ends it too:
-    // a whole number, never the start of the next scan.
-    handKeyToCovered(this, *event);
+    // a whole number, never the start of the next scan. A key that acts
+    // (Escape, an F-key) does nothing here, nor after the question.
     const int key = event->key();
+    if (key != Qt::Key_Escape && !(key >= Qt::Key_F1 && key <= Qt::Key_F35))
+        handKeyToCovered(this, *event);
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (ui->btn_left->isVisible() || ui->btn_right->isVisible())
         && Varo_KeyGuard::answers(*event, this)) {
         // The focused button's answer: 否 only when the operator moved the

@@ -249,6 +249,20 @@ public:
 
     Varo_KeyRun &runs() { return m_runs; }
 
+    // A key held back acts, as the keyboard delivers it with the time it was
+    // typed at (a shortcut of its window, or the widget with the keyboard),
+    // and is judged no second time.
+    void press(const HeldKey &key)
+    {
+        QWindow *window = key.receiver ? key.receiver->windowHandle() : nullptr;
+        if (!window || !window->isVisible())
+            return;
+        const HeldKey pressing = std::exchange(m_pressing, key);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, key.stamp, QEvent::KeyPress, key.key, key.modifiers, key.text);
+        m_pressing = pressing;
+    }
+
     void errorTone(QWidget *widget)
     {
         if (!std::exchange(m_toned, true))
@@ -568,15 +582,8 @@ private:
         const Place &place = m_runs.going().place;
         if (scan && !m_behind.isEmpty() && (place.kind == Place::Field || place.kind == Place::Window) && place.where)
             m_runs.holdAt(place.where, Place::Cut);
-        for (const HeldKey &key : std::exchange(m_behind, {})) {
-            QWindow *window = key.receiver ? key.receiver->windowHandle() : nullptr;
-            if (!window || !window->isVisible())
-                continue;
-            const HeldKey pressing = std::exchange(m_pressing, key);
-            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
-                window, key.stamp, QEvent::KeyPress, key.key, key.modifiers, key.text);
-            m_pressing = pressing;
-        }
+        for (const HeldKey &key : std::exchange(m_behind, {}))
+            press(key);
     }
 
     // A key comes while keys wait behind the run: they act first. One that
@@ -1167,6 +1174,11 @@ SyncStep::~SyncStep()
     // What a scanner typed meanwhile is handed out where it belongs.
     if (!Guard::instance().stepRunning())
         Varo_ScanHome::deliverAllSoon();
+}
+
+void pressKept(QWidget *window, int key, Qt::KeyboardModifiers modifiers, ulong stamp)
+{
+    Guard::instance().press({window, QEvent::KeyPress, key, modifiers, QString(), stamp});
 }
 
 bool stepRunning()

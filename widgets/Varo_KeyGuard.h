@@ -1,34 +1,29 @@
 #pragma once
 // The one place where keys are judged for the whole program. Operators scan
 // whatever parcel is in their hand, whichever window is up, and type ahead of
-// what the screen shows. A key is judged by the run it belongs to: where the
-// run landed, how fast it came and how it ended.
+// what the screen shows. A key is judged by its run: where the run landed,
+// how fast it came and how it ended.
 //
 // A run is a row of printable keys; it ends with Return or Enter, or with a
-// pause longer than the slowest scanner's gap (kRunGapMs), by the keys' own
-// times: keys typed while the program was busy wait in the queue, and the
-// pause is one only once the event loop has seen it. A click or another key
-// pressed during a scan ends the run only if its next key comes slower than
-// a scanner's (kBurstGapMs) after its last. Keys act in the order pressed:
-// one pressed among keys that follow a person's waits behind them until
-// the run goes on at a scanner's pace (it acts then on what stood before the
-// scan) or is over (it acts after them); in a run begun afresh it acts at
-// once on what stood before it. A scan is a run of at least kBurstMinChars
-// keys ended by Return or Enter within that gap. A burst is a scan at a
-// scanner's pace (every key, its Return included, no more than kBurstGapMs
-// after the one before: Varo_KeyRun::inBurst) of at least kScanMinChars
-// keys, whatever the pause before it (fewer are a fast typist's last keys
-// rolled). A scanner must end its scans with Return or Enter. Only a burst
-// starts a number afresh; a person types at 60 to 250 ms a key, unevenly,
-// and what they type is kept whole, however
-// their pauses cut it into runs. One or two keys are never a number.
+// pause longer than kRunGapMs by the keys' own times, once the event loop
+// has seen it (keys typed while the program was busy wait in the queue). A
+// click or another key pressed during a scan ends the run only if its next
+// key comes slower than kBurstGapMs after its last. Keys act in the order
+// pressed: one pressed among a person's keys waits behind them until the run
+// goes on at a scanner's pace (it acts then on what stood before the scan)
+// or is over (it acts after them); in a run begun afresh it acts at once on
+// what stood before it. A scan is a run of kBurstMinChars keys or more ended
+// by Return or Enter within the gap; a burst, a scan at a scanner's pace
+// (Varo_KeyRun::inBurst) of kScanMinChars keys or more whatever the pause
+// before it, alone starts a number afresh. A person types at 60 to 250 ms a
+// key, unevenly: what they type is kept whole, however their pauses cut it.
+// One or two keys are never a number.
 //
 // A run goes whole to one place, and so does a person's typing (keys less
-// than kTypingPauseMs apart, to its Return): its earlier keys are taken from
-// where they went (a window's home, a field, a window that collects its
-// keys) and go on where its next key lands; a field that would refuse what
-// a home kept (a waybill led into the weight), or a field other than the one
-// it was aimed at, closed since, leaves it there, judged once it ends.
+// than kTypingPauseMs apart, to its Return): its earlier keys go on where its
+// next key lands, unless that field would refuse what a home kept (a waybill
+// led into the weight) or the field it was aimed at has closed since: then
+// it stays kept, judged once it ends.
 //
 // | where the run landed            | ended by a pause (a person)     | ended by Return or Enter                  |
 // |---------------------------------|---------------------------------|-------------------------------------------|
@@ -155,6 +150,10 @@ bool typingKeptBy(const QObject *home);
 // with none, `from` handed its characters out (it paused): a later key is a
 // run of its own.
 void runMoved(const QObject *from, QObject *to);
+
+// A key kept back (F5, Escape) acts on `window` now, once, as the keyboard
+// delivers it with the time it was typed at.
+void pressKept(QWidget *window, int key, Qt::KeyboardModifiers modifiers, ulong stamp);
 
 // The guard's clock (ms); `typed`: when the key being judged was typed on it,
 // by its own time, however late it is handled (now, when none is judged).

@@ -28,10 +28,8 @@ bool isOrInside(const QWidget *widget, const QWidget *ancestor)
     return false;
 }
 
-// The input rule of every overlay laid inside a window: while it is shown,
-// input meant for the covered window or anything in it is refused, and keys
-// go to the overlay. One application filter, present while any such overlay
-// is shown.
+// The input rule of every overlay laid inside a window (see the header): one
+// application filter, present while any such overlay is shown.
 class InputRule : public QObject
 {
 public:
@@ -303,11 +301,7 @@ QWidget *coveredWindow()
 
 void setUpOverlay(QWidget *overlay, QWidget *parent)
 {
-    // The veil is the overlay's own translucent fill, painted as a child
-    // over the covered window's rendering: a window of its own would need a
-    // compositing window manager to be see-through, and without one a
-    // translucent window shows black. So an overlay without parent is laid
-    // inside the window it covers, too.
+    // A translucent window of its own would show black without a compositing window manager: laid inside, always.
     QWidget *host = parent ? parent : coveredWindow();
     overlay->setProperty(kOverlayProperty, true);
     Varo_KeyGuard::install();

@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -64,8 +63,12 @@ QStringList inTypedOrder(const QStringList &told, const QStringList &order)
     return sorted + rest;
 }
 
-// The kept key a window hands on now (its code; 0 once it came back to a keeping).
-int *s_handed = nullptr;
+// The kept key a window hands on now; none once it came back to a keeping.
+struct Handed
+{
+    int key = 0;
+    ulong stamp = 0;
+} *s_handed = nullptr;
 
 } // namespace
 
@@ -236,10 +239,7 @@ void Varo_ScanHome::keepNumber(const QWidget *widget, const QString &number)
     QMetaObject::invokeMethod(window, [window, trimmed] { tellUnhandled({trimmed}, window); }, Qt::QueuedConnection);
 }
 
-// Made over another window and not yet free: on screen with the keyboard
-// (keys typed before it came are addressed to the window below), its
-// opening work done, and no run it kept still going on (a scan begun
-// before it was free is kept whole). Closed before that, it opens no more.
+// Made over another window and not yet free (see the header); closed before that, it opens no more.
 bool Varo_ScanHome::opening() const
 {
     // A window that collects its keys shows them from the first.
@@ -276,8 +276,8 @@ bool Varo_ScanHome::opening() const
 void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
 {
     // The kept key being handed on came back: it is no new key, and is kept no second time.
-    if (s_handed && event.timestamp() == 0 && event.key() == *s_handed)
-        return void(*s_handed = 0);
+    if (s_handed && event.timestamp() == s_handed->stamp && event.key() == s_handed->key)
+        return void(*s_handed = {});
     // A window still opening over this one is what the operator waits for:
     // what is typed meanwhile is its own (a full-screen window runs its
     // first calls before it is shown, behind a cover over this one).
@@ -293,13 +293,13 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
         m_aimed = aimed;
     const bool opens = opening();
     m_keptOpening = m_keptOpening || !m_opened || opens;
-    // A key that acts (F3, Escape, F5), pressed as the window opens, acts once it is free: never dropped. Pressed
-    // during a scan, it acts first, on the window as it stood before the scan.
+    // A key that acts (F3, Escape, F5), pressed while the window works or opens, acts once it is free: never
+    // dropped. Pressed during a scan, it acts first, on the window as it stood before the scan.
     const int key = event.key();
-    if ((opens || m_callsOpening) && (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35))) {
+    if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)) {
         bool fast = false;
         const bool inScan = Varo_KeyGuard::runKeptBy(this, &fast) == m_scans.typed && fast && m_scans.kept.isEmpty();
-        m_keys.append({key, event.modifiers(), m_led.isEmpty() && (m_scans.isEmpty() || inScan)});
+        m_keys.append({key, event.modifiers(), event.timestamp(), m_led.isEmpty() && (m_scans.isEmpty() || inScan)});
     }
     // A typing a pause of a second ended is judged apart from what follows.
     const ulong stamp = event.timestamp();
@@ -830,29 +830,20 @@ QString Varo_ScanHome::forLog(const QStringList &numbers) const
            + (hidden > 0 ? QStringLiteral(" (%1 not written: a password's)").arg(hidden) : QString());
 }
 
-// The keys that act, pressed while the window opened, in the order pressed:
-// a shortcut of the window's (F3) or the key to what has the keyboard.
+// The keys that act, kept while the window worked or opened, in the order pressed.
 void Varo_ScanHome::pressKeptKeys(bool first)
 {
     // It is free for them: what else it keeps waits, and does not hold them back.
     const QPointer<Varo_ScanHome> self(this);
     m_delivering = true;
-    for (int handed = -1; handed != 0 && self && !m_keys.isEmpty() && (!first || m_keys.first().first);) {
+    for (Handed handed{-1}; handed.key != 0 && self && !m_keys.isEmpty() && (!first || m_keys.first().first);) {
         const KeptKey key = m_keys.takeFirst(); // out before it is handed on: never handed round
         if (!m_window || !m_window->isVisible())
             break;
-        const QKeySequence sequence(key.key | int(key.modifiers));
-        QShortcut *own = nullptr;
-        for (QShortcut *shortcut : m_window->findChildren<QShortcut *>())
-            own = shortcut->isEnabled() && shortcut->key() == sequence ? shortcut : own;
-        QShortcutEvent shortcut(sequence, own ? own->id() : 0);
-        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers);
-        QWidget *focus = m_window->focusWidget() ? m_window->focusWidget() : m_window.data();
-        int *outer = std::exchange(s_handed, &(handed = key.key));
-        QCoreApplication::sendEvent(own ? static_cast<QObject *>(own) : focus,
-                                    own ? static_cast<QEvent *>(&shortcut) : &press);
+        Handed *outer = std::exchange(s_handed, &(handed = {key.key, key.stamp}));
+        Varo_KeyGuard::pressKept(m_window, key.key, key.modifiers, key.stamp);
         s_handed = outer;
-        if (handed == 0 && self) // not taken now (its focus went with a cover): first at the next look
+        if (handed.key == 0 && self) // not taken now (its focus went with a cover): first at the next look
             m_keys.prepend(key);
     }
     if (self)

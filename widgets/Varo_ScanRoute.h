@@ -1,31 +1,18 @@
 #pragma once
 // Where a judged number goes. The key guard (Varo_KeyGuard.h) judges every
 // run of keys; this is the one place that says where a number lands once
-// judged, in whatever window and state. A scanner does not stop while a
-// window works, asks or opens: what it types then is kept apart by the
-// window's home (Varo_ScanHome) and handed on when the window is free again.
-//
-// Keys kept under a cover are split by runs (Varo_KeyGuard.h says what a
-// scan and a burst are): a number ends with its Return; a burst is split
-// from what was typed before its pause (strays); a person's slower typing is
-// one number with what came before it, unless a pause of a second
-// (Varo_KeyGuard::kTypingPauseMs) ended that typing first. One or two
-// characters are never a number: they are dropped with the error tone. What
-// is told comes in one message, numbers and strays in the order typed, with
-// what came while they acted; what holds a part of a password, never.
-//
-// What is kept is judged once the window is free, by the field that has the
-// keyboard then, provided that field takes it (its validator): the work may
-// have led there (the weight, the accessory panel), and a field that acts
-// on its own Return acts on each number as if typed then. A number the field
-// does not take, or one kept for a field hidden (or its parcel gone) since,
-// is told in words and put nowhere. A typing not ended yet (no Return, and
-// no pause of Varo_KeyGuard::kTypingPauseMs) is judged only once it ends:
-// kept whole, it goes on where its next key lands, unless that field would
-// not take it all (keepsTyping). A window opened by the work (the item
-// check, a detail) takes what was kept for the window it was opened from
-// when it first shows, a typing going on with it; what it does not take
-// goes back there.
+// judged, in whatever window and state. What a scanner types while a window
+// works, asks or opens is kept by the window's home (Varo_ScanHome), split by
+// runs: a number ends with its Return, a burst is split from the strays typed
+// before its pause, a person's typing is one number to its Return or a pause
+// of Varo_KeyGuard::kTypingPauseMs; one or two characters are dropped with
+// the error tone. Once the window is free it is judged by the field with the
+// keyboard then, if that field takes it (the work may have led there, and a
+// field acting on its own Return acts on each number as if typed then); the
+// rest is told in words, in one message in the order typed (what holds a
+// part of a password, never). A typing not ended yet goes on, whole, where
+// its next key lands (keepsTyping). A window the work opened takes what was
+// kept for it when it first shows; what it does not take goes back.
 //
 // | window                          | free: a scan's Return in its field    | covered (a call, a question, a long step), working or still opening:       |
 // |                                 |                                       | kept, then when the window is free again and on top                        |
@@ -49,18 +36,16 @@
 // | 拦截, 更改物流公司, the main      |                                       | its own; opened from none, to the window the keyboard goes to next; the    |
 // | window)                         |                                       | main window tells them (one or two keys: the tone)                         |
 // | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
+// | a key that acts (F3, F5, Escape)| acts                                  | acts once when the window is free, in the order pressed; a window the work |
+// |                                 |                                       | opens takes it, one it closes takes it along; under a question: nothing    |
 //
 // A window opened over another is still opening until it is free: on
-// screen with the keyboard for the grace, its first calls done (the
-// full-screen edition shows it only then, behind a cover over the window
-// it is opened from), and no run begun before still going on. It owns
-// what is typed meanwhile (by the keys' own times, however late they are
-// handled), as if typed into its own covers, F3 and Escape too (they act
-// once it is free), keys the window system still addressed to the window
-// below, and a scan begun right behind the click that opened it: an
-// operator cannot aim at a window sooner. A window that collects its keys
-// takes them from the first, and a station is free once on screen after its
-// first calls: a scan aimed at its number field acts there.
+// screen with the keyboard for the grace, its first calls done, no run begun
+// before still going on. It owns what is typed meanwhile, by the keys' own
+// times, as if typed into its own covers: keys that act, keys the window
+// system still addressed to the window below, a scan begun right behind the
+// click that opened it. A window that collects its keys takes them from the
+// first; a station is free once on screen after its first calls.
 //
 // A number left in a scan field after a message is selected there, so a
 // person's next key replaces it (Varo_Overlay); their own typing there
@@ -186,10 +171,10 @@ public:
     // What a key kept as it worked was aimed at, when `aim` gives one: the keyboard has moved since.
     void setAim(std::function<QWidget *()> aim) { m_aim = std::move(aim); }
 
-    // The calls the window makes while it opens (or its opener's, that open it) run: a key that acts (F5) acts once
-    // it is free. Over: what it kept meanwhile belongs to the work that opened it, as what its opener kept for it
-    // does (its collector takes its own, the rest go back; a field's Return acts on it). A run going on stays its own.
-    void callsOpening(bool on = true) { m_callsOpening = on; }
+    // The calls the window makes while it opens run. Over: what it kept meanwhile belongs to the work that opened
+    // it, as what its opener kept for it does (its collector takes its own, the rest go back; a field's Return acts
+    // on it). A run going on stays its own.
+    void callsOpening() { m_callsOpening = true; }
     void openingDone();
 
     // Hands out what is kept as soon as the window is free and on top.
@@ -299,7 +284,8 @@ private:
     {
         int key;
         Qt::KeyboardModifiers modifiers;
-        bool first; // typed before anything else kept now
+        ulong stamp; // when it was typed
+        bool first;  // typed before anything else kept now
     };
     QList<KeptKey> m_keys; // keys that act, pressed as it opened
     bool m_delivering = false;     // handing out what it kept: it may become free now

@@ -566,16 +566,20 @@ void TestDlgPack::accessoryNotFoundIsTold()
 void TestDlgPack::confirmPacksWithAccessoriesAndLeavesTheCount_data()
 {
     QTest::addColumn<bool>("byButton"); // a click on 确认F5, else the F5 key
-    QTest::newRow("F5") << false;
-    QTest::newRow("the confirm button") << true;
+    QTest::addColumn<bool>("underLookup"); // pressed while a second carton is looked up: it acts once that is done
+    QTest::newRow("F5") << false << false;
+    QTest::newRow("the confirm button") << true << false;
+    QTest::newRow("F5 while the next carton is looked up") << false << true;
 }
 
 // 添加辅料 on: the confirm button, like F5, packs the waybill with its
 // accessories and leaves the count badge as it was; the next pack by Enter,
-// outside accessory mode, asks for the count again.
+// outside accessory mode, asks for the count again. F5 pressed while a
+// carton is looked up packs once the lookup is done, with that carton.
 void TestDlgPack::confirmPacksWithAccessoriesAndLeavesTheCount()
 {
     QFETCH(bool, byButton);
+    QFETCH(bool, underLookup);
     StationFixture fx;
     setPackBatchCommit(false);
     answerWaybills(fx.service);
@@ -589,14 +593,20 @@ void TestDlgPack::confirmPacksWithAccessoriesAndLeavesTheCount()
     QTRY_COMPARE(quantities(*station), QStringList{"1"});
 
     QTest::keyClicks(field(*station), QStringLiteral("FO1"));
-    if (byButton)
+    if (underLookup) {
+        fx.service.script(kItem, itemReply(QStringLiteral("B1")).heldUntilReleased());
+        QVERIFY(whileHeld(
+            fx.service, kItem, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("B1")); },
+            [&] { pressAsPerson(station.get(), Qt::Key_F5); }));
+    } else if (byButton) {
         QTest::mouseClick(button(*station, "btn_comfirm"), Qt::LeftButton);
-    else
+    } else {
         pressKey(Qt::Key_F5);
+    }
     QTRY_VERIFY(!accessoryPanel(*station)->isVisible());
     QCOMPARE(packedNumbers(fx.service), QStringList{"FO1"});
     QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
-             (QJsonArray{QJsonObject{{"itemId", "i1"}, {"quantity", 1}}}));
+             (QJsonArray{QJsonObject{{"itemId", "i1"}, {"quantity", (underLookup ? 2 : 1)}}}));
     QCOMPARE(fx.successTones(), 1);
     QCOMPARE(badge(*station), QStringLiteral("3"));
 
@@ -604,7 +614,8 @@ void TestDlgPack::confirmPacksWithAccessoriesAndLeavesTheCount()
     typeScan(QStringLiteral("FO2"));
     QTRY_COMPARE(badge(*station), QStringLiteral("1"));
     // Asked once, after FO2's pack: FO1's left no count call behind it.
-    QCOMPARE(fx.methods(), (QStringList{kItem, kFind, kPack, kFind, kPack, kCount}));
+    const QStringList items = underLookup ? QStringList{kItem, kItem} : QStringList{kItem};
+    QCOMPARE(fx.methods(), items + (QStringList{kFind, kPack, kFind, kPack, kCount}));
     QVERIFY(fx.messages().isEmpty());
 }
 

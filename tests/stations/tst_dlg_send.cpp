@@ -107,6 +107,8 @@ private slots:
     void actualQuantityOpensConfirmation();
     void scanUnderTheConfirmationGoesToTheStation_data();
     void scanUnderTheConfirmationGoesToTheStation();
+    void keyPressedWhileTheDetailIsLookedUpActsInIt_data();
+    void keyPressedWhileTheDetailIsLookedUpActsInIt();
     void scanInTheDetailIsOfferedAtTheStation_data();
     void scanInTheDetailIsOfferedAtTheStation();
     void modesExcludeEachOther();
@@ -386,6 +388,51 @@ void TestDlgSend::scanUnderTheConfirmationGoesToTheStation()
     QTRY_COMPARE(fx.messages(), (QStringList{asked, unhandledText({"SF7300000004"})}));
     QTRY_COMPARE(field(*station)->selectedText(), QStringLiteral("SF7300000004"));
     QCOMPARE(QApplication::focusWidget(), field(*station));
+}
+
+void TestDlgSend::keyPressedWhileTheDetailIsLookedUpActsInIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("shipped");
+    QTest::newRow("F5 asks, 是 ships") << int(Qt::Key_F5) << QStringList{"SF-Q1"};
+    QTest::newRow("Escape leaves it") << int(Qt::Key_Escape) << QStringList{};
+}
+
+// F5 or Escape pressed while the outbound lines are looked up is the
+// detail's: it acts there, once, as soon as the detail is free.
+void TestDlgSend::keyPressedWhileTheDetailIsLookedUpActsInIt()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, shipped);
+    StationFixture fx;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    serveOutboundLines(fx);
+    fx.service.script(kOutbound, RouterReply::result({outboundOrder("OB-Q1", "CK-Q1", "SF-Q1",
+                                                                    {outboundLine("L1", "6901234567892", 1)})})
+                                     .heldUntilReleased());
+    const QString asked = QStringLiteral("确认出库？");
+    fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::Left);
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
+    QTest::mouseClick(button(*station, "btn_is_actualOutbound"), Qt::LeftButton);
+    // A detail the key never reached stays open: left after a while, so the test goes on.
+    bool leftOpen = false;
+    QTimer::singleShot(8000, station.get(), [&] {
+        if (auto *detail = qobject_cast<Varo_Dlg_Outbound_Detail *>(QApplication::activeModalWidget())) {
+            leftOpen = true;
+            detail->done(-1);
+        }
+    });
+
+    QVERIFY(whileHeld(
+        fx.service, kOutbound, station.get(), [&] { typeAsScanner(station.get(), QStringLiteral("SF-Q1")); },
+        [&] { pressAsPerson(station.get(), Qt::Key(key)); }));
+    QVERIFY(!leftOpen);
+    QTRY_COMPARE(QApplication::activeModalWidget(), station.get());
+    QCOMPARE(fx.messages(), (key == Qt::Key_F5 ? QStringList{asked} : QStringList{}));
+    QCOMPARE(shippedNumbers(fx.service), shipped);
+    QTRY_VERIFY(field(*station)->text().isEmpty());
+    QVERIFY(station->isVisible());
 }
 
 void TestDlgSend::scanInTheDetailIsOfferedAtTheStation_data()

@@ -190,6 +190,7 @@ private slots:
     void countButtonOpensPendingList();
     void closedCoverLeavesTheOutcomeOpen_data();
     void closedCoverLeavesTheOutcomeOpen();
+    void escapeCloses_data();
     void escapeCloses();
 };
 
@@ -1424,18 +1425,32 @@ void TestDlgWeigh::closedCoverLeavesTheOutcomeOpen()
     QCOMPARE(fx.successTones(), 0);
 }
 
+void TestDlgWeigh::escapeCloses_data()
+{
+    QTest::addColumn<bool>("underLookup"); // pressed while a waybill is looked up
+    QTest::newRow("at once") << false;
+    QTest::newRow("pressed while the waybill is looked up: once it is done") << true;
+}
+
+// Escape leaves the station, F5 does nothing there. Pressed while the
+// station looks a waybill up, it leaves once the lookup is done.
 void TestDlgWeigh::escapeCloses()
 {
+    QFETCH(bool, underLookup);
     StationFixture fx;
-    serveShift(fx);
+    serve580(fx);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
     fx.service.clearJournal();
     pressKey(Qt::Key_F5);
     QVERIFY(station->isVisible());
-    pressKey(Qt::Key_Escape);
+    if (underLookup)
+        QVERIFY(whileTheLookupWaits(fx, station.get(), [&] { pressAsPerson(station.get(), Qt::Key_Escape); }));
+    else
+        pressKey(Qt::Key_Escape);
     QTRY_VERIFY(!station->isVisible());
     QCOMPARE(station->result(), -1);
-    QVERIFY(fx.methods().isEmpty());
+    QCOMPARE(fx.methods(), (underLookup ? QStringList{kFind, kOutbound} : QStringList{}));
+    QVERIFY(fx.messages().isEmpty());
 }
 
 QTEST_MAIN(TestDlgWeigh)

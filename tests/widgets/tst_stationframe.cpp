@@ -540,7 +540,8 @@ void tst_StationFrame::busyWindowTakesNoInput()
 
     QVERIFY(whileFirstHeld(fx, host.get(), batch, [&] {
         // The scanner goes on; the operator clicks the switch, commits
-        // again, presses Escape: the window takes none of it.
+        // again, presses F5: the window takes none of it now; the F5 is
+        // kept and acts, once, when the window is free.
         const QStringList parts = meanwhile.split(QLatin1Char('\n'));
         for (int i = 0; i < parts.size(); ++i) {
             if (i == 0)
@@ -551,8 +552,9 @@ void tst_StationFrame::busyWindowTakesNoInput()
         QTest::mouseClick(host->batchSwitch, Qt::LeftButton);
         if (batch)
             QTest::mouseClick(host->list->btn_commit, Qt::LeftButton);
-        pressAsPerson(host.get(), Qt::Key_Escape);
+        pressAsPerson(host.get(), Qt::Key_F5);
         QCOMPARE(host->field->text(), batch ? QString() : QStringLiteral("FIRST-1"));
+        QCOMPARE(host->keysLeftToStation, QList<int>{});
     }));
     QTRY_VERIFY(!coveredInside(host.get()));
     QVERIFY(postedCallsRun(host.get()));
@@ -560,6 +562,7 @@ void tst_StationFrame::busyWindowTakesNoInput()
     QTRY_COMPARE(host->field->text(), fieldAfter);
     QTRY_COMPARE(host->list->numberList(), listAfter);
     QVERIFY(host->isVisible());
+    QTRY_COMPARE(host->keysLeftToStation, QList<int>{Qt::Key_F5});
     QCOMPARE(host->batchSwitch->isChecked(), batch);
     QCOMPARE(host->stored(), batch);
     QCOMPARE(lookedUp(fx.service), batch ? QStringList{} : QStringList{"FIRST-1"});
