@@ -36,6 +36,7 @@
 #include "stations/Varo_Dlg_Scan.h"
 #include "stations/Varo_Dlg_Send.h"
 #include "stations/Varo_Dlg_Weigh.h"
+#include "widgets/MoveHeader.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_Wg_Header.h"
@@ -176,12 +177,15 @@ void Varo_Dlg_Main::queryPermissions()
 void Varo_Dlg_Main::tellDamagedSettings()
 {
     // Their values read as not set: no printers, no batch mode, no LED
-    // bindings. Said at the start, not first learnt from a failed print.
+    // bindings, columns in their first order. Said at the start, not first
+    // learnt from a failed print.
     QStringList files;
     if (printConfigReadDamaged())
         files << QStringLiteral("print.config");
     if (ledConfigReadDamaged())
         files << QStringLiteral("led.config");
+    if (MoveHeader::unreadable(Varo_Dlg_Print_Freight::columnLayoutFile()))
+        files << Varo_Dlg_Print_Freight::columnLayoutFile();
     if (files.isEmpty())
         return;
     Varo_Call::showInfo(QStringLiteral("设置文件已损坏: ") + files.join(QStringLiteral(", "))

@@ -177,6 +177,11 @@ QLabel *Varo_Dlg_Print_Freight::makeHeaderLabel(const QString &caption, Qt::Alig
     return label;
 }
 
+QString Varo_Dlg_Print_Freight::columnLayoutFile()
+{
+    return QStringLiteral("printFreight.json");
+}
+
 void Varo_Dlg_Print_Freight::buildHeader()
 {
     resultsList = new MoveHeaderTreeWidget(this);
@@ -197,7 +202,7 @@ void Varo_Dlg_Print_Freight::buildHeader()
 
     MoveHeader *header = resultsList->moveHeader();
     header->setStyleSheet(QStringLiteral("font: 10pt \"微软雅黑\"; background-color: rgb(220, 220, 220);"));
-    header->setConfigName(QStringLiteral("printFreight.json"));
+    header->setConfigName(columnLayoutFile());
 
     cb_select_all = new QCheckBox;
     cb_select_all->setFixedSize(60, 60);

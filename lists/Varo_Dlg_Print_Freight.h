@@ -39,6 +39,9 @@ public:
     explicit Varo_Dlg_Print_Freight(QWidget *parent = nullptr);
     ~Varo_Dlg_Print_Freight() override;
 
+    // The file its column order is kept in, in the working directory.
+    static QString columnLayoutFile();
+
     // Remembers the checks, then queries `page` (kept inside 1..last).
     void findByPage(int page);
     QList<FreightOrder> checkedRecords() const;

@@ -85,8 +85,10 @@ bool save(const QString &number, const QJsonObject &draft, QString *error)
     return SafeSave::save(path, JsonRecord::toText(draft).toUtf8(), error);
 }
 
-QString read(const QString &number)
+QString read(const QString &number, bool *damaged)
 {
+    if (damaged)
+        *damaged = false;
     const QString path = filePath(number);
     if (path.isEmpty())
         return QString();
@@ -98,6 +100,8 @@ QString read(const QString &number)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        if (damaged)
+            *damaged = true;
         // Kept for whoever wants to look at it; the next save starts afresh.
         SafeSave::keepAside(path, error.error != QJsonParseError::NoError ? error.errorString()
                                                                           : QStringLiteral("not an object"));

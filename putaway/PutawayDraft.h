@@ -28,7 +28,8 @@ QString filePath(const QString &number);
 bool save(const QString &number, const QJsonObject &draft, QString *error);
 
 // The draft's text; empty when there is none or it cannot be read. A draft
-// that is no JSON object is moved aside as "<file>.bad" (logged).
-QString read(const QString &number);
+// that is no JSON object is moved aside as "<file>.bad" (logged), and
+// *damaged (may be null) says so, for the operator to be told.
+QString read(const QString &number, bool *damaged = nullptr);
 
 } // namespace PutawayDraft

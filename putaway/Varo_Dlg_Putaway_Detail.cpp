@@ -603,7 +603,15 @@ void Varo_Dlg_Putaway_Detail::on_btn_save_clicked()
 
 void Varo_Dlg_Putaway_Detail::loadData()
 {
-    const UpdatePutAwayDistBatchRequest draft(PutawayDraft::read(ui->lbl_putaway_number->text()));
+    const QString number = ui->lbl_putaway_number->text();
+    bool damaged = false;
+    const UpdatePutAwayDistBatchRequest draft(PutawayDraft::read(number, &damaged));
+    if (damaged) {
+        // What 保存 kept cannot be read back: said now, not first missed at
+        // the shelf. The rows open empty.
+        Varo_Call::showInfo(QStringLiteral("扫码记录已损坏: putaway/") + PutawayDraft::fileName(number));
+        return;
+    }
     const QList<PutawayDistLinesUpdateRequest> orders = draft.putawayDistUpdateRequestList();
     if (orders.isEmpty())
         return;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtDebug>
 
 namespace {
 const char *const kOldIndex = "oldIndex";
@@ -53,11 +54,13 @@ void MoveHeader::setConfigName(const QString &fileName)
 
 bool MoveHeader::restoreLayout()
 {
-    QFile file(m_configName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFile(m_configName).open(QIODevice::ReadOnly))
         return false;
-    m_settings = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
+    // A file cut by a killed save is the operator's order, not a fresh
+    // start: it is kept aside before the next save, and told at start-up.
+    const SafeSave::ObjectFile file = SafeSave::readObjectFile(m_configName);
+    m_settings = file.object;
+    m_damage = file.unreadable;
 
     for (int i = 0; i < cellCount(); ++i) {
         const QString text = m_settings.value(QString::number(i)).toString();
@@ -80,12 +83,24 @@ bool MoveHeader::restoreLayout()
 
 bool MoveHeader::saveLayout()
 {
+    if (!m_damage.isEmpty()) {
+        if (!SafeSave::keepAside(m_configName, m_damage)) {
+            qWarning().noquote() << QStringLiteral("%1 is not saved so its content is kept").arg(m_configName);
+            return false;
+        }
+        m_damage.clear();
+    }
     m_settings.insert(QStringLiteral("newIndex"), QStringLiteral("oldIndex"));
     for (int p = 0; p < cellCount(); ++p)
         m_settings.insert(QString::number(p), QString::number(cellAt(p)->property(kOldIndex).toInt()));
     m_settings.insert(QStringLiteral("config_name"), m_configName);
 
     return SafeSave::save(m_configName, QJsonDocument(m_settings).toJson());
+}
+
+bool MoveHeader::unreadable(const QString &fileName)
+{
+    return !SafeSave::readObjectFile(fileName).unreadable.isEmpty();
 }
 
 bool MoveHeader::eventFilter(QObject *watched, QEvent *event)

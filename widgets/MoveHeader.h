@@ -40,10 +40,14 @@ public:
     // The file read by restoreLayout and written by saveLayout, relative to the
     // working directory. It stays the one the owner gave.
     void setConfigName(const QString &fileName);
-    // False when the file cannot be read; a damaged file moves nothing.
+    // False when the file cannot be opened. A file that is no JSON object
+    // moves nothing, and saveLayout keeps it as "<file>.bad" first.
     bool restoreLayout();
-    // Writes the whole file at once (an interrupted write leaves the old one).
+    // Writes the whole file at once (an interrupted write leaves the old one);
+    // false, writing nothing, when a damaged file cannot be kept aside.
     bool saveLayout();
+    // Whether a layout file is there but cannot be read.
+    static bool unreadable(const QString &fileName);
 
 signals:
     void signal_columnMoveChange(int from, int to);
@@ -72,4 +76,6 @@ private:
     QLabel *m_ghost = nullptr;
     QJsonObject m_settings;
     QString m_configName;
+    // Why the file read was unreadable; empty once kept aside, or when sound.
+    QString m_damage;
 };

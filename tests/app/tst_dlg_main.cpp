@@ -432,20 +432,30 @@ void tst_DlgMain::damagedSettingsAreToldAsTheWindowShows_data()
 {
     QTest::addColumn<QByteArray>("printFile"); // null: no file
     QTest::addColumn<QByteArray>("ledFile");
+    QTest::addColumn<QByteArray>("layoutFile"); // the waybill list's column order
     QTest::addColumn<QString>("told"); // empty: nothing
 
     const QByteArray printers = R"({"pickOrder_config": "P1", "SEND_IS_BATCH_COMMIT": true})";
     const QByteArray bindings = R"({"B-1": {"ip": "127.0.0.2"}})";
-    QTest::newRow("sound files") << printers << bindings << "";
-    QTest::newRow("no files") << QByteArray() << QByteArray() << "";
+    const QByteArray columns = R"({"0": "2", "1": "0", "config_name": "printFreight.json"})";
+    QTest::newRow("sound files") << printers << bindings << columns << "";
+    QTest::newRow("no files") << QByteArray() << QByteArray() << QByteArray() << "";
     QTest::newRow("a printer given as a number")
-        << QByteArray(R"({"pickOrder_config": 5, "SEND_IS_BATCH_COMMIT": true})") << bindings
+        << QByteArray(R"({"pickOrder_config": 5, "SEND_IS_BATCH_COMMIT": true})") << bindings << columns
         << "设置文件已损坏: print.config\n其中的设置视为未设置, 请重新设置";
     QTest::newRow("batch mode given as text, bindings cut short")
-        << QByteArray(R"({"SEND_IS_BATCH_COMMIT": "true"})") << QByteArray(R"({"B-1": {"ip": "127.)")
+        << QByteArray(R"({"SEND_IS_BATCH_COMMIT": "true"})") << QByteArray(R"({"B-1": {"ip": "127.)") << columns
         << "设置文件已损坏: print.config, led.config\n其中的设置视为未设置, 请重新设置";
-    QTest::newRow("an address given as a number") << printers << QByteArray(R"({"B-1": {"ip": 127}})")
-                                                  << "设置文件已损坏: led.config\n其中的设置视为未设置, 请重新设置";
+    QTest::newRow("an address given as a number")
+        << printers << QByteArray(R"({"B-1": {"ip": 127}})") << QByteArray()
+        << "设置文件已损坏: led.config\n其中的设置视为未设置, 请重新设置";
+    QTest::newRow("column order cut by a killed save")
+        << printers << bindings << QByteArray(R"({"0": "0", "1": )")
+        << "设置文件已损坏: printFreight.json\n其中的设置视为未设置, 请重新设置";
+    QTest::newRow("all three damaged") << QByteArray(R"({"pickOrder_config": [)") << QByteArray("\0\0\0", 3)
+                                       << QByteArray("not json {{{")
+                                       << "设置文件已损坏: print.config, led.config, printFreight.json\n"
+                                          "其中的设置视为未设置, 请重新设置";
 }
 
 // Files read at start whose values read as not set are told in one message
@@ -454,6 +464,7 @@ void tst_DlgMain::damagedSettingsAreToldAsTheWindowShows()
 {
     QFETCH(QByteArray, printFile);
     QFETCH(QByteArray, ledFile);
+    QFETCH(QByteArray, layoutFile);
     QFETCH(QString, told);
 
     QTemporaryDir here;
@@ -472,7 +483,8 @@ void tst_DlgMain::damagedSettingsAreToldAsTheWindowShows()
         QDir::setCurrent(before);
     });
     for (const auto &file : {qMakePair(QStringLiteral("print.config"), printFile),
-                             qMakePair(QStringLiteral("led.config"), ledFile)}) {
+                             qMakePair(QStringLiteral("led.config"), ledFile),
+                             qMakePair(QStringLiteral("printFreight.json"), layoutFile)}) {
         QFile out(file.first);
         QVERIFY(file.second.isNull() || (out.open(QIODevice::WriteOnly) && out.write(file.second) >= 0));
     }

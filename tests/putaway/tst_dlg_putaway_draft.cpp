@@ -162,7 +162,7 @@ void PutawayDraftTest::saveThatCannotWriteSaysSo()
 void PutawayDraftTest::unreadableDraftAsksNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("keptAside"); // no JSON object: moved to "<file>.bad" and logged
+    QTest::addColumn<bool>("keptAside"); // no JSON object: moved to "<file>.bad", logged and told
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("broken") << QByteArray(R"({"putawayDistUpdateRequestList":[)") << true;
     QTest::newRow("an array") << QByteArray(R"([{"putawayDistUpdateRequestList":[{}]}])") << true;
@@ -179,7 +179,9 @@ void PutawayDraftTest::unreadableDraftAsksNothing()
     writeFile(path, content);
     LogCapture log;
     QVERIFY(f.open(order("PA-11")));
-    QVERIFY(f.messages().isEmpty());
+    QCOMPARE(f.messages(), keptAside ? QStringList{"扫码记录已损坏: putaway/PA-11.json"} : QStringList());
+    QVERIFY(f.rows(0).isEmpty());
+    QCOMPARE(f.countEntry(0)->text(), QString());
     QCOMPARE(QFile::exists(path), !keptAside);
     QCOMPARE(fileBytes(keptAside ? path + ".bad" : path), content);
     QCOMPARE(log.warningsWith({"PA-11.json", "kept as"}).size(), keptAside ? 1 : 0);

@@ -283,25 +283,34 @@ void tst_MoveHeader::restoreFromFile_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<bool>("damaged"); // kept as "<file>.bad" before the list's save
 
-    QTest::newRow("fewer positions than cells") << QByteArray(R"({"0": "3", "1": "1"})") << QList<int>{3, 1, 0, 2};
+    QTest::newRow("fewer positions than cells") << QByteArray(R"({"0": "3", "1": "1"})") << QList<int>{3, 1, 0, 2}
+                                                << false;
     QTest::newRow("more positions than cells")
-        << QByteArray(R"({"0": "1", "1": "0", "2": "2", "3": "3", "4": "9"})") << QList<int>{1, 0, 2, 3};
+        << QByteArray(R"({"0": "1", "1": "0", "2": "2", "3": "3", "4": "9"})") << QList<int>{1, 0, 2, 3} << false;
     QTest::newRow("a duplicate names no free cell")
-        << QByteArray(R"({"0": "2", "1": "2", "2": "0"})") << QList<int>{2, 0, 1, 3};
-    QTest::newRow("an index beyond the cells") << QByteArray(R"({"0": "7", "1": "3"})") << QList<int>{0, 3, 1, 2};
+        << QByteArray(R"({"0": "2", "1": "2", "2": "0"})") << QList<int>{2, 0, 1, 3} << false;
+    QTest::newRow("an index beyond the cells") << QByteArray(R"({"0": "7", "1": "3"})") << QList<int>{0, 3, 1, 2}
+                                               << false;
     QTest::newRow("numbers instead of text stop the restore")
-        << QByteArray(R"({"0": "1", "1": 3, "2": "2"})") << QList<int>{1, 0, 2, 3};
-    QTest::newRow("damaged file") << QByteArray(R"({"0": "3", "1": )") << QList<int>{0, 1, 2, 3};
-    QTest::newRow("not an object") << QByteArray(R"(["3", "2"])") << QList<int>{0, 1, 2, 3};
+        << QByteArray(R"({"0": "1", "1": 3, "2": "2"})") << QList<int>{1, 0, 2, 3} << false;
+    QTest::newRow("damaged file") << QByteArray(R"({"0": "3", "1": )") << QList<int>{0, 1, 2, 3} << true;
+    QTest::newRow("not an object") << QByteArray(R"(["3", "2"])") << QList<int>{0, 1, 2, 3} << true;
+    QTest::newRow("no JSON at all") << QByteArray("not json {{{") << QList<int>{0, 1, 2, 3} << true;
+    QTest::newRow("zeros after the text") << QByteArray("{\"0\": \"3\"}\0\0\0", 13) << QList<int>{0, 1, 2, 3}
+                                          << true;
+    QTest::newRow("empty") << QByteArray("") << QList<int>{0, 1, 2, 3} << true;
 }
 
 void tst_MoveHeader::restoreFromFile()
 {
     QFETCH(QByteArray, content);
     QFETCH(QList<int>, expected);
+    QFETCH(bool, damaged);
 
     writeFile(kFile, content);
+    LogCapture log;
     {
         auto list = makeList(4);
         QVERIFY(list->moveHeader()->restoreLayout());
@@ -315,6 +324,14 @@ void tst_MoveHeader::restoreFromFile()
         QCOMPARE(saved.value(QString::number(p)).toString(), QString::number(expected.at(p)));
     if (QByteArray(QTest::currentDataTag()) == "more positions than cells")
         QCOMPARE(saved.value("4").toString(), QStringLiteral("9"));
+    // The order the operator chose is not lost without a trace.
+    QFile bad(kFile + ".bad");
+    QCOMPARE(bad.exists(), damaged);
+    QCOMPARE(log.warningsWith({kFile, "kept as"}).size(), damaged ? 1 : 0);
+    if (damaged) {
+        QVERIFY(bad.open(QIODevice::ReadOnly));
+        QCOMPARE(bad.readAll(), content);
+    }
 }
 
 void tst_MoveHeader::savesUnderTheOwnersName()
@@ -356,6 +373,21 @@ void tst_MoveHeader::fullDiskKeepsTheLayoutFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QVERIFY(!log.warningsWith({kFile, "could not be saved"}).isEmpty());
+    file.close();
+
+    // A damaged file that cannot be kept aside is not written over either.
+    const QByteArray cut = R"({"0": "2", "1": )";
+    writeFile(kFile, cut);
+    QVERIFY(QDir().mkpath(kFile + ".bad/in-the-way"));
+    {
+        auto list = makeList();
+        QVERIFY(list->moveHeader()->restoreLayout());
+        QCOMPARE(cellOrder(list->moveHeader()), (QList<int>{0, 1, 2}));
+        QCOMPARE(list->moveHeader()->saveLayout(), false);
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), cut);
+    QVERIFY(!log.warningsWith({kFile, "not saved"}).isEmpty());
 }
 
 void tst_MoveHeader::columnsTakeTheCellWidths()
