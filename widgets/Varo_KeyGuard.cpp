@@ -277,10 +277,10 @@ public:
             m_stepEndedAt = now();
     }
 
-    // A key less than a real pause after three keys or more ends typing (a
-    // scan, a person's number, a scanner's late terminator, a Return pressed
-    // out of habit after one), typed under the message or while the window
-    // worked before it showed: never an answer.
+    // A key less than a real pause after a typed key ends typing (a scan, a
+    // person's keys, a scanner's late terminator, a Return pressed out of
+    // habit after one), typed under the message or while the window worked
+    // before it showed: never an answer.
     bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
         return overlay && overlay->isVisible() && !repeated(event) && !inGrace(overlay, false)
@@ -456,7 +456,7 @@ private:
         const bool held = down.releasedAt == stamp && down.downAt != 0;
         const bool repeat = held && stamp - down.downAt >= ulong(kRepeatDelayMs);
         // Space on a button presses it; within a scan, or typing under a message, it is typed.
-        const bool afterTyping = m_runs.typedSince(stamp) >= kBurstMinChars;
+        const bool afterTyping = m_runs.typedSince(stamp) > 0;
         const bool presses =
             key == Qt::Key_Space && isButton(widget) && !m_runs.inBurst(stamp) && !(overlayOf(widget) && afterTyping);
         if (!held) {
@@ -534,8 +534,9 @@ private:
              && (ended.untaken > 0 || !m_held.isEmpty() || (ended.isBurst() && where != Landing::ScanField)))
             || ((where == Landing::Overlay || where == Landing::NoText) && typed.isScan() && typed.untaken > 0)
             || isNumber(list);
-        // One or two keys held for a list go on to it before the Return.
+        // One or two keys held for a list go on to it before the Return, which acts after them.
         if (Varo_KeyRun::isReturn(key)) {
+            m_press.afterTyping = m_press.afterTyping && (m_held.isEmpty() || isNumber(list));
             endRun((endsRun && ended.isScan()) || isNumber(list), endsRun && where == Landing::ScanField);
         } else if (cutRun(stamp)) {
             // Keys act in the order pressed: a list's held keys go to it
@@ -1004,7 +1005,7 @@ private:
         bool character = false;
         bool kept = false;    // goes on with the run a window's home keeps
         bool nowhere = false; // a character where no text is taken
-        bool afterTyping = false; // less than a real pause after three keys or more
+        bool afterTyping = false; // less than a real pause after a typed key
         QString told; // the typing this Return ends: a list's held keys when three or more
         bool waits = false; // waits behind the run going on (pressBehind)
     } m_press;                // the latest press judged

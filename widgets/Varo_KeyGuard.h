@@ -40,10 +40,10 @@
 // | a field a person types into     | typed                           | a burst: the field is put back as it was, |
 // | (not marked, also inside a      |                                 | the error tone plays, the Return does     |
 // | marked window)                  |                                 | nothing*; slower: typing, as always       |
-// | where no text is taken (a       | held with the run; the error    | a scan's Return (however slowly its keys  |
-// | question, a button, a window)   | tone as it ends there, and the  | came), or one less than kTypingPauseMs    |
-// |                                 | number* once its typing has     | after three keys or more, answers and     |
-// |                                 | ended                           | presses nothing*; after one or two acts   |
+// | where no text is taken (a       | held with the run; the error    | one less than kTypingPauseMs after a typed|
+// | question, a button, a window)   | tone as it ends there, and the  | key (a scan's too) answers and presses    |
+// |                                 | number* once its typing has     | nothing*                                  |
+// |                                 | ended                           |                                           |
 // | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; typing |
 // | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
 // |                                 | goes on, whole, where its next key lands, and is judged once it has ended |
@@ -64,12 +64,11 @@
 // keys (arrows, digits, BackSpace) repeat. Space on a button or check box
 // acts as it goes down, not as it is let go. A message is answered only by
 // a Return (or Space on its focused button) pressed after it was on screen
-// for the grace, never by one less than a real pause after three keys or
-// more (Varo_KeyRun::typing), typed under it or before it showed (a scan's
-// Return, a person's, a late terminator, one out of habit after a scan);
-// such a Space is typed. A person's Return answers by the focused button:
-// 是 has the focus when a question shows, 否 after one Tab; on a message's
-// 确定 it ends the message with 1.
+// for the grace, never by one less than a real pause after a typed key,
+// under it or before it showed (a scan's Return, a person's, a late
+// terminator, one out of habit); such a Space is typed. A person's Return
+// answers by the focused button: 是 has the focus when a question shows,
+// 否 after one Tab; on a message's 确定 it ends the message with 1.
 //
 // Where a judged number goes from there (a window at work, a question up):
 // Varo_ScanRoute.h. The bookkeeping of a run (its keys, pace, end and where
@@ -99,8 +98,7 @@ bool isPersonField(const QWidget *widget); // a text entry or combo box not mark
 
 // True when this Return/Enter (or Space) may answer or dismiss `message`:
 // it was shown for the grace before the key, which is no held key's repeat
-// and comes no less than kTypingPauseMs after the last key (its Return too)
-// of a typing of three characters or more, before or after it showed.
+// and comes kTypingPauseMs or more after the last typed key (or its Return).
 bool answers(const QKeyEvent &event, const QWidget *message);
 // True once `widget` (a window, a message) has been on screen for the
 // grace: what is typed sooner was not aimed at it. `typed`: by the time the

@@ -2534,9 +2534,9 @@ private:
 
     // A Return or Space pressed now: whether it may answer the message in
     // front. A question is answered by a person's Return pressed after it
-    // showed, after a pause of a second or after one or two keys; never by
-    // one less than a second after a typing of three keys or more (a scan,
-    // a number, to its Return), typed while it was up or before it showed.
+    // showed, a second or more after the last key typed; never by one less
+    // than a second after typed keys (a scan, a number to its Return, a key
+    // or two), typed while it was up or before it showed.
     Input pressed(Input::Kind kind) const
     {
         Input input;
@@ -2550,7 +2550,7 @@ private:
         const Message &message = m_messages.at(input.message);
         const qint64 since = m_now - m_lastCharAt;
         // A second to the millisecond is a pause.
-        input.allowed = !(since < Varo_KeyGuard::kTypingPauseMs && m_typingLength >= 3);
+        input.allowed = !(since < Varo_KeyGuard::kTypingPauseMs && m_typingLength > 0);
         input.what = QStringLiteral("%1 %2 ms after the last of %3 keys typed (%4 of them while it was up)")
                          .arg(key)
                          .arg(since)

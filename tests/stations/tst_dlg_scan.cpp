@@ -236,22 +236,46 @@ void TestDlgScan::refundedWaybill()
 
 void TestDlgScan::refundQuestionKeepsTheNextScan_data()
 {
-    QTest::addColumn<bool>("returnAnswers"); // a pressed Return after the scan, else 否 clicked
+    QTest::addColumn<QString>("typed");     // under the question
+    QTest::addColumn<int>("gap");           // ms a key, 0 a scanner's scan with its Return
+    QTest::addColumn<int>("returnGap");     // a person's Return that many ms after the keys; -1: none
+    QTest::addColumn<bool>("returnAnswers"); // a lone Return a real pause after the keys, else 否 clicked
     QTest::addColumn<QStringList>("methods");
     QTest::addColumn<QStringList>("messages"); // after the question
+    QTest::addColumn<QString>("offered");      // what the number field holds after
 
-    const QString unhandled = unhandledText({"ZT7300000005"});
-    QTest::newRow("declined after the scan") << false << QStringList{kGetScan}
-                                             << QStringList{"扫描失败, 该单已退款!", unhandled};
-    QTest::newRow("a pressed Return still holds") << true << QStringList{kGetScan, kHold}
-                                                  << QStringList{"拦截成功!", unhandled};
+    const QString number = QStringLiteral("ZT7300000005");
+    const QString unhandled = unhandledText({number});
+    const QStringList hold{kGetScan, kHold};
+    QTest::newRow("declined after the scan") << number << 0 << -1 << false << QStringList{kGetScan}
+                                             << QStringList{"扫描失败, 该单已退款!", unhandled} << number;
+    QTest::newRow("a pressed Return still holds") << number << 0 << -1 << true << hold
+                                                  << QStringList{"拦截成功!", unhandled} << number;
+    // A person starts typing words: the Space after their first key or two
+    // is typed, and a Return less than a second after a single key answers
+    // nothing; the person's Return after a real pause does, and ends their
+    // typing, told; declined by a click, it stands in the field to go on.
+    for (const QString words : {"ab cd", "x yz"}) {
+        QTest::addRow("a person's `%s`, declined", qPrintable(words))
+            << words << 100 << -1 << false << QStringList{kGetScan} << QStringList{"扫描失败, 该单已退款!"} << words;
+        QTest::addRow("a person's `%s`, a lone Return holds", qPrintable(words))
+            << words << 100 << -1 << true << hold << QStringList{"拦截成功!", unhandledText({words})} << words;
+    }
+    QTest::newRow("one key, a Return 300 ms later, declined")
+        << "x" << 100 << 300 << false << QStringList{kGetScan} << QStringList{"扫描失败, 该单已退款!"} << "";
+    QTest::newRow("one key, a Return 300 ms later, a lone Return holds")
+        << "x" << 100 << 300 << true << hold << QStringList{"拦截成功!"} << "";
 }
 
 void TestDlgScan::refundQuestionKeepsTheNextScan()
 {
+    QFETCH(QString, typed);
+    QFETCH(int, gap);
+    QFETCH(int, returnGap);
     QFETCH(bool, returnAnswers);
     QFETCH(QStringList, methods);
     QFETCH(QStringList, messages);
+    QFETCH(QString, offered);
     StationFixture fx;
     FakeGuardClock clock;
     setSkipScan(true);
@@ -262,9 +286,17 @@ void TestDlgScan::refundQuestionKeepsTheNextScan()
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, asked, DialogAnswerer::LeaveOpen);
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
 
-    // The operator scans the next parcel while the question is up.
+    // The operator scans the next parcel, or types, while the question is up.
     KeysAtMessage next(
-        fx, station.get(), asked, [&] { typeAsScanner(station.get(), QStringLiteral("ZT7300000005")); },
+        fx, station.get(), asked,
+        [&] {
+            if (gap == 0)
+                typeAsScanner(station.get(), typed);
+            else
+                typeWithGaps(station.get(), typed, {0, gap}, returnGap);
+            if (returnGap < 0)
+                clock.advance(Varo_KeyGuard::kTypingPauseMs); // they stop typing: what they typed is judged
+        },
         returnAnswers ? KeysAtMessage::LoneReturn : KeysAtMessage::ClickRight);
     typeScan(QStringLiteral("SF-R1"));
 
@@ -276,8 +308,9 @@ void TestDlgScan::refundQuestionKeepsTheNextScan()
         return told;
     };
     QTRY_COMPARE(toldAfter(), messages);
-    QTRY_COMPARE(field(*station)->text(), QStringLiteral("ZT7300000005"));
-    QCOMPARE(field(*station)->selectedText(), QStringLiteral("ZT7300000005"));
+    QTRY_COMPARE(field(*station)->text(), offered);
+    // Told, it stands selected; a person's typing stands to go on from.
+    QCOMPARE(field(*station)->selectedText(), messages.last().startsWith(kUnhandled) ? offered : QString());
     QStringList sent = fx.methods();
     sent.removeAll(kCount);
     QCOMPARE(sent, methods);

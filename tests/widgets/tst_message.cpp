@@ -194,7 +194,7 @@ void tst_Message::returnsThatAnswerNothing_data()
     QTest::addColumn<int>("tabs");   // pressed first, once the question could be read
     QTest::addColumn<int>("answer"); // of the person's Return after the keys
     QTest::addColumn<int>("hesitation"); // ms of the pause where `typed` has a '|'; `gap` is then the Return's
-    QTest::addColumn<int>("endKey");     // what ends the keys: Return, or Space on the focused button
+    QTest::addColumn<int>("endKey");     // what ends the keys: Return, Space on the focused button, or 0: a pause
 
     const int enter = Qt::Key_Return;
     QTest::newRow("a held Return's repeats") << "" << 0 << 0 << 0 << 1 << 0 << enter;
@@ -215,6 +215,14 @@ void tst_Message::returnsThatAnswerNothing_data()
     QTest::newRow("a person typing a number at 200 ms a key") << "691004502" << 200 << 1 << 0 << 1 << 0 << enter;
     QTest::newRow("a person hesitating before the last key, then Space")
         << "58|0" << 70 << 0 << 0 << 1 << 240 << int(Qt::Key_Space);
+    // A person's words: the Space after one key or two is typed, as after
+    // more, and a Return less than a second after a single key answers
+    // nothing either.
+    QTest::newRow("a person's words, two keys before the Space") << "ab cd" << 100 << 0 << 0 << 1 << 0 << 0;
+    QTest::newRow("a person's words, one key before the Space, on 否") << "x yz" << 100 << 0 << 1 << 0 << 0 << 0;
+    QTest::newRow("one key, Return 100 ms later") << "3" << 100 << 0 << 0 << 1 << 0 << enter;
+    QTest::newRow("one key, Return 300 ms later, on 否") << "x" << 300 << 0 << 1 << 0 << 0 << enter;
+    QTest::newRow("two keys, Space 300 ms later") << "ab" << 300 << 0 << 0 << 1 << 0 << int(Qt::Key_Space);
 }
 
 void tst_Message::returnsThatAnswerNothing()
@@ -245,7 +253,9 @@ void tst_Message::returnsThatAnswerNothing()
             clock.advance(Varo_KeyGuard::kGraceMs);
             for (int i = 0; i < tabs; ++i)
                 varo::test::pressAsPerson(window, Qt::Key_Tab);
-            if (endKey == Qt::Key_Space) {
+            if (endKey == 0) {
+                varo::test::typeAtPace(window, typed, gap, false);
+            } else if (endKey == Qt::Key_Space) {
                 varo::test::typeHesitating(window, typed, hesitation, -1);
                 varo::test::typeWithGaps(window, QStringLiteral(" "), {gap}, -1);
             } else if (hesitation > 0) {
@@ -272,15 +282,15 @@ void tst_Message::personsReturnAfterTheirKeysAnswers_data()
     QTest::addColumn<int>("pause"); // ms from the last key to the Return
 
     QTest::newRow("one key, Return 2 s later") << "3" << 2000;
-    QTest::newRow("one key, Return 100 ms later") << "3" << 100;
+    QTest::newRow("a person's words, Return 1.2 s later") << "ab cd" << 1200;
     QTest::newRow("a person's number, Return after a real pause")
         << "691004502" << Varo_KeyGuard::kTypingPauseMs + 1;
     QTest::newRow("a person's number, Return a second after its last key")
         << "691004502" << Varo_KeyGuard::kTypingPauseMs;
 }
 
-// A Return after a pause, or after one or two keys, is the operator's:
-// it answers, whatever was typed before it.
+// A Return after a real pause is the operator's: it answers, whatever was
+// typed before it.
 void tst_Message::personsReturnAfterTheirKeysAnswers()
 {
     QFETCH(QString, typed);
