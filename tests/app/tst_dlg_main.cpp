@@ -1148,35 +1148,61 @@ void tst_DlgMain::scanBegunAsAListOpensStandsSelected_data()
     QTest::addColumn<QString>("field");  // the number field it stands in
     QTest::addColumn<QString>("method"); // the window's search
     QTest::addColumn<int>("pace");       // ms a key, as typeAtPace takes it (-1: 0.5 ms)
+    // Keys typed while the window's first call waits (its reply lands amid
+    // the scan, late: the window's first moment is over by then); -1: none.
+    QTest::addColumn<int>("held");
 
     const QString picking = PickingHeadAssociateOutboundHeadFindRequest::methodName();
     const QString outbound = OutboundHeadFindRequest::methodName();
     for (int pace : {-1, 5, 23, 46, 65}) {
         const QByteArray at = pace < 0 ? QByteArray("0.5 ms a key") : QByteArray::number(pace) + " ms a key";
-        QTest::newRow("打印拣货单, " + at) << "btn_printPickOrder" << "ledt_picking_number" << picking << pace;
-        QTest::newRow("查询, " + at) << "btn_search" << "ledt_outbound_number" << outbound << pace;
+        QTest::newRow("打印拣货单, " + at) << "btn_printPickOrder" << "ledt_picking_number" << picking << pace << -1;
+        QTest::newRow("查询, " + at) << "btn_search" << "ledt_outbound_number" << outbound << pace << -1;
+    }
+    for (int held : {1, 7, 13, 14}) {
+        const QByteArray keys = QByteArray::number(held) + (held > 13 ? " keys, its Return too," : " keys");
+        QTest::newRow("打印拣货单, 5 ms a key, " + keys + " as its first call waits")
+            << "btn_printPickOrder" << "ledt_picking_number" << picking << 5 << held;
+        QTest::newRow("查询, 5 ms a key, " + keys + " as its first call waits")
+            << "btn_search" << "ledt_outbound_number" << outbound << 5 << held;
     }
 }
 
 // A scanner at any pace right behind the click that opens a list or 查询:
 // its keys begin in the window's first moment and end after it (the window
-// is free by then). The number stands whole in the number field, selected
-// and not searched, and the person's next number replaces it.
+// is free by then), or begin under the cover of the window's first call and
+// go on after its reply, which the program gets to late. The number stands
+// whole in the number field, selected and not searched, and the person's
+// next number replaces it.
 void tst_DlgMain::scanBegunAsAListOpensStandsSelected()
 {
     QFETCH(QString, button);
     QFETCH(QString, field);
     QFETCH(QString, method);
     QFETCH(int, pace);
+    QFETCH(int, held);
     auto window = makeWindow(allPermissions());
     QVERIFY(showAsTheLoginDoes(*window));
-    service->setReply(BatchFindRequest::methodName(), RouterReply::result({}));
+    const RouterReply batches = RouterReply::result({});
+    service->setReply(BatchFindRequest::methodName(), held < 0 ? batches : batches.heldUntilReleased());
     // Found: 查询 tells a number that finds nothing.
     service->setReply(method, RouterReply::result({QJsonObject{{"id", "1"}, {"number", "PK2"}}}));
     DialogAnswerer answerer;
     varo::test::FakeGuardClock clock;
     const QString scan = QStringLiteral("PK20261213002");
     const int gap = pace > 0 ? pace : 1;
+    int next = 0; // the scan's next key, its Return last
+    const auto typeUpTo = [&](QWidget *list, int end) {
+        for (; next < end && next <= scan.size(); ++next) {
+            if (next == 0) {
+                varo::test::typeAtPace(list, scan.left(1), pace, false);
+            } else {
+                clock.advance(gap);
+                varo::test::typeOnAtPace(list, scan.mid(next, 1), pace, next == scan.size());
+            }
+            QCoreApplication::processEvents();
+        }
+    };
 
     QString stood;
     QString selected;
@@ -1185,22 +1211,27 @@ void tst_DlgMain::scanBegunAsAListOpensStandsSelected()
     bool typed = false;
     clickAndWatch(*window, button, [&] {
         auto *list = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!list || list == window.get() || busyOverlayOpen())
+        if (!list || list == window.get())
+            return false;
+        if (held > 0 && next == 0) {
+            // Its first keys under the cover of its first call, whose reply
+            // comes only once the window's first moment has passed.
+            if (!busyOverlayOpen() || service->calls(BatchFindRequest::methodName()).isEmpty())
+                return false;
+            typeUpTo(list, held);
+            clock.advance(Varo_KeyGuard::kGraceMs);
+            service->releaseHeld();
+            return false;
+        }
+        if (busyOverlayOpen())
             return false;
         auto *number = list->findChild<QLineEdit *>(field);
         if (!typed) {
             typed = true;
             // Its middle key comes as the window's first moment ends.
-            clock.advance(qMax(0, Varo_KeyGuard::kGraceMs - gap * int(scan.size()) / 2));
-            for (int i = 0; i <= scan.size(); ++i) {
-                if (i == 0) {
-                    varo::test::typeAtPace(list, scan.left(1), pace, false);
-                } else {
-                    clock.advance(gap);
-                    varo::test::typeOnAtPace(list, scan.mid(i, 1), pace, i == scan.size());
-                }
-                QCoreApplication::processEvents();
-            }
+            if (held < 0)
+                clock.advance(qMax(0, Varo_KeyGuard::kGraceMs - gap * int(scan.size()) / 2));
+            typeUpTo(list, scan.size() + 1);
             clock.advance(Varo_KeyGuard::kGraceMs);
             return false;
         }
