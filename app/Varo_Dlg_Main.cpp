@@ -158,9 +158,12 @@ void Varo_Dlg_Main::queryPermissions()
     request.setUserId(passport.toJson().value(QStringLiteral("userId")).toString());
 
     // A failure leaves every station disabled: it is told, or the operator
-    // would take the grey buttons for missing rights.
+    // would take the grey buttons for missing rights. So is a reply without
+    // a list of rights; an empty list is an account without any.
+    Varo_Call::Options options;
+    options.result = Varo_Call::Options::List;
     const Varo_CallResult call =
-        Varo_Call::run(request, QStringLiteral("正在查询用户权限..."), QStringLiteral("查询用户权限失败"));
+        Varo_Call::run(request, QStringLiteral("正在查询用户权限..."), QStringLiteral("查询用户权限失败"), options);
     if (!call.ok())
         return;
 

@@ -7,6 +7,7 @@
 #include "printing/Varo_PrintConfig.h"
 #include "service/requests/NotApproveCountPickingRequest.h"
 #include "service/requests/PickingByNumbersConfirmRequest.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QKeyEvent>
@@ -59,7 +60,7 @@ bool Varo_Dlg_Pick_Confirm::confirmPickingNumbers(const QStringList &numbers)
     request.setNumbers(numbers);
     QPointer<Varo_Dlg_Pick_Confirm> self(this);
     if (!runPickingConfirmation(this, request, QStringLiteral("拣货单确认中..."), QStringLiteral("拣货单确认失败!"),
-                                QStringLiteral("拣货单确认完成!"), numbers.size() == 1 ? numbers.first() : QString())) {
+                                QStringLiteral("拣货单确认完成!"), Varo_Call::numbersText(numbers))) {
         // Refused, and told: the entry is emptied for the next scan (a
         // batch keeps its numbers in the list for the next commit). Also
         // when the station went while the call waited.

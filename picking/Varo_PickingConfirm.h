@@ -9,7 +9,7 @@ class ApiRequest;
 class QWidget;
 
 // True when the service accepted the request and `window` still exists.
-// `number`: the one the request confirms, when it is one (named if its
-// outcome is unknown).
+// `number`: the number(s) the request confirms (Varo_Call::numbersText),
+// named if its outcome is unknown.
 bool runPickingConfirmation(QWidget *window, const ApiRequest &request, const QString &busyText,
                             const QString &failureText, const QString &successText, const QString &number = QString());

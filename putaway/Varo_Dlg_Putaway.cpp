@@ -11,6 +11,7 @@
 #include "widgets/Varo_StationFrame.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -25,6 +26,14 @@ QString refusal(const QString &reason, const QString &number)
 QString unknownNumber(const QString &number)
 {
     return refusal(QStringLiteral("上架单号是错误的, 请检查后重试..."), number);
+}
+
+// The order and each of its lines carry the id a submission names them by.
+bool idsUsable(const PutawayOrder &order)
+{
+    const QList<PutawayLine> lines = order.putawayLineList();
+    return !order.putawayHead().id().isEmpty()
+           && std::all_of(lines.begin(), lines.end(), [](const PutawayLine &line) { return !line.id().isEmpty(); });
 }
 
 } // namespace
@@ -86,6 +95,13 @@ void Varo_Dlg_Putaway::queryPutaway(const QString &number)
     }
     // Several orders for one number: the first is the one.
     const PutawayOrder order(call.result.first().toObject());
+    if (!idsUsable(order)) {
+        // Nothing of it could be put away: no distribution opens for it.
+        Varo_Call::showInfo(
+            Varo_Call::unusableReplyText(refusal(QStringLiteral("上架信息查询失败!"), number)));
+        m_frame->keepScan();
+        return;
+    }
     if (order.putawayHead().isPosted()) {
         Varo_Call::showInfo(refusal(QStringLiteral("此单已上架, 请检查后重试..."), number));
         m_frame->clearScan(number);

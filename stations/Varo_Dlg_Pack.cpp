@@ -235,11 +235,14 @@ void Varo_Dlg_Pack::on_ledt_accesory_returnPressed()
         Varo_StationFrame::Work work(m_frame);
         call = Varo_Call::run(request, QStringLiteral("辅料查询中..."), failure);
         items = jsonArrayToRecords<InventoryItem>(call.result);
-        // A scan that added nothing is told, refused or not found.
+        // A scan that added nothing is told, refused or not found; so is an
+        // item without the id the pack would send for it.
         if (call.ok() && items.isEmpty())
             Varo_StationFrame::tellNotFound(failure, barcode.trimmed(), QStringLiteral("辅料"));
+        else if (call.ok() && items.size() == 1 && items.first().id().isEmpty())
+            Varo_Call::showInfo(Varo_Call::unusableReplyText(failure));
     }
-    if (call.ok() && items.size() == 1) {
+    if (call.ok() && items.size() == 1 && !items.first().id().isEmpty()) {
         const QString wanted = barcode.trimmed();
         bool counted = false;
         for (int row = 0; row < ui->treeWidget->topLevelItemCount() && !counted; ++row) {

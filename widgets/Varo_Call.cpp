@@ -72,6 +72,11 @@ QString unusableReplyText(const QString &step)
     return step + QStringLiteral("\n服务器返回的数据无法使用(缺少单据ID), 未提交");
 }
 
+QString unusableResultCause()
+{
+    return QStringLiteral("服务器返回的数据无法使用");
+}
+
 QString settingsNotSavedText()
 {
     return QStringLiteral("设置保存失败! \n请检查磁盘空间和文件权限");
@@ -116,6 +121,13 @@ Varo_CallResult run(const QString &method, const QJsonObject &params, const QStr
     if (windowGone) {
         out.code = -1;
         out.cause = Varo_Http::unknownOutcomeCause();
+    }
+    const QJsonValue result = out.reply.value(QStringLiteral("result"));
+    const bool resultTaken = options.result == Options::AnyResult || result.isArray()
+                             || (options.result == Options::ListOrNothing && result.isUndefined());
+    if (out.ok() && !resultTaken) {
+        out.code = -1;
+        out.cause = unusableResultCause();
     }
     if (out.code != 0) {
         qWarning().noquote() << QStringLiteral("%1 failed with code %2: %3")

@@ -167,7 +167,11 @@ void Varo_ListFrame::goToTypedPage()
 Varo_CallResult Varo_ListFrame::runQuery(const ApiRequest &request, const QString &busyText, const QString &failureText)
 {
     beginRows();
-    const Varo_CallResult result = Varo_Call::run(request, busyText, failureText);
+    // Rows in another shape than a list are told, not shown as none under
+    // a total that counts them.
+    Varo_Call::Options options;
+    options.result = Varo_Call::Options::ListOrNothing;
+    const Varo_CallResult result = Varo_Call::run(request, busyText, failureText, options);
     if (!result.ok()) {
         endRows();
         m_dialog->activateWindow();

@@ -392,6 +392,13 @@ void tst_DlgMain::permissions_data()
     QTest::newRow("refused without words, full screen")
         << 4 << QJsonObject{{"code", "40"}, {"message", ""}} << allPermissions() << QStringList{} << ordering
         << "查询用户权限失败（服务器拒绝, 未说明原因，错误代码 -1）";
+    // Nothing says which rights the account has: told, not read as none.
+    const QString unusable = QStringLiteral("查询用户权限失败（服务器返回的数据无法使用，错误代码 -1）");
+    QTest::newRow("result an object") << 1
+                                      << QJsonObject{{"errors", QJsonArray()}, {"result", QJsonObject{{"code", "scan"}}}}
+                                      << allPermissions() << QStringList{} << ordering << unusable;
+    QTest::newRow("no result") << 1 << QJsonObject{{"errors", QJsonArray()}} << allPermissions() << QStringList{}
+                               << ordering << unusable;
 }
 
 void tst_DlgMain::permissions()

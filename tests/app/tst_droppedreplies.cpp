@@ -71,6 +71,9 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce_data()
     QTest::newRow("确认拣货, a gateway's page") << "pick" << false << "PK20261213001" << confirm << page << QString();
     QTest::newRow("确认拣货, batch, JSON cut short")
         << "pick" << true << "PK20261213001" << confirm << cut << QString();
+    // Two pick lists in one request: both named.
+    QTest::newRow("确认拣货, batch of two")
+        << "pick" << true << "PK20261213001, PK20261213002" << confirm << dropped << QString();
     QTest::newRow("称重, a gateway's page") << "weigh" << false << "SF7300000004" << weigh << page << QString();
     // The parcel perhaps shipped stays named in the field, whatever is scanned meanwhile.
     const RouterReply droppedLate = RouterReply::dropped().heldUntilReleased();
@@ -139,6 +142,8 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
     }
     QLineEdit *field = window->findChild<Varo_StationFrame *>()->scanField();
     auto *list = window->findChild<BatchCommitWidget *>();
+    // A batch may hold several, named as one.
+    const QStringList numbers = number.split(QStringLiteral(", "));
 
     // What the operator sees while they are told.
     bool told = false;
@@ -158,14 +163,15 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
         QVERIFY(whileHeld(
             fx.service, method, window.get(), [&] { typeScan(number); }, [&] { typeAsScanner(window.get(), kept); }));
     else
-        typeScan(number);
+        for (const QString &each : numbers)
+            typeScan(each);
     if (station == QLatin1String("weigh")) {
         auto *weight = window->findChild<QLineEdit *>(QStringLiteral("ledt_package_weight"));
         QTRY_COMPARE(QApplication::focusWidget(), weight);
         typeScan(QStringLiteral("580"));
     }
     if (batch) {
-        QCOMPARE(list->numberList(), QStringList{number});
+        QCOMPARE(list->numberList(), numbers);
         QTest::mouseClick(list->btn_commit, Qt::LeftButton);
     }
     QVERIFY(settledByNow(window.get()));
@@ -177,8 +183,8 @@ void tst_DroppedReplies::actionToldUnknownAndSentOnce()
     QCOMPARE(fx.successTones(), 0);
     if (batch) {
         // Not done as far as anyone knows: it stays in the list.
-        QCOMPARE(listThen, QStringList{number});
-        QCOMPARE(list->numberList(), QStringList{number});
+        QCOMPARE(listThen, numbers);
+        QCOMPARE(list->numberList(), numbers);
     } else {
         QCOMPARE(fieldThen, number);
     }

@@ -21,6 +21,8 @@
 
 using namespace varo::test;
 
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
 namespace {
 
 const QString kMethod = PutawayHeadFindRequest::methodName();
@@ -63,6 +65,7 @@ private slots:
     void pageFieldsTakeDigits_data();
     void pageFieldsTakeDigits();
     void rowsChecksAndPrint();
+    void failedQueryIsTold_data();
     void failedQueryIsTold();
 
 private:
@@ -353,14 +356,28 @@ void tst_DlgPrintPutaway::rowsChecksAndPrint()
     QCOMPARE(f->messages(), QStringList{"打印的上架单不能为零个, 请选择需要打印的上架单!"});
 }
 
+void tst_DlgPrintPutaway::failedQueryIsTold_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("refused") << RouterReply::error("1", "上架单服务不可用") << "上架单查询失败!\n上架单服务不可用";
+    // Rows in no list: told, not shown as none under a total of 5.
+    const QString unusable = QStringLiteral("上架单查询失败!（服务器返回的数据无法使用，错误代码 -1）");
+    QTest::newRow("result an object") << RouterReply::json({{"result", QJsonObject{{"id", "A1"}}}, {"totalCount", 5}})
+                                      << unusable;
+    QTest::newRow("result null") << RouterReply::json({{"result", QJsonValue()}, {"totalCount", 5}}) << unusable;
+}
+
 void tst_DlgPrintPutaway::failedQueryIsTold()
 {
+    QFETCH(RouterReply, reply);
+    QFETCH(QString, told);
     f->servePages(kMethod, 35, putawayRow);
     open();
     click("btn_search");
-    f->service.script(kMethod, RouterReply::error("1", "上架单服务不可用"));
+    f->service.script(kMethod, reply);
     click("btn_next");
-    QCOMPARE(f->messages(), QStringList{"上架单查询失败!\n上架单服务不可用"});
+    QCOMPARE(f->messages(), QStringList{told});
     QCOMPARE(tree()->topLevelItemCount(), 0);
     QCOMPARE(child<QLineEdit>("ledt_page_number")->text(), QString("1"));
     QCOMPARE(child<QLabel>("lbl_total_page")->text(), QString("页/1页"));

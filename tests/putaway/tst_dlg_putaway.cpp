@@ -192,6 +192,15 @@ void TestDlgPutaway::refused_data()
     // No text from the service: the step and the result code instead.
     QTest::newRow("failure without text")
         << RouterReply::httpStatus(502) << true << "上架信息查询失败!\n上架单号：PA-9（服务器返回 HTTP 502，错误代码 499）";
+    // An order, or a line of it, without its id: no distribution opens, the
+    // number stays.
+    const QString unusable =
+        QStringLiteral("上架信息查询失败!\n上架单号：PA-9\n服务器返回的数据无法使用(缺少单据ID), 未提交");
+    QTest::newRow("an empty order") << RouterReply::result({QJsonObject()}) << false << unusable;
+    QJsonObject lineWithoutId = order("PA-9");
+    lineWithoutId["putawayLineList"] = QJsonArray{putawayLine("8300001", "6901", 4), putawayLine("", "6902", 1)};
+    QTest::newRow("a line without its id, confirm button")
+        << RouterReply::result({lineWithoutId}) << true << unusable;
 }
 
 void TestDlgPutaway::refused()
@@ -205,12 +214,22 @@ void TestDlgPutaway::refused()
     auto station = openStation<Varo_Dlg_Putaway>(QStringLiteral("7"));
 
     // A second number after the first: the service hears nothing else in
-    // between (no count, no locators).
+    // between (no count, no locators). A number whose order came unusable
+    // stays in the field, selected, and the next scan replaces it.
+    const bool kept = message.contains(QStringLiteral("无法使用"));
+    bool opened = false; // a distribution, closed at once
+    whenShown<Varo_Dlg_Putaway_Detail>(station.get(), [&opened](Varo_Dlg_Putaway_Detail *detail) {
+        opened = true;
+        detail->done(kDialogTimedOut);
+    });
     enter(*station, QStringLiteral("  PA-9 "), button);
-    QTRY_VERIFY(field(*station)->text().isEmpty());
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QTRY_COMPARE(field(*station)->selectedText(), kept ? QStringLiteral("  PA-9 ") : QString());
+    QCOMPARE(field(*station)->text(), field(*station)->selectedText());
     enter(*station, QStringLiteral("PA-9"), button);
     QTRY_COMPARE(fx.messages().size(), 2);
-    QTRY_VERIFY(field(*station)->text().isEmpty());
+    QTRY_COMPARE(field(*station)->selectedText(), kept ? QStringLiteral("PA-9") : QString());
+    QCOMPARE(field(*station)->text(), field(*station)->selectedText());
 
     for (const QString &shown : fx.messages()) {
         if (message.endsWith(QStringLiteral("…")))
@@ -218,6 +237,7 @@ void TestDlgPutaway::refused()
         else
             QCOMPARE(shown, message);
     }
+    QVERIFY(!opened);
     QCOMPARE(fx.service.methods(), (QStringList{kFind, kFind}));
     QCOMPARE(askedNumbers(fx.service), (QStringList{"PA-9", "PA-9"}));
     // A number that found nothing is told with the error tone, each time.

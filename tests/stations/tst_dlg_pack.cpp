@@ -526,9 +526,16 @@ void TestDlgPack::accessoryNotFoundIsTold_data()
     QTest::newRow("no item under it") << RouterReply::result({}) << "辅料查询失败!\n未找到辅料[NOPE]" << 1;
     QTest::newRow("refused by the service") << RouterReply::error("9", "条码NOPE不存在")
                                             << "辅料查询失败!\n条码NOPE不存在" << 0;
+    // Its row would send the pack an empty "itemId".
+    QTest::newRow("an item without its id")
+        << RouterReply::result({QJsonObject{{"id", QJsonValue()},
+                                            {"name", QJsonValue()},
+                                            {"barcode", QJsonValue()},
+                                            {"type", QJsonValue()}}})
+        << "辅料查询失败!\n服务器返回的数据无法使用(缺少单据ID), 未提交" << 0;
 }
 
-// An accessory barcode that finds nothing is told, and the field is emptied
+// An accessory barcode that finds nothing usable is told, and the field is emptied
 // once the message is closed: the rescan lands alone in it. A Return in the
 // empty field sends and tells nothing.
 void TestDlgPack::accessoryNotFoundIsTold()
