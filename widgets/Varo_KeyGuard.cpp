@@ -511,15 +511,16 @@ private:
             return;
         }
 
-        // Return, Enter or another key: the run ends. A Return within the
-        // run's gap ends it; after a longer pause it is a person's Return
-        // and ends nothing but their typing. Any other key ends it as a person's.
+        // Return, Enter or another key: the run ends. A Return within the run's gap ends it; after a longer pause it
+        // is a person's Return and ends nothing but their typing. Any other key ends it as a person's; a BackSpace
+        // takes back the last key of a typing a window keeps, as in its field (never the empty field's).
         const bool keptTyping =
             Varo_KeyRun::isReturn(key) && !m_runs.inRun(stamp) && stillKept(Run(), where, widget, QString());
         const bool endsRun = m_runs.keyEnds(key, stamp);
         const Run &ended = m_runs.ended();
         const Run &typed = m_runs.endedTyping();
-        m_press.kept = keptTyping || (endsRun && stillKept(ended, where, widget, QString()));
+        m_press.kept = keptTyping || (endsRun && stillKept(ended, where, widget, QString()))
+                       || (key == Qt::Key_Backspace && m_runs.typingKeptBy(Varo_CoverKeys::of(widget)));
         // What a window kept of the typing it ended is judged now.
         if (typed.untaken > 0)
             Varo_ScanHome::deliverAllSoon();
@@ -712,8 +713,7 @@ private:
             return;
         const bool before = run.length > 0;
         const QString start = m_runs.take(run, 0);
-        // Of what comes along, the run's own characters and what a person
-        // typed before them.
+        // Of what comes along, the run's own characters and what a person typed before them.
         const int chars = qMin(start.size(), run.length);
         const QString carried = start.left(start.size() - chars);
         if (window) {
