@@ -539,16 +539,13 @@ private:
         if (Varo_KeyRun::isReturn(key)) {
             endRun((endsRun && ended.isScan()) || isNumber(list), endsRun && where == Landing::ScanField);
         } else if (cutRun(stamp)) {
-            // Keys act in the order pressed: a list's held keys go to it
-            // first. A key among a run's keys that follows a person's waits
-            // behind them until the run is judged (pressBehind); one in a
-            // scan begun afresh sees the field or window as before the scan
-            // (F3, F5, Escape closing a window that collects its keys).
+            // Keys act in the order pressed. A key among a run's keys that follows a person's waits behind them
+            // until the run is judged (pressBehind); one in a scan begun afresh sees the field or window as
+            // before the scan (F3, F5, Escape closing a window that collects its keys). A list's held keys go on
+            // with the scan, or to the list once the run is over.
             const Place &place = m_runs.going().place;
             const bool field = (place.kind == Place::Field || place.kind == Place::Window) && place.where;
-            if (place.kind == Place::List) {
-                endRun(false);
-            } else if (field) {
+            if (field) {
                 m_press.waits = m_runs.typing().length > m_runs.going().length;
                 if (m_press.waits)
                     m_behind.append({widget->window(), QEvent::KeyPress, key, event.modifiers(), event.text(), stamp});
