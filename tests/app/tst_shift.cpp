@@ -2441,8 +2441,7 @@ private:
                 // clicked into it to edit it).
                 m_runField = qobject_cast<QLineEdit *>(QApplication::focusWidget());
                 m_runFieldText = m_runField ? m_runField->text() : QString();
-                m_runJoined = m_runField && !m_steps.at(action.step).scanner && !m_runFieldText.isEmpty()
-                              && m_runField->selectedText() != m_runFieldText;
+                m_runJoined = joinsField(m_steps.at(action.step).scanner, m_steps.at(action.step).text);
                 m_runKept = keptNow();
                 m_typedBack = 0;
                 if (!m_keptFrom.contains(action.step))
@@ -2467,7 +2466,9 @@ private:
             m_typedAt = m_now;
             m_typed = action.text;
             m_typedBack = 0;
-            m_runJoined = false;
+            m_runField = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            m_runFieldText = m_runField ? m_runField->text() : QString();
+            m_runJoined = joinsField(true, action.text);
             m_runKept = keptNow();
             m_runReason = false;
             ended(true);
@@ -2600,6 +2601,15 @@ private:
         m_afterClose = QStringLiteral("%1 closed, the keyboard on %2")
                            .arg(std::exchange(m_giveBack, QString()),
                                 focus ? focus->objectName() : QStringLiteral("nothing"));
+    }
+
+    // A run goes on from the text its field held when that is not selected:
+    // a person's, or a scanner's code too short to be a burst (fewer than
+    // six keys, a scale's weight).
+    bool joinsField(bool scanner, const QString &text) const
+    {
+        return m_runField && (!scanner || text.size() < Varo_KeyGuard::kScanMinChars) && !m_runFieldText.isEmpty()
+               && m_runField->selectedText() != m_runFieldText;
     }
 
     // A run of characters ends with its Return: the number entered.

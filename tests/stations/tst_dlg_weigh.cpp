@@ -645,6 +645,11 @@ void TestDlgWeigh::keptDuringTheLookup_data()
         << QStringList{"580"} << true << QStringList() << 200 << 1 << none << "" << 450;
     QTest::newRow("a person's weight, two keys before a hesitation")
         << QStringList{"580"} << true << QStringList() << 200 << 2 << none << "" << 450;
+    // A person's wrong last key taken back by BackSpace as the parcel shows:
+    // the BackSpace takes it back from what was kept, never acts on the
+    // empty field, and the corrected weight is weighed.
+    QTest::newRow("a person's weight, its last key taken back as the parcel shows")
+        << QStringList{"588\b0"} << true << QStringList() << 200 << 3 << none << "" << 0;
 }
 
 // The scale's reading comes 0.4 s after the waybill, while its lookup waits:

@@ -59,6 +59,8 @@ Qt::Key keyOf(QChar c)
         return Qt::Key_Period;
     case '/':
         return Qt::Key_Slash;
+    case '\b': // a person taking back the key before it
+        return Qt::Key_Backspace;
     default:
         return Qt::Key(u);
     }

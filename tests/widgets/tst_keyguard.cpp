@@ -651,6 +651,7 @@ void tst_KeyGuard::keyOrClickDuringAScanCutsNothing_data()
     QTest::newRow("on a button, then a click, 46 ms a key") << "button" << false << 46 << "" << whole << 0;
     // Held for the box's type-ahead until the run ends: they go on with it.
     QTest::newRow("in a combo box, then a click, 46 ms a key") << "combo" << false << 46 << "" << whole << 0;
+    QTest::newRow("in a combo box, then Tab, 46 ms a key") << "combo" << true << 46 << "" << whole << 0;
     // A person's keys cut by a key or a click are two typings, as always;
     // what they typed where no text is taken is dropped with the tone.
     QTest::newRow("a person, Tab") << "scan" << true << 100 << "ZT7300" << QStringList{"000005"} << 0;
@@ -678,7 +679,7 @@ void tst_KeyGuard::keyOrClickDuringAScanCutsNothing()
     auto *second = new QLineEdit(&host);
     Varo_KeyGuard::markScanField(second);
     host.layout()->addWidget(second);
-    QWidget::setTabOrder(host.scan, second);
+    QWidget::setTabOrder(host.child(start), second);
     QVERIFY(showHost(host, host.child(start)));
     QStringList returned;
     connect(second, &QLineEdit::returnPressed, &host, [&] { returned.append(second->text()); });
