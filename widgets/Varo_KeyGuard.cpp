@@ -511,9 +511,11 @@ private:
             return;
         }
 
-        // Return, Enter or another key: the run ends. A Return within the run's gap ends it; after a longer pause it
-        // is a person's Return and ends nothing but their typing. Any other key ends it as a person's; a BackSpace
-        // takes back the last key of a typing a window keeps, as in its field (never the empty field's).
+        // Return, Enter or another key: the run ends. A Return within the run's
+        // gap ends it; after a longer pause it is a person's Return and ends
+        // nothing but their typing. Any other key ends it as a person's; a
+        // BackSpace takes back the last key of a typing a window keeps, as in
+        // its field (never the empty field's).
         const bool keptTyping =
             Varo_KeyRun::isReturn(key) && !m_runs.inRun(stamp) && stillKept(Run(), where, widget, QString());
         const bool endsRun = m_runs.keyEnds(key, stamp);
@@ -540,10 +542,12 @@ private:
             m_press.afterTyping = m_press.afterTyping && (m_held.isEmpty() || isNumber(list));
             endRun((endsRun && ended.isScan()) || isNumber(list), endsRun && where == Landing::ScanField);
         } else if (cutRun(stamp)) {
-            // Keys act in the order pressed. A key among a run's keys that follows a person's waits behind them
-            // until the run is judged (pressBehind); one in a scan begun afresh sees the field or window as
-            // before the scan (F3, F5, Escape closing a window that collects its keys). A list's held keys go on
-            // with the scan, or to the list once the run is over.
+            // Keys act in the order pressed. A key among a run's keys that
+            // follows a person's waits behind them until the run is judged
+            // (pressBehind); one in a scan begun afresh sees the field or
+            // window as before the scan (F3, F5, Escape closing a window that
+            // collects its keys). A list's held keys go on with the scan, or to
+            // the list once the run is over.
             const Place &place = m_runs.going().place;
             const bool field = (place.kind == Place::Field || place.kind == Place::Window) && place.where;
             if (field) {
@@ -711,7 +715,8 @@ private:
             return;
         const bool before = run.length > 0;
         const QString start = m_runs.take(run, 0);
-        // Of what comes along, the run's own characters and what a person typed before them.
+        // Of what comes along, the run's own characters and what a person typed
+        // before them.
         const int chars = qMin(start.size(), run.length);
         const QString carried = start.left(start.size() - chars);
         if (window) {
