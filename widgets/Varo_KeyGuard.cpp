@@ -37,12 +37,6 @@ namespace {
 const char kScanFieldProperty[] = "varoScanField";
 const char kShownAtProperty[] = "varoShownAt";
 
-// Keys that act, not type: held, they act once.
-bool actsOnce(int key)
-{
-    return Varo_KeyRun::isReturn(key) || key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35);
-}
-
 // Shift, Control, Meta, Alt, Caps Lock and Num Lock stand in one row of keys.
 bool isModifierKey(int key)
 {
@@ -463,7 +457,8 @@ private:
             down.downAt = stamp;
             down.window = widget->window();
             // A scanner holds no key: one the window system repeats (its release lost) types nothing more.
-            down.once = actsOnce(key) || presses || (isPrintable(event) && m_runs.inBurst(stamp));
+            down.once = Varo_KeyRun::isReturn(key) || Varo_KeyRun::isActionKey(key) || presses
+                        || (isPrintable(event) && m_runs.inBurst(stamp));
         }
 
         Landing where = landing(widget);
@@ -507,7 +502,7 @@ private:
             if (field)
                 noteFieldKey(widget, event);
             if (covered || m_press.nowhere)
-                m_pauseTimer.start(kRunGapMs + 20);
+                m_pauseTimer.start(kHoldMs);
             return;
         }
 
