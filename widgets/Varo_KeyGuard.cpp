@@ -37,12 +37,6 @@ namespace {
 const char kScanFieldProperty[] = "varoScanField";
 const char kShownAtProperty[] = "varoShownAt";
 
-// Keys that act, not type: held, they act once.
-bool actsOnce(int key)
-{
-    return Varo_KeyRun::isReturn(key) || key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35);
-}
-
 // Shift, Control, Meta, Alt, Caps Lock and Num Lock stand in one row of keys.
 bool isModifierKey(int key)
 {
@@ -359,23 +353,20 @@ private:
         // What a window's home keeps of a person's typing is judged once the
         // typing has ended: the home hands it out then.
         m_pauseTimer.setSingleShot(true);
-        connect(&m_pauseTimer, &QTimer::timeout, this, [this] { lookForPause(); });
-    }
-
-    // The run's pause on the guard's clock, then the typing's real pause,
-    // each seen at two looks a moment apart with no key between: what waited
-    // in the queue has come by the second.
-    void lookForPause()
-    {
-        for (const bool typing : {false, true}) {
-            const bool going = m_runs.goingOn(typing);
-            if (!m_runs.lookedPaused(now(), typing))
-                return m_pauseTimer.start(kPauseLookMs);
-            if (going) {
-                dropNowhere(typing);
-                Varo_ScanHome::deliverAllSoon();
+        connect(&m_pauseTimer, &QTimer::timeout, this, [this] {
+            // The run's pause on the guard's clock, then the typing's real pause,
+            // each seen at two looks a moment apart with no key between: what waited
+            // in the queue has come by the second.
+            for (const bool typing : {false, true}) {
+                const bool going = m_runs.goingOn(typing);
+                if (!m_runs.lookedPaused(now(), typing))
+                    return m_pauseTimer.start(kPauseLookMs);
+                if (going) {
+                    dropNowhere(typing);
+                    Varo_ScanHome::deliverAllSoon();
+                }
             }
-        }
+        });
     }
 
     // A click on a scan field leaves its number whole: one that gives the
@@ -463,7 +454,8 @@ private:
             down.downAt = stamp;
             down.window = widget->window();
             // A scanner holds no key: one the window system repeats (its release lost) types nothing more.
-            down.once = actsOnce(key) || presses || (isPrintable(event) && m_runs.inBurst(stamp));
+            down.once = Varo_KeyRun::isReturn(key) || Varo_KeyRun::isActionKey(key) || presses
+                        || (isPrintable(event) && m_runs.inBurst(stamp));
         }
 
         Landing where = landing(widget);
@@ -507,7 +499,7 @@ private:
             if (field)
                 noteFieldKey(widget, event);
             if (covered || m_press.nowhere)
-                m_pauseTimer.start(kRunGapMs + 20);
+                m_pauseTimer.start(kHoldMs);
             return;
         }
 
@@ -823,11 +815,7 @@ private:
         const bool press = event->type() != QEvent::KeyRelease;
         const bool repeat = press && repeated(*event);
         if (repeat && !isModifierKey(event->key())) {
-            // A held key acts on the window its first press reached, and a
-            // held Return, Escape, F-key (or Space on a button) only once,
-            // as that press: one search, one confirmation, one window left;
-            // its repeats go nowhere, wherever the keyboard went since.
-            // Arrows, digits and BackSpace repeat as in any program.
+            // Held (see the header): one search, one confirmation, one window left.
             const KeyDown &down = m_keys.value(event->key());
             if (down.window != widget->window() || down.once) {
                 event->accept();

@@ -68,6 +68,8 @@ public:
     {}
 
     static bool isReturn(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+    // Escape or an F-key: it acts, not types; held, it acts once, as Return does.
+    static bool isActionKey(int key) { return key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35); }
     static constexpr int kStampLateMs = 8; // how late X stamps a key under load (4 ms seen)
 
     // ---- Keys in ----

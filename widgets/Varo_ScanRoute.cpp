@@ -296,7 +296,7 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // A key that acts (F3, Escape, F5), pressed while the window works or opens, acts once it is free: never
     // dropped. Pressed during a scan, it acts first, on the window as it stood before the scan.
     const int key = event.key();
-    if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)) {
+    if (Varo_KeyRun::isActionKey(key)) {
         bool fast = false;
         const bool inScan = Varo_KeyGuard::runKeptBy(this, &fast) == m_scans.typed && fast && m_scans.kept.isEmpty();
         m_keys.append({key, event.modifiers(), event.timestamp(), m_led.isEmpty() && (m_scans.isEmpty() || inScan)});
@@ -911,7 +911,7 @@ void Varo_ScanHome::takeFromOpener()
         return;
     m_takePending = false;
     Varo_ScanHome *from = opener();
-    if (!from || (from->m_scans.isEmpty() && from->m_led.isEmpty() && from->m_keys.isEmpty()))
+    if (!from || !from->holds())
         return;
     m_keys = std::exchange(from->m_keys, {}) + m_keys; // F5 pressed as it was looked up, after the items
     Varo_TypedScans kept = from->takeAllKept();
