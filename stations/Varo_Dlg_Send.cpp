@@ -115,7 +115,11 @@ bool Varo_Dlg_Send::shipFreightOrder(const QString &number)
         else // every message the service sent, one per line
             Varo_Call::showInfo(Varo_Call::failureMessage(failure, found.code, Varo_ScanPass::serviceMessages(found),
                                                           found.cause, number));
-        m_frame->clearScan(number);
+        // A lookup left in doubt keeps its waybill named, as a ship does.
+        if (found.outcomeUnknown() && !m_frame->isBatchMode())
+            m_frame->holdScan(number);
+        else
+            m_frame->clearScan(number);
         return false;
     }
     const FreightOrder order(found.result.at(0).toObject());

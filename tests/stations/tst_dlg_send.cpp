@@ -101,6 +101,7 @@ private slots:
     void singleShipsAndCounts();
     void singleRefusals_data();
     void singleRefusals();
+    void lookupInDoubtKeepsTheWaybill();
     void everyServiceMessageShown_data();
     void everyServiceMessageShown();
     void batchCommitGoesOnWhereItStopped();
@@ -227,6 +228,24 @@ void TestDlgSend::singleRefusals()
     QCOMPARE(fx.methods(), sent);
     QCOMPARE(fx.successTones(), sent.contains(kCount) ? 1 : 0);
     QCOMPARE(field(*station)->text(), fieldKept ? QStringLiteral("SF2001") : QString());
+}
+
+// A lookup whose connection closes unanswered is told as in doubt, and the
+// waybill stays named in the field, as after a ship in doubt.
+void TestDlgSend::lookupInDoubtKeepsTheWaybill()
+{
+    StationFixture fx;
+    setSendBatchCommit(false);
+    serveShift(fx);
+    fx.service.setHandler(kFind, [](const RouterCall &) { return RouterReply::dropped(); });
+    auto station = openStation<Varo_Dlg_Send>(QStringLiteral("5"));
+
+    typeScan(QStringLiteral("SF2001"));
+    QTRY_COMPARE(fx.messages().size(), 1);
+    QVERIFY(settledByNow(station.get()));
+    QVERIFY2(fx.messages().at(0).startsWith(Varo_Call::unknownOutcomeText("SF2001")), qPrintable(fx.messages().at(0)));
+    QCOMPARE(fx.methods(), QStringList{kFind});
+    QCOMPARE(field(*station)->text(), QStringLiteral("SF2001"));
 }
 
 // The query failure, the refused hold and the refused shipment show all of
