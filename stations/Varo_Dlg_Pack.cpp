@@ -239,10 +239,12 @@ void Varo_Dlg_Pack::on_ledt_accesory_returnPressed()
         // item without the id the pack would send for it.
         if (call.ok() && items.isEmpty())
             Varo_StationFrame::tellNotFound(failure, barcode.trimmed(), QStringLiteral("辅料"));
-        else if (call.ok() && items.size() == 1 && items.first().id().isEmpty())
+        else if (call.ok() && items.size() == 1 && items.first().id().isEmpty()) {
             Varo_Call::showInfo(Varo_Call::unusableReplyText(failure));
+            items.clear();
+        }
     }
-    if (call.ok() && items.size() == 1 && !items.first().id().isEmpty()) {
+    if (call.ok() && items.size() == 1) {
         const QString wanted = barcode.trimmed();
         bool counted = false;
         for (int row = 0; row < ui->treeWidget->topLevelItemCount() && !counted; ++row) {

@@ -72,11 +72,6 @@ QString unusableReplyText(const QString &step)
     return step + QStringLiteral("\n服务器返回的数据无法使用(缺少单据ID), 未提交");
 }
 
-QString unusableResultCause()
-{
-    return QStringLiteral("服务器返回的数据无法使用");
-}
-
 QString settingsNotSavedText()
 {
     return QStringLiteral("设置保存失败! \n请检查磁盘空间和文件权限");
@@ -127,7 +122,7 @@ Varo_CallResult run(const QString &method, const QJsonObject &params, const QStr
                              || (options.result == Options::ListOrNothing && result.isUndefined());
     if (out.ok() && !resultTaken) {
         out.code = -1;
-        out.cause = unusableResultCause();
+        out.cause = QStringLiteral("服务器返回的数据无法使用");
     }
     if (out.code != 0) {
         qWarning().noquote() << QStringLiteral("%1 failed with code %2: %3")

@@ -80,7 +80,7 @@ struct Options
     QString number;            // the number(s) the call is for (numbersText), named when its outcome is unknown
     // What the reply's "result" must be. A reply that holds another cannot
     // be read as an answer: the call fails as such (code -1, the cause
-    // unusableResultCause()), told like any other failure.
+    // "服务器返回的数据无法使用"), told like any other failure.
     enum Result {
         AnyResult,    // whatever it holds: what is not a list reads as an empty one
         List,         // a list (an empty one too)
@@ -88,10 +88,6 @@ struct Options
     };
     Result result = AnyResult;
 };
-
-// The cause of a call whose reply holds its "result" in a shape Options::result
-// does not take.
-QString unusableResultCause();
 
 // Runs method/params behind the busy overlay with busyText. On failure logs
 // the method, code and text, and (unless told not to) shows

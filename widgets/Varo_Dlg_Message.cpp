@@ -1,6 +1,7 @@
 #include "widgets/Varo_Dlg_Message.h"
 
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_KeyRun.h"
 #include "widgets/Varo_Overlay.h"
 #include "widgets/Varo_SoundPlayer.h"
 #include "widgets/Varo_WidgetResources.h"
@@ -110,7 +111,7 @@ void Varo_Dlg_Message::keyPressEvent(QKeyEvent *event)
     // a whole number, never the start of the next scan. A key that acts
     // (Escape, an F-key) does nothing here, nor after the question.
     const int key = event->key();
-    if (key != Qt::Key_Escape && !(key >= Qt::Key_F1 && key <= Qt::Key_F35))
+    if (!Varo_KeyRun::isActionKey(key))
         handKeyToCovered(this, *event);
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (ui->btn_left->isVisible() || ui->btn_right->isVisible())
         && Varo_KeyGuard::answers(*event, this)) {
