@@ -197,6 +197,25 @@ QStringList errorTexts(const QJsonValue &errors)
     return texts;
 }
 
+// What a reply refusing says, in the service's own words: a "code"'s
+// "message", else the first part of its "errors" that says something. Empty
+// when it says nothing, or does not refuse.
+QString refusalText(const QJsonObject &reply)
+{
+    QString said = Varo_Helpers::jsonHas(reply, QStringLiteral("code"))
+                       ? reply.value(QStringLiteral("message")).toString()
+                       : QString();
+    const QJsonValue errors = reply.value(QStringLiteral("errors"));
+    if (said.trimmed().isEmpty() && refuses(errors)) {
+        for (const QString &text : errorTexts(errors))
+            if (!text.trimmed().isEmpty()) {
+                said = text;
+                break;
+            }
+    }
+    return said.trimmed().isEmpty() ? QString() : said;
+}
+
 // Empty strings and nulls are neither signed nor sent.
 bool isSent(const QJsonValue &value)
 {
@@ -510,19 +529,23 @@ int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
     } else if (code == QNetworkReply::NoError) {
         code = parseReply(m_response);
     } else {
-        // An HTTP error status is a network error too: its body is not parsed.
-        // A status line that came before the body was cut (time-out, closed
-        // connection) is no cause of its own. A gateway's 502 or 504 may come
-        // after it passed the request on: to a call that changes something,
-        // that is no failure either.
+        // An HTTP error status is a network error too; a status line that came
+        // before the body was cut (time-out, closed connection) is no cause of
+        // its own. The body counts only as the service's own refusal in words.
+        // Anything else (a gateway's page, a cut body, a gateway's 502 or 504
+        // whatever it holds) may come after the request was passed on and
+        // carried out: to a call that changes something, that is no failure.
         const bool timedOut = reply->property(kPropertyTimedOut).toBool();
-        const QString statusCause = QStringLiteral("服务器返回 HTTP ") + QString::number(m_httpStatus);
-        if (timedOut || m_httpStatus < 400)
+        const bool gateway = m_httpStatus == 502 || m_httpStatus == 504;
+        const QJsonObject refusal = timedOut || gateway ? QJsonObject() : QJsonDocument::fromJson(m_response).object();
+        if (timedOut || m_httpStatus < 400) {
             m_cause = networkCause(QNetworkReply::NetworkError(code));
-        else if (m_httpStatus == 502 || m_httpStatus == 504)
-            m_cause = unknownIfChanging(statusCause);
-        else
-            m_cause = statusCause;
+        } else if (!refusalText(refusal).isEmpty()) {
+            m_reply = refusal;
+            m_message = refusalText(refusal);
+        } else {
+            m_cause = unknownIfChanging(QStringLiteral("服务器返回 HTTP ") + QString::number(m_httpStatus));
+        }
         const QString why = resendRefused ? QStringLiteral("the connection closed before a reply; not sent again")
                             : timedOut    ? QStringLiteral("no reply in %1 ms").arg(postTimeoutMs)
                                           : reply->errorString();
@@ -531,6 +554,8 @@ int Varo_Http::doNetworkReplyResult(QNetworkReply *reply)
                                     .arg(code)
                                     .arg(why)
                                     .arg(m_httpStatus > 0 ? QString::number(m_httpStatus) : QStringLiteral("none"));
+        if (!m_message.isEmpty())
+            code = -1; // the service refused, in words
     }
     emit signal_request_done(code, QString::fromUtf8(m_response));
     return code;
@@ -553,19 +578,10 @@ int Varo_Http::parseReply(const QByteArray &bytes)
     const bool hasCode = Varo_Helpers::jsonHas(m_reply, QStringLiteral("code"));
     if (!refuses(errors) && !hasCode)
         return 0;
-    // The first part that says something: a refusal is told in its own words.
-    QString said;
-    for (const QString &text : errorTexts(errors))
-        if (!text.trimmed().isEmpty()) {
-            said = text;
-            break;
-        }
-    m_message = hasCode ? m_reply.value(QStringLiteral("message")).toString() : QString();
-    if (m_message.trimmed().isEmpty())
-        m_message = said;
+    m_message = refusalText(m_reply);
     // Refused without a word of why, in any shape (a bare "code" too): to a
     // call that changes something, no one can say what became of it.
-    if (m_message.trimmed().isEmpty())
+    if (m_message.isEmpty())
         m_cause = unknownIfChanging(kRefusedUnsaid);
     return -1;
 }

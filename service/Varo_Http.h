@@ -67,9 +67,11 @@ public:
     // stopped waiting). Such a request is never sent a second time. Also
     // when a call that changes something (ApiRequest::changesState) has a
     // reply that cannot be read (no JSON object, an unreadable encoding, too
-    // large), a gateway's 502 or 504, or a refusal that says nothing (no
-    // text in its "message" or "errors", a bare "code" too): its code stays
-    // as it was.
+    // large), an HTTP error status without the service's refusal in words
+    // (a gateway's page, a 502 or 504 whatever it holds), or a refusal that
+    // says nothing (no text in its "message" or "errors", a bare "code"
+    // too): its code stays as it was. A refusal in words under an error
+    // status is the service's error (code -1), told in its words.
     QString failureCause() const;
     // The cause of a call whose outcome is unknown: the request may have
     // been carried out, so nothing says it failed or was cancelled.

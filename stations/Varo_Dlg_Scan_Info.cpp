@@ -84,6 +84,8 @@ int Varo_Dlg_Scan_Info::findByPage(int page, int pageSize)
     request.setPageNumber(page);
     Varo_Call::Options options;
     options.tellFailure = false;
+    // A page whose rows come in no list is told, as every paged list tells it.
+    options.result = Varo_Call::Options::ListOrNothing;
     m_frame->beginRows();
     const Varo_CallResult call =
         Varo_Call::run(request, QStringLiteral("正在查询未扫描的物流单..."), QString(), options);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "service/ApiRequest.h"
+#include "service/Varo_Helpers.h"
 #include "service/Varo_Http.h"
 #include "widgets/Varo_Dlg_Http.h"
 #include "widgets/Varo_Dlg_Message.h"
@@ -118,8 +119,11 @@ Varo_CallResult run(const QString &method, const QJsonObject &params, const QStr
         out.cause = Varo_Http::unknownOutcomeCause();
     }
     const QJsonValue result = out.reply.value(QStringLiteral("result"));
+    // A page that counts rows and holds none would show a total over an
+    // empty table.
+    const bool noRowsCounted = Varo_Helpers::jsonInt(out.reply.value(QStringLiteral("totalCount"))) == 0;
     const bool resultTaken = options.result == Options::AnyResult || result.isArray()
-                             || (options.result == Options::ListOrNothing && result.isUndefined());
+                             || (options.result == Options::ListOrNothing && result.isUndefined() && noRowsCounted);
     if (out.ok() && !resultTaken) {
         out.code = -1;
         out.cause = QStringLiteral("服务器返回的数据无法使用");

@@ -84,7 +84,7 @@ struct Options
     enum Result {
         AnyResult,    // whatever it holds: what is not a list reads as an empty one
         List,         // a list (an empty one too)
-        ListOrNothing // a list, or no "result" at all, which reads as an empty list
+        ListOrNothing // a list, or none at all where "totalCount" counts no rows: an empty list
     };
     Result result = AnyResult;
 };

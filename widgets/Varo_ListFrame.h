@@ -115,7 +115,8 @@ public:
     // ---- Rows ----
     // Empties the rows (and checks) and runs one page's query; a failure is
     // told, the rows stay empty and the window comes back to the front. A
-    // "result" that is there and no list is such a failure.
+    // "result" that is no list, or none from a page that counts rows, is
+    // such a failure.
     // On success the caller adds the rows and ends with endRows.
     Varo_CallResult runQuery(const ApiRequest &request, const QString &busyText, const QString &failureText);
     // The reply's "totalCount" when it is a whole number an int holds,

@@ -366,6 +366,7 @@ void tst_DlgPrintPutaway::failedQueryIsTold_data()
     QTest::newRow("result an object") << RouterReply::json({{"result", QJsonObject{{"id", "A1"}}}, {"totalCount", 5}})
                                       << unusable;
     QTest::newRow("result null") << RouterReply::json({{"result", QJsonValue()}, {"totalCount", 5}}) << unusable;
+    QTest::newRow("result missing") << RouterReply::json({{"errors", QJsonArray()}, {"totalCount", 5}}) << unusable;
 }
 
 void tst_DlgPrintPutaway::failedQueryIsTold()

@@ -758,16 +758,18 @@ void tst_PrintFreightActions::fillStoppedPartWaySendsOnlyTheRest()
     QCOMPARE(stored(1).value("number").toString(), QString("P2"));
     QCOMPARE(stored(2).value("number").toString(), QString("P3"));
 
-    // A call that ends without a service text still says which step failed.
-    m_service.script(kUpdate, RouterReply::httpStatus(503));
+    // A refusal under an error status is told in the service's words.
+    m_service.script(kUpdate, RouterReply::httpStatus(503, R"({"errors":[{"message":"服务器内部错误"}]})"));
     const QString error = Varo_Dlg_Fill_FreightNumber::fillPaperNumber(FreightOrder(order(9)), "P9");
-    QVERIFY2(error.startsWith("填充物流单[P9]失败!\n原因: 更新物流单号"), qPrintable(error));
-    QVERIFY(error.contains("HTTP 503"));
-    // A gateway's page in place of the reply: the number may have been
-    // stored, so nothing says it failed.
-    m_service.script(kUpdate, RouterReply::raw("<html>502</html>"));
-    QCOMPARE(Varo_Dlg_Fill_FreightNumber::fillPaperNumber(FreightOrder(order(9)), "P9"),
-             Varo_Call::unknownOutcomeText("P9"));
+    QCOMPARE(error, QStringLiteral("填充物流单[P9]失败!\n原因: 服务器内部错误"));
+    // A gateway's page in place of the reply, under any status: the number
+    // may have been stored, so nothing says it failed.
+    for (const RouterReply &page :
+         {RouterReply::raw("<html>502</html>"), RouterReply::httpStatus(503, "<html>503</html>")}) {
+        m_service.script(kUpdate, page);
+        QCOMPARE(Varo_Dlg_Fill_FreightNumber::fillPaperNumber(FreightOrder(order(9)), "P9"),
+                 Varo_Call::unknownOutcomeText("P9"));
+    }
 }
 
 // -------------------------------------------------- electronic numbers ---

@@ -338,8 +338,9 @@ void TestDlgPrintDocuments::outboundOrdersOneByOne_data()
                                          << QStringList{"出库单[物流单号:WB-2]打印出错,请重试\n出库单已发货"}
                                          << QStringList{"1", "2", "3"} << RouterReply::error("91", "出库单已发货")
                                          << false;
-    QTest::newRow("second report gets no text")
-        << kPrinter << QStringList{"出库单[物流单号:WB-2]打印出错,请重试（服务器返回 HTTP 500，错误代码 401）"} << QStringList{"1", "2", "3"}
+    // The mark may have been stored: not told as failed.
+    QTest::newRow("second report's reply an empty 500")
+        << kPrinter << QStringList{Varo_Call::unknownOutcomeText("WB-2")} << QStringList{"1", "2", "3"}
         << RouterReply::httpStatus(500) << false;
     QTest::newRow("no outbound printer") << QString() << QStringList{kNoPrinter, kNoPrinter, kNoPrinter}
                                          << QStringList{} << RouterReply::result({}) << false;

@@ -222,14 +222,15 @@ void PutawaySubmitTest::failedCallKeepsEverythingForARetry_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("service error") << RouterReply::error("40", "单据已被修改, 请刷新后重试")
                                    << "上架失败！\n单据已被修改, 请刷新后重试";
-    QTest::newRow("service unavailable") << RouterReply::httpStatus(503)
-                                         << "上架失败！（服务器返回 HTTP 503，错误代码 403）";
+    QTest::newRow("service error under a 500")
+        << RouterReply::httpStatus(500, R"({"errors":[{"message":"服务器内部错误"}]})") << "上架失败！\n服务器内部错误";
     // The service may have put it away: not told as failed, and kept for
     // a retry, which the order's row version makes the service refuse if
     // it was done.
     QTest::newRow("a gateway's page") << RouterReply::raw("<html><body>502 Bad Gateway</body></html>")
                                       << Varo_Call::unknownOutcomeText("PA-5");
     QTest::newRow("a gateway's 502") << RouterReply::httpStatus(502) << Varo_Call::unknownOutcomeText("PA-5");
+    QTest::newRow("an empty 503") << RouterReply::httpStatus(503) << Varo_Call::unknownOutcomeText("PA-5");
 }
 
 void PutawaySubmitTest::failedCallKeepsEverythingForARetry()

@@ -165,13 +165,12 @@ void TestVaroHttpNetwork::resultCodes_data()
                                           << 0 << true;
         QTest::addRow("%s: not JSON", mode) << RouterReply::raw("<html>bad gateway</html>") << wait << -1 << ""
                                             << "" << 0 << false;
-        // HTTP error statuses are network errors: the body is not parsed.
-        QTest::addRow("%s: HTTP 500", mode)
-            << RouterReply::httpStatus(500, errorBody) << wait << int(QNetworkReply::InternalServerError) << ""
-            << "" << 0 << false;
-        QTest::addRow("%s: HTTP 404", mode)
-            << RouterReply::httpStatus(404, errorBody) << wait << int(QNetworkReply::ContentNotFoundError) << ""
-            << "" << 0 << false;
+        // Under an HTTP error status, the service's own refusal is read for
+        // its words.
+        QTest::addRow("%s: HTTP 500", mode) << RouterReply::httpStatus(500, errorBody) << wait << -1 << "m"
+                                            << "" << 1 << true;
+        QTest::addRow("%s: HTTP 404", mode) << RouterReply::httpStatus(404, errorBody) << wait << -1 << "m"
+                                            << "" << 1 << true;
     }
 }
 
@@ -393,12 +392,12 @@ void TestVaroHttpNetwork::unreadableReplyByMethod_data()
     QTest::newRow("invoice mark, over the limit")
         << "api.warehouse.printInvoicing.batch" << RouterReply::raw(QByteArray(20 * 1024 * 1024, ' ') + "{}")
         << int(Varo_Http::ReplyTooLarge) << unknown;
-    // The service's own error status stays a failure, as does a gateway that
-    // says the service is not there.
+    // Any error status whose body is not the service's refusal in words: a
+    // gateway's page says nothing of what the service did.
     QTest::newRow("ship, a 500") << "api.warehouse.passOutbound.ship" << RouterReply::httpStatus(500, page)
-                                 << int(QNetworkReply::InternalServerError) << "服务器返回 HTTP 500";
+                                 << int(QNetworkReply::InternalServerError) << unknown;
     QTest::newRow("ship, a 503") << "api.warehouse.passOutbound.ship" << RouterReply::httpStatus(503, page)
-                                 << int(QNetworkReply::ServiceUnavailableError) << "服务器返回 HTTP 503";
+                                 << int(QNetworkReply::ServiceUnavailableError) << unknown;
     // A query's unreadable reply is a failure, as ever.
     QTest::newRow("find, a page") << "api.transpation.freightOrder.find" << RouterReply::raw(page) << -1
                                   << "服务器回复无法解析";

@@ -211,17 +211,16 @@ void TestDlgOutboundDetail::declinedOrFailedConfirmationStaysOpen()
     QCOMPARE(fx.messages().at(2), QStringLiteral("库存不足\n单据已锁定\n"));
     QVERIFY(detail->isVisible());
 
-    // No reply text at all: the step and the code.
+    // An error status without a reply text: the service may have shipped
+    // it, so nothing says it failed.
     fx.service.script(kShip, RouterReply::httpStatus(503));
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "确认出库？", DialogAnswerer::Left);
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTRY_COMPARE(fx.messages().size(), 5);
-    QVERIFY2(fx.messages().at(4).startsWith("发货失败（服务器返回 HTTP 503，错误代码 403）"),
-             qPrintable(fx.messages().at(4)));
+    QCOMPARE(fx.messages().at(4), Varo_Call::unknownOutcomeText("W1"));
     QVERIFY(detail->isVisible());
 
-    // A gateway's page in place of the reply: the service may have shipped
-    // it, so nothing says it failed.
+    // So does a gateway's page in place of the reply.
     fx.service.script(kShip, RouterReply::raw("<html><body>502 Bad Gateway</body></html>"));
     fx.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, "确认出库？", DialogAnswerer::Left);
     QTest::mouseClick(confirm, Qt::LeftButton);

@@ -15,6 +15,7 @@
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
 #include "widgets/BatchCommitWidget.h"
+#include "widgets/Varo_Call.h"
 #include "widgets/Varo_StationFrame.h"
 
 #include <QHash>
@@ -247,8 +248,14 @@ void TestDlgPack::refusalsAndFailures_data()
     QTest::newRow("nothing found") << RouterReply::result({}) << kOk << "查询物流单[FO1]失败! \n未找到物流单[FO1]" << false << false;
     QTest::newRow("pack refused") << one(freightOrderRow("FO1", {true, false, false}))
                                   << RouterReply::error("7", "库位不足") << "打包确认失败!\n库位不足" << true << false;
-    QTest::newRow("pack without text") << one(freightOrderRow("FO1", {true, false, false}))
-                                       << RouterReply::httpStatus(500) << "打包确认失败!（服务器返回 HTTP 500，错误代码 401）" << true << false;
+    QTest::newRow("pack refused under a 500")
+        << one(freightOrderRow("FO1", {true, false, false}))
+        << RouterReply::httpStatus(500, R"({"errors":[{"message":"服务器内部错误"}]})")
+        << "打包确认失败!\n服务器内部错误" << true << false;
+    // The service may have packed it: not told as failed.
+    QTest::newRow("pack's reply an empty 500")
+        << one(freightOrderRow("FO1", {true, false, false})) << RouterReply::httpStatus(500)
+        << Varo_Call::unknownOutcomeText("FO1") << true << false;
 }
 
 void TestDlgPack::refusalsAndFailures()

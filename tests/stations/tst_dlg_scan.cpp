@@ -193,10 +193,9 @@ void TestDlgScan::refundedWaybill_data()
     QTest::newRow("held with Return") << int(DialogAnswerer::ReturnKey) << false << ok << held << "拦截成功!";
     QTest::newRow("hold refused") << int(DialogAnswerer::Left) << false << RouterReply::error("9", "已出库, 不能拦截")
                                   << held << "拦截失败! \n已出库, 不能拦截";
-    // No text from the service: the step and the code are named instead.
-    QTest::newRow("hold failed without text") << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(503)
-                                              << held << "拦截失败! （服务器返回 HTTP 503，错误代码 403）";
     // The service may have held it: not told as failed.
+    QTest::newRow("hold's reply an empty 503") << int(DialogAnswerer::Left) << false << RouterReply::httpStatus(503)
+                                               << held << Varo_Call::unknownOutcomeText("SF-R1");
     QTest::newRow("hold's reply a gateway's page")
         << int(DialogAnswerer::Left) << false << RouterReply::raw("<html><body>502 Bad Gateway</body></html>") << held
         << Varo_Call::unknownOutcomeText("SF-R1");

@@ -17,6 +17,8 @@
 
 using namespace varo::test;
 
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
 namespace {
 
 const QString kFind = OrderByConditionFindRequest::methodName();
@@ -60,6 +62,7 @@ private slots:
     void pagesThroughTwentyFive();
     void refusedPageSizeSendsNothing_data();
     void refusedPageSizeSendsNothing();
+    void failureWithoutTextNamesTheStep_data();
     void failureWithoutTextNamesTheStep();
     void cellsSelectNoRowButOfferTheirText();
     void scanUnderItsQueryGoesToTheStation();
@@ -164,13 +167,28 @@ void TestDlgScanInfo::refusedPageSizeSendsNothing()
     QCOMPARE(fx.service.lastCall(kFind).params.value("pageSize").toString(), QStringLiteral("200"));
 }
 
+void TestDlgScanInfo::failureWithoutTextNamesTheStep_data()
+{
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("an empty 503") << RouterReply::httpStatus(503)
+                                  << "查询未处理的物流单失败（服务器返回 HTTP 503，错误代码 403）";
+    // Rows in no list: told, not shown as none under a total of 5.
+    const QString unusable = QStringLiteral("查询未处理的物流单失败（服务器返回的数据无法使用，错误代码 -1）");
+    QTest::newRow("result missing") << RouterReply::json({{"errors", QJsonArray()}, {"totalCount", 5}}) << unusable;
+    QTest::newRow("result an object") << RouterReply::json(
+        {{"result", QJsonObject{{"number", "SF1"}}}, {"totalCount", 5}})
+                                      << unusable;
+}
+
 void TestDlgScanInfo::failureWithoutTextNamesTheStep()
 {
+    QFETCH(RouterReply, reply);
+    QFETCH(QString, told);
     StationFixture fx;
-    fx.service.setReply(kFind, RouterReply::httpStatus(503));
+    fx.service.setReply(kFind, reply);
     Varo_Dlg_Scan_Info list(QStringLiteral("SHIPPING"));
-    QCOMPARE(fx.messages().size(), 1);
-    QVERIFY2(fx.messages().first().contains("错误代码"), qPrintable(fx.messages().first()));
+    QCOMPARE(fx.messages(), QStringList{told});
     QCOMPARE(textOf(list, "label_totalCount"), QStringLiteral("0"));
     QCOMPARE(textOf(list, "label_pageTotalNumber"), QStringLiteral("1"));
     QVERIFY(runningNumbers(list).isEmpty());

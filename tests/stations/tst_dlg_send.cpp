@@ -184,13 +184,23 @@ void TestDlgSend::singleRefusals_data()
     QTest::newRow("shipment refused") << FreightFlags{true, true} << no
                                       << RouterReply::errors({"库存不足", "批次已冻结"})
                                       << QStringList{"库存不足\n批次已冻结\n"} << QStringList{kFind, kShip} << false;
-    QTest::newRow("shipment refused without a text")
-        << FreightFlags{true, true} << no << RouterReply::httpStatus(503)
-        << QStringList{"发货失败!（服务器返回 HTTP 503，错误代码 403）"} << QStringList{kFind, kShip} << false;
+    // Under an error status too, in the service's words.
+    QTest::newRow("shipment refused under a 500")
+        << FreightFlags{true, true} << no
+        << RouterReply::httpStatus(500, R"({"errors":[{"message":"服务器内部错误"}]})") << QStringList{"服务器内部错误"}
+        << QStringList{kFind, kShip} << false;
     // The service may have shipped it, or held it: neither is told as failed,
     // and the waybill stays named.
     const RouterReply page = RouterReply::raw("<html><body>502 Bad Gateway</body></html>");
     const QString unknown = Varo_Call::unknownOutcomeText("SF2001");
+    QTest::newRow("shipment's reply an empty 503") << FreightFlags{true, true} << no << RouterReply::httpStatus(503)
+                                                   << QStringList{unknown} << QStringList{kFind, kShip} << true;
+    QTest::newRow("shipment's reply a 500 page")
+        << FreightFlags{true, true} << no << RouterReply::httpStatus(500, page.body) << QStringList{unknown}
+        << QStringList{kFind, kShip} << true;
+    QTest::newRow("shipment's reply a 503 page")
+        << FreightFlags{true, true} << no << RouterReply::httpStatus(503, page.body) << QStringList{unknown}
+        << QStringList{kFind, kShip} << true;
     QTest::newRow("shipment's reply a gateway's page")
         << FreightFlags{true, true} << no << page << QStringList{unknown} << QStringList{kFind, kShip} << true;
     QTest::newRow("shipment's reply a gateway's 502") << FreightFlags{true, true} << no << RouterReply::httpStatus(502)

@@ -349,11 +349,18 @@ void TestDlgWeigh::confirmOutcomes_data()
     QTest::newRow("weighing refused: the service's text alone")
         << true << false << no << acceptedReply() << RouterReply::error("7", "该单已称重") << QStringList{"该单已称重"}
         << QStringList{kWeigh} << true << "";
-    QTest::newRow("weighing refused without a text")
-        << true << false << no << acceptedReply() << RouterReply::httpStatus(503)
-        << QStringList{"称重失败!（服务器返回 HTTP 503，错误代码 403）"} << QStringList{kWeigh} << true << "";
+    QTest::newRow("weighing refused under a 500")
+        << true << false << no << acceptedReply()
+        << RouterReply::httpStatus(500, R"({"errors":[{"message":"服务器内部错误"}]})") << QStringList{"服务器内部错误"}
+        << QStringList{kWeigh} << true << "";
     // The service may have weighed it, or held it: neither is told as failed.
     const RouterReply page = RouterReply::raw("<html><body>502 Bad Gateway</body></html>");
+    QTest::newRow("weighing's reply an empty 503")
+        << true << false << no << acceptedReply() << RouterReply::httpStatus(503)
+        << QStringList{Varo_Call::unknownOutcomeText("SF2002")} << QStringList{kWeigh} << true << "";
+    QTest::newRow("weighing's reply a 500 page")
+        << true << false << no << acceptedReply() << RouterReply::httpStatus(500, page.body)
+        << QStringList{Varo_Call::unknownOutcomeText("SF2002")} << QStringList{kWeigh} << true << "";
     QTest::newRow("weighing's reply a gateway's page")
         << true << false << no << acceptedReply() << page << QStringList{Varo_Call::unknownOutcomeText("SF2002")}
         << QStringList{kWeigh} << true << "";

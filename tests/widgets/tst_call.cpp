@@ -137,8 +137,9 @@ void tst_Call::toldAndLogged_data()
     QTest::newRow("reply over the limit")
         << "huge" << Varo_Http::ReplyTooLarge << kStep + "（服务器回复过大，错误代码 -2）"
         << QStringList{kMethod, "larger than"} << kMethod << QString();
-    // A call that changes something, whose reply cannot be read or is a
-    // gateway's 502 or 504, may have been carried out all the same.
+    // A call that changes something, whose reply cannot be read, is a
+    // gateway's 502 or 504 or any error status without the service's words,
+    // may have been carried out all the same.
     QTest::newRow("reply not JSON, to a ship")
         << "notjson" << -1 << unknown << QStringList{kShip, "服务器回复无法解析", "outcome is unknown"} << kShip
         << QString();
@@ -148,6 +149,23 @@ void tst_Call::toldAndLogged_data()
                                          << QStringList{kShip, "HTTP 502", "outcome is unknown"} << kShip << QString();
     QTest::newRow("HTTP 504, to a hold") << "http504" << int(QNetworkReply::UnknownServerError) << unknown
                                          << QStringList{kHold, "HTTP 504", "outcome is unknown"} << kHold << QString();
+    const QString unknownOfOne = QStringLiteral("已停止等待服务器答复, 结果未知: ZT7300000001\n请重新扫描或查询确认");
+    QTest::newRow("HTTP 500 with a gateway's page, to a ship for a number")
+        << "page500" << int(QNetworkReply::InternalServerError) << unknownOfOne
+        << QStringList{kShip, "HTTP 500", "outcome is unknown"} << kShip << QStringLiteral("ZT7300000001");
+    QTest::newRow("HTTP 503 with a gateway's page, to a hold")
+        << "page503" << int(QNetworkReply::ServiceUnavailableError) << unknown
+        << QStringList{kHold, "HTTP 503", "outcome is unknown"} << kHold << QString();
+    QTest::newRow("HTTP 500 with the service's refusal without a word, to a ship for a number")
+        << "unsaid500" << int(QNetworkReply::InternalServerError) << unknownOfOne
+        << QStringList{kShip, "HTTP 500", "outcome is unknown"} << kShip << QStringLiteral("ZT7300000001");
+    // Under an error status too, the service's own refusal is told in its words.
+    QTest::newRow("HTTP 500 with the service's refusal, to a ship")
+        << "refusal500" << -1 << kStep + "\n服务器内部错误" << QStringList{kShip, "服务器内部错误"} << kShip
+        << QString();
+    QTest::newRow("HTTP 404 with the service's refusal, to a query")
+        << "refusal404" << -1 << kStep + "\n服务器内部错误" << QStringList{kMethod, "服务器内部错误"} << kMethod
+        << QString();
     // The operator closes the busy cover: the service may still carry the
     // call out, so nothing is said to have failed or been cancelled.
     QTest::newRow("operator stops waiting")
@@ -201,6 +219,14 @@ void tst_Call::toldAndLogged()
         service->script(method, RouterReply::httpStatus(504, "<html>gateway time-out</html>"));
     else if (kind == "http500")
         service->script(method, RouterReply::httpStatus(500, "internal error"));
+    else if (kind == "page500" || kind == "page503")
+        service->script(method, RouterReply::httpStatus(kind == "page500" ? 500 : 503,
+                                                        "<html><body><h1>Service Unavailable</h1></body></html>"));
+    else if (kind == "unsaid500")
+        service->script(method, RouterReply::httpStatus(500, R"({"errors":[{"code":"E9"}]})"));
+    else if (kind == "refusal500" || kind == "refusal404")
+        service->script(method, RouterReply::httpStatus(kind == "refusal500" ? 500 : 404,
+                                                        R"({"errors":[{"message":"服务器内部错误"}]})"));
     else if (kind == "notjson")
         service->script(method, RouterReply::raw("<html>gateway</html>"));
     else if (kind == "cutjson")

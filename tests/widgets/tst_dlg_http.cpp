@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
@@ -86,7 +87,8 @@ void tst_DlgHttp::resultCode_data()
     QTest::newRow("service error with code") << "error" << -1 << "运单号不存在";
     QTest::newRow("service errors array") << "errors" << -1 << "已扫描";
     QTest::newRow("reply not JSON") << "raw" << -1 << "";
-    QTest::newRow("HTTP 500") << "http500" << int(QNetworkReply::InternalServerError) << "";
+    // Under an error status only the service's refusal in words is read.
+    QTest::newRow("HTTP 500 with the service's refusal") << "http500" << -1 << "服务器内部错误";
 }
 
 void tst_DlgHttp::resultCode()
@@ -104,7 +106,7 @@ void tst_DlgHttp::resultCode()
     else if (kind == "raw")
         reply = RouterReply::raw("<html>gateway</html>");
     else if (kind == "http500")
-        reply = RouterReply::httpStatus(500, R"({"code":"X","message":"not to be read"})");
+        reply = RouterReply::httpStatus(500, QJsonDocument(QJsonObject{{"code", "X"}, {"message", message}}).toJson());
     service->script(kMethod, reply.heldUntilReleased());
 
     StationWindow station;
