@@ -167,10 +167,11 @@ constexpr int kHoldMs = kRunGapMs + 20;
 // A key the program has not let act yet, kept in the one queue in the order
 // pressed, with what it waits for: the run it was pressed among to be
 // judged (it acts on its window then), the list's typing to end (it goes to
-// the list, or is dropped with the run it was part of).
+// the list, or is dropped with the run it was part of), or the window whose
+// home kept it, as it worked or opened, to be free.
 struct HeldKey
 {
-    enum Gate { Judged, ListRun };
+    enum Gate { Judged, ListRun, Free };
     QPointer<QWidget> receiver;
     QEvent::Type type;
     int key;
@@ -178,7 +179,9 @@ struct HeldKey
     QString text;
     ulong stamp = 0;
     Gate gate = Judged;
-    bool open = false; // what it waits for has come
+    bool open = false;   // what it waits for has come
+    QPointer<QObject> home{}; // Free: the home that keeps it
+    bool first = false;  // Free: typed before anything else the home keeps now
 };
 
 // Where a key lands, by the rows of the table in the header.
@@ -252,16 +255,73 @@ public:
 
     // A key held back acts, as the keyboard delivers it with the time it was
     // typed at (a shortcut of its window, or the widget with the keyboard),
-    // and is judged no second time.
-    void press(const HeldKey &key)
+    // and is judged no second time. False when it came back to its home
+    // (keptAgain): its window is covered again.
+    bool press(const HeldKey &key)
     {
         QWindow *window = key.receiver ? key.receiver->windowHandle() : nullptr;
         if (!window || !window->isVisible())
-            return;
+            return true;
         const HeldKey pressing = std::exchange(m_pressing, key);
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
             window, key.stamp, QEvent::KeyPress, key.key, key.modifiers, key.text);
-        m_pressing = pressing;
+        return std::exchange(m_pressing, pressing).gate == key.gate;
+    }
+
+    // A home keeps a key that acts, pressed while its window works or opens.
+    void keep(const QKeyEvent &event, QObject *home, bool first)
+    {
+        m_queue.append({qobject_cast<QWidget *>(home->parent()), QEvent::KeyPress, event.key(), event.modifiers(),
+                        QString(), event.timestamp(), HeldKey::Free, false, home, first});
+    }
+
+    // The key being pressed reached its home again: it waits, first, for
+    // the window to be free again.
+    bool keptAgain(const QKeyEvent &event)
+    {
+        if (m_pressing.gate != HeldKey::Free || m_pressing.stamp != event.timestamp() || m_pressing.key != event.key())
+            return false;
+        m_queue.prepend(m_pressing);
+        m_pressing.gate = HeldKey::Judged; // once
+        return true;
+    }
+
+    bool keeps(const QObject *home) const
+    {
+        return std::any_of(m_queue.cbegin(), m_queue.cend(), [home](const HeldKey &key) { return key.home == home; });
+    }
+
+    // The one way a kept key acts: off the front, once each (out before it
+    // is handed on, so a pass ends), until one whose gate is shut; a home's
+    // is open while it hands out (`home`; `first`: only what it kept before
+    // anything else it keeps now).
+    void dispatch(const QObject *home = nullptr, bool first = false)
+    {
+        const auto open = [&](const HeldKey &key) {
+            return !key.receiver || (key.gate == HeldKey::Free ? !key.home || (key.home == home && (!first || key.first))
+                                                               : key.open);
+        };
+        while (!m_queue.isEmpty() && open(m_queue.first())) {
+            const HeldKey key = m_queue.takeFirst();
+            if (key.gate != HeldKey::ListRun && !press(key))
+                return;
+            if (key.gate != HeldKey::ListRun || !key.receiver)
+                continue;
+            QKeyEvent copy(key.type, key.key, key.modifiers, key.text); // judged when it was held
+            m_replaying = true;
+            QCoreApplication::sendEvent(key.receiver, &copy);
+            m_replaying = false;
+        }
+    }
+
+    // The keys `from` keeps are `to`'s now (none: dropped, with its window).
+    void moved(const QObject *from, QObject *to)
+    {
+        for (int i = m_queue.size() - 1; i >= 0; --i)
+            if (m_queue.at(i).home == from && !(m_queue[i].home = to))
+                m_queue.removeAt(i);
+            else if (to && m_queue.at(i).home == to)
+                m_queue[i].receiver = qobject_cast<QWidget *>(to->parent());
     }
 
     void errorTone(QWidget *widget)
@@ -587,7 +647,7 @@ private:
         if (scan && !kept(HeldKey::Judged).isEmpty() && (place.kind == Place::Field || place.kind == Place::Window)
             && place.where)
             m_runs.holdAt(place.where, Place::Cut);
-        dispatch(HeldKey::Judged);
+        openGate(HeldKey::Judged);
     }
 
     // The keys kept that wait for `gate`, in the order pressed.
@@ -601,25 +661,14 @@ private:
 
     // What the keys kept for `gate` wait for has come (`opened`: they act
     // now), or has gone with their run (they are dropped).
-    void dispatch(HeldKey::Gate gate, bool opened = true)
+    void openGate(HeldKey::Gate gate, bool opened = true)
     {
         for (int i = m_queue.size() - 1; i >= 0; --i)
             if (m_queue.at(i).gate == gate && !(m_queue[i].open = opened))
                 m_queue.removeAt(i);
-        // The one way a kept key acts: off the front, once each (out before
-        // it is handed on, so a pass ends), until one whose gate is shut.
-        while (!m_queue.isEmpty() && (m_queue.first().open || !m_queue.first().receiver)) {
-            const HeldKey key = m_queue.takeFirst();
-            if (key.gate == HeldKey::Judged || !key.receiver) {
-                press(key);
-                continue;
-            }
-            QKeyEvent copy(key.type, key.key, key.modifiers, key.text); // judged when it was held
-            m_replaying = true;
-            QCoreApplication::sendEvent(key.receiver, &copy);
-            m_replaying = false;
-        }
+        dispatch();
     }
+
 
     // A key comes while keys wait behind the run: they act first. One that
     // moved the keyboard sends this key where the keyboard went.
@@ -709,7 +758,7 @@ private:
                 home->runArrives(QString());
             break;
         case Place::List:
-            dispatch(HeldKey::ListRun, false); // its held keys go on with the run, not to the list
+            openGate(HeldKey::ListRun, false); // its held keys go on with the run, not to the list
             [[fallthrough]];
         case Place::Cut:
             m_holdTimer.stop(); // the scan goes on
@@ -796,7 +845,7 @@ private:
             arrive(m_runs.going(), static_cast<QWidget *>(cut.where.data()));
         m_runs.end(stamp);
         if (byReturn || m_runs.going().place.kind != Place::List)
-            dispatch(HeldKey::ListRun, !byReturn);
+            openGate(HeldKey::ListRun, !byReturn);
     }
 
     // ---- Acting on a key ----
@@ -1197,9 +1246,29 @@ SyncStep::~SyncStep()
         Varo_ScanHome::deliverAllSoon();
 }
 
-void pressKept(QWidget *window, int key, Qt::KeyboardModifiers modifiers, ulong stamp)
+void keepKey(const QKeyEvent &event, QObject *home, bool first)
 {
-    Guard::instance().press({window, QEvent::KeyPress, key, modifiers, QString(), stamp});
+    Guard::instance().keep(event, home, first);
+}
+
+bool keptAgain(const QKeyEvent &event)
+{
+    return Guard::instance().keptAgain(event);
+}
+
+bool keepsKeys(const QObject *home)
+{
+    return Guard::instance().keeps(home);
+}
+
+void keysMoved(const QObject *from, QObject *to)
+{
+    Guard::instance().moved(from, to);
+}
+
+void pressKept(const QObject *home, bool first)
+{
+    Guard::instance().dispatch(home, first);
 }
 
 bool stepRunning()
