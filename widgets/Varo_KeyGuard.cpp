@@ -255,17 +255,16 @@ public:
 
     // A key held back acts, as the keyboard delivers it with the time it was
     // typed at (a shortcut of its window, or the widget with the keyboard),
-    // and is judged no second time. False when it came back to its home
-    // (keptAgain): its window is covered again.
-    bool press(const HeldKey &key)
+    // and is judged no second time.
+    void press(const HeldKey &key)
     {
         QWindow *window = key.receiver ? key.receiver->windowHandle() : nullptr;
         if (!window || !window->isVisible())
-            return true;
+            return;
         const HeldKey pressing = std::exchange(m_pressing, key);
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
             window, key.stamp, QEvent::KeyPress, key.key, key.modifiers, key.text);
-        return std::exchange(m_pressing, pressing).gate == key.gate;
+        m_pressing = pressing;
     }
 
     // A home keeps a key that acts, pressed while its window works or opens.
@@ -273,17 +272,6 @@ public:
     {
         m_queue.append({qobject_cast<QWidget *>(home->parent()), QEvent::KeyPress, event.key(), event.modifiers(),
                         QString(), event.timestamp(), HeldKey::Free, false, home, first});
-    }
-
-    // The key being pressed reached its home again: it waits, first, for
-    // the window to be free again.
-    bool keptAgain(const QKeyEvent &event)
-    {
-        if (m_pressing.gate != HeldKey::Free || m_pressing.stamp != event.timestamp() || m_pressing.key != event.key())
-            return false;
-        m_queue.prepend(m_pressing);
-        m_pressing.gate = HeldKey::Judged; // once
-        return true;
     }
 
     bool keeps(const QObject *home) const
@@ -294,19 +282,20 @@ public:
     // The one way a kept key acts: off the front, once each (out before it
     // is handed on, so a pass ends), until one whose gate is shut; a home's
     // is open while it hands out (`home`; `first`: only what it kept before
-    // anything else it keeps now).
+    // anything else it keeps now) and no cover has gone up over its window.
     void dispatch(const QObject *home = nullptr, bool first = false)
     {
         const auto open = [&](const HeldKey &key) {
-            return !key.receiver || (key.gate == HeldKey::Free ? !key.home || (key.home == home && (!first || key.first))
-                                                               : key.open);
+            return !key.receiver || !(key.gate == HeldKey::Free ? key.home && (key.home != home || (first && !key.first)
+                                                                               || isUnderOverlay(key.receiver))
+                                                                : !key.open);
         };
         while (!m_queue.isEmpty() && open(m_queue.first())) {
             const HeldKey key = m_queue.takeFirst();
-            if (key.gate != HeldKey::ListRun && !press(key))
-                return;
-            if (key.gate != HeldKey::ListRun || !key.receiver)
+            if (key.gate != HeldKey::ListRun || !key.receiver) {
+                press(key);
                 continue;
+            }
             QKeyEvent copy(key.type, key.key, key.modifiers, key.text); // judged when it was held
             m_replaying = true;
             QCoreApplication::sendEvent(key.receiver, &copy);
@@ -1249,11 +1238,6 @@ SyncStep::~SyncStep()
 void keepKey(const QKeyEvent &event, QObject *home, bool first)
 {
     Guard::instance().keep(event, home, first);
-}
-
-bool keptAgain(const QKeyEvent &event)
-{
-    return Guard::instance().keptAgain(event);
 }
 
 bool keepsKeys(const QObject *home)

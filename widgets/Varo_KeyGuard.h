@@ -160,9 +160,8 @@ void keysMoved(const QObject *from, QObject *to); // none: dropped, with its win
 // The keys `home` keeps act now, from the front of the queue while they
 // stand there (`first`: only those typed before anything else it keeps),
 // once each, as the keyboard delivers them with the time they were typed
-// at. One that reaches the home again (keptAgain: true) waits at the front.
+// at, until a cover goes up over its window again.
 void pressKept(const QObject *home, bool first);
-bool keptAgain(const QKeyEvent &event);
 
 // The guard's clock (ms); `typed`: when the key being judged was typed on it,
 // by its own time, however late it is handled (now, when none is judged).

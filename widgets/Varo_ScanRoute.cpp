@@ -268,9 +268,6 @@ bool Varo_ScanHome::opening() const
 
 void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
 {
-    // The kept key being handed on came back: it is no new key, and is kept no second time.
-    if (Varo_KeyGuard::keptAgain(event))
-        return;
     // A window still opening over this one is what the operator waits for:
     // what is typed meanwhile is its own (a full-screen window runs its
     // first calls before it is shown, behind a cover over this one).
