@@ -167,21 +167,25 @@ constexpr int kHoldMs = kRunGapMs + 20;
 // A key the program has not let act yet, kept in the one queue in the order
 // pressed, with what it waits for: the run it was pressed among to be
 // judged (it acts on its window then), the list's typing to end (it goes to
-// the list, or is dropped with the run it was part of), or the window whose
-// home kept it, as it worked or opened, to be free.
+// the list, or is dropped with the run it was part of), or the window of
+// the home that kept it (its receiver), as it worked or opened, to be free.
 struct HeldKey
 {
     enum Gate { Judged, ListRun, Free };
-    QPointer<QWidget> receiver;
+    QPointer<QObject> receiver;
     QEvent::Type type;
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
     ulong stamp = 0;
     Gate gate = Judged;
-    bool open = false;   // what it waits for has come
-    QPointer<QObject> home{}; // Free: the home that keeps it
-    bool first = false;  // Free: typed before anything else the home keeps now
+    bool open = false;  // what it waits for has come
+    bool first = false; // Free: typed before anything else the home keeps now
+
+    QWidget *widget() const
+    {
+        return qobject_cast<QWidget *>(gate == Free && receiver ? receiver->parent() : receiver.data());
+    }
 };
 
 // Where a key lands, by the rows of the table in the header.
@@ -258,7 +262,7 @@ public:
     // and is judged no second time.
     void press(const HeldKey &key)
     {
-        QWindow *window = key.receiver ? key.receiver->windowHandle() : nullptr;
+        QWindow *window = key.widget() ? key.widget()->windowHandle() : nullptr;
         if (!window || !window->isVisible())
             return;
         const HeldKey pressing = std::exchange(m_pressing, key);
@@ -267,17 +271,7 @@ public:
         m_pressing = pressing;
     }
 
-    // A home keeps a key that acts, pressed while its window works or opens.
-    void keep(const QKeyEvent &event, QObject *home, bool first)
-    {
-        m_queue.append({qobject_cast<QWidget *>(home->parent()), QEvent::KeyPress, event.key(), event.modifiers(),
-                        QString(), event.timestamp(), HeldKey::Free, false, home, first});
-    }
-
-    bool keeps(const QObject *home) const
-    {
-        return std::any_of(m_queue.cbegin(), m_queue.cend(), [home](const HeldKey &key) { return key.home == home; });
-    }
+    QList<HeldKey> &queue() { return m_queue; }
 
     // The one way a kept key acts: off the front, once each (out before it
     // is handed on, so a pass ends), until one whose gate is shut; a home's
@@ -286,9 +280,9 @@ public:
     void dispatch(const QObject *home = nullptr, bool first = false)
     {
         const auto open = [&](const HeldKey &key) {
-            return !key.receiver || !(key.gate == HeldKey::Free ? key.home && (key.home != home || (first && !key.first)
-                                                                               || isUnderOverlay(key.receiver))
-                                                                : !key.open);
+            if (!key.receiver || key.gate != HeldKey::Free)
+                return !key.receiver || key.open;
+            return key.receiver == home && (!first || key.first) && !isUnderOverlay(key.widget());
         };
         while (!m_queue.isEmpty() && open(m_queue.first())) {
             const HeldKey key = m_queue.takeFirst();
@@ -301,16 +295,6 @@ public:
             QCoreApplication::sendEvent(key.receiver, &copy);
             m_replaying = false;
         }
-    }
-
-    // The keys `from` keeps are `to`'s now (none: dropped, with its window).
-    void moved(const QObject *from, QObject *to)
-    {
-        for (int i = m_queue.size() - 1; i >= 0; --i)
-            if (m_queue.at(i).home == from && !(m_queue[i].home = to))
-                m_queue.removeAt(i);
-            else if (to && m_queue.at(i).home == to)
-                m_queue[i].receiver = qobject_cast<QWidget *>(to->parent());
     }
 
     void errorTone(QWidget *widget)
@@ -1237,17 +1221,22 @@ SyncStep::~SyncStep()
 
 void keepKey(const QKeyEvent &event, QObject *home, bool first)
 {
-    Guard::instance().keep(event, home, first);
+    Guard::instance().queue().append({home, QEvent::KeyPress, event.key(), event.modifiers(), QString(),
+                                      event.timestamp(), HeldKey::Free, false, first});
 }
 
 bool keepsKeys(const QObject *home)
 {
-    return Guard::instance().keeps(home);
+    const QList<HeldKey> &queue = Guard::instance().queue();
+    return std::any_of(queue.cbegin(), queue.cend(), [home](const HeldKey &key) { return key.receiver == home; });
 }
 
 void keysMoved(const QObject *from, QObject *to)
 {
-    Guard::instance().moved(from, to);
+    QList<HeldKey> &queue = Guard::instance().queue();
+    for (int i = queue.size() - 1; i >= 0; --i)
+        if (queue.at(i).receiver == from && !(queue[i].receiver = to))
+            queue.removeAt(i);
 }
 
 void pressKept(const QObject *home, bool first)
