@@ -548,7 +548,7 @@ void Varo_ScanHome::deliver()
             return;
         // In the order typed: an Escape pressed before a scan closes the
         // window first, and the scan goes back to the window it was opened from.
-        pressKeptKeys(true);
+        Varo_KeyGuard::pressKept(this, true);
         if (!self || !m_window)
             return;
     }
@@ -556,7 +556,7 @@ void Varo_ScanHome::deliver()
         return handToOpener();
     handOut();
     if (self)
-        pressKeptKeys();
+        Varo_KeyGuard::pressKept(this, false);
     // The typing handed on under another window's secret has been judged.
     if (self && m_scans.typed.isEmpty() && !Varo_KeyGuard::typingKeptBy(this))
         m_lent = {};
@@ -818,17 +818,6 @@ QString Varo_ScanHome::forLog(const QStringList &numbers) const
     const int hidden = numbers.size() - written.size();
     return written.join(QLatin1Char(' '))
            + (hidden > 0 ? QStringLiteral(" (%1 not written: a password's)").arg(hidden) : QString());
-}
-
-// The keys that act, kept while the window worked or opened, in the order pressed.
-void Varo_ScanHome::pressKeptKeys(bool first)
-{
-    // It is free for them: what else it keeps waits, and does not hold them back.
-    const QPointer<Varo_ScanHome> self(this);
-    m_delivering = true;
-    Varo_KeyGuard::pressKept(this, first);
-    if (self)
-        m_delivering = false;
 }
 
 // Into the field: a number stands there selected, not acted on, so the next

@@ -239,8 +239,6 @@ private:
     void toneDropped(Varo_TypedScans &scans);
     void deliver();
     void handOut();
-    // `first`: only those typed before anything kept now (they act first).
-    void pressKeptKeys(bool first = false);
     bool holds() const { return !(m_scans.isEmpty() && m_led.isEmpty()) || Varo_KeyGuard::keepsKeys(this); }
     void collect(Varo_TypedScans led, Varo_TypedScans scans);
     // `order`: all that is handed out, in the order typed; what is told keeps it.
