@@ -642,7 +642,6 @@ private:
         dispatch();
     }
 
-
     // A key comes while keys wait behind the run: they act first. One that
     // moved the keyboard sends this key where the keyboard went.
     bool keyAfterWaiting(QWidget *widget, QKeyEvent *event)
@@ -653,8 +652,8 @@ private:
             QCoreApplication::sendEvent(m_redirect.receiver, event);
             return true;
         }
-        if (kept(HeldKey::Judged).isEmpty() || event->type() == QEvent::KeyRelease || stamp == 0 || isModifierKey(event->key())
-            || isLastPress(*event))
+        if (kept(HeldKey::Judged).isEmpty() || event->type() == QEvent::KeyRelease || stamp == 0
+            || isModifierKey(event->key()) || isLastPress(*event))
             return false;
         const QPointer<QWidget> before = QApplication::focusWidget();
         pressBehind(m_runs.inBurst(stamp)
