@@ -640,6 +640,9 @@ private:
             if (m_queue.at(i).gate == gate && !(m_queue[i].open = opened))
                 m_queue.removeAt(i);
         dispatch();
+        // What stands first waits for its home, which looks again.
+        if (!m_queue.isEmpty() && m_queue.first().gate == HeldKey::Free)
+            Varo_ScanHome::deliverAllSoon();
     }
 
     // A key comes while keys wait behind the run: they act first. One that
