@@ -164,14 +164,28 @@ constexpr int kPauseLookMs = 30;
 // not handed over yet: a held run's first look.
 constexpr int kHoldMs = kRunGapMs + 20;
 
+// A key the program has not let act yet, kept in the one queue in the order
+// pressed, with what it waits for: the run it was pressed among to be
+// judged (it acts on its window then), the list's typing to end (it goes to
+// the list, or is dropped with the run it was part of), or the window of
+// the home that kept it (its receiver), as it worked or opened, to be free.
 struct HeldKey
 {
-    QPointer<QWidget> receiver;
+    enum Gate { Judged, ListRun, Free };
+    QPointer<QObject> receiver;
     QEvent::Type type;
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
     ulong stamp = 0;
+    Gate gate = Judged;
+    bool open = false;  // what it waits for has come
+    bool first = false; // Free: typed before anything else the home keeps now
+
+    QWidget *widget() const
+    {
+        return qobject_cast<QWidget *>(gate == Free && receiver ? receiver->parent() : receiver.data());
+    }
 };
 
 // Where a key lands, by the rows of the table in the header.
@@ -248,13 +262,39 @@ public:
     // and is judged no second time.
     void press(const HeldKey &key)
     {
-        QWindow *window = key.receiver ? key.receiver->windowHandle() : nullptr;
+        QWindow *window = key.widget() ? key.widget()->windowHandle() : nullptr;
         if (!window || !window->isVisible())
             return;
         const HeldKey pressing = std::exchange(m_pressing, key);
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
             window, key.stamp, QEvent::KeyPress, key.key, key.modifiers, key.text);
         m_pressing = pressing;
+    }
+
+    QList<HeldKey> &queue() { return m_queue; }
+
+    // The one way a kept key acts: off the front, once each (out before it
+    // is handed on, so a pass ends), until one whose gate is shut; a home's
+    // is open while it hands out (`home`; `first`: only what it kept before
+    // anything else it keeps now) and no cover has gone up over its window.
+    void dispatch(const QObject *home = nullptr, bool first = false)
+    {
+        const auto open = [&](const HeldKey &key) {
+            if (!key.receiver || key.gate != HeldKey::Free)
+                return !key.receiver || key.open;
+            return key.receiver == home && (!first || key.first) && !isUnderOverlay(key.widget());
+        };
+        while (!m_queue.isEmpty() && open(m_queue.first())) {
+            const HeldKey key = m_queue.takeFirst();
+            if (key.gate != HeldKey::ListRun || !key.receiver) {
+                press(key);
+                continue;
+            }
+            QKeyEvent copy(key.type, key.key, key.modifiers, key.text); // judged when it was held
+            m_replaying = true;
+            QCoreApplication::sendEvent(key.receiver, &copy);
+            m_replaying = false;
+        }
     }
 
     void errorTone(QWidget *widget)
@@ -345,7 +385,8 @@ private:
         connect(&m_holdTimer, &QTimer::timeout, this, [this] {
             // Only once the event loop has seen the pause (a typing's held for a list, a run's for a row's
             // Space): after a busy moment the next key, typed in time, may still wait in the queue.
-            if (!m_runs.lookedPaused(now(), !m_held.isEmpty() && m_held.first().key != Qt::Key_Space))
+            const QList<HeldKey> held = kept(HeldKey::ListRun);
+            if (!m_runs.lookedPaused(now(), !held.isEmpty() && held.first().key != Qt::Key_Space))
                 return m_holdTimer.start(kPauseLookMs);
             endRun(false);
             pressBehind(false);
@@ -520,18 +561,19 @@ private:
             Varo_ScanHome::deliverAllSoon();
         // Under a question, or where no text is taken, a person's typing is one, however paused, and so is
         // one held for a list, to its Return: three keys or more pick nothing; a scan's are dropped too.
+        const QList<HeldKey> listKeys = kept(HeldKey::ListRun);
         QString list;
-        for (const HeldKey &one : qAsConst(m_held))
+        for (const HeldKey &one : listKeys)
             list += one.type == QEvent::KeyPress && Varo_KeyRun::isReturn(key) ? one.text : QString();
         m_press.told = isNumber(list) ? list : typed.text;
         m_endsTyping =
             (endsRun && ended.isScan()
-             && (ended.untaken > 0 || !m_held.isEmpty() || (ended.isBurst() && where != Landing::ScanField)))
+             && (ended.untaken > 0 || !listKeys.isEmpty() || (ended.isBurst() && where != Landing::ScanField)))
             || ((where == Landing::Overlay || where == Landing::NoText) && typed.isScan() && typed.untaken > 0)
             || isNumber(list);
         // One or two keys held for a list go on to it before the Return, which acts after them.
         if (Varo_KeyRun::isReturn(key)) {
-            m_press.afterTyping = m_press.afterTyping && (m_held.isEmpty() || isNumber(list));
+            m_press.afterTyping = m_press.afterTyping && (listKeys.isEmpty() || isNumber(list));
             endRun((endsRun && ended.isScan()) || isNumber(list), endsRun && where == Landing::ScanField);
         } else if (cutRun(stamp)) {
             // Keys act in the order pressed. A key among a run's keys that
@@ -545,7 +587,7 @@ private:
             if (field) {
                 m_press.waits = m_runs.typing().length > m_runs.going().length;
                 if (m_press.waits)
-                    m_behind.append({widget->window(), QEvent::KeyPress, key, event.modifiers(), event.text(), stamp});
+                    m_queue.append({widget->window(), QEvent::KeyPress, key, event.modifiers(), event.text(), stamp});
                 else
                     m_runs.holdAt(place.where, Place::Cut);
                 m_holdTimer.start(kHoldMs); // no next key: the run is over
@@ -575,10 +617,32 @@ private:
     void pressBehind(bool scan)
     {
         const Place &place = m_runs.going().place;
-        if (scan && !m_behind.isEmpty() && (place.kind == Place::Field || place.kind == Place::Window) && place.where)
+        if (scan && !kept(HeldKey::Judged).isEmpty() && (place.kind == Place::Field || place.kind == Place::Window)
+            && place.where)
             m_runs.holdAt(place.where, Place::Cut);
-        for (const HeldKey &key : std::exchange(m_behind, {}))
-            press(key);
+        openGate(HeldKey::Judged);
+    }
+
+    // The keys kept that wait for `gate`, in the order pressed.
+    QList<HeldKey> kept(HeldKey::Gate gate) const
+    {
+        QList<HeldKey> keys;
+        std::copy_if(m_queue.cbegin(), m_queue.cend(), std::back_inserter(keys),
+                     [gate](const HeldKey &key) { return key.gate == gate; });
+        return keys;
+    }
+
+    // What the keys kept for `gate` wait for has come (`opened`: they act
+    // now), or has gone with their run (they are dropped).
+    void openGate(HeldKey::Gate gate, bool opened = true)
+    {
+        for (int i = m_queue.size() - 1; i >= 0; --i)
+            if (m_queue.at(i).gate == gate && !(m_queue[i].open = opened))
+                m_queue.removeAt(i);
+        dispatch();
+        // What stands first waits for its home, which looks again.
+        if (!m_queue.isEmpty() && m_queue.first().gate == HeldKey::Free)
+            Varo_ScanHome::deliverAllSoon();
     }
 
     // A key comes while keys wait behind the run: they act first. One that
@@ -591,8 +655,8 @@ private:
             QCoreApplication::sendEvent(m_redirect.receiver, event);
             return true;
         }
-        if (m_behind.isEmpty() || event->type() == QEvent::KeyRelease || stamp == 0 || isModifierKey(event->key())
-            || isLastPress(*event))
+        if (kept(HeldKey::Judged).isEmpty() || event->type() == QEvent::KeyRelease || stamp == 0
+            || isModifierKey(event->key()) || isLastPress(*event))
             return false;
         const QPointer<QWidget> before = QApplication::focusWidget();
         pressBehind(m_runs.inBurst(stamp)
@@ -669,7 +733,7 @@ private:
                 home->runArrives(QString());
             break;
         case Place::List:
-            m_held.clear(); // its held keys go on with the run, not to the list
+            openGate(HeldKey::ListRun, false); // its held keys go on with the run, not to the list
             [[fallthrough]];
         case Place::Cut:
             m_holdTimer.stop(); // the scan goes on
@@ -755,18 +819,8 @@ private:
         if (!byReturn && cut.kind == Place::Cut && cut.chars > 0 && qobject_cast<QWidget *>(cut.where.data()))
             arrive(m_runs.going(), static_cast<QWidget *>(cut.where.data()));
         m_runs.end(stamp);
-        const QList<HeldKey> held =
-            m_runs.going().place.kind == Place::List ? QList<HeldKey>() : std::exchange(m_held, {});
-        if (byReturn || held.isEmpty())
-            return;
-        m_replaying = true;
-        for (const HeldKey &key : held) {
-            if (!key.receiver)
-                continue;
-            QKeyEvent copy(key.type, key.key, key.modifiers, key.text);
-            QCoreApplication::sendEvent(key.receiver, &copy);
-        }
-        m_replaying = false;
+        if (m_runs.going().place.kind != Place::List)
+            openGate(HeldKey::ListRun, !byReturn);
     }
 
     // ---- Acting on a key ----
@@ -912,11 +966,12 @@ private:
         const auto pressed = [&](const HeldKey &held) {
             return held.type == QEvent::KeyPress && held.key == event->key() && held.receiver == widget;
         };
+        const QList<HeldKey> held = kept(HeldKey::ListRun);
         if (event->type() == QEvent::KeyPress
                 ? !isRunCharacter(*event)
-                : event->type() != QEvent::KeyRelease || std::none_of(m_held.cbegin(), m_held.cend(), pressed))
+                : event->type() != QEvent::KeyRelease || std::none_of(held.cbegin(), held.cend(), pressed))
             return false;
-        m_held.append({widget, event->type(), event->key(), event->modifiers(), event->text()});
+        m_queue.append({widget, event->type(), event->key(), event->modifiers(), event->text(), 0, HeldKey::ListRun});
         m_holdTimer.start(kHoldMs);
         event->accept();
         return true;
@@ -1015,8 +1070,7 @@ private:
     QPointer<QObject> m_clickFocused;  // given the keyboard by the click being judged
     QPointer<QObject> m_clickSelected; // the latest click selected its whole text
 
-    QList<HeldKey> m_held;
-    QList<HeldKey> m_behind; // keys that wait behind the run going on
+    QList<HeldKey> m_queue;  // every key not let act yet, in the order pressed
     HeldKey m_pressing{};    // the one acting now
     HeldKey m_redirect{};    // a key sent where a key that waited moved the keyboard
     QTimer m_holdTimer;
@@ -1167,9 +1221,29 @@ SyncStep::~SyncStep()
         Varo_ScanHome::deliverAllSoon();
 }
 
-void pressKept(QWidget *window, int key, Qt::KeyboardModifiers modifiers, ulong stamp)
+void keepKey(const QKeyEvent &event, QObject *home, bool first)
 {
-    Guard::instance().press({window, QEvent::KeyPress, key, modifiers, QString(), stamp});
+    Guard::instance().queue().append({home, QEvent::KeyPress, event.key(), event.modifiers(), QString(),
+                                      event.timestamp(), HeldKey::Free, false, first});
+}
+
+bool keepsKeys(const QObject *home)
+{
+    const QList<HeldKey> &queue = Guard::instance().queue();
+    return std::any_of(queue.cbegin(), queue.cend(), [home](const HeldKey &key) { return key.receiver == home; });
+}
+
+void keysMoved(const QObject *from, QObject *to)
+{
+    QList<HeldKey> &queue = Guard::instance().queue();
+    for (int i = queue.size() - 1; i >= 0; --i)
+        if (queue.at(i).receiver == from && !(queue[i].receiver = to))
+            queue.removeAt(i);
+}
+
+void pressKept(const QObject *home, bool first)
+{
+    Guard::instance().dispatch(home, first);
 }
 
 bool stepRunning()

@@ -149,9 +149,19 @@ bool typingKeptBy(const QObject *home);
 // run of its own.
 void runMoved(const QObject *from, QObject *to);
 
-// A key kept back (F5, Escape) acts on `window` now, once, as the keyboard
-// delivers it with the time it was typed at.
-void pressKept(QWidget *window, int key, Qt::KeyboardModifiers modifiers, ulong stamp);
+// Every key not let act yet waits in the guard's one queue, in the order
+// pressed: one among a run's keys until the run is judged, one held for a
+// list until its typing ends, and one that acts (F5, Escape) that `home`
+// keeps while its window works or opens (`first`: typed before anything else
+// it keeps now) until the window is free and on top.
+void keepKey(const QKeyEvent &event, QObject *home, bool first);
+bool keepsKeys(const QObject *home);
+void keysMoved(const QObject *from, QObject *to); // none: dropped, with its window
+// The keys `home` keeps act now, from the front of the queue while they
+// stand there (`first`: only those typed before anything else it keeps),
+// once each, as the keyboard delivers them with the time they were typed
+// at, until a cover goes up over its window again.
+void pressKept(const QObject *home, bool first);
 
 // The guard's clock (ms); `typed`: when the key being judged was typed on it,
 // by its own time, however late it is handled (now, when none is judged).

@@ -63,13 +63,6 @@ QStringList inTypedOrder(const QStringList &told, const QStringList &order)
     return sorted + rest;
 }
 
-// The kept key a window hands on now; none once it came back to a keeping.
-struct Handed
-{
-    int key = 0;
-    ulong stamp = 0;
-} *s_handed = nullptr;
-
 } // namespace
 
 // ---- Keys kept, split by runs ----
@@ -275,9 +268,6 @@ bool Varo_ScanHome::opening() const
 
 void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
 {
-    // The kept key being handed on came back: it is no new key, and is kept no second time.
-    if (s_handed && event.timestamp() == s_handed->stamp && event.key() == s_handed->key)
-        return void(*s_handed = {});
     // A window still opening over this one is what the operator waits for:
     // what is typed meanwhile is its own (a full-screen window runs its
     // first calls before it is shown, behind a cover over this one).
@@ -299,7 +289,7 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     if (Varo_KeyRun::isActionKey(key)) {
         bool fast = false;
         const bool inScan = Varo_KeyGuard::runKeptBy(this, &fast) == m_scans.typed && fast && m_scans.kept.isEmpty();
-        m_keys.append({key, event.modifiers(), event.timestamp(), m_led.isEmpty() && (m_scans.isEmpty() || inScan)});
+        Varo_KeyGuard::keepKey(event, this, m_led.isEmpty() && (m_scans.isEmpty() || inScan));
     }
     // A typing a pause of a second ended is judged apart from what follows.
     const ulong stamp = event.timestamp();
@@ -518,7 +508,7 @@ Varo_TypedScans Varo_ScanHome::takeScans()
     bool fast = false;
     const bool scan = !Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && fast;
     if (!scans.typed.isEmpty() && Varo_KeyGuard::typingKeptBy(this)
-        && (scan || !m_keys.isEmpty() || (!m_collectTyped && (!keptOpening || typesNowhere())))) {
+        && (scan || Varo_KeyGuard::keepsKeys(this) || (!m_collectTyped && (!keptOpening || typesNowhere())))) {
         m_scans.typed = std::exchange(scans.typed, QString());
     } else if (!scans.typed.isEmpty()) {
         Varo_KeyGuard::runMoved(this, nullptr);
@@ -560,15 +550,17 @@ void Varo_ScanHome::deliver()
             return;
         // In the order typed: an Escape pressed before a scan closes the
         // window first, and the scan goes back to the window it was opened from.
-        pressKeptKeys(true);
+        Varo_KeyGuard::pressKept(this, true);
         if (!self || !m_window)
             return;
     }
-    if (!m_window->isVisible())
+    if (!m_window->isVisible()) {
+        Varo_KeyGuard::keysMoved(this, nullptr); // a window that closed takes its kept keys along
         return handToOpener();
+    }
     handOut();
     if (self)
-        pressKeptKeys();
+        Varo_KeyGuard::pressKept(this, false);
     // The typing handed on under another window's secret has been judged.
     if (self && m_scans.typed.isEmpty() && !Varo_KeyGuard::typingKeptBy(this))
         m_lent = {};
@@ -593,7 +585,7 @@ bool Varo_ScanHome::keepsTyping(QLineEdit *field, const QString &next, bool plac
     // A run kept here goes on (and its typing): its Return has ended that.
     const bool goesOn = !place || Varo_KeyGuard::typingKeptBy(this);
     // Ended by its Return, a number kept for a list or 查询 stands there selected, not searched.
-    const bool stays = !m_scans.kept.isEmpty() || !m_led.isEmpty() || !m_keys.isEmpty()
+    const bool stays = !m_scans.kept.isEmpty() || !m_led.isEmpty() || Varo_KeyGuard::keepsKeys(this)
                        || Varo_KeyGuard::refuses(field, typing)
                        || (closed && (!closed->isVisible() || !Varo_KeyGuard::refuses(closed, typing, true)))
                        || (next.isEmpty() && usable(m_main) && Varo_KeyGuard::isNumber(typing));
@@ -832,26 +824,6 @@ QString Varo_ScanHome::forLog(const QStringList &numbers) const
            + (hidden > 0 ? QStringLiteral(" (%1 not written: a password's)").arg(hidden) : QString());
 }
 
-// The keys that act, kept while the window worked or opened, in the order pressed.
-void Varo_ScanHome::pressKeptKeys(bool first)
-{
-    // It is free for them: what else it keeps waits, and does not hold them back.
-    const QPointer<Varo_ScanHome> self(this);
-    m_delivering = true;
-    for (Handed handed{-1}; handed.key != 0 && self && !m_keys.isEmpty() && (!first || m_keys.first().first);) {
-        const KeptKey key = m_keys.takeFirst(); // out before it is handed on: never handed round
-        if (!m_window || !m_window->isVisible())
-            break;
-        Handed *outer = std::exchange(s_handed, &(handed = {key.key, key.stamp}));
-        Varo_KeyGuard::pressKept(m_window, key.key, key.modifiers, key.stamp);
-        s_handed = outer;
-        if (handed.key == 0 && self) // not taken now (its focus went with a cover): first at the next look
-            m_keys.prepend(key);
-    }
-    if (self)
-        m_delivering = false;
-}
-
 // Into the field: a number stands there selected, not acted on, so the next
 // key replaces it; what a person typed and paused on stands with the cursor
 // after it, for them to go on.
@@ -915,7 +887,7 @@ void Varo_ScanHome::takeFromOpener()
     Varo_ScanHome *from = opener();
     if (!from || !from->holds())
         return;
-    m_keys = std::exchange(from->m_keys, {}) + m_keys; // F5 pressed as it was looked up, after the items
+    Varo_KeyGuard::keysMoved(from, this); // F5 pressed as it was looked up, after the items
     Varo_TypedScans kept = from->takeAllKept();
     from->m_aimed.clear();
     // A run (a typing) going on there goes on here, whole: with the keys

@@ -51,6 +51,7 @@
 // person's next key replaces it (Varo_Overlay); their own typing there
 // keeps its cursor after the words that tell what was kept.
 
+#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"
 
 #include <QList>
@@ -238,9 +239,7 @@ private:
     void toneDropped(Varo_TypedScans &scans);
     void deliver();
     void handOut();
-    // `first`: only those typed before anything kept now (they act first).
-    void pressKeptKeys(bool first = false);
-    bool holds() const { return !(m_scans.isEmpty() && m_led.isEmpty()) || !m_keys.isEmpty(); }
+    bool holds() const { return !(m_scans.isEmpty() && m_led.isEmpty()) || Varo_KeyGuard::keepsKeys(this); }
     void collect(Varo_TypedScans led, Varo_TypedScans scans);
     // `order`: all that is handed out, in the order typed; what is told keeps it.
     void deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans, QStringList told, const QStringList &order);
@@ -280,14 +279,6 @@ private:
     mutable bool m_opened = false; // free once since it was made (opening())
     bool m_overAnother = false;    // opened over another window
     mutable bool m_keptOpening = false; // some of what it keeps came before it was free
-    struct KeptKey
-    {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        ulong stamp; // when it was typed
-        bool first;  // typed before anything else kept now
-    };
-    QList<KeptKey> m_keys; // keys that act, pressed as it opened
     bool m_delivering = false;     // handing out what it kept: it may become free now
     bool m_acting = false;         // kept numbers act one by one (deliverTo)
     bool m_takePending = false; // shown, what its opener kept not taken yet
