@@ -700,12 +700,12 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     const QPointer<Varo_ScanHome> self(this);
     const QPointer<QLineEdit> edit(field);
     // What the field does not take (a waybill number kept for the weight)
-    // is told, and put nowhere.
-    told += takeNumbers(&scans, [field](const QString &number) { return Varo_KeyGuard::refuses(field, number, true); });
-    if (!scans.typed.isEmpty() && Varo_KeyGuard::refuses(field, scans.typed.trimmed(), true)) {
-        told.append(scans.typed.trimmed());
-        scans.typed.clear();
-    }
+    // is told, and put nowhere; so is what came after it (that waybill's weight).
+    bool past = false;
+    auto refused = [&](const QString &t) { return past = past || Varo_KeyGuard::refuses(field, t, true); };
+    told += takeNumbers(&scans, refused);
+    if (!scans.typed.isEmpty() && refused(scans.typed.trimmed()))
+        told.append(std::exchange(scans.typed, QString()).trimmed());
     // The work led here (the parcel shows, the accessory panel opened):
     // each number acts as if typed now. In batch mode each goes into the list.
     const Field *own = fieldOf(field);

@@ -759,25 +759,34 @@ void TestDlgWeigh::keptDuringTheLookup()
 void TestDlgWeigh::weightTypedUnderItsQuestionStaysInTheWeight_data()
 {
     QTest::addColumn<bool>("refunded");
-    QTest::addColumn<QString>("first"); // the weight confirmed, and asked about
-    QTest::addColumn<QString>("next");  // typed at once after it
+    QTest::addColumn<QString>("first");    // the weight confirmed, and asked about
+    QTest::addColumn<QString>("next");     // typed at once after it; scans apart at each '|'
+    QTest::addColumn<QString>("standing"); // in the weight field then
     QTest::addColumn<QStringList>("messages");
 
     // The standard weight is 680 g, the tolerance 50 g.
-    QTest::newRow("the tolerance question, 否") << false << "900" << "680" << QStringList{kTooFar};
+    QTest::newRow("the tolerance question, 否") << false << "900" << "680" << "680" << QStringList{kTooFar};
     QTest::newRow("the refund question, the hold refused")
-        << true << "680" << "690" << QStringList{kRefund, "拦截失败! \n已发货, 不能拦截"};
+        << true << "680" << "690" << "690" << QStringList{kRefund, "拦截失败! \n已发货, 不能拦截"};
+    // The next parcel's waybill and its weight: the weight is that parcel's,
+    // told with it, never weighed for the one shown.
+    QTest::newRow("the tolerance question, 否, the next waybill and its weight")
+        << false << "900" << "SF7300000004|680" << "900"
+        << QStringList{kTooFar, kUnhandled + "SF7300000004\n680"};
 }
 
 // The scale's next reading comes while the weight before it is asked about:
 // once the question is answered and the parcel is left for another try, the
 // reading stands selected in the weight field, not acted on, and never in
-// the number field; the parcel stays shown and is weighed with it next.
+// the number field; the parcel stays shown and is weighed with it next. A
+// reading after the next waybill is that waybill's: told with it, and the
+// weight field keeps what the question asked about.
 void TestDlgWeigh::weightTypedUnderItsQuestionStaysInTheWeight()
 {
     QFETCH(bool, refunded);
     QFETCH(QString, first);
     QFETCH(QString, next);
+    QFETCH(QString, standing);
     QFETCH(QStringList, messages);
     StationFixture fx;
     FreightFlags flags;
@@ -792,9 +801,17 @@ void TestDlgWeigh::weightTypedUnderItsQuestionStaysInTheWeight()
     lookUp(fx, *station, QStringLiteral("ZT7300000009"));
 
     typeAsScanner(station.get(), first, true, Delivery::Queued);
-    typeOnAsScanner(station.get(), next, true, Delivery::Queued);
-    QTRY_COMPARE(weight->text(), next);
-    QCOMPARE(weight->selectedText(), next);
+    const QStringList scans = next.split(QLatin1Char('|'));
+    typeOnAsScanner(station.get(), scans.first(), true, Delivery::Queued);
+    for (const QString &scan : scans.mid(1)) {
+        pauseTyping(200);
+        typeAsScanner(station.get(), scan, true, Delivery::Queued);
+    }
+    QTRY_COMPARE(fx.messages(), messages);
+    QTRY_COMPARE(weight->text(), standing);
+    QVERIFY(settledByNow(station.get()));
+    QCOMPARE(weight->text(), standing);
+    QCOMPARE(weight->selectedText(), standing);
     QCOMPARE(QApplication::focusWidget(), weight);
     QCOMPARE(fx.messages(), messages);
     QCOMPARE(number->text(), QStringLiteral("ZT7300000009"));
@@ -802,10 +819,17 @@ void TestDlgWeigh::weightTypedUnderItsQuestionStaysInTheWeight()
     QCOMPARE(fx.service.calls(kFind).size(), 1);
     QVERIFY(fx.service.calls(kWeigh).isEmpty());
 
-    // The operator's Enter weighs it (a refund asked again, and not held).
+    // The operator's Enter weighs it (a refund asked again, and not held);
+    // one still off the standard is asked about again, and 否 weighs nothing.
     pressAsPerson(station.get(), Qt::Key_Return);
+    if (standing == first) {
+        QTRY_COMPARE(fx.messages(), messages + QStringList{kTooFar});
+        QVERIFY(settledByNow(station.get()));
+        QVERIFY(fx.service.calls(kWeigh).isEmpty());
+        return;
+    }
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
-    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("ZT7300000009"), next.toDouble()));
+    QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("ZT7300000009"), standing.toDouble()));
     QCOMPARE(fx.service.calls(kFind).size(), 1);
 }
 
