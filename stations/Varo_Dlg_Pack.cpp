@@ -13,6 +13,7 @@
 #include "stations/Varo_ScanPass.h"
 #include "widgets/Varo_Call.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_StationFrame.h"
 #include "widgets/Varo_WidgetHelpers.h"
 
@@ -234,6 +235,9 @@ void Varo_Dlg_Pack::on_ledt_accesory_returnPressed()
         // A carton scanned meanwhile is the next accessory, not a waybill.
         Varo_StationFrame::Work work(m_frame);
         call = Varo_Call::run(request, QStringLiteral("辅料查询中..."), failure);
+        // A carton scanned during the lookup is the next one: it is looked up
+        // and counted once this one is done, before a key pressed after it.
+        m_frame->home()->openingDone();
         items = jsonArrayToRecords<InventoryItem>(call.result);
         // A scan that added nothing is told, refused or not found; so is an
         // item without the id the pack would send for it.

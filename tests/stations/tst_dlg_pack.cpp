@@ -765,16 +765,17 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory_data()
 {
     QTest::addColumn<bool>("packed");           // F5 packs the parcel instead of the operator's Enter counting it
     QTest::addColumn<bool>("underRefusedPack"); // scanned while F5's pack waits, which the service refuses
-    QTest::newRow("Enter counts it") << false << false;
-    QTest::newRow("F5 packs the parcel without it") << true << false;
+    QTest::newRow("counted once the lookup is done") << false << false;
+    QTest::newRow("F5 pressed after it packs the parcel with it") << true << false;
     QTest::newRow("under a refused pack, Enter counts it") << false << true;
 }
 
-// A carton scanned while the previous one is looked up (or while a pack the
-// service refuses waits) is the next accessory: offered in the accessory
-// field once the station is free, never in the waybill field, which keeps
-// the number to pack (a refused pack empties it). It belongs to that parcel:
-// the next parcel's accessory field starts empty.
+// A carton scanned while the previous one is looked up is the next
+// accessory: looked up and counted in the accessory field once that lookup
+// is done, and an F5 pressed after it packs with it. One scanned while a
+// pack the service refuses waits is offered in the accessory field, never
+// in the waybill field (which the refused pack empties). It belongs to that
+// parcel: the next parcel's accessory field starts empty.
 void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
 {
     QFETCH(bool, packed);
@@ -788,6 +789,7 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
         fx.service.script(kPack, RouterReply::error("9", "物流单已拦截").heldUntilReleased());
     else
         fx.service.script(kItem, itemReply(kCarton).heldUntilReleased());
+    fx.service.setReply(kPack, kOk);
     auto station = openStation<Varo_Dlg_Pack>(QStringLiteral("3"));
     QTest::mouseClick(button(*station, "btn_accesory"), Qt::LeftButton);
     typeScan(QStringLiteral("FO1"));
@@ -805,17 +807,32 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
             else
                 typeAsScanner(station.get(), kCarton);
         },
-        [&] { typeAsScanner(station.get(), kCarton); }));
-    const QString waybill = underRefusedPack ? QString() : QStringLiteral("FO1");
-    const QStringList told =
-        underRefusedPack ? QStringList{refusal, kUnhandled + kCarton} : QStringList{kUnhandled + kCarton};
-    QTRY_COMPARE(fx.messages(), told);
-    QTRY_COMPARE(entry->text(), kCarton);
-    QCOMPARE(entry->selectedText(), kCarton); // the next scan replaces it
-    QTRY_COMPARE(QApplication::focusWidget(), entry);
-    QCOMPARE(field(*station)->text(), waybill);
-    QCOMPARE(quantities(*station), QStringList{"1"});
-    QCOMPARE(fx.service.calls(kItem).size(), 1);
+        [&] {
+            pauseTyping(300);
+            typeAsScanner(station.get(), kCarton);
+            if (packed)
+                pressAsPerson(station.get(), Qt::Key_F5);
+        }));
+    if (!underRefusedPack && !packed) {
+        QTRY_COMPARE(quantities(*station), QStringList{"2"});
+        QCOMPARE(fx.service.calls(kItem).size(), 2);
+        QTRY_VERIFY(entry->text().isEmpty());
+        QVERIFY(settledByNow(station.get()));
+        QCOMPARE(QApplication::focusWidget(), entry);
+        QCOMPARE(field(*station)->text(), QStringLiteral("FO1"));
+        QVERIFY(fx.messages().isEmpty());
+        QVERIFY(fx.service.calls(kPack).isEmpty());
+        return;
+    }
+    if (underRefusedPack) {
+        QTRY_COMPARE(fx.messages(), (QStringList{refusal, kUnhandled + kCarton}));
+        QTRY_COMPARE(entry->text(), kCarton);
+        QCOMPARE(entry->selectedText(), kCarton); // the next scan replaces it
+        QTRY_COMPARE(QApplication::focusWidget(), entry);
+        QCOMPARE(field(*station)->text(), QString());
+        QCOMPARE(quantities(*station), QStringList{"1"});
+        QCOMPARE(fx.service.calls(kItem).size(), 1);
+    }
 
     if (!packed) {
         // The operator's Enter counts it.
@@ -823,15 +840,16 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
         QTRY_COMPARE(quantities(*station), QStringList{"2"});
         QCOMPARE(fx.service.calls(kItem).size(), 2);
         QTRY_VERIFY(entry->text().isEmpty());
-        QCOMPARE(field(*station)->text(), waybill);
+        QCOMPARE(field(*station)->text(), QString());
         return;
     }
-    fx.service.setReply(kPack, kOk);
-    pressAsPerson(station.get(), Qt::Key_F5);
+    // Both cartons looked up, the second before the pack, and counted.
     QTRY_COMPARE(packedNumbers(fx.service), QStringList{"FO1"});
+    QCOMPARE(fx.methods(), (QStringList{kItem, kItem, kFind, kPack}));
     QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
-             (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 1}}}));
+             (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 2}}}));
     QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+    QVERIFY(fx.messages().isEmpty());
 
     // The next parcel: its panel opens empty, and a carton typed by hand is
     // that carton alone.
@@ -840,7 +858,7 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
     QCOMPARE(entry->text(), QString());
     QCOMPARE(quantities(*station), QStringList{});
     typeAsPerson(station.get(), kCarton);
-    QTRY_COMPARE(fx.service.calls(kItem).size(), 2);
+    QTRY_COMPARE(fx.service.calls(kItem).size(), 3);
     QCOMPARE(fx.service.lastCall(kItem).params.value("barcodes").toArray(), QJsonArray{kCarton});
     QTRY_COMPARE(quantities(*station), QStringList{"1"});
     QCOMPARE(field(*station)->text(), QStringLiteral("FO2"));
