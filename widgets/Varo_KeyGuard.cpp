@@ -164,11 +164,9 @@ constexpr int kPauseLookMs = 30;
 // not handed over yet: a held run's first look.
 constexpr int kHoldMs = kRunGapMs + 20;
 
-// A key the program has not let act yet, kept in the one queue in the order
-// pressed, with what it waits for: the run it was pressed among to be
-// judged (it acts on its window then), the list's typing to end (it goes to
-// the list, or is dropped with the run it was part of), or the window of
-// the home that kept it (its receiver), as it worked or opened, to be free.
+// A key not let act yet, in the one queue (keepKey says what each waits
+// for): its receiver is the window it acts on, the list it goes to, or the
+// home that kept it.
 struct HeldKey
 {
     enum Gate { Judged, ListRun, Free };
@@ -188,7 +186,7 @@ struct HeldKey
     }
 };
 
-// Where a key lands, by the rows of the table in the header.
+// Where a key lands: each is a case of the README's "Where keys act".
 enum class Landing { Overlay, Rerouted, ScanField, TypeAhead, PersonField, NoText };
 
 class Guard : public QObject
@@ -240,8 +238,6 @@ public:
 
     bool isLastReturn(const QKeyEvent &event) const { return m_runs.isLastReturn(event.key(), event.timestamp()); }
 
-    // The Return (or Space) ends characters that no text entry took: a scan,
-    // a person's typing; never an answer or a press.
     bool endsTyping(const QKeyEvent &event) const { return isLastPress(event) && m_endsTyping; }
 
     // ---- Where a run's characters are ----
@@ -273,12 +269,16 @@ public:
 
     QList<HeldKey> &queue() { return m_queue; }
 
-    // The one way a kept key acts: off the front, once each (out before it
-    // is handed on, so a pass ends), until one whose gate is shut; a home's
-    // is open while it hands out (`home`; `first`: only what it kept before
-    // anything else it keeps now) and no cover has gone up over its window.
-    void dispatch(const QObject *home = nullptr, bool first = false)
+    // The one way a kept key acts. What the keys kept for `gate` wait for has
+    // come (`opened`), or has gone with their run (they are dropped); then
+    // off the front, once each (out before it is handed on, so a pass ends),
+    // until one whose gate is shut. A home's is open while it hands out
+    // (pressKept) and no cover has gone up over its window.
+    void dispatch(HeldKey::Gate gate, bool opened = true, const QObject *home = nullptr, bool first = false)
     {
+        for (int i = m_queue.size() - 1; i >= 0; --i)
+            if (m_queue.at(i).gate == gate && !(m_queue[i].open = opened))
+                m_queue.removeAt(i);
         const auto open = [&](const HeldKey &key) {
             if (!key.receiver || key.gate != HeldKey::Free)
                 return !key.receiver || key.open;
@@ -295,6 +295,9 @@ public:
             QCoreApplication::sendEvent(key.receiver, &copy);
             m_replaying = false;
         }
+        // What stands first waits for its home, which looks again.
+        if (!home && !m_queue.isEmpty() && m_queue.first().gate == HeldKey::Free)
+            Varo_ScanHome::deliverAllSoon();
     }
 
     void errorTone(QWidget *widget)
@@ -311,19 +314,12 @@ public:
             m_stepEndedAt = now();
     }
 
-    // A key less than a real pause after a typed key ends typing (a scan, a
-    // person's keys, a scanner's late terminator, a Return pressed out of
-    // habit after one), typed under the message or while the window worked
-    // before it showed: never an answer.
     bool answersAt(const QKeyEvent &event, const QWidget *overlay) const
     {
         return overlay && overlay->isVisible() && !repeated(event) && !inGrace(overlay, false)
                && !(isLastPress(event) && m_press.afterTyping);
     }
 
-    // Before `widget` had been on screen for the grace: now, or (`typed`)
-    // when the key being judged was typed, by its own time (it may have
-    // waited in the queue while the program was busy).
     bool inGrace(const QWidget *widget, bool typed, ulong stamp = 0) const
     {
         const QVariant shownAt = widget->property(kShownAtProperty);
@@ -385,8 +381,8 @@ private:
         connect(&m_holdTimer, &QTimer::timeout, this, [this] {
             // Only once the event loop has seen the pause (a typing's held for a list, a run's for a row's
             // Space): after a busy moment the next key, typed in time, may still wait in the queue.
-            const QList<HeldKey> held = kept(HeldKey::ListRun);
-            if (!m_runs.lookedPaused(now(), !held.isEmpty() && held.first().key != Qt::Key_Space))
+            const HeldKey *held = firstKept(HeldKey::ListRun);
+            if (!m_runs.lookedPaused(now(), held && held->key != Qt::Key_Space))
                 return m_holdTimer.start(kPauseLookMs);
             endRun(false);
             pressBehind(false);
@@ -410,12 +406,9 @@ private:
         });
     }
 
-    // A click on a scan field leaves its number whole: one that gives the
-    // field the keyboard, or falls on its whole text standing selected,
-    // selects it, so the next key replaces it, typed or scanned. A second
-    // click in a row places the cursor, to edit, a double click too (its
-    // press never reaches the field). The window a click reaches first is
-    // no widget: it counts for nothing.
+    // A click on a scan field leaves its number selected (the README's "Where
+    // keys act"); a double click places the cursor too (its press never
+    // reaches the field). The window a click reaches first counts for nothing.
     bool clickSelects(QObject *watched, const QEvent &click)
     {
         auto *line = qobject_cast<QLineEdit *>(watched);
@@ -561,27 +554,26 @@ private:
             Varo_ScanHome::deliverAllSoon();
         // Under a question, or where no text is taken, a person's typing is one, however paused, and so is
         // one held for a list, to its Return: three keys or more pick nothing; a scan's are dropped too.
-        const QList<HeldKey> listKeys = kept(HeldKey::ListRun);
+        const bool listKeys = firstKept(HeldKey::ListRun);
         QString list;
-        for (const HeldKey &one : listKeys)
-            list += one.type == QEvent::KeyPress && Varo_KeyRun::isReturn(key) ? one.text : QString();
+        for (const HeldKey &one : m_queue)
+            if (one.gate == HeldKey::ListRun && one.type == QEvent::KeyPress && Varo_KeyRun::isReturn(key))
+                list += one.text;
         m_press.told = isNumber(list) ? list : typed.text;
         m_endsTyping =
             (endsRun && ended.isScan()
-             && (ended.untaken > 0 || !listKeys.isEmpty() || (ended.isBurst() && where != Landing::ScanField)))
+             && (ended.untaken > 0 || listKeys || (ended.isBurst() && where != Landing::ScanField)))
             || ((where == Landing::Overlay || where == Landing::NoText) && typed.isScan() && typed.untaken > 0)
             || isNumber(list);
         // One or two keys held for a list go on to it before the Return, which acts after them.
         if (Varo_KeyRun::isReturn(key)) {
-            m_press.afterTyping = m_press.afterTyping && (listKeys.isEmpty() || isNumber(list));
+            m_press.afterTyping = m_press.afterTyping && (!listKeys || isNumber(list));
             endRun((endsRun && ended.isScan()) || isNumber(list), endsRun && where == Landing::ScanField);
         } else if (cutRun(stamp)) {
-            // Keys act in the order pressed. A key among a run's keys that
+            // Keys act in the order pressed: a key among a run's keys that
             // follows a person's waits behind them until the run is judged
-            // (pressBehind); one in a scan begun afresh sees the field or
-            // window as before the scan (F3, F5, Escape closing a window that
-            // collects its keys). A list's held keys go on with the scan, or to
-            // the list once the run is over.
+            // (pressBehind); one in a scan begun afresh sees what stood before
+            // the scan. A list's held keys go on with it, or to the list after.
             const Place &place = m_runs.going().place;
             const bool field = (place.kind == Place::Field || place.kind == Place::Window) && place.where;
             if (field) {
@@ -610,39 +602,23 @@ private:
 
     // The keys that waited behind a run act, in the order pressed, as the
     // keyboard delivers them. When the run goes on at a scanner's pace
-    // (`scan`), they act on the field or window as it stood before it (F3
-    // searches what stood there, never half a scan glued on), and the scan
-    // goes on where its next key lands; a person's keys stay, and the keys
-    // act after them.
+    // (`scan`), they act on what stood before it, and the scan goes on where
+    // its next key lands; a person's keys stay, and the keys act after them.
     void pressBehind(bool scan)
     {
         const Place &place = m_runs.going().place;
-        if (scan && !kept(HeldKey::Judged).isEmpty() && (place.kind == Place::Field || place.kind == Place::Window)
+        if (scan && firstKept(HeldKey::Judged) && (place.kind == Place::Field || place.kind == Place::Window)
             && place.where)
             m_runs.holdAt(place.where, Place::Cut);
-        openGate(HeldKey::Judged);
+        dispatch(HeldKey::Judged);
     }
 
-    // The keys kept that wait for `gate`, in the order pressed.
-    QList<HeldKey> kept(HeldKey::Gate gate) const
+    // The first key kept that waits for `gate`; null when none.
+    const HeldKey *firstKept(HeldKey::Gate gate) const
     {
-        QList<HeldKey> keys;
-        std::copy_if(m_queue.cbegin(), m_queue.cend(), std::back_inserter(keys),
-                     [gate](const HeldKey &key) { return key.gate == gate; });
-        return keys;
-    }
-
-    // What the keys kept for `gate` wait for has come (`opened`: they act
-    // now), or has gone with their run (they are dropped).
-    void openGate(HeldKey::Gate gate, bool opened = true)
-    {
-        for (int i = m_queue.size() - 1; i >= 0; --i)
-            if (m_queue.at(i).gate == gate && !(m_queue[i].open = opened))
-                m_queue.removeAt(i);
-        dispatch();
-        // What stands first waits for its home, which looks again.
-        if (!m_queue.isEmpty() && m_queue.first().gate == HeldKey::Free)
-            Varo_ScanHome::deliverAllSoon();
+        const auto at =
+            std::find_if(m_queue.cbegin(), m_queue.cend(), [gate](const HeldKey &key) { return key.gate == gate; });
+        return at == m_queue.cend() ? nullptr : &*at;
     }
 
     // A key comes while keys wait behind the run: they act first. One that
@@ -655,7 +631,7 @@ private:
             QCoreApplication::sendEvent(m_redirect.receiver, event);
             return true;
         }
-        if (kept(HeldKey::Judged).isEmpty() || event->type() == QEvent::KeyRelease || stamp == 0
+        if (!firstKept(HeldKey::Judged) || event->type() == QEvent::KeyRelease || stamp == 0
             || isModifierKey(event->key()) || isLastPress(*event))
             return false;
         const QPointer<QWidget> before = QApplication::focusWidget();
@@ -733,7 +709,7 @@ private:
                 home->runArrives(QString());
             break;
         case Place::List:
-            openGate(HeldKey::ListRun, false); // its held keys go on with the run, not to the list
+            dispatch(HeldKey::ListRun, false); // its held keys go on with the run, not to the list
             [[fallthrough]];
         case Place::Cut:
             m_holdTimer.stop(); // the scan goes on
@@ -820,7 +796,7 @@ private:
             arrive(m_runs.going(), static_cast<QWidget *>(cut.where.data()));
         m_runs.end(stamp);
         if (m_runs.going().place.kind != Place::List)
-            openGate(HeldKey::ListRun, !byReturn);
+            dispatch(HeldKey::ListRun, !byReturn);
     }
 
     // ---- Acting on a key ----
@@ -964,12 +940,12 @@ private:
     bool typeAheadKey(QWidget *widget, QKeyEvent *event)
     {
         const auto pressed = [&](const HeldKey &held) {
-            return held.type == QEvent::KeyPress && held.key == event->key() && held.receiver == widget;
+            return held.gate == HeldKey::ListRun && held.type == QEvent::KeyPress && held.key == event->key()
+                   && held.receiver == widget;
         };
-        const QList<HeldKey> held = kept(HeldKey::ListRun);
         if (event->type() == QEvent::KeyPress
                 ? !isRunCharacter(*event)
-                : event->type() != QEvent::KeyRelease || std::none_of(held.cbegin(), held.cend(), pressed))
+                : event->type() != QEvent::KeyRelease || std::none_of(m_queue.cbegin(), m_queue.cend(), pressed))
             return false;
         m_queue.append({widget, event->type(), event->key(), event->modifiers(), event->text(), 0, HeldKey::ListRun});
         m_holdTimer.start(kHoldMs);
@@ -977,13 +953,9 @@ private:
         return true;
     }
 
-    // A scan field takes a run whole, and a burst alone: a burst's Return
-    // leaves the field holding the scan and nothing else (a stray key, a
-    // number left after a refusal). A slower run goes on from what the field
-    // holds, as a person types. One that the field refuses (a waybill number
-    // scanned into the weight field) gives the field back what it held
-    // before the run, and its Return does nothing; a scan it refused a key
-    // of types nothing more into it (a waybill's digits into the weight).
+    // A scan field takes a run whole, and a burst alone, or gives back what
+    // it held before a run it refuses (the README's "Where keys act"); a scan
+    // it refused a key of types nothing more into it (a waybill's digits).
     bool scanFieldKey(QWidget *widget, QKeyEvent *event)
     {
         const Run &going = m_runs.going();
@@ -1243,7 +1215,7 @@ void keysMoved(const QObject *from, QObject *to)
 
 void pressKept(const QObject *home, bool first)
 {
-    Guard::instance().dispatch(home, first);
+    Guard::instance().dispatch(HeldKey::Free, true, home, first);
 }
 
 bool stepRunning()

@@ -1,74 +1,28 @@
 #pragma once
 // The one place where keys are judged for the whole program. Operators scan
 // whatever parcel is in their hand, whichever window is up, and type ahead of
-// what the screen shows. A key is judged by its run: where the run landed,
-// how fast it came and how it ended.
+// what the screen shows. What keys do where is the README's "Where keys act"
+// and the paragraphs after it (questions, kept keys, held keys); here, the
+// words the code says it in.
 //
 // A run is a row of printable keys; it ends with Return or Enter, or with a
 // pause longer than kRunGapMs by the keys' own times, once the event loop
 // has seen it (keys typed while the program was busy wait in the queue). A
-// click or another key pressed during a scan ends the run only if its next
-// key comes slower than kBurstGapMs after its last. Keys act in the order
-// pressed: one pressed among a person's keys waits behind them until the run
-// goes on at a scanner's pace (it acts then on what stood before the scan)
-// or is over (it acts after them); in a run begun afresh it acts at once on
-// what stood before it. A scan is a run of kBurstMinChars keys or more ended
-// by Return or Enter within the gap; a burst, a scan at a scanner's pace
-// (Varo_KeyRun::inBurst) of kScanMinChars keys or more whatever the pause
-// before it, alone starts a number afresh. A person types at 60 to 250 ms a
-// key, unevenly: what they type is kept whole, however their pauses cut it.
-// One or two keys are never a number.
-//
-// A run goes whole to one place, and so does a person's typing (keys less
-// than kTypingPauseMs apart, to its Return): its earlier keys go on where its
-// next key lands, unless that field would refuse what a home kept (a waybill
-// led into the weight) or the field it was aimed at has closed since: then
-// it stays kept, judged once it ends.
-//
-// | where the run landed            | ended by a pause (a person)     | ended by Return or Enter                  |
-// |---------------------------------|---------------------------------|-------------------------------------------|
-// | a scan field (marked)           | typed                           | taken; its Return acts. A burst is the    |
-// |                                 |                                 | field's whole text: what stood there      |
-// |                                 |                                 | before its pause is replaced; a slower    |
-// |                                 |                                 | run goes on from it. A run the field      |
-// |                                 |                                 | refuses (a scale's weight field) is put   |
-// |                                 |                                 | back as it was, its Return does nothing*  |
-// | a list's or combo box's         | held, whatever the gaps, until  | one or two keys: handed on, then the      |
-// | type-ahead, an open combo list  | the typing ends (a real pause), | Return acts; three or more (a scan, a     |
-// |                                 | then handed on in order         | person's) pick nothing: dropped, the error|
-// |                                 |                                 | tone plays, the Return does nothing*      |
-// | a field a person types into     | typed                           | a burst: the field is put back as it was, |
-// | (not marked, also inside a      |                                 | the error tone plays, the Return does     |
-// | marked window)                  |                                 | nothing*; slower: typing, as always       |
-// | where no text is taken (a       | held with the run; the error    | one less than kTypingPauseMs after a typed|
-// | question, a button, a window)   | tone as it ends there, and the  | key (a scan's too) answers and presses    |
-// |                                 | number* once its typing has     | nothing*                                  |
-// |                                 | ended                           |                                           |
-// | a window that works (a call, a  | handed to the window's scan buffer (Varo_CoverKeys), nothing acts; typing |
-// | long step, just after one)      | going on as the window is free or hands its keys to a window it opened    |
-// |                                 | goes on, whole, where its next key lands, and is judged once it has ended |
-//
-// * the number (a person's there too) goes to the window's home: placed or told.
-// A Return or Enter pressed after a pause longer than kRunGapMs ends no run:
-// it is a person's, and acts as in any program (but see above).
+// click or another key pressed during a scan cuts it (Varo_KeyRun::cut): it
+// goes on if its next key comes within kBurstGapMs of its last. A scan is a
+// run of kBurstMinChars keys or more ended by Return or Enter within the
+// gap; a burst, a scan at a scanner's pace (Varo_KeyRun::inBurst) of
+// kScanMinChars keys or more whatever the pause before it, alone starts a
+// number afresh. A person's typing (keys less than kTypingPauseMs apart, to
+// its Return) goes whole to one place, as a run does. A key is judged by its
+// run: where the run landed (a scan field, a list's type-ahead, a field a
+// person types into, where no text is taken, an overlay, or the scan buffer
+// of a window that works: Varo_CoverKeys), how fast it came and how it ended.
+// A key not let act yet waits in the guard's one queue (keepKey).
 //
 // Held keys: a press is a held key's repeat only when the same key went down
 // at least kRepeatDelayMs earlier and was "released" since only at the very
 // instant of a new press (how X sends repeats), whatever Qt's own flag says.
-// A scanner's doubled characters are new presses at any pace, and a key
-// pressed within a scan never repeats: the window system's repeats of one
-// whose release it lost go nowhere and leave the scan whole. A repeat acts
-// only on the window its first press reached; a held Return, Enter, Escape
-// or F-key acts once, as its first press, and so does Space on a button:
-// their repeats go nowhere, wherever the keyboard went since. Other held
-// keys (arrows, digits, BackSpace) repeat. Space on a button or check box
-// acts as it goes down, not as it is let go. A message is answered only by
-// a Return (or Space on its focused button) pressed after it was on screen
-// for the grace, never by one less than a real pause after a typed key,
-// under it or before it showed (a scan's Return, a person's, a late
-// terminator, one out of habit); such a Space is typed. A person's Return
-// answers by the focused button: 是 has the focus when a question shows,
-// 否 after one Tab; on a message's 确定 it ends the message with 1.
 //
 // Where a judged number goes from there (a window at work, a question up):
 // Varo_ScanRoute.h. The bookkeeping of a run (its keys, pace, end and where
@@ -157,10 +111,9 @@ void runMoved(const QObject *from, QObject *to);
 void keepKey(const QKeyEvent &event, QObject *home, bool first);
 bool keepsKeys(const QObject *home);
 void keysMoved(const QObject *from, QObject *to); // none: dropped, with its window
-// The keys `home` keeps act now, from the front of the queue while they
-// stand there (`first`: only those typed before anything else it keeps),
-// once each, as the keyboard delivers them with the time they were typed
-// at, until a cover goes up over its window again.
+// The keys `home` keeps act now, once each, from the front of the queue
+// while they stand there (`first`: only those kept `first`), until a cover
+// goes up over its window again.
 void pressKept(const QObject *home, bool first);
 
 // The guard's clock (ms); `typed`: when the key being judged was typed on it,

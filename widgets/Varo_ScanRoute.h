@@ -1,61 +1,33 @@
 #pragma once
 // Where a judged number goes. The key guard (Varo_KeyGuard.h) judges every
 // run of keys; this is the one place that says where a number lands once
-// judged, in whatever window and state. What a scanner types while a window
-// works, asks or opens is kept by the window's home (Varo_ScanHome), split by
-// runs: a number ends with its Return, a burst is split from the strays typed
-// before its pause, a person's typing is one number to its Return or a pause
-// of Varo_KeyGuard::kTypingPauseMs; one or two characters are dropped with
-// the error tone. Once the window is free it is judged by the field with the
-// keyboard then, if that field takes it (the work may have led there, and a
-// field acting on its own Return acts on each number as if typed then); the
-// rest is told in words, in one message in the order typed (what holds a
-// part of a password, never). A typing not ended yet goes on, whole, where
-// its next key lands (keepsTyping). A window the work opened takes what was
-// kept for it when it first shows; what it does not take goes back.
+// judged, in whatever window and state. What each window does with what it
+// kept, free or covered, is the README's "Where keys act"; here, who does it.
 //
-// | window                          | free: a scan's Return in its field    | covered (a call, a question, a long step), working or still opening:       |
-// |                                 |                                       | kept, then when the window is free again and on top                        |
-// |---------------------------------|---------------------------------------|----------------------------------------------------------------------------|
-// | station: its number field and   | the field holds the scan (a burst     | into the field with the keyboard (else the one aimed at, else the number   |
-// | its other scan fields (打包's    | alone); the station acts on it (the   | field): numbers are offered in the stations' message, the first put back   |
-// | accessories, 上架's distribution,| batch list in batch mode)             | selected (in batch mode the number field's go into the list); strays are   |
-// | 称重's weight)                   |                                       | told too; led to the weight, the accessories or into the distribution (as  |
-// |                                 |                                       | it opens), each acts; a typing going on goes on where its next key lands;  |
-// |                                 |                                       | one that paused for real is put back                                       |
-// | list, 查询: their number fields  | as above                              | one number stands in the main number field, selected and not searched,     |
-// |                                 |                                       | whatever had the keyboard; more: the first stands there, all are told      |
-// | 填充单号: its number field        | added to its numbers                  | added in the order scanned (its n-th number is the n-th order's); one it   |
-// |                                 |                                       | refuses stands selected in the field                                       |
-// | item check, 二次分拣确认's and    | its own collector takes the scan      | numbers go to its collector in order, as if scanned now; text goes on there|
-// | 确认拣货's details, 出库's detail |                                       | (the item check's confirmation is complete: what comes while it runs is   |
-// | (the window takes the keys)     |                                       | the station's next parcel, unless it is refused and the check stays: its   |
-// |                                 |                                       | own codes are counted then); what it does not take goes to its opener      |
-// | a window with no scan field     | the error tone, and the number is     | a person's typing goes into the field they type into, as if typed then;    |
-// | (print centre, pending lists,   | kept, as if typed while it worked     | the rest is handed to the window it was opened from, which offers it as    |
-// | 拦截, 更改物流公司, the main      |                                       | its own; opened from none, to the window the keyboard goes to next; the    |
-// | window)                         |                                       | main window tells them (one or two keys: the tone)                         |
-// | any window that closes          |                                       | what it still keeps goes to the window it was opened from                  |
-// | a key that acts (F3, F5, Escape)| acts                                  | acts once when the window is free, in the order pressed; a window the work |
-// |                                 |                                       | opens takes it, one it closes takes it along; under a question: nothing    |
+// What is typed while a window works, asks or opens is kept by the window's
+// home (Varo_ScanHome), split by runs (Varo_TypedScans). Once the window is
+// free it is judged by the field with the keyboard then, if that field takes
+// it (addField: how the field offers it, and its own Return); the rest is
+// told in words, or handed to the window it was opened from. A typing not
+// ended yet goes on, whole, where its next key lands (keepsTyping). A window
+// the work opened takes what was kept for it when it first shows; what it
+// does not take goes back. A key that acts waits in the guard's queue
+// (Varo_KeyGuard::keepKey) and the home lets it act once the window is free.
 //
 // A window opened over another is still opening until it is free: on
 // screen with the keyboard for the grace, its first calls done, no run begun
 // before still going on. It owns what is typed meanwhile, by the keys' own
-// times, as if typed into its own covers: keys that act, keys the window
-// system still addressed to the window below, a scan begun right behind the
-// click that opened it. A window that collects its keys takes them from the
-// first; a station is free once on screen after its first calls.
+// times, as if typed into its own covers. A window that collects its keys
+// takes them from the first; a station is free once on screen after its
+// first calls.
 //
-// A number left in a scan field after a message is selected there, so a
-// person's next key replaces it (Varo_Overlay); their own typing there
-// keeps its cursor after the words that tell what was kept.
+// A number left in a scan field after a message is selected there
+// (Varo_Overlay).
 
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"
 
 #include <QList>
-#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
