@@ -14,6 +14,10 @@
 
 namespace {
 
+// Bounds, not pauses: the program under sanitizers on a loaded machine may
+// take seconds to start.
+constexpr int kProgramWaitMs = 30000;
+
 QString programPath()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tools/varo-ledpanel"));
@@ -55,7 +59,7 @@ void tst_LedPanel::panelsPrintWhatTheyAreSent()
             output += program.readAllStandardOutput();
             return output.count('\n') >= 4;
         },
-        5000));
+        kProgramWaitMs));
     const QString log = QString::fromUtf8(output);
     QVERIFY2(log.contains(QStringLiteral("panel 127.0.0.2: \"A-03        \"")), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("panel 127.0.0.3: \"A-04        \"")), qPrintable(log));
@@ -67,7 +71,7 @@ void tst_LedPanel::refusesAddressesOffThisMachine()
 {
     QProcess program;
     program.start(programPath(), {"--address", "192.168.1.20", "--port", "0"});
-    QVERIFY(program.waitForFinished(5000));
+    QVERIFY(program.waitForFinished(kProgramWaitMs));
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAllStandardError().contains("not a loopback IPv4 address"));
 }

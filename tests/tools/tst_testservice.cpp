@@ -566,7 +566,7 @@ void TestServiceProgramTest::refusesBadArguments()
     QFETCH(QString, complaint);
     QProcess process;
     process.start(programPath(), arguments);
-    QVERIFY(process.waitForFinished(5000));
+    QVERIFY(process.waitForFinished(30000)); // a slow start (sanitizers, a loaded machine) is no fault
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QVERIFY(process.exitCode() != 0);
     const QString error = QString::fromUtf8(process.readAllStandardError());
