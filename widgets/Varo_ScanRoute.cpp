@@ -366,10 +366,12 @@ bool Varo_ScanHome::eventFilter(QObject *watched, QEvent *event)
         m_shown = true;
         askForKeyboard();
     }
-    // Closed, or no longer on top of another: each home looks again. Closed with the keyboard, it hands it to the
-    // window on top at once: keys typed before the window system moves it would reach the screen behind.
-    if (type == QEvent::Hide && QGuiApplication::focusWindow() == m_window->windowHandle() && windowOnTop())
-        windowOnTop()->activateWindow();
+    // Closed, or no longer on top of another: each home looks again. A window freed as the one over it closes
+    // with the keyboard takes it before the window system unmaps that one: keys typed meanwhile would go to
+    // wherever the pointer is (without a window manager, often no window of ours).
+    const QWindow *focus = QGuiApplication::focusWindow();
+    if (type == QEvent::WindowUnblocked && focus && !focus->isVisible())
+        m_window->activateWindow();
     if (type == QEvent::Hide)
         deliverAllSoon();
     else if (type == QEvent::Show || type == QEvent::WindowActivate)

@@ -253,6 +253,7 @@ const QString kPickingHeadFind = QStringLiteral("api.warehouse.pickingHead.find"
 const QString kPutawayFind = QStringLiteral("api.warehouse.putawayHead.find");
 const QString kOutboundPrintFind = QStringLiteral("api.warehouse.outboundPicking.find");
 const QString kInvoiceFind = QStringLiteral("api.warehouse.outboundInvoicing.find");
+const QString kItemFind = QStringLiteral("api.master.inventory.item.find");
 
 // The sample order whose box the wave wall refuses whatever else is chosen.
 const QString kWallRefusedId = QStringLiteral("7100003");
@@ -284,6 +285,10 @@ void SampleRun::install(TestRouterService &service)
        [this](const RouterCall &call) { return pickConfirm(call); });
     on(QStringLiteral("api.transpation.orderSecondConfirm.freight"),
        [this](const RouterCall &call) { return secondConfirm(call); });
+    // An accessory is found by its barcode only: a waybill scanned into the accessory field finds nothing.
+    on(kItemFind, [this](const RouterCall &call) {
+        return listed(call, fixtureRows(m_data, kItemFind), {{Filter::AnyOf, "barcodes", "barcode"}});
+    });
     on(kPutawayFind, [this](const RouterCall &call) { return putawayOrders(call); });
     on(QStringLiteral("api.warehouse.updatePutAwayDist.batch"),
        [this](const RouterCall &call) { return putawaySubmit(call); });

@@ -459,6 +459,13 @@ void TestServiceProgramTest::sampleAnswersTheAskedRecord_data()
     QTest::newRow("details of an unknown outbound order") << detail << "id"
                                                           << "8199999"
                                                           << "";
+    const QString item = "api.master.inventory.item.find";
+    QTest::newRow("an accessory by its barcode") << item << "barcodes"
+                                                 << R"(["6970000000031"])"
+                                                 << R"("name":"纸箱3号")";
+    QTest::newRow("a waybill is no accessory") << item << "barcodes"
+                                               << R"(["SF7300000012"])"
+                                               << "";
     QTest::newRow("weighing tolerance") << setting << "code"
                                         << "weight"
                                         << R"("value":"50")";
@@ -487,7 +494,8 @@ void TestServiceProgramTest::sampleAnswersTheAskedRecord()
     QCOMPARE(rows.size(), 1);
     const QString row = QString::fromUtf8(QJsonDocument(rows.first().toObject()).toJson(QJsonDocument::Compact));
     QVERIFY2(row.contains(expected), qPrintable(row));
-    QVERIFY2(row.contains(value), qPrintable(row));
+    // An array asked for (barcodes) is found by its one element.
+    QVERIFY2(row.contains(QString(value).remove(QRegularExpression(R"(^\[|\]$)"))), qPrintable(row));
 }
 
 void TestServiceProgramTest::dataFolderAndKeyOptions_data()
