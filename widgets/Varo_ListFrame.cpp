@@ -134,8 +134,10 @@ void Varo_ListFrame::search()
         else
             m_pages.search();
     });
-    // The next scan replaces the number searched for.
+    // The next scan replaces the number searched for: no typing to go on from.
     selectNumberField(m_dialog);
+    if (m_widgets.number)
+        m_widgets.number->setModified(false);
 }
 
 void Varo_ListFrame::first()
