@@ -772,8 +772,7 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
     if (!unfinished.isEmpty() && (!shown.isEmpty() || named))
         said.append(unfinished);
     // A person's typing goes on from theirs left unfinished in the main field, as a slower run does; a burst replaces.
-    const bool burst = std::any_of(scans.kept.cbegin(), scans.kept.cend(),
-                                   [&](const Varo_TypedScans::Kept &one) { return one.burst && one.text == shown; });
+    const bool burst = scans.kept.value(all.indexOf(shown)).burst;
     const QString own = field == m_main && field->isModified() && !burst ? field->text() : QString();
     // In the field before the message tells them: what is kept while it is
     // up is handed out after, over it.
