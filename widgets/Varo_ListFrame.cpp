@@ -8,6 +8,7 @@
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_SearchKey.h"
+#include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
 
 #include <QAbstractButton>
@@ -134,10 +135,8 @@ void Varo_ListFrame::search()
         else
             m_pages.search();
     });
-    // The next scan replaces the number searched for: no typing to go on from.
-    selectNumberField(m_dialog);
-    if (m_widgets.number)
-        m_widgets.number->setModified(false);
+    // The next scan replaces the number searched for.
+    Varo_WidgetHelpers::selectSearchedNumber(m_dialog, m_widgets.number);
 }
 
 void Varo_ListFrame::first()

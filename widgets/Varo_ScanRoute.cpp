@@ -138,13 +138,6 @@ QStringList Varo_TypedScans::all() const
     return typed.trimmed().isEmpty() ? texts : texts << typed.trimmed();
 }
 
-void selectNumberField(const QWidget *window)
-{
-    auto *field = qobject_cast<QLineEdit *>(window ? window->focusWidget() : nullptr);
-    if (field && !field->isReadOnly() && field->isEnabled() && field->isVisible() && Varo_KeyGuard::isScanField(field))
-        field->selectAll();
-}
-
 // ---- The window's home ----
 
 Varo_ScanHome::Varo_ScanHome(QWidget *window)
