@@ -377,7 +377,10 @@ QJsonObject Varo_Dlg_Print_Freight::filters() const
 void Varo_Dlg_Print_Freight::refreshList()
 {
     const QScopedValueRollback<bool> refreshing(m_refreshing, true);
+    // Not a search for what stands in 物流单号: a person's typing there stays theirs to go on from.
+    const bool typing = ui.ledt_freight_number->isModified();
     ui.btn_search->click();
+    ui.ledt_freight_number->setModified(typing);
 }
 
 int Varo_Dlg_Print_Freight::queryPage(int page, int pageSize)

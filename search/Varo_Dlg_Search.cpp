@@ -235,7 +235,8 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
             home->setMainField(field);
     });
     for (const TabSearch &search : searches)
-        connect(search.search, &QPushButton::clicked, this, [this] { selectNumberField(this); });
+        connect(search.search, &QPushButton::clicked, this,
+                [this, number = search.number] { Varo_WidgetHelpers::selectSearchedNumber(this, number); });
     // Return in a tab's fields runs that tab's search: its 查询 is the
     // dialog's default button while the tab is shown. None of them becomes
     // the default by taking the keyboard: a clicked 查询 that has it again

@@ -8,6 +8,7 @@
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_ScanRoute.h"
 #include "widgets/Varo_SearchKey.h"
+#include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WindowMode.h"
 
 #include <QAbstractButton>
@@ -38,6 +39,9 @@ Varo_ListFrame::Varo_ListFrame(QDialog *dialog, const Widgets &widgets, const ch
     if (widgets.number) {
         Varo_KeyGuard::markScanField(widgets.number);
         home->setMainField(widgets.number);
+        widgets.number->installEventFilter(this);
+        // A number ended by its Return is no typing to go on from (Varo_ScanHome::offerIn).
+        connect(widgets.number, &QLineEdit::returnPressed, this, [this] { m_widgets.number->setModified(false); });
         // The list opens ready for a scan.
         widgets.number->setFocus(Qt::OtherFocusReason);
     }
@@ -132,7 +136,7 @@ void Varo_ListFrame::search()
             m_pages.search();
     });
     // The next scan replaces the number searched for.
-    selectNumberField(m_dialog);
+    Varo_WidgetHelpers::selectSearchedNumber(m_dialog, m_widgets.number);
 }
 
 void Varo_ListFrame::first()
@@ -281,6 +285,11 @@ bool Varo_ListFrame::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_dialog) {
         if (event->type() == QEvent::WindowUnblocked)
             giveKeyboardBack();
+    } else if (watched == m_widgets.number) {
+        // Nor is one left selected (searched for, put back) once the keyboard leaves it: the next key would have
+        // replaced it.
+        if (event->type() == QEvent::FocusOut && m_widgets.number->hasSelectedText())
+            m_widgets.number->setModified(false);
     } else if (event->type() == QEvent::FocusIn) {
         // A message over the list (a refusal of the click) gave the keyboard
         // back to the button clicked: on to the number field all the same.

@@ -138,13 +138,6 @@ QStringList Varo_TypedScans::all() const
     return typed.trimmed().isEmpty() ? texts : texts << typed.trimmed();
 }
 
-void selectNumberField(const QWidget *window)
-{
-    auto *field = qobject_cast<QLineEdit *>(window ? window->focusWidget() : nullptr);
-    if (field && !field->isReadOnly() && field->isEnabled() && field->isVisible() && Varo_KeyGuard::isScanField(field))
-        field->selectAll();
-}
-
 // ---- The window's home ----
 
 Varo_ScanHome::Varo_ScanHome(QWidget *window)
@@ -773,12 +766,15 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
         said = all;
     if (!unfinished.isEmpty() && (!shown.isEmpty() || named))
         said.append(unfinished);
+    // A person's typing goes on from theirs left unfinished in the main field, as a slower run does; a burst replaces.
+    const bool burst = scans.kept.value(all.indexOf(shown)).burst;
+    const QString own = field == m_main && field->isModified() && !burst ? field->text() : QString();
     // In the field before the message tells them: what is kept while it is
     // up is handed out after, over it.
     if (!shown.isEmpty())
-        putBackTyped(field, shown, true);
+        putBackTyped(field, own + shown, true);
     else if (!unfinished.isEmpty() && !named)
-        putBackTyped(field, scans.typed, false);
+        putBackTyped(field, own + scans.typed, false);
     tell(told + said, order);
 }
 

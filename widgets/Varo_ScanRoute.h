@@ -70,10 +70,6 @@ struct Varo_TypedScans
     QStringList all() const;
 };
 
-// Selects the whole text of the window's number field that has the
-// keyboard (a marked line edit), so the next key replaces it.
-void selectNumberField(const QWidget *window);
-
 // What a window does with numbers typed while it cannot take them: one per
 // window, a child of it, made by the window (or its frame) at construction.
 //   auto *home = new Varo_ScanHome(dialog);

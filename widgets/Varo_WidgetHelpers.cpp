@@ -2,11 +2,13 @@
 
 #include "service/Varo_Helpers.h"
 #include "widgets/LabelClicked.h"
+#include "widgets/Varo_KeyGuard.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidgetItem>
 
 namespace Varo_WidgetHelpers {
@@ -100,6 +102,15 @@ void echoUnmatched(QLabel *echo, QString &typed, const QString &code)
         return;
     echo->setText(code + QStringLiteral("  （未匹配）"));
     echo->show();
+}
+
+void selectSearchedNumber(const QWidget *window, QLineEdit *number)
+{
+    auto *field = qobject_cast<QLineEdit *>(window ? window->focusWidget() : nullptr);
+    if (field && !field->isReadOnly() && field->isEnabled() && field->isVisible() && Varo_KeyGuard::isScanField(field))
+        field->selectAll();
+    if (number)
+        number->setModified(false);
 }
 
 } // namespace Varo_WidgetHelpers

@@ -1,7 +1,7 @@
 #pragma once
 // Widget helpers the windows share: the clickable cell labels of the lists'
-// tree rows, header stretching, exact combo selection and the echo of a
-// window that collects its own keys.
+// tree rows, header stretching, exact combo selection, the echo of a window
+// that collects its own keys and the number a search ran for.
 //
 // Every cell label carries the property "item": the row's QTreeWidgetItem
 // pointer, read back with label->property("item").value<QTreeWidgetItem *>().
@@ -15,6 +15,7 @@ class QFont;
 class QHeaderView;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QObject;
 class QTreeWidgetItem;
 
@@ -56,5 +57,11 @@ void echoKey(QKeyEvent *event, QLabel *echo, QString &typed);
 // never wiped away unseen; nothing is typed, so the next key starts afresh
 // and a Return on it collects nothing.
 void echoUnmatched(QLabel *echo, QString &typed, const QString &code);
+
+// A search has run for what stands in `number`: the window's number field
+// that has the keyboard (a marked line edit) is selected, so the next key
+// replaces it, and `number` holds no typing for what is kept while the search
+// runs to go on from.
+void selectSearchedNumber(const QWidget *window, QLineEdit *number);
 
 } // namespace Varo_WidgetHelpers

@@ -489,9 +489,13 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber_data()
     QTest::addColumn<QString>("scannedMeanwhile");
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<QString>("stray"); // a person's key in the field before the next scan
-    QTest::newRow("nothing scanned while the query waits") << "" << "OB-1" << "";
-    QTest::newRow("a number scanned while the query waits") << "OB-2" << "OB-2" << "";
-    QTest::newRow("a stray key before the next scan") << "" << "OB-1" << "9";
+    QTest::addColumn<bool>("ended");    // the number searched for ended by its Return, else F3 alone
+    QTest::newRow("nothing scanned while the query waits") << "" << "OB-1" << "" << true;
+    QTest::newRow("a number scanned while the query waits") << "OB-2" << "OB-2" << "" << true;
+    QTest::newRow("a stray key before the next scan") << "" << "OB-1" << "9" << true;
+    // Searched for, it is no typing for the next to go on from.
+    QTest::newRow("a number scanned while the query waits, searched with no Return") << "OB-2" << "OB-2" << ""
+                                                                                      << false;
 }
 
 // An outbound order's number scanned into its field, searched with F3: a
@@ -503,6 +507,7 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
     QFETCH(QString, scannedMeanwhile);
     QFETCH(QString, fieldAfter);
     QFETCH(QString, stray);
+    QFETCH(bool, ended);
     fx->service.script(kFind, orders(1, 2, 2).heldUntilReleased());
     fx->service.setReply(kFind, orders(3, 1, 1));
     auto dialog = openList<Dialog>();
@@ -510,7 +515,7 @@ void tst_DlgPrintOutbound::nextScanReplacesTheSearchedNumber()
     auto *field = dialog->findChild<QLineEdit *>("ledt_outbound_number");
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), field);
-    typeAsScanner(dialog.get(), "OB-1");
+    typeAsScanner(dialog.get(), "OB-1", ended);
     QVERIFY(fx->service.journal().isEmpty()); // Return in a filter field asks nothing
 
     QVERIFY(whileHeld(

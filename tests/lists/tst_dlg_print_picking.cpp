@@ -39,6 +39,22 @@ QJsonObject pickRow(int i)
                        {"outNumber", "OB-" + n}};
 }
 
+// Keys typed on from the one at `at` as `centre` opens over `list`, `gaps`
+// apart; then Escape 0.3 s after the last, once it has the keyboard, and a
+// person's pause. Returns whether it closed.
+bool escapeAfterTyping(QWidget *centre, QWidget *list, FakeGuardClock &clock, qint64 at, const QString &typed,
+                       const QList<int> &gaps)
+{
+    typeAsItOpens(centre, list, clock, at, typed, gaps);
+    clock.advance(300);
+    if (!QTest::qWaitFor([centre] { return QGuiApplication::focusWindow() == centre->windowHandle(); }))
+        return false;
+    pressAfter(centre, Qt::Key_Escape, 300);
+    // Pressed right after a person's keys, it acts once their typing has ended.
+    clock.advance(Varo_KeyGuard::kTypingPauseMs);
+    return QTest::qWaitFor([centre] { return !centre->isVisible(); });
+}
+
 } // namespace
 
 class tst_DlgPrintPicking : public QObject
@@ -380,48 +396,84 @@ void tst_DlgPrintPicking::printWithNothingCheckedIsRefused()
 
 void tst_DlgPrintPicking::scanAsThePrintCentreOpensStandsInTheNumberField_data()
 {
-    // "behind" the click on 拣货单打印, "shown" before it has the keyboard, or
-    // "late": with it, 0.2 s in, handled after its 0.3 s (the program busy)
+    // "behind" the click on 拣货单打印, "shown" before it has the keyboard,
+    // "late": with it, 0.2 s in, handled after its 0.3 s (the program busy),
+    // or "typing": keys with their own times, on from those before the click
     QTest::addColumn<QString>("opens");
-    QTest::newRow("right behind the click") << "behind";
-    QTest::newRow("on screen, before it has the keyboard") << "shown";
-    QTest::newRow("in its grace, handled late") << "late";
+    QTest::addColumn<QString>("before"); // typed by a person into 拣货单号, 0.1 s before the click
+    QTest::addColumn<QString>("typed");  // as it opens; '\r' is Return
+    QTest::addColumn<QList<int>>("gaps"); // ms before each of those keys, "typing"; the first after the last before
+    QTest::addColumn<QString>("stands"); // in 拣货单号 after 返回
+    QTest::addColumn<bool>("selected");
+    const QString scan = QStringLiteral("PK20261213002\r");
+    QTest::newRow("right behind the click") << "behind" << "" << scan << QList<int>{} << "PK20261213002" << true;
+    QTest::newRow("on screen, before it has the keyboard")
+        << "shown" << "" << scan << QList<int>{} << "PK20261213002" << true;
+    QTest::newRow("in its grace, handled late") << "late" << "" << scan << QList<int>{} << "PK20261213002" << true;
+    // A person typing at 150 ms a key clicks 0.1 s after a key and types on
+    // into the centre as it opens: their typing goes on from what they left
+    // in the field.
+    QTest::newRow("a person's number typed on from 拣货单号")
+        << "typing" << "PK2026" << "1213002\r" << QList<int>{150} << "PK20261213002" << true;
+    QTest::newRow("a person's keys typed on from 拣货单号, no Return")
+        << "typing" << "PK2026" << "1213002" << QList<int>{150} << "PK20261213002" << false;
+    // A burst is the field's whole text: the person's keys there are replaced.
+    QTest::newRow("a scan as it opens, a person's keys in 拣货单号")
+        << "typing" << "PK2026" << scan << QList<int>{250, 4} << "PK20261213002" << true;
 }
 
 // A pick list scanned as the print centre opens on 拣货单打印 is no key of
 // the print centre's (no error tone): after 返回 it stands in 拣货单号,
-// selected and not searched, and F3 searches it.
+// selected and not searched, and F3 searches it. A person who clicked in the
+// middle of typing it and typed on as the centre opened finds it whole.
 void tst_DlgPrintPicking::scanAsThePrintCentreOpensStandsInTheNumberField()
 {
     QFETCH(QString, opens);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, gaps);
+    QFETCH(QString, stands);
+    QFETCH(bool, selected);
     RecordingSoundPlayer sounds;
     std::optional<FakeGuardClock> clock;
     f->servePages(kMethod, 3, pickRow);
     open();
     click("btn_search");
     clickCheck(tree(), 1);
-    const QString scan = QStringLiteral("PK20261213002");
+    auto *field = child<QLineEdit>("ledt_picking_number");
+    field->setFocus();
+    const QString scan = typed.chopped(typed.endsWith('\r') ? 1 : 0);
+    qint64 at = 0;     // the last key's time, with keys typed before the click
+    bool back = false; // the centre closed
     const AtFirstShow scanner(Varo_Dlg_Print::staticMetaObject,
                               opens == "behind" ? AtFirstShow::Showing : AtFirstShow::OnScreen, [&](QWidget *centre) {
                                   if (opens == "late")
                                       typeAsScannerHandledLate(centre, {scan}, *clock);
+                                  else if (opens == "typing")
+                                      back = escapeAfterTyping(centre, dialog.get(), *clock, at, typed, gaps);
                                   else
                                       typeAsScanner(centre, scan, true,
                                                     opens == "shown" ? Delivery::Now : Delivery::Queued);
                               });
-    if (opens == "late")
+    if (opens == "late" || opens == "typing")
         clock.emplace();
-    bool back = false;
-    whenShown<Varo_Dlg_Print>(dialog.get(), [&](Varo_Dlg_Print *centre) {
-        back = true;
-        centre->reject(); // 返回
-    });
+    if (!before.isEmpty()) {
+        pressAsPerson(dialog.get(), Qt::Key_Shift); // the keys' times read against the clock
+        at = typeAsItOpens(dialog.get(), dialog.get(), *clock, clock->now(), before, {150});
+        QCOMPARE(field->text(), before);
+        clock->advance(100);
+    }
+    if (opens != "typing")
+        whenShown<Varo_Dlg_Print>(dialog.get(), [&](Varo_Dlg_Print *centre) {
+            back = true;
+            centre->reject(); // 返回
+        });
     click("btn_print");
     QVERIFY(back);
 
-    auto *field = child<QLineEdit>("ledt_picking_number");
-    QTRY_COMPARE(field->text(), scan);
-    QCOMPARE(field->selectedText(), scan);
+    QTRY_COMPARE(field->text(), stands);
+    QCOMPARE(field->selectedText(), selected ? stands : QString());
+    QCOMPARE(field->cursorPosition(), stands.size());
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(f->sent(kMethod).size(), 1);
     QCOMPARE(sounds.errorTones(), 0);
@@ -429,7 +481,7 @@ void tst_DlgPrintPicking::scanAsThePrintCentreOpensStandsInTheNumberField()
 
     pressAsPerson(dialog.get(), Qt::Key_F3);
     QTRY_COMPARE(f->sent(kMethod).size(), 2);
-    QCOMPARE(f->sent(kMethod).last().value("number").toString(), scan);
+    QCOMPARE(f->sent(kMethod).last().value("number").toString(), stands);
 }
 
 void tst_DlgPrintPicking::scanAcrossTheEndOfAQueryStandsInItsNumberField_data()

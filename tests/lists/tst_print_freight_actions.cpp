@@ -1155,38 +1155,47 @@ void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField_data()
 {
     QTest::addColumn<QString>("button"); // of the list: the window it opens
     QTest::addColumn<int>("edition");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("before");  // typed into 物流单号 at 150 ms a key, the click 0.1 s after the last
+    QTest::addColumn<QString>("typed");   // '\r' is Return
     QTest::addColumn<QList<int>>("gaps"); // ms before each key; the first: after the click
     QTest::addColumn<QString>("scan");    // scanned right after, as it opens
-    QTest::addColumn<QString>("stands");  // in the window's field: 拦截's reason, 更改物流公司's carrier
+    QTest::addColumn<QString>("stands");  // in the window's field: 拦截's reason, 更改物流公司's carrier; else 物流单号
 
     const QList<int> uneven = {140, 90, 210, 45, 160, 120};
     for (const int after : {0, 50, 100, 200, 300, 450})
         QTest::newRow(qPrintable(QString("拦截, unevenly, begun %1 ms after the click").arg(after)))
-            << "btn_hold" << 1 << "damaged" << (QList<int>{after} + uneven) << "" << "damaged";
-    QTest::newRow("拦截, a pause after br") << "btn_hold" << 1 << "broken" << QList<int>{100, 130, 600, 150, 110, 180}
-                                            << "" << "broken";
+            << "btn_hold" << 1 << "" << "damaged" << (QList<int>{after} + uneven) << "" << "damaged";
+    QTest::newRow("拦截, a pause after br")
+        << "btn_hold" << 1 << "" << "broken" << QList<int>{100, 130, 600, 150, 110, 180} << "" << "broken";
     QTest::newRow("拦截, full screen, unevenly")
-        << "btn_hold" << 4 << "fragile" << QList<int>{100, 120, 170, 95, 200, 140, 110} << "" << "fragile";
+        << "btn_hold" << 4 << "" << "fragile" << QList<int>{100, 120, 170, 95, 200, 140, 110} << "" << "fragile";
     QTest::newRow("拦截, full screen, begun at once")
-        << "btn_hold" << 4 << "damaged" << (QList<int>{0} + uneven) << "" << "damaged";
+        << "btn_hold" << 4 << "" << "damaged" << (QList<int>{0} + uneven) << "" << "damaged";
     // A reason box takes no scan: the scan goes back to the list.
-    QTest::newRow("拦截, then a scan") << "btn_hold" << 1 << "fra" << QList<int>{100, 120, 170} << "ZT7300000081"
+    QTest::newRow("拦截, then a scan") << "btn_hold" << 1 << "" << "fra" << QList<int>{100, 120, 170} << "ZT7300000081"
                                        << "fra";
     // The carrier's first letters pick it, as in the open window.
     QTest::newRow("更改物流公司, a carrier's first letters")
-        << "btn_changeCarrier" << 1 << "dhl" << QList<int>{100, 150, 120} << "" << "DHL";
+        << "btn_changeCarrier" << 1 << "" << "dhl" << QList<int>{100, 150, 120} << "" << "DHL";
+    // The print centre takes no typing: a person's, begun in 物流单号 and cut
+    // by the click, goes on there from what they typed; a scan replaces it.
+    QTest::newRow("物流单打印, a person's number typed on from 物流单号")
+        << "btn_print" << 1 << "JD73" << "00000003\r" << QList<int>{50, 150} << "" << "JD7300000003";
+    QTest::newRow("物流单打印, a scan after a person's keys in 物流单号")
+        << "btn_print" << 1 << "JD73" << "" << QList<int>{} << "ZT7300000081" << "ZT7300000081";
 }
 
 // The operator clicks 拦截 (or 更改物流公司) and types at once, as a person
 // does, while the window is still opening (on a busy machine it shows 0.2 s
 // after the click): the reason stands whole in its box, in order, and is
 // sent as typed; the carrier's letters pick it. None of it lands in the
-// list's waybill number field.
+// list's waybill number field. What the print centre, which takes none,
+// hands back stands there, selected and not searched.
 void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField()
 {
     QFETCH(QString, button);
     QFETCH(int, edition);
+    QFETCH(QString, before);
     QFETCH(QString, typed);
     QFETCH(QList<int>, gaps);
     QFETCH(QString, scan);
@@ -1194,7 +1203,12 @@ void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField()
     ::edition = edition;
     carrierList.append(Carrier(QJsonObject{{"id", "C3"}, {"name", "DHL"}}));
     const bool hold = button == "btn_hold";
-    const QMetaObject &opens = hold ? Varo_Dlg_Input::staticMetaObject : Varo_Dlg_ChangeCarrier::staticMetaObject;
+    const bool print = button == "btn_print";
+    if (print)
+        printTemplateList = {PrintTemplate(QJsonObject{{"carrierId", "C1"}, {"type", "PAPER"}})};
+    const QMetaObject &opens = print  ? Varo_Dlg_Print::staticMetaObject
+                               : hold ? Varo_Dlg_Input::staticMetaObject
+                                      : Varo_Dlg_ChangeCarrier::staticMetaObject;
     varo::test::RecordingSoundPlayer sounds;
     auto list = openWithChecked({1});
     auto *number = list->findChild<QLineEdit *>("ledt_freight_number");
@@ -1202,9 +1216,16 @@ void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField()
     varo::test::FakeGuardClock clock;
     // A key the guard reads the keys' times against the clock by.
     varo::test::pressAsPerson(list.get(), Qt::Key_Shift);
+    if (!before.isEmpty()) {
+        number->setFocus();
+        varo::test::typeAsItOpens(list.get(), list.get(), clock, clock.now(), before, {150});
+        QCOMPARE(number->text(), before);
+        clock.advance(100);
+    }
     const qint64 click = clock.now();
     const varo::test::AtFirstShow shows(opens, varo::test::AtFirstShow::Showing, [&](QWidget *) { clock.advance(200); });
     QString stood;
+    bool closed = false;
     const varo::test::AtFirstShow asItOpens(opens, varo::test::AtFirstShow::OnScreen, [&](QWidget *dialog) {
         // Each key at its time since the click (handled once the window is
         // up when typed sooner), to the window the window system has the
@@ -1213,6 +1234,12 @@ void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField()
         if (!scan.isEmpty())
             varo::test::typeAsItOpens(dialog, list.get(), clock, at, scan + '\r', {300, 4});
         clock.advance(Varo_KeyGuard::kTypingPauseMs);
+        if (print) {
+            (void)QTest::qWaitFor([&] { return varo::test::keysItsOwn(dialog); });
+            varo::test::pressAsPerson(dialog, Qt::Key_Escape);
+            closed = QTest::qWaitFor([&] { return !dialog->isVisible(); });
+            return;
+        }
         auto *box = dialog->findChild<QTextEdit *>("textEdit");
         auto *carrier = dialog->findChild<QComboBox *>("comboBox_carrier");
         const auto standing = [&] { return box ? box->toPlainText() : carrier->currentText(); };
@@ -1220,16 +1247,22 @@ void tst_PrintFreightActions::typedAsASmallWindowOpensStandsInItsField()
         stood = standing();
         const bool confirm = hold && !stood.trimmed().isEmpty();
         QTest::mouseClick(dialog->findChild<QPushButton *>(confirm ? "btn_confirm" : "btn_cancel"), Qt::LeftButton);
+        closed = !dialog->isVisible();
     });
     QTest::mouseClick(list->findChild<QPushButton *>(button), Qt::LeftButton);
+    QVERIFY(closed);
 
-    QCOMPARE(stood, stands);
+    QCOMPARE(stood, print ? QString() : stands);
     if (hold)
         QCOMPARE(sent(kHold), (QList<QJsonObject>{QJsonObject{{"holdDescription", typed}, {"freightOrderId", "F2"}}}));
-    QTRY_COMPARE(number->text(), scan);
-    QCOMPARE(number->selectedText(), scan);
+    const QString inNumber = print ? stands : scan;
+    QTRY_COMPARE(number->text(), inNumber);
+    QCOMPARE(number->selectedText(), inNumber);
     QVERIFY(m_answerer->shown().isEmpty());
     QCOMPARE(sounds.errorTones(), 0);
+    // Asked again after the print centre, never for what was typed.
+    for (const QJsonObject &query : sent(kFind))
+        QVERIFY(!query.contains("number"));
 }
 
 // ------------------------------------------- scans at the small dialogs ---
