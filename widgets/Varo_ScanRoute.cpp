@@ -511,9 +511,9 @@ Varo_TypedScans Varo_ScanHome::takeScans()
         && (scan || Varo_KeyGuard::keepsKeys(this) || (!m_collectTyped && (!keptOpening || typesNowhere())))) {
         m_scans.typed = std::exchange(scans.typed, QString());
     } else if (!scans.typed.isEmpty()) {
-        Varo_KeyGuard::runMoved(this, nullptr);
-        if (!Varo_KeyGuard::isNumber(scans.typed.trimmed()) && !m_collectTyped && !keptOpening)
+        if (!Varo_KeyGuard::isNumber(scans.typed.trimmed()) && !Varo_KeyGuard::typingKeptBy(this))
             scans.setApart(std::exchange(scans.typed, QString()));
+        Varo_KeyGuard::runMoved(this, nullptr);
     }
     toneDropped(scans);
     return scans;
