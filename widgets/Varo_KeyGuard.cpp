@@ -819,7 +819,7 @@ private:
         if (!byReturn && cut.kind == Place::Cut && cut.chars > 0 && qobject_cast<QWidget *>(cut.where.data()))
             arrive(m_runs.going(), static_cast<QWidget *>(cut.where.data()));
         m_runs.end(stamp);
-        if (byReturn || m_runs.going().place.kind != Place::List)
+        if (m_runs.going().place.kind != Place::List)
             openGate(HeldKey::ListRun, !byReturn);
     }
 

@@ -554,8 +554,10 @@ void Varo_ScanHome::deliver()
         if (!self || !m_window)
             return;
     }
-    if (!m_window->isVisible())
+    if (!m_window->isVisible()) {
+        Varo_KeyGuard::keysMoved(this, nullptr); // a window that closed takes its kept keys along
         return handToOpener();
+    }
     handOut();
     if (self)
         Varo_KeyGuard::pressKept(this, false);
