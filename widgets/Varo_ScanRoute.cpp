@@ -504,9 +504,9 @@ Varo_TypedScans Varo_ScanHome::takeScans()
         && (scan || Varo_KeyGuard::keepsKeys(this) || (!m_collectTyped && (!keptOpening || typesNowhere())))) {
         m_scans.typed = std::exchange(scans.typed, QString());
     } else if (!scans.typed.isEmpty()) {
-        Varo_KeyGuard::runMoved(this, nullptr);
-        if (!Varo_KeyGuard::isNumber(scans.typed.trimmed()) && !m_collectTyped && !keptOpening)
+        if (!Varo_KeyGuard::isNumber(scans.typed.trimmed()) && !Varo_KeyGuard::typingKeptBy(this))
             scans.setApart(std::exchange(scans.typed, QString()));
+        Varo_KeyGuard::runMoved(this, nullptr);
     }
     toneDropped(scans);
     return scans;
@@ -746,16 +746,16 @@ void Varo_ScanHome::offerIn(QLineEdit *field, Varo_TypedScans scans, QStringList
 {
     const QString unfinished = scans.typed.trimmed();
     const QStringList numbers = scans.numbers();
+    const QStringList all = scans.all().mid(0, scans.kept.size()); // the numbers and strays
     if (offerOf(field) == Offer::Secret) {
-        // The latest stands, as typed into the field now: the earlier ones
-        // were typed over.
+        // The latest stands, as typed into the field now (ended by its
+        // Return or by a pause): the earlier ones were typed over.
         if (!unfinished.isEmpty())
             putBackTyped(field, scans.typed, false, true);
-        else if (!numbers.isEmpty())
-            putBackTyped(field, numbers.last(), true, true);
+        else if (!all.isEmpty())
+            putBackTyped(field, all.last(), true, true);
         return;
     }
-    const QStringList all = scans.all().mid(0, scans.kept.size()); // the numbers and strays
     // What the field gets: one number, the first (a stray when none); none while it is closed (a number named there).
     const bool named = fieldOf(field) && fieldOf(field)->open && !fieldOf(field)->open();
     const QString shown = named ? QString() : numbers.isEmpty() ? all.value(0) : numbers.first();

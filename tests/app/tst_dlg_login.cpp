@@ -1099,15 +1099,24 @@ void TestDlgLogin::typedWhileTheLoginWorksWaitsInItsField_data()
     QTest::addColumn<bool>("underRefusal"); // typed under "用户名或密码错误", else while the login waits
     QTest::addColumn<int>("gap");           // typeAtPace's pace; 200: a person
     QTest::addColumn<bool>("remembered");   // the refused password is the remembered hash
+    QTest::addColumn<bool>("withReturn");   // else the typing ends by its pause
 
-    QTest::newRow("password scanned while the login waits") << "ledt_pwd" << false << 0 << false;
-    QTest::newRow("password at 0.5 ms a key while the login waits") << "ledt_pwd" << false << -1 << false;
-    QTest::newRow("password typed by a person while the login waits") << "ledt_pwd" << false << 200 << false;
-    QTest::newRow("password scanned under the refusal") << "ledt_pwd" << true << 0 << false;
+    QTest::newRow("password scanned while the login waits") << "ledt_pwd" << false << 0 << false << true;
+    QTest::newRow("password at 0.5 ms a key while the login waits") << "ledt_pwd" << false << -1 << false << true;
+    QTest::newRow("password typed by a person while the login waits") << "ledt_pwd" << false << 200 << false << true;
+    QTest::newRow("password scanned under the refusal") << "ledt_pwd" << true << 0 << false << true;
     QTest::newRow("new password scanned under the refusal of the remembered one")
-        << "ledt_pwd" << true << 0 << true;
-    QTest::newRow("account scanned while the login waits") << "m_Edit" << false << 0 << false;
-    QTest::newRow("account scanned under the refusal") << "m_Edit" << true << 0 << false;
+        << "ledt_pwd" << true << 0 << true << true;
+    QTest::newRow("account scanned while the login waits") << "m_Edit" << false << 0 << false << true;
+    QTest::newRow("account scanned under the refusal") << "m_Edit" << true << 0 << false << true;
+    // Retyped under the refusal with no Return: the pause ends it, and the
+    // Return that closes the message leaves it in the field all the same.
+    QTest::newRow("password typed by a person under the refusal, ended by its pause")
+        << "ledt_pwd" << true << 120 << false << false;
+    QTest::newRow("password at 5 ms a key under the refusal, ended by its pause")
+        << "ledt_pwd" << true << 5 << false << false;
+    QTest::newRow("account typed by a person under the refusal, ended by its pause")
+        << "m_Edit" << true << 150 << false << false;
 }
 
 // The first try is refused. What the operator scans or types meanwhile
@@ -1121,6 +1130,7 @@ void TestDlgLogin::typedWhileTheLoginWorksWaitsInItsField()
     QFETCH(bool, underRefusal);
     QFETCH(int, gap);
     QFETCH(bool, remembered);
+    QFETCH(bool, withReturn);
     const QString login = QStringLiteral("api.system.pos.login");
     const QString refusal = QStringLiteral("用户名或密码错误");
     const QString account = QStringLiteral("demo@1001");
@@ -1149,7 +1159,7 @@ void TestDlgLogin::typedWhileTheLoginWorksWaitsInItsField()
     auto *edit = child<QLineEdit>(dialog, qPrintable(field));
     edit->setFocus();
     const QString typed = ofPassword ? password : account;
-    const auto typeIt = [&] { varo::test::typeAtPace(&dialog, typed, gap); };
+    const auto typeIt = [&] { varo::test::typeAtPace(&dialog, typed, gap, withReturn); };
 
     varo::test::LogCapture log;
     bool typedMeanwhile = false;

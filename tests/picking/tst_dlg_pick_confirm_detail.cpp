@@ -398,6 +398,7 @@ void tst_DlgPickConfirmDetail::oneKeyUnderItsCoversIsNoNumber_data()
 void tst_DlgPickConfirmDetail::oneKeyUnderItsCoversIsNoNumber()
 {
     QFETCH(bool, underCall);
+    QFETCH(bool, bySpace);
     FakeGuardClock clock;
     RecordingSoundPlayer sounds;
     const QString refused = QStringLiteral("拣货单确认失败!\n拣货单已过账");
@@ -406,8 +407,9 @@ void tst_DlgPickConfirmDetail::oneKeyUnderItsCoversIsNoNumber()
     auto dialog = open(twoLines());
 
     QVERIFY(oneKeyUnderRefusedConfirmation(fx->service, fx->answerer, dialog.get(), kPost, refused, QStringLiteral("6"),
-                                           underCall));
+                                           underCall, bySpace));
     QTRY_VERIFY(!coveredInside(dialog.get()));
+    QVERIFY(handedOutByNow()); // what it kept, judged once it is free
     QVERIFY(dialog->isVisible());
     QCOMPARE(fx->answerer.messageTexts(), QStringList{refused});
     QCOMPARE(sounds.errorTones(), 1);

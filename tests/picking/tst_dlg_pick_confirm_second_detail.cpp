@@ -334,6 +334,7 @@ void tst_DlgPickConfirmSecondDetail::oneKeyUnderItsCoversIsNoNumber_data()
 void tst_DlgPickConfirmSecondDetail::oneKeyUnderItsCoversIsNoNumber()
 {
     QFETCH(bool, underCall);
+    QFETCH(bool, bySpace);
     FakeGuardClock clock;
     RecordingSoundPlayer sounds;
     const QString refused = QStringLiteral("二次分拣确认失败\n物流单已二次分拣");
@@ -342,8 +343,9 @@ void tst_DlgPickConfirmSecondDetail::oneKeyUnderItsCoversIsNoNumber()
     auto dialog = open(threeRows());
 
     QVERIFY(oneKeyUnderRefusedConfirmation(fx->service, fx->answerer, dialog.get(), kConfirm, refused,
-                                           QStringLiteral("3"), underCall));
+                                           QStringLiteral("3"), underCall, bySpace));
     QTRY_VERIFY(!coveredInside(dialog.get()));
+    QVERIFY(handedOutByNow()); // what it kept, judged once it is free
     QVERIFY(dialog->isVisible());
     QCOMPARE(fx->messages(), QStringList{refused});
     QCOMPARE(sounds.errorTones(), 1);

@@ -15,6 +15,7 @@
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/StationTestHelpers.h"
 #include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -292,13 +293,21 @@ void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks_data()
     QTest::addColumn<int>("cut"); // keys of it typed before F5, pressed into its scan 23 ms after the last
     QTest::addColumn<QStringList>("after"); // what the check says after the refusal
     QTest::addColumn<int>("errorTones");
+    QTest::addColumn<int>("answer"); // how the refusal is closed (KeysAtMessage)
+    const int click = KeysAtMessage::ClickRight;
     // The check is complete: one more piece is one too many.
-    QTest::newRow("an item") << kItemB << 0 << QStringList{"扫描数量超限！"} << 1;
-    QTest::newRow("the confirmation code") << "KOLVEX" << 0 << QStringList{"扫描失败, 该单已扫描!"} << 0;
+    QTest::newRow("an item") << kItemB << 0 << QStringList{"扫描数量超限！"} << 1 << click;
+    QTest::newRow("the confirmation code") << "KOLVEX" << 0 << QStringList{"扫描失败, 该单已扫描!"} << 0 << click;
     // Its start goes on with it under the refusal: no item of the check, the
     // station's, and no part of it stays in the echo.
     QTest::newRow("the next waybill, F5 pressed into its scan at 23 ms a key")
-        << "ZT7300000009" << 5 << QStringList() << 0;
+        << "ZT7300000009" << 5 << QStringList() << 0 << click;
+    // A key touched by mistake, and a pause of a second: however the refusal
+    // is closed, it is dropped with the error tone, never the start of the
+    // next item typed.
+    QTest::newRow("a key touched, a pause, 确定 clicked") << "5" << 0 << QStringList() << 1 << click;
+    QTest::newRow("a key touched, a pause, Space on 确定")
+        << "5" << 0 << QStringList() << 1 << int(KeysAtMessage::Space);
 }
 
 // F5 is refused ("扫描失败, 该单已扫描!") and the check stays open: a code
@@ -311,6 +320,7 @@ void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks()
     QFETCH(int, cut);
     QFETCH(QStringList, after);
     QFETCH(int, errorTones);
+    QFETCH(int, answer);
     StationFixture fx;
     FakeGuardClock clock;
     quietLookups(fx.service, false);
@@ -329,12 +339,20 @@ void TestDlgScanDetail::scannedUnderTheRefusalIsTheChecks()
     KeysAtMessage keys(
         fx, detail.get(), refused,
         [&] {
-            if (cut > 0)
+            if (cut > 0) {
                 typeOnAtPace(detail.get(), code.mid(cut), 23);
-            else
+            } else if (Varo_KeyGuard::isNumber(code)) {
                 typeAsScanner(detail.get(), code);
+            } else {
+                typeAsPerson(detail.get(), code, false);
+                pauseTyping(1300);
+                clock.advance(1300);
+                // Its pause, as the guard sees it: the event loop looks.
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return !Varo_KeyGuard::typingKeptBy(Varo_ScanHome::of(detail.get())); }));
+            }
         },
-        KeysAtMessage::ClickRight);
+        KeysAtMessage::Answer(answer));
     if (cut > 0) {
         pauseTyping(Varo_KeyGuard::kTypingPauseMs);
         typeAtPace(detail.get(), code.left(cut), 23, false);

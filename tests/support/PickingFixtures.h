@@ -155,17 +155,21 @@ inline bool scanUnderRefusedConfirmation(TestRouterService &service, const Dialo
 inline void addOneKeyRows()
 {
     QTest::addColumn<bool>("underCall");
-    QTest::newRow("under the call") << true;
-    QTest::newRow("under the refusal") << false;
+    QTest::addColumn<bool>("bySpace"); // the refusal closed by Space on 确定, else by Return
+    QTest::newRow("under the call") << true << false;
+    QTest::newRow("under the refusal") << false << false;
+    QTest::newRow("under the call, Space on 确定") << true << true;
+    QTest::newRow("under the refusal, Space on 确定") << false << true;
 }
 
 inline bool oneKeyUnderRefusedConfirmation(TestRouterService &service, const DialogAnswerer &answerer, QDialog *dialog,
                                            const QString &method, const QString &refusal, const QString &key,
-                                           bool underCall)
+                                           bool underCall, bool bySpace)
 {
-    return oneKeyThenPersonsReturn(service, answerer, dialog, method, refusal, key, underCall, [&] {
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_confirm")), Qt::LeftButton);
-    });
+    return oneKeyThenPersonsReturn(
+        service, answerer, dialog, method, refusal, key, underCall,
+        [&] { QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_confirm")), Qt::LeftButton); },
+        bySpace);
 }
 
 // Leaving a dialog by Escape or by the title bar's back button; column "backButton".

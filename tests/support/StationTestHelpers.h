@@ -262,7 +262,8 @@ class KeysAtMessage
 public:
     enum Answer {
         LoneReturn, // a Return alone, a person's real pause after the keys
-        ClickRight  // a click on its right button: 否, or 确定
+        ClickRight, // a click on its right button: 否, or 确定
+        Space       // Space on its focused button (是, or 确定), a person's real pause after the keys
     };
 
     KeysAtMessage(StationFixture &fx, QWidget *window, const QString &text, std::function<void()> keys, Answer answer)
@@ -277,9 +278,9 @@ public:
                   sentWhileOpen = fx.methods();
                   if (!openAfterKeys)
                       return;
-                  if (answer == LoneReturn) {
+                  if (answer != ClickRight) {
                       pauseTyping(Varo_KeyGuard::kTypingPauseMs);
-                      pressAsPerson(window, Qt::Key_Return);
+                      pressAsPerson(window, answer == LoneReturn ? Qt::Key_Return : Qt::Key_Space);
                       return;
                   }
                   // A hand goes from the keys to the mouse: longer than a scanner's gap.
@@ -337,13 +338,14 @@ inline bool whileHeld(TestRouterService &service, const QString &method, QWidget
 // The operator touches one key by mistake, while `method` (scripted held)
 // waits behind the window's cover (underCall) or once `message` (expected
 // LeaveOpen) is up, and two seconds later answers the message with a
-// person's Return. `start` sets off the call, or the message alone when
-// `method` is empty. True when all happened and that Return answered the
-// message; a message still open is then answered with 确定, so the test
-// goes on. Needs a FakeGuardClock, which is moved past the message's grace.
+// person's Return (`bySpace`: Space on 确定). `start` sets off the call, or
+// the message alone when `method` is empty. True when all happened and that
+// key answered the message; a message still open is then answered with
+// 确定, so the test goes on. Needs a FakeGuardClock, which is moved past the
+// message's grace.
 inline bool oneKeyThenPersonsReturn(TestRouterService &service, const DialogAnswerer &answerer, QWidget *window,
                                     const QString &method, const QString &message, const QString &key, bool underCall,
-                                    const std::function<void()> &start)
+                                    const std::function<void()> &start, bool bySpace = false)
 {
     bool answered = false;
     WhenMessageShown atMessage(
@@ -354,7 +356,7 @@ inline bool oneKeyThenPersonsReturn(TestRouterService &service, const DialogAnsw
             if (!underCall)
                 typeAsPerson(window, key, false);
             pauseTyping(2000);
-            pressAsPerson(window, Qt::Key_Return);
+            pressAsPerson(window, bySpace ? Qt::Key_Space : Qt::Key_Return);
             answered = !shown->isVisible();
             if (!answered)
                 QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
