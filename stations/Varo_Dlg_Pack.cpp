@@ -73,8 +73,10 @@ Varo_Dlg_Pack::Varo_Dlg_Pack(const QString &count, QWidget *parent)
     ui->btn_cancel->hide();
     // Accessories are scanned, like the waybill: a scan at any pace is looked
     // up, one scanned while a cover lay over the panel comes back to it, and
-    // one kept while the work led to the panel is looked up there.
-    m_frame->addScanField(ui->ledt_accesory, [this](const QString &) { on_ledt_accesory_returnPressed(); });
+    // one kept while the work led to the panel is looked up there, and one a
+    // quantity cell refused comes back to it, never over the parcel's waybill.
+    m_frame->addScanField(
+        ui->ledt_accesory, [this](const QString &) { on_ledt_accesory_returnPressed(); }, ui->widget_accesory);
     ui->ledt_accesory->installEventFilter(this);
     ui->ledt_freight_number->setFocus();
 }

@@ -218,8 +218,11 @@ void Varo_ScanHome::keepNumber(const QWidget *widget, const QString &number)
         return;
     Varo_TypedScans scans;
     scans.addNumber(trimmed, true); // a scanner's: never typed into a person's field
-    if (Varo_ScanHome *home = of(widget))
+    if (Varo_ScanHome *home = of(widget)) {
+        if (QWidget *aimed = home->m_aim ? home->m_aim() : nullptr; home->isField(aimed))
+            home->m_aimed = aimed; // the field the keyboard's place belongs to
         return home->keep(scans);
+    }
     // Told once the key that ended it is done.
     QWidget *window = widget->window();
     QMetaObject::invokeMethod(window, [window, trimmed] { tellUnhandled({trimmed}, window); }, Qt::QueuedConnection);

@@ -52,7 +52,11 @@ Varo_StationFrame::Varo_StationFrame(QDialog *dialog, QBoxLayout *mainLayout, in
     // program was busy as the work ended) is the work's: kept, aimed where
     // the keyboard was as the work began, never at where the work left it.
     m_home->setWorking([this] { return isWorking() || typedWhileWorking(); });
-    m_home->setAim([this]() -> QWidget * { return typedWhileWorking() ? m_workFocus.data() : nullptr; });
+    m_home->setAim([this]() -> QWidget * {
+        if (typedWhileWorking())
+            return m_workFocus.data();
+        return m_panel && m_panel->isAncestorOf(m_dialog->focusWidget()) ? m_panelField.data() : nullptr;
+    });
     m_header = Varo_WindowMode::openStationWindow(dialog, mainLayout, this, SLOT(slot_btn_main_clicked()));
 }
 
@@ -87,8 +91,10 @@ void Varo_StationFrame::linkBatch()
             m_field, [this] { return isBatchMode(); }, [this](const QString &number) { addToBatch(number); });
 }
 
-void Varo_StationFrame::addScanField(QLineEdit *field, std::function<void(const QString &)> act)
+void Varo_StationFrame::addScanField(QLineEdit *field, std::function<void(const QString &)> act, QWidget *panel)
 {
+    m_panel = panel;
+    m_panelField = field;
     m_home->addField(field, Varo_ScanHome::Offer::Message, std::move(act));
 }
 

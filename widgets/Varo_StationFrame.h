@@ -64,7 +64,8 @@ public:
     // Another field a scanner types into (packing accessories): a number
     // scanned while a cover lay over it comes back to it. `act`, the field's
     // own Return, acts on a number kept while the work led the keyboard there.
-    void addScanField(QLineEdit *field, std::function<void(const QString &)> act = {});
+    // What is kept from a person's field inside `panel` (a quantity) is the field's.
+    void addScanField(QLineEdit *field, std::function<void(const QString &)> act = {}, QWidget *panel = nullptr);
     // Where the station keeps what is typed while it works or asks.
     Varo_ScanHome *home() const { return m_home; }
     // Call first in the dialog's keyPressEvent. Escape: done(-1). Return or
@@ -185,6 +186,8 @@ private:
     qint64 m_workBeganAt = 0; // on the key guard's clock
     qint64 m_workEndedAt = 0;
     QPointer<QWidget> m_workFocus; // the keyboard's, as the work began
+    QPointer<QWidget> m_panel;     // addScanField's, and its field
+    QPointer<QLineEdit> m_panelField;
     Varo_ScanHome *m_home = nullptr;
 
     QWidget *m_countDisplay = nullptr;

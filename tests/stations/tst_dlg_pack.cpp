@@ -12,6 +12,7 @@
 #include "stations/Varo_Dlg_Pack.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/OutboundFixtures.h"
+#include "tests/support/PointerGestures.h"
 #include "tests/support/StationTestHelpers.h"
 #include "tests/support/TestPaths.h"
 #include "widgets/BatchCommitWidget.h"
@@ -164,6 +165,7 @@ private slots:
     void accessoryScanAtAnyPace();
     void accessoryScannedDuringALookupStaysAnAccessory_data();
     void accessoryScannedDuringALookupStaysAnAccessory();
+    void accessoryScannedUnderTheDeleteQuestionStaysAnAccessory_data();
     void accessoryScannedUnderTheDeleteQuestionStaysAnAccessory();
     void accessoryScannedWhileF5PacksIsTold_data();
     void accessoryScannedWhileF5PacksIsTold();
@@ -864,11 +866,20 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
     QCOMPARE(field(*station)->text(), QStringLiteral("FO2"));
 }
 
-// A carton scanned while the operator is asked whether to delete a row is
-// offered in the accessory field, where the scanner was aimed; the waybill
-// stays in its field and is what F5 packs.
+void TestDlgPack::accessoryScannedUnderTheDeleteQuestionStaysAnAccessory_data()
+{
+    QTest::addColumn<bool>("intoQuantity"); // scanned into a row's quantity cell, clicked, instead
+    QTest::newRow("under the delete question") << false;
+    QTest::newRow("into a quantity cell") << true;
+}
+
+// A carton scanned while the operator is asked whether to delete a row, or
+// into a row's quantity (a person's field, which takes no scan), is offered
+// in the accessory field, where the scanner was aimed; the waybill stays in
+// its field and is what F5 packs.
 void TestDlgPack::accessoryScannedUnderTheDeleteQuestionStaysAnAccessory()
 {
+    QFETCH(bool, intoQuantity);
     StationFixture fx;
     FakeGuardClock clock;
     setPackBatchCommit(false);
@@ -885,14 +896,22 @@ void TestDlgPack::accessoryScannedUnderTheDeleteQuestionStaysAnAccessory()
     typeAsScanner(station.get(), kCarton);
     QTRY_COMPARE(quantities(*station), QStringList{"1"});
 
-    KeysAtMessage scanned(
-        fx, station.get(), asked, [&] { typeAsScanner(station.get(), kCarton); }, KeysAtMessage::ClickRight);
     QTreeWidget *tree = accessories(*station);
-    QTest::mouseClick(tree->itemWidget(tree->topLevelItem(0), 7)->findChild<QPushButton *>(), Qt::LeftButton);
-    QVERIFY(scanned.openAfterKeys);
+    if (intoQuantity) {
+        auto *quantity = qobject_cast<QLineEdit *>(tree->itemWidget(tree->topLevelItem(0), 6));
+        clickAt(quantity, quantity->rect().center());
+        QTRY_COMPARE(QApplication::focusWidget(), quantity);
+        typeAsScanner(station.get(), kCarton);
+    } else {
+        KeysAtMessage scanned(
+            fx, station.get(), asked, [&] { typeAsScanner(station.get(), kCarton); }, KeysAtMessage::ClickRight);
+        QTest::mouseClick(tree->itemWidget(tree->topLevelItem(0), 7)->findChild<QPushButton *>(), Qt::LeftButton);
+        QVERIFY(scanned.openAfterKeys);
+    }
     QCOMPARE(fx.service.calls(kItem).size(), 1);
 
-    QTRY_COMPARE(fx.messages(), (QStringList{asked, kUnhandled + kCarton}));
+    const QStringList told = intoQuantity ? QStringList{kUnhandled + kCarton} : QStringList{asked, kUnhandled + kCarton};
+    QTRY_COMPARE(fx.messages(), told);
     QTRY_COMPARE(entry->selectedText(), kCarton);
     QCOMPARE(entry->text(), kCarton);
     QTRY_COMPARE(QApplication::focusWidget(), entry);
@@ -908,6 +927,8 @@ void TestDlgPack::accessoryScannedUnderTheDeleteQuestionStaysAnAccessory()
     QTRY_COMPARE(packedNumbers(fx.service), QStringList{"ZT7300000005"});
     QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
              (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 2}}}));
+    for (const RouterCall &call : fx.service.calls(kFind))
+        QCOMPARE(call.params.value("freightOrderNumber").toString(), QStringLiteral("ZT7300000005"));
 }
 
 void TestDlgPack::accessoryScannedWhileF5PacksIsTold_data()
