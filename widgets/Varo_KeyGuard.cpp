@@ -900,8 +900,10 @@ private:
         if (press && endsTyping(*event))
             return refuse(widget, event, m_runs.ended().isBurst() ? m_runs.ended().text : m_press.told);
         if ((Varo_KeyRun::isReturn(event->key()) && isLastPress(*event) && m_press.afterTyping)
-            || (isRunCharacter(*event) && m_press.nowhere))
-            return event->accept(), true;
+            || (isRunCharacter(*event) && m_press.nowhere)) {
+            event->accept();
+            return true;
+        }
         return where == Landing::TypeAhead && typeAheadKey(widget, event);
     }
 
@@ -959,8 +961,10 @@ private:
     bool scanFieldKey(QWidget *widget, QKeyEvent *event)
     {
         const Run &going = m_runs.going();
-        if (isRunCharacter(*event) && going.refused && going.fast && going.field.data() == fieldOf(widget))
-            return event->accept(), true;
+        if (isRunCharacter(*event) && going.refused && going.fast && going.field.data() == fieldOf(widget)) {
+            event->accept();
+            return true;
+        }
         if (event->type() == QEvent::KeyRelease || !isLastReturn(*event))
             return false;
         auto *box = qobject_cast<QComboBox *>(widget); // its edit holds its text
