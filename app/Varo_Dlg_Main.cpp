@@ -133,11 +133,14 @@ Varo_Dlg_Main::Varo_Dlg_Main(QWidget *parent)
     for (const StationRow &station : kStations)
         stationButton(station.button)->setEnabled(false);
 
-    queryPermissions();
-
     startTimer(1000, Qt::PreciseTimer);
-    // Once the window shows (in full screen the login shows it next).
-    QTimer::singleShot(0, this, [this] { tellDamagedSettings(); });
+    // Once the window shows (in full screen the login shows it next), and the
+    // login has closed: what was typed under its cover is this window's
+    // before any key typed during this window's first call.
+    QTimer::singleShot(0, this, [this] {
+        queryPermissions();
+        tellDamagedSettings();
+    });
 }
 
 Varo_Dlg_Main::~Varo_Dlg_Main()

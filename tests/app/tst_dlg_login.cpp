@@ -155,6 +155,7 @@ private slots:
     void typedWhileTheLoginWorksWaitsInItsField();
     void numberScannedUnderTheCoverIsToldOnTheMainWindow_data();
     void numberScannedUnderTheCoverIsToldOnTheMainWindow();
+    void keysReadRightAsTheLoginEndsGoOnFromItsNumber();
 
 private:
     void insertUser(const QString &account, const QString &hash, bool autoLogin, bool remember, const QString &time);
@@ -377,6 +378,7 @@ void TestDlgLogin::successfulLoginStoresSessionUserAndLists()
     QCOMPARE(passport.id().toString(), QString::fromLatin1(kSession));
     QCOMPARE(passport.userName().toString(), QStringLiteral("张三"));
 
+    QTRY_COMPARE(m_service->calls(AuthorByUserIdFindRequest::methodName()).size(), 1);
     QStringList methods;
     for (const RouterCall &call : m_service->journal()) {
         methods << call.method;
@@ -1351,6 +1353,36 @@ void TestDlgLogin::numberScannedUnderTheCoverIsToldOnTheMainWindow()
         const QString sent = QString::fromUtf8(QJsonDocument(call.params).toJson());
         QVERIFY2(varo::test::holdingPartOf({sent}, password, user).isEmpty(), qPrintable(sent));
     }
+}
+
+// A person's last keys and Return wait in the window system's queue as the
+// login's last reply comes: they are read as it closes, before anything its
+// close set off. They go on from what the person typed under its cover,
+// one number, told whole on the main window.
+void TestDlgLogin::keysReadRightAsTheLoginEndsGoOnFromItsNumber()
+{
+    const QString login = QStringLiteral("api.system.pos.login");
+    m_service->script(login, RouterReply::json(passportReply(QString::fromLatin1(kSession))).heldUntilReleased());
+    const QString message = unhandledText({QStringLiteral("ZT7300000009")});
+    m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, message, DialogAnswerer::Right);
+    varo::test::RecordingSoundPlayer sounds;
+    varo::test::FakeGuardClock clock;
+    Varo_Dlg_Login dialog(nullptr);
+    QVERIFY(varo::test::showActive(dialog));
+    typeAccount(dialog, QStringLiteral("demo@1001"));
+    typePassword(dialog, QStringLiteral("varo-demo"));
+
+    // Addressed to the login, where the keyboard was as they were typed.
+    varo::test::AtFirstShow queued(Varo_Dlg_Main::staticMetaObject, varo::test::AtFirstShow::Showing, [&](QWidget *) {
+        varo::test::typeOnAtPace(&dialog, QStringLiteral("09"), 200, true, varo::test::Delivery::Queued);
+    });
+    QVERIFY(varo::test::whileHeld(
+        *m_service, login, &dialog, [&] { varo::test::pressAsPerson(&dialog, Qt::Key_Return); },
+        [&] { varo::test::typeAtPace(&dialog, QStringLiteral("ZT73000000"), 200, false); }));
+    clock.advance(Varo_KeyGuard::kGraceMs + Varo_KeyGuard::kTypingPauseMs);
+
+    QTRY_COMPARE(m_answerer->messageTexts(), QStringList{message});
+    QCOMPARE(sounds.errorTones(), 0);
 }
 
 QTEST_MAIN(TestDlgLogin)

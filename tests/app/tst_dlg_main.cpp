@@ -334,6 +334,12 @@ std::unique_ptr<Varo_Dlg_Main> tst_DlgMain::makeWindow(const RouterReply &permis
 {
     service->setReply(kPermissionMethod, permissionReply);
     auto window = std::make_unique<Varo_Dlg_Main>();
+    // Its first call runs once the event loop turns (the login closes first), under a cover.
+    const bool asked = QTest::qWaitFor([&] {
+        return !service->calls(kPermissionMethod).isEmpty() && !varo::test::coveredInside(window.get());
+    });
+    if (!asked)
+        qWarning("the main window did not ask for the user's permissions");
     const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(window.get());
     for (const auto &timer : timers)
         window->killTimer(timer.timerId);
