@@ -81,6 +81,12 @@ Varo_Dlg_Login::Varo_Dlg_Login(QWidget *parent)
     m_accountBox->setGeometry((ui->wg_login->width() - 300) / 2, 140, 300, 40);
     m_accountBox->show();
     connect(m_accountBox, &CustomCombobox::sign_listItem_clicked, this, &Varo_Dlg_Login::slot_combobox_item_selected);
+    // A remembered account typed again whole is that account: after the box has let go of the hash shown, its own
+    // comes back, as when it is chosen from the list. A password the operator typed stays.
+    connect(m_accountBox->edit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (ui->ledt_pwd->text().isEmpty() && m_accounts.contains(text))
+            showRemembered(text);
+    });
     // A badge reader or a password manager types the account and the
     // password as fast as a scanner, and its Return logs in.
     Varo_KeyGuard::markScanField(m_accountBox);
@@ -168,6 +174,7 @@ void Varo_Dlg_Login::loadRememberedUsers()
                 first = false;
             }
             m_accountBox->addItem(account);
+            m_accounts.append(account);
         }
     } catch (const SqliteException &error) {
         warnDatabase("reading the accounts", error);
@@ -189,8 +196,11 @@ void Varo_Dlg_Login::slot_combobox_item_selected(QListWidgetItem *item)
 {
     ui->ledt_pwd->clear();
     ui->ledt_pwd->setProperty("password", QVariant());
+    showRemembered(item->data(Qt::UserRole).toString());
+}
 
-    const QString account = item->data(Qt::UserRole).toString();
+void Varo_Dlg_Login::showRemembered(const QString &account)
+{
     try {
         LocalDatabase local;
         if (!local.isOpen())

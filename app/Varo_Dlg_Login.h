@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class CustomCombobox;
 class QListWidgetItem;
@@ -50,6 +51,8 @@ private:
     void loadRememberedUsers();
     // Check boxes and, when remembered, the stored hash of one VARO_USER row.
     void showRememberedRow(bool autoLogin, bool remember, const QString &hash);
+    // What the database remembers of `account`, shown as when it is chosen.
+    void showRemembered(const QString &account);
     bool login();
     template <class Record>
     bool loadList(const QString &method, const QJsonObject &params, const QString &busyText, const QString &failureText,
@@ -58,6 +61,7 @@ private:
 
     Ui::Varo_Dlg_Login_Class *ui; // owned
     CustomCombobox *m_accountBox = nullptr;
+    QStringList m_accounts; // remembered
     Varo_ScanHome *m_home = nullptr;
     bool m_loginRunning = false;
     bool m_loggedIn = false;

@@ -142,6 +142,8 @@ private slots:
     void choosingARememberedAccountFillsItsHash();
     void typedOnTheOpenAccountListStandsInTheAccount_data();
     void typedOnTheOpenAccountListStandsInTheAccount();
+    void aRememberedAccountTypedAgainKeepsItsPassword_data();
+    void aRememberedAccountTypedAgainKeepsItsPassword();
     void escapeOnTheOpenAccountListClosesOnlyTheList_data();
     void escapeOnTheOpenAccountListClosesOnlyTheList();
     void loginFailures_data();
@@ -856,6 +858,51 @@ void TestDlgLogin::typedOnTheOpenAccountListStandsInTheAccount()
     QCOMPARE(call.params.value("tenantid").toString(), typed.contains('@') ? typed.section('@', 1) : typed);
     QCOMPARE(call.params.value("password").toString(), md5Utf8(password));
     QCOMPARE(sounds.errorTones(), withReturn ? 1 : 0);
+}
+
+void TestDlgLogin::aRememberedAccountTypedAgainKeepsItsPassword_data()
+{
+    QTest::addColumn<bool>("onList"); // typed on the open list, else over the account field's text
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent"); // the password whose hash the login sends
+
+    QTest::newRow("alice, over the field's text") << false << "alice@1001" << "alice-pw";
+    QTest::newRow("alice, on the open list") << true << "alice@1001" << "alice-pw";
+    QTest::newRow("bob, the one not shown, on the open list") << true << "bob@1001" << "bob-pw";
+}
+
+// A remembered account typed by hand in full is that account: its
+// remembered password stands, and the operator's Return logs it in, as a
+// click on it in the list would.
+void TestDlgLogin::aRememberedAccountTypedAgainKeepsItsPassword()
+{
+    QFETCH(bool, onList);
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    const QString login = QStringLiteral("api.system.pos.login");
+    rememberAliceAndBob();
+
+    Varo_Dlg_Login dialog(nullptr);
+    auto *account = child<QLineEdit>(dialog, "m_Edit");
+    auto *password = child<QLineEdit>(dialog, "ledt_pwd");
+    QVERIFY(varo::test::showActive(dialog));
+    if (onList) {
+        QVERIFY(openAccountList(dialog));
+    } else {
+        QTest::mouseClick(account, Qt::LeftButton);
+        QTRY_VERIFY(account->hasFocus());
+        varo::test::pressAsPerson(&dialog, Qt::Key_A, Qt::ControlModifier);
+    }
+    varo::test::pauseTyping(1000);
+    varo::test::typeAsPerson(&dialog, typed, false);
+    QTRY_COMPARE(account->text(), typed);
+    QCOMPARE(password->text(), md5Utf8(sent));
+
+    varo::test::pauseTyping(1000);
+    QTRY_VERIFY(account->hasFocus());
+    varo::test::pressAsPerson(&dialog, Qt::Key_Return);
+    QTRY_COMPARE(m_service->calls(login).size(), 1);
+    QCOMPARE(m_service->lastCall(login).params.value("password").toString(), md5Utf8(sent));
 }
 
 void TestDlgLogin::escapeOnTheOpenAccountListClosesOnlyTheList_data()
