@@ -186,31 +186,36 @@ bool Varo_Dlg_Print::printPutawayHeads()
         return false;
     }
 
-    // Printed first, so that only what reached the printer is marked; orders
-    // printed before are printed again but not marked again.
-    bool allPrinted = true;
+    // Marked first, printed only once the service took the mark: paper for a
+    // refused or unanswered mark would be a list the service may not stand
+    // by, and each retry another copy. Orders printed before are printed
+    // again but not marked again.
+    QVector<PutawayHead> rows;
     QVector<PutawayHead> toMark;
     QTreeWidget *tree = ui->treeWidget_putawayOrder;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         const PutawayHead head(tree->topLevelItem(i)->data(0, RecordRole).toJsonObject());
+        rows.append(head);
+        if (!head.isPrinted())
+            toMark.append(head);
+    }
+    if (!toMark.isEmpty()) {
+        PutawayHeadPrintRequest request;
+        request.setIds(idsOf(toMark));
+        if (!runFor(request, QStringLiteral("打印信息更新中..."), QStringLiteral("上架单打印出错,请重试"),
+                    numbersOf(toMark, &PutawayHead::number))
+                 .ok())
+            return false;
+    }
+
+    bool allPrinted = true;
+    for (const PutawayHead &head : rows) {
         QString error;
         if (!Varo_Template::printPutawayOrder(head, printer, &error)) {
             allPrinted = false;
             showInfo(QStringLiteral("上架单 [%1] 打印失败").arg(head.number()) + "\n" + error);
-            continue;
         }
-        if (!head.isPrinted())
-            toMark.append(head);
     }
-    if (toMark.isEmpty())
-        return allPrinted;
-
-    PutawayHeadPrintRequest request;
-    request.setIds(idsOf(toMark));
-    if (!runFor(request, QStringLiteral("打印信息更新中..."), QStringLiteral("上架单打印出错,请重试"),
-                numbersOf(toMark, &PutawayHead::number))
-             .ok())
-        return false;
     return allPrinted;
 }
 

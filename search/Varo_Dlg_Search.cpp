@@ -278,6 +278,9 @@ Varo_CallResult Varo_Dlg_Search::query(const ApiRequest &request, const QString 
 {
     Varo_Call::Options options;
     options.tellFailure = false; // told below, without a prefix of our own
+    // Rows in another shape than a list, or counted and not sent, are told as
+    // such: never as a number the service does not know.
+    options.result = Varo_Call::Options::ListOrNothing;
     const Varo_CallResult result = Varo_Call::run(request, busyText, failedStep, options);
     if (!result.ok()) {
         Varo_Call::showInfo(Varo_Call::errorText(failedStep, result));

@@ -55,9 +55,9 @@ private:
     void clearPutawayDetail();
 
     // Runs one query behind the busy overlay. A failure is told with the
-    // service's text alone, or a fixed text naming failedStep and the result
-    // code when the service sent none; the search window is then brought back
-    // to the front.
+    // service's text alone, or a fixed text naming failedStep, the cause and
+    // the result code when the service sent none (rows in another shape than
+    // a list among them); the search window is then brought back to the front.
     Varo_CallResult query(const ApiRequest &request, const QString &busyText, const QString &failedStep);
     void loadBatches();
     // A search by a typed number (`number`, of a `what`) that found nothing:

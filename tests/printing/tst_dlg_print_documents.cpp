@@ -398,13 +398,21 @@ void TestDlgPrintDocuments::putawayRowsMarked_data()
         << QVector<PutawayHead>{putaway(1, true), putaway(2, true)} << kPrinter << ok << true << QStringList{} << none
         << 2;
     QTest::newRow("empty tab") << QVector<PutawayHead>{} << kPrinter << ok << true << QStringList{} << none << 0;
+    // A refused or unanswered mark prints nothing, not even the rows printed before.
     QTest::newRow("mark fails") << QVector<PutawayHead>{putaway(1, false)} << kPrinter
                                 << RouterReply::error("92", "上架单已过账") << false
-                                << QStringList{"上架单打印出错,请重试\n上架单已过账"} << texts({"U1"}) << 1;
+                                << QStringList{"上架单打印出错,请重试\n上架单已过账"} << texts({"U1"}) << 0;
+    QTest::newRow("mark refused in a 500's words")
+        << QVector<PutawayHead>{putaway(1, false), putaway(2, true)} << kPrinter
+        << RouterReply::httpStatus(500, R"({"errors":["上架单已作废"]})") << false
+        << QStringList{"上架单打印出错,请重试\n上架单已作废"} << texts({"U1"}) << 0;
+    QTest::newRow("mark refused in a reply's error list")
+        << QVector<PutawayHead>{putaway(1, false)} << kPrinter << RouterReply::errors({"上架单已作废"}) << false
+        << QStringList{"上架单打印出错,请重试\n上架单已作废"} << texts({"U1"}) << 0;
     QTest::newRow("mark's connection closed without a reply, the rows to mark named")
         << QVector<PutawayHead>{putaway(1, false), putaway(2, true), putaway(3, false)} << kPrinter
         << RouterReply::dropped() << false << QStringList{Varo_Call::unknownOutcomeText("PA-1, PA-3")}
-        << texts({"U1", "U3"}) << 3;
+        << texts({"U1", "U3"}) << 0;
     QTest::newRow("no putaway printer") << QVector<PutawayHead>{putaway(1, false)} << "无" << ok << false
                                         << QStringList{kNoPrinter} << none << 0;
 }
@@ -419,11 +427,18 @@ void TestDlgPrintDocuments::putawayRowsMarked()
     QFETCH(QJsonArray, marked);
     QFETCH(int, jobs);
     printConfig["putawayOrder_config"] = printer;
-    fx->service.setReply(kPutawayMark, markReply);
+    // Paper only after the service took the mark.
+    int printedBeforeMark = -1;
+    fx->service.setHandler(kPutawayMark, [&](const RouterCall &) {
+        printedBeforeMark = fx->printers.jobs().size();
+        return markReply;
+    });
 
     Varo_Dlg_Print dialog;
     dialog.fillPutawayOrders(rows);
     QCOMPARE(dialog.printPutawayHeads(), result);
+    if (!marked.isEmpty())
+        QCOMPARE(printedBeforeMark, 0);
 
     QCOMPARE(fx->messages(), messages);
     const QList<RouterCall> calls = fx->service.calls(kPutawayMark);

@@ -49,6 +49,8 @@ using varo::test::RouterCall;
 using varo::test::RouterReply;
 using varo::test::TestRouterService;
 
+Q_DECLARE_METATYPE(varo::test::RouterReply)
+
 namespace {
 
 const QString kBatchMethod = BatchFindRequest::methodName();
@@ -801,22 +803,37 @@ void tst_DlgSearch::tabRowsAndTheirDetail()
 void tst_DlgSearch::failuresAreTold_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<bool>("serviceText");
+    QTest::addColumn<RouterReply>("reply");
+    QTest::addColumn<QString>("told");
 
+    const RouterReply rowsCountedNoneSent = RouterReply::json({{"errors", QJsonArray()}, {"totalCount", 3}});
+    const RouterReply rowsNotAList =
+        RouterReply::json({{"errors", QJsonArray()}, {"result", "abc"}, {"totalCount", 1}});
     for (const Tab &t : kTabs) {
-        QTest::addRow("%s, the service's text", qPrintable(t.page)) << t.page << true;
-        QTest::addRow("%s, no text from the service", qPrintable(t.page)) << t.page << false;
+        const QString unusable = t.failedStep + QStringLiteral("（服务器返回的数据无法使用，错误代码 -1）");
+        QTest::addRow("%s, the service's text", qPrintable(t.page))
+            << t.page << RouterReply::error("50", "单据服务暂不可用") << QStringLiteral("单据服务暂不可用");
+        // An HTTP 500 is the network error 401.
+        QTest::addRow("%s, no text from the service", qPrintable(t.page))
+            << t.page << RouterReply::httpStatus(500)
+            << t.failedStep + QStringLiteral("（服务器返回 HTTP 500，错误代码 401）");
+        // The service never said the number is unknown.
+        QTest::addRow("%s, rows counted, none sent", qPrintable(t.page)) << t.page << rowsCountedNoneSent << unusable;
+        QTest::addRow("%s, rows not a list", qPrintable(t.page)) << t.page << rowsNotAList << unusable;
     }
 }
 
 void tst_DlgSearch::failuresAreTold()
 {
     QFETCH(QString, page);
-    QFETCH(bool, serviceText);
+    QFETCH(RouterReply, reply);
+    QFETCH(QString, told);
 
     auto search = openSearch();
     const Tab t = tab(page);
     showTab(t);
+    // Searched by a number, which a reply without rows would tell as not found.
+    type(t, QStringLiteral("DOC-1"));
     // A first search lists something, so that the failure has rows to drop.
     const QJsonObject row{{"id", "1"}, {"number", "DOC-1"}};
     const bool nested = page == "tab_inbound" || page == "tab_putaway";
@@ -827,16 +844,13 @@ void tst_DlgSearch::failuresAreTold()
     QCOMPARE(tree->topLevelItemCount(), 1);
     QVERIFY(answerer->shown().isEmpty());
 
-    service->script(t.method,
-                    serviceText ? RouterReply::error("50", "单据服务暂不可用") : RouterReply::httpStatus(500));
+    service->script(t.method, reply);
     runSearch(t);
     QCOMPARE(answerer->shown().size(), 1);
     QCOMPARE(answerer->shown().first().type, Varo_Dlg_Message::TYPE_INFO);
-    // A service text alone; else a fixed text with the HTTP status and the
-    // result code (an HTTP 500 is the network error 401), never an empty box or "no documents".
-    QCOMPARE(answerer->shown().first().text,
-             serviceText ? QStringLiteral("单据服务暂不可用")
-                         : t.failedStep + QStringLiteral("（服务器返回 HTTP 500，错误代码 401）"));
+    // A service text alone; else a fixed text with the cause and the result
+    // code, never an empty box or "no documents".
+    QCOMPARE(answerer->shown().first().text, told);
     QCOMPARE(tree->topLevelItemCount(), 0);
 }
 
