@@ -20,13 +20,7 @@
 // of a window that works: Varo_CoverKeys), how fast it came and how it ended.
 // A key not let act yet waits in the guard's one queue (keepKey).
 //
-// Held keys: a press is a held key's repeat only when the same key went down
-// at least kRepeatDelayMs earlier and was "released" since only at the very
-// instant of a new press (how X sends repeats), whatever Qt's own flag says.
-//
-// Where a judged number goes from there (a window at work, a question up):
-// Varo_ScanRoute.h. The bookkeeping of a run (its keys, pace, end and where
-// its characters lie) is Varo_KeyRun.h.
+// Where a judged number goes from there: Varo_ScanRoute.h; a run's bookkeeping: Varo_KeyRun.h.
 
 #include <QString>
 #include <QtGlobal>
@@ -60,8 +54,8 @@ bool answers(const QKeyEvent &event, const QWidget *message);
 // late it is handled (false when none).
 bool shownForGrace(const QWidget *widget, bool typed = false, ulong stamp = 0);
 
-// True when `event` is a held key's repeat (see above). A key without a time
-// (sent by the program itself) is judged by Qt's flag.
+// True when `event` is a held key's repeat: the same key down kRepeatDelayMs or more, "released" only at the
+// instant of this press (how X sends repeats), whatever Qt's flag says; one without a time (the program's) by Qt's.
 bool isRepeat(const QKeyEvent &event);
 
 // True when this Return (or Space) ends three characters or more no text

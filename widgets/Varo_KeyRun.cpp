@@ -19,6 +19,8 @@ bool Varo_KeyRun::paceOf(ulong stamp)
         return true;
     }
     m_run.fast = m_run.fast && inBurst(stamp);
+    if (stamp - m_run.lastStamp > ulong(Varo_KeyGuard::kBurstGapMs + kStampLateMs))
+        m_run.tailFrom = m_run.length;
     return false;
 }
 
@@ -36,6 +38,13 @@ void Varo_KeyRun::add(const QString &text, ulong stamp, qint64 at, bool shown, b
     if (shown && m_run.place.kind != Place::None)
         ++m_run.place.chars;
     m_run.cut = false;
+    // A scanner's code behind slower keys of its run (a key touched by mistake) starts the run afresh: it is alone.
+    if (!m_run.fast && m_run.length - m_run.tailFrom >= Varo_KeyGuard::kScanMinChars) {
+        m_run.text.remove(0, m_run.tailFrom);
+        m_run.length -= std::exchange(m_run.tailFrom, 0);
+        m_run.firstStamp = stamp; // its pace is judged from here on
+        m_run.fast = true;
+    }
 }
 
 void Varo_KeyRun::end(ulong stamp)

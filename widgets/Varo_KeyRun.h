@@ -51,6 +51,7 @@ public:
         int refusedFrom = 0;           // where in its text the run the field refused began
         int pauseLooks = 0;            // looks of the event loop that found it paused, with no key between
         bool cut = false;              // a click or a key that types nothing came since its latest character
+        int tailFrom = 0;              // where its keys since its latest gap slower than a scanner's begin
 
         // Ended by Return, a scan, at whatever pace.
         bool isScan() const { return length >= Varo_KeyGuard::kBurstMinChars; }

@@ -20,9 +20,6 @@
 // times, as if typed into its own covers. A window that collects its keys
 // takes them from the first; a station is free once on screen after its
 // first calls.
-//
-// A number left in a scan field after a message is selected there
-// (Varo_Overlay).
 
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"

@@ -51,6 +51,10 @@ constexpr int kRolled = -103;
 constexpr int kReadThenRolled = -104;
 // A scanner at 63 ms a key, as X stamped its keys under load (59 to 67 ms).
 constexpr int kAsXStamps = -105;
+// The scan's first key 80 or 140 ms after the stray key, less than a run's
+// gap: a scanner at 5 or 23 ms a key.
+constexpr int kScanAfter80 = -106;
+constexpr int kScanAfter140 = -107;
 
 // What a window's scan buffer was handed.
 class RecordedKeys : public Varo_CoverKeys
@@ -861,6 +865,14 @@ void tst_KeyGuard::scanFieldHoldsOneScan_data()
     QTest::newRow("a stray key, then a scan at 63 ms a key, as X stamps it")
         << "5" << false << false << kAsXStamps << "SF7300000008" << QStringList{"SF7300000008"} << "SF7300000008"
         << 0;
+    // The operator touched a key a moment before pulling the trigger: the
+    // scan is a run of its own all the same.
+    QTest::newRow("a stray key 140 ms before a scan at 5 ms a key")
+        << "5" << false << false << kScanAfter140 << "SF7300000008" << QStringList{"SF7300000008"}
+        << "SF7300000008" << 0;
+    QTest::newRow("a stray letter 80 ms before a scan at 23 ms a key")
+        << "q" << false << false << kScanAfter80 << "BS7300000030" << QStringList{"BS7300000030"}
+        << "BS7300000030" << 0;
     QTest::newRow("a stray letter, then a scan: 65 ms a key")
         << "q" << false << false << 65 << "PK20261213001" << QStringList{"PK20261213001"} << "PK20261213001" << 0;
     // Slower than a scanner, a run goes on from what stands there: a
@@ -957,6 +969,9 @@ void tst_KeyGuard::scanFieldHoldsOneScan()
         typeWithGaps(&host, typed, {300, 62, 59, 63, 64, 63, 63, 64, 61, 67, 59, 63}, 63);
     else if (gap == kReadThenRolled)
         typeWithGaps(&host, typed, {1200, 62, 64}, 60);
+    else if (gap == kScanAfter80 || gap == kScanAfter140)
+        typeWithGaps(&host, typed, {gap == kScanAfter80 ? 80 : 140, gap == kScanAfter80 ? 23 : 5},
+                     gap == kScanAfter80 ? 23 : 5);
     else
         typeAtPace(&host, typed, gap);
 
