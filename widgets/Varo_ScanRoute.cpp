@@ -298,8 +298,7 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     // A run whose start went elsewhere (a field, another window) is kept
     // whole here.
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);
-    if (!returns)
-        m_scans.add(event);
+    m_scans.add(event);
     toneDropped(m_scans);
     // Held off without a cover (a long step, its grace, a window at work):
     // handed out as soon as nothing holds the window any more.
