@@ -280,9 +280,12 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     const bool opens = opening();
     m_keptOpening = m_keptOpening || !m_opened || opens;
     // A key that acts (F3, Escape, F5), pressed while the window works or opens, acts once it is free: never
-    // dropped. Pressed during a scan, it acts first, on the window as it stood before the scan.
+    // dropped. Pressed during a scan, it acts first, on the window as it stood before the scan. So does a person's
+    // Return as a list or 查询 opens, behind the number it ends: as if typed once it is free (查询 searches it).
     const int key = event.key();
-    if (Varo_KeyRun::isActionKey(key)) {
+    const bool returns = Varo_KeyRun::isReturn(key) && opens && m_main && Varo_KeyGuard::scannedText(event).isNull()
+                         && m_scans.kept.isEmpty() && Varo_KeyGuard::isNumber(m_scans.typed.trimmed());
+    if (Varo_KeyRun::isActionKey(key) || returns) {
         bool fast = false;
         const bool inScan = Varo_KeyGuard::runKeptBy(this, &fast) == m_scans.typed && fast && m_scans.kept.isEmpty();
         Varo_KeyGuard::keepKey(event, this, m_led.isEmpty() && (m_scans.isEmpty() || inScan));
@@ -495,8 +498,8 @@ bool Varo_ScanHome::free() const
 // What is kept. A typing going on is judged once it has ended, never as the
 // window becomes free: kept whole till then (a scan, one key, a person's),
 // it goes on where its next key lands; a window that collects its keys, or a field for a person's type-ahead as
-// its window opened, shows a person's at once, unless a key kept (Escape) acts first: the typing goes on behind
-// it, in the window it leaves on top. Text left that is one or two characters is dropped.
+// its window opened, shows a person's at once, unless a key kept (Escape) before its last key acts first: the
+// typing goes on behind it, in the window it leaves on top. Text left that is one or two characters is dropped.
 Varo_TypedScans Varo_ScanHome::takeScans()
 {
     Varo_TypedScans scans = std::exchange(m_scans, {});
@@ -504,7 +507,8 @@ Varo_TypedScans Varo_ScanHome::takeScans()
     bool fast = false;
     const bool scan = !Varo_KeyGuard::runKeptBy(this, &fast).isEmpty() && fast;
     if (!scans.typed.isEmpty() && Varo_KeyGuard::typingKeptBy(this)
-        && (scan || Varo_KeyGuard::keepsKeys(this) || (!m_collectTyped && (!keptOpening || typesNowhere())))) {
+        && (scan || Varo_KeyGuard::keepsKeys(this, scans.lastStamp)
+            || (!m_collectTyped && (!keptOpening || typesNowhere())))) {
         m_scans.typed = std::exchange(scans.typed, QString());
     } else if (!scans.typed.isEmpty()) {
         if (!Varo_KeyGuard::isNumber(scans.typed.trimmed()) && !Varo_KeyGuard::typingKeptBy(this))

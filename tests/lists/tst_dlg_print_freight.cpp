@@ -24,6 +24,8 @@
 #include "tests/support/TestRouterService.h"
 #include "widgets/MoveHeader.h"
 #include "widgets/MoveHeaderTreeWidget.h"
+#include "widgets/Varo_KeyGuard.h"
+#include "widgets/Varo_ScanRoute.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1047,18 +1049,32 @@ void tst_DlgPrintFreight::scansWhileTheListOpensStandInItsNumberField_data()
 {
     QTest::addColumn<QStringList>("scans"); // while the list asks for its batches
     QTest::addColumn<QString>("told");      // in the stations' message
-    QTest::newRow("one number") << QStringList{"ZT7300000081"} << "";
+    // A person's typing of the number instead, F3 150 ms after its last key: ms before each key; none: scanned.
+    QTest::addColumn<QList<int>>("person");
+    QTest::newRow("one number") << QStringList{"ZT7300000081"} << "" << QList<int>{};
     QTest::newRow("two numbers: the first stands, both told")
-        << QStringList{"ZT7300000081", "ZT7300000082"} << "ZT7300000081\nZT7300000082";
+        << QStringList{"ZT7300000081", "ZT7300000082"} << "ZT7300000081\nZT7300000082" << QList<int>{};
+    QTest::newRow("a person's number, F3 right after it")
+        << QStringList{"JD7300000003"} << "" << QList<int>{100, 120, 55, 200, 90, 45, 160, 110, 80, 140, 60, 100};
+    QTest::newRow("a fast typist's number, F3 right after it")
+        << QStringList{"JD7300000003"} << "" << QList<int>{100, 80, 40, 90, 70, 55, 85, 75, 40, 90, 60, 80};
 }
 
-// The operator scans as the list opens, while it asks for its batches: the
-// first number stands in its waybill number field once it is open,
-// selected and not searched; F3 then searches it.
+// The operator scans as the list opens over the main window, while it asks
+// for its batches: the first number stands in its waybill number field once
+// it is open, selected and not searched; F3 then searches it. A person who
+// types the number then and presses F3 right after it has it searched: the
+// number goes into the field first, as if typed once the list is free.
 void tst_DlgPrintFreight::scansWhileTheListOpensStandInItsNumberField()
 {
     QFETCH(QStringList, scans);
     QFETCH(QString, told);
+    QFETCH(QList<int>, person);
+    QDialog below; // the main window the operator clicked 打印物流单 in
+    new Varo_ScanHome(&below);
+    QVERIFY(varo::test::showActive(below));
+    // Frozen while the keys come: the person's typing has not paused when the list is free.
+    varo::test::FakeGuardClock clock;
     m_service.script(kBatch, RouterReply::result({QJsonObject{{"batchNumber", "B01"}}}).heldUntilReleased());
     if (!told.isEmpty())
         m_answerer->expect(Varo_Dlg_Message::TYPE_INFO, unhandledText({told}), DialogAnswerer::Right);
@@ -1067,11 +1083,23 @@ void tst_DlgPrintFreight::scansWhileTheListOpensStandInItsNumberField()
     QVERIFY(varo::test::whileHeld(
         m_service, kBatch, opening, [&] { dialog = std::make_unique<Varo_Dlg_Print_Freight>(); },
         [&] {
-            for (const QString &scan : scans)
+            if (!person.isEmpty()) {
+                varo::test::typeWithGaps(opening(), scans.first(), person, -1);
+                varo::test::pressAfter(opening(), Qt::Key_F3, 150);
+            }
+            for (const QString &scan : person.isEmpty() ? scans : QStringList{})
                 varo::test::typeAsScanner(opening(), scan);
         }));
+    clock.advance(Varo_KeyGuard::kGraceMs);
 
     auto *field = child<QLineEdit>(*dialog, "ledt_freight_number");
+    if (!person.isEmpty()) {
+        QTRY_COMPARE(m_service.calls(kFind).size(), 1);
+        QCOMPARE(ownParams(m_service.lastCall(kFind)).value("number").toString(), scans.first());
+        QCOMPARE(field->text(), scans.first());
+        QVERIFY(m_answerer->shown().isEmpty());
+        return;
+    }
     QTRY_COMPARE(field->text(), scans.first());
     QCOMPARE(field->selectedText(), scans.first());
     QCOMPARE(QApplication::focusWidget(), field);

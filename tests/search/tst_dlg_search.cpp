@@ -1174,18 +1174,28 @@ void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField_data()
     // the keyboard), else held while it is scanned.
     QTest::addColumn<bool>("answered");
     QTest::addColumn<bool>("late"); // once it has the keyboard, 0.2 s in, handled after its 0.3 s
-    QTest::newRow("while it asks for the batches") << false << false;
-    QTest::newRow("right behind the click, the batches answered at once") << true << false;
-    QTest::newRow("in its grace, handled late") << true << true;
+    // A person's typing instead of the scan: ms before each key, the last the Return's; none: a scanner.
+    QTest::addColumn<QList<int>>("person");
+    QTest::newRow("while it asks for the batches") << false << false << QList<int>{};
+    QTest::newRow("right behind the click, the batches answered at once") << true << false << QList<int>{};
+    QTest::newRow("in its grace, handled late") << true << true << QList<int>{};
+    const QList<int> hand{100, 120, 55, 200, 90, 45, 160, 110, 80, 140, 60, 100};
+    QTest::newRow("a person's number while it asks for the batches, a quick Return")
+        << false << false << (QList<int>(hand) << 120);
+    QTest::newRow("a person's number while it asks for the batches, their Return 0.3 s after")
+        << false << false << (QList<int>(hand) << 300);
 }
 
 // Scanned as the window opens over the main window, however fast its
 // opening call: the number stands in the outbound tab's number field,
-// selected and not searched; the operator's Return then searches it.
+// selected and not searched; the operator's Return then searches it. A
+// person's number and their Return typed then act as if typed once it is
+// free: searched, every time.
 void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField()
 {
     QFETCH(bool, answered);
     QFETCH(bool, late);
+    QFETCH(QList<int>, person);
     const QString scan = QStringLiteral("NO7300000001");
     QDialog below; // the main window the operator clicked 查询 in
     new Varo_ScanHome(&below);
@@ -1207,13 +1217,25 @@ void tst_DlgSearch::scansWhileTheWindowOpensStandInTheNumberField()
     } else {
         service->script(kBatchMethod, RouterReply::result({}).heldUntilReleased());
         const auto opening = [] { return varo::test::visibleTopLevel<Varo_Dlg_Search>(); };
-        QVERIFY(varo::test::whileHeld(*service, kBatchMethod, opening, opens,
-                                      [&] { varo::test::typeAsScanner(opening(), scan); }));
+        service->setReply(kOutboundMethod, oneFound("tab_outbound"));
+        QVERIFY(varo::test::whileHeld(*service, kBatchMethod, opening, opens, [&] {
+            if (person.isEmpty())
+                varo::test::typeAsScanner(opening(), scan);
+            else
+                varo::test::typeWithGaps(opening(), scan, person.mid(0, scan.size()), person.last());
+        }));
         clock.advance(Varo_KeyGuard::kGraceMs);
     }
     dialog = search.get();
 
     auto *field = in<QLineEdit>("tab_outbound", "ledt_outbound_number");
+    if (!person.isEmpty()) {
+        QTRY_COMPARE(methods(), (QStringList{kBatchMethod, kOutboundMethod}));
+        QCOMPARE(ownParams(service->lastCall()).value("number").toString(), scan);
+        QCOMPARE(field->text(), scan);
+        QVERIFY(answerer->shown().isEmpty());
+        return;
+    }
     QTRY_COMPARE(field->text(), scan);
     QCOMPARE(field->selectedText(), scan);
     QTRY_COMPARE(QApplication::focusWidget(), field);
