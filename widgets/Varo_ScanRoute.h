@@ -13,13 +13,6 @@
 // the work opened takes what was kept for it when it first shows; what it
 // does not take goes back. A key that acts waits in the guard's queue
 // (Varo_KeyGuard::keepKey) and the home lets it act once the window is free.
-//
-// A window opened over another is still opening until it is free: on
-// screen with the keyboard for the grace, its first calls done, no run begun
-// before still going on. It owns what is typed meanwhile, by the keys' own
-// times, as if typed into its own covers. A window that collects its keys
-// takes them from the first; a station is free once on screen after its
-// first calls.
 
 #include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_Overlay.h"
