@@ -1,7 +1,6 @@
 #include "widgets/Varo_ScanRoute.h"
 
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_KeyRun.h"
 
 #include <QApplication>
@@ -211,7 +210,6 @@ void Varo_ScanHome::setCollector(std::function<void(const QString &)> number,
 void Varo_ScanHome::keepNumber(const QWidget *widget, const QString &number)
 {
     const QString trimmed = number.trimmed();
-    // An open list is part of the window it opens from.
     while (widget && widget->window()->windowType() == Qt::Popup)
         widget = widget->window()->parentWidget();
     if (!widget || !Varo_KeyGuard::isNumber(trimmed))
@@ -307,7 +305,6 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
 {
     if (start.isEmpty() || !m_scans.typed.endsWith(start))
         return start; // handed out already
-    // A person's typing goes on whole, with what they typed before it.
     if (!fast)
         return std::exchange(m_scans.typed, QString());
     m_scans.setApart(m_scans.typed.left(m_scans.typed.size() - start.size()));
@@ -609,7 +606,6 @@ void Varo_ScanHome::handOut()
     scans = led;
     if (scans.isEmpty())
         return;
-    // Whatever is told is listed in the order it was typed.
     const QStringList order = scans.all();
     bool toLed = false;
     QLineEdit *closed = nullptr;
@@ -658,8 +654,6 @@ void Varo_ScanHome::handOut()
     deliverTo(field, toLed || toWork, scans, toldOnly, order);
 }
 
-// The window collects its keys itself: numbers in order, as if scanned now;
-// those kept by its opener only when they are its own, the rest back there.
 void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
 {
     const QPointer<Varo_ScanHome> self(this);
