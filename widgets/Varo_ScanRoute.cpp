@@ -599,6 +599,7 @@ void Varo_ScanHome::handOut()
     Varo_TypedScans scans = takeScans();
     if (m_collectNumber)
         return collect(led, scans);
+    const bool after = m_told.isEmpty() && std::exchange(m_after, false); // not while those told acted
     // Kept for the work that led here (by the window this one was opened
     // from, or while it opened): before its own, acting as if typed now.
     const bool toWork = !led.kept.isEmpty();
@@ -640,10 +641,11 @@ void Varo_ScanHome::handOut()
     // no other field. What that field would never have taken (a waybill
     // number kept while the weight had the keyboard) goes where it belongs.
     QStringList toldOnly;
-    if (closed) {
-        const bool hidden = !closed->isVisible();
+    if (closed || after) {
+        const bool none = after || !closed->isVisible();
         toldOnly = takeNumbers(
-            &scans, [&](const QString &number) { return hidden || !Varo_KeyGuard::refuses(closed, number, true); });
+            &scans, [&](const QString &number) { return none || !Varo_KeyGuard::refuses(closed, number, true); });
+        m_after = m_after || after || !scans.numbers().isEmpty();
     }
     if (!field) {
         // None has the keyboard, or the one aimed at is hidden: said, never
@@ -696,6 +698,7 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     told += takeNumbers(&scans, refused);
     if (!scans.typed.isEmpty() && refused(scans.typed.trimmed()))
         told.append(std::exchange(scans.typed, QString()).trimmed());
+    m_after = m_after || past;
     // The work led here (the parcel shows, the accessory panel opened):
     // each number acts as if typed now. In batch mode each goes into the list.
     const Field *own = fieldOf(field);
@@ -796,6 +799,8 @@ void Varo_ScanHome::tell(const QStringList &told, const QStringList &order)
     const int cursor = line && !line->hasSelectedText() ? line->cursorPosition() : -1;
     if (!said.isEmpty())
         tellUnhandled(said, m_window);
+    if (self)
+        m_after = m_after && !m_scans.kept.isEmpty();
     if (line && cursor >= 0)
         line->setCursorPosition(cursor);
 }
