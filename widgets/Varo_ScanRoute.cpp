@@ -1,7 +1,6 @@
 #include "widgets/Varo_ScanRoute.h"
 
 #include "widgets/Varo_Call.h"
-#include "widgets/Varo_KeyGuard.h"
 #include "widgets/Varo_KeyRun.h"
 
 #include <QApplication>
@@ -211,7 +210,6 @@ void Varo_ScanHome::setCollector(std::function<void(const QString &)> number,
 void Varo_ScanHome::keepNumber(const QWidget *widget, const QString &number)
 {
     const QString trimmed = number.trimmed();
-    // An open list is part of the window it opens from.
     while (widget && widget->window()->windowType() == Qt::Popup)
         widget = widget->window()->parentWidget();
     if (!widget || !Varo_KeyGuard::isNumber(trimmed))
@@ -310,7 +308,6 @@ QString Varo_ScanHome::runGoesOn(const QString &start, bool fast)
 {
     if (start.isEmpty() || !m_scans.typed.endsWith(start))
         return start; // handed out already
-    // A person's typing goes on whole, with what they typed before it.
     if (!fast)
         return std::exchange(m_scans.typed, QString());
     m_scans.setApart(m_scans.typed.left(m_scans.typed.size() - start.size()));
@@ -606,6 +603,7 @@ void Varo_ScanHome::handOut()
     Varo_TypedScans scans = takeScans();
     if (m_collectNumber)
         return collect(led, scans);
+    const bool after = m_told.isEmpty() && std::exchange(m_after, false); // not while those told acted
     // Kept for the work that led here (by the window this one was opened
     // from, or while it opened): before its own, acting as if typed now.
     const bool toWork = !led.kept.isEmpty();
@@ -613,7 +611,6 @@ void Varo_ScanHome::handOut()
     scans = led;
     if (scans.isEmpty())
         return;
-    // Whatever is told is listed in the order it was typed.
     const QStringList order = scans.all();
     bool toLed = false;
     QLineEdit *closed = nullptr;
@@ -648,10 +645,11 @@ void Varo_ScanHome::handOut()
     // no other field. What that field would never have taken (a waybill
     // number kept while the weight had the keyboard) goes where it belongs.
     QStringList toldOnly;
-    if (closed) {
-        const bool hidden = !closed->isVisible();
+    if (closed || after) {
+        const bool none = after || !closed->isVisible();
         toldOnly = takeNumbers(
-            &scans, [&](const QString &number) { return hidden || !Varo_KeyGuard::refuses(closed, number, true); });
+            &scans, [&](const QString &number) { return none || !Varo_KeyGuard::refuses(closed, number, true); });
+        m_after = m_after || after || !scans.numbers().isEmpty();
     }
     if (!field) {
         // None has the keyboard, or the one aimed at is hidden: said, never
@@ -662,8 +660,6 @@ void Varo_ScanHome::handOut()
     deliverTo(field, toLed || toWork, scans, toldOnly, order);
 }
 
-// The window collects its keys itself: numbers in order, as if scanned now;
-// those kept by its opener only when they are its own, the rest back there.
 void Varo_ScanHome::collect(Varo_TypedScans led, Varo_TypedScans scans)
 {
     const QPointer<Varo_ScanHome> self(this);
@@ -706,6 +702,7 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     told += takeNumbers(&scans, refused);
     if (!scans.typed.isEmpty() && refused(scans.typed.trimmed()))
         told.append(std::exchange(scans.typed, QString()).trimmed());
+    m_after = m_after || past;
     // The work led here (the parcel shows, the accessory panel opened):
     // each number acts as if typed now. In batch mode each goes into the list.
     const Field *own = fieldOf(field);
@@ -806,6 +803,8 @@ void Varo_ScanHome::tell(const QStringList &told, const QStringList &order)
     const int cursor = line && !line->hasSelectedText() ? line->cursorPosition() : -1;
     if (!said.isEmpty())
         tellUnhandled(said, m_window);
+    if (self)
+        m_after = m_after && !m_scans.kept.isEmpty();
     if (line && cursor >= 0)
         line->setCursorPosition(cursor);
 }

@@ -233,6 +233,7 @@ private:
     Varo_TypedScans m_led;     // kept for the work that opened it (by its opener, or as it opened)
     QPointer<QWidget> m_aimed; // the field the kept keys were aimed at
     QStringList m_told;        // to tell, with what was kept while it acted (tell)
+    bool m_after = false;      // what it tells, or kept under that message, came after a number a field did not take
     bool m_shown = false;      // the window has been on screen
     mutable bool m_opened = false; // free once since it was made (opening())
     bool m_overAnother = false;    // opened over another window

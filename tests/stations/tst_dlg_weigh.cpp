@@ -602,61 +602,69 @@ void TestDlgWeigh::keptDuringTheLookup_data()
     QTest::addColumn<QString>("standing"); // selected in the number field at the end
     // A person's pause before the rest of the last number, ms; 0: none.
     QTest::addColumn<int>("hesitation");
+    // Scanned under the message that tells what was kept, once the weighing is done.
+    QTest::addColumn<QString>("underItsMessage");
     const QStringList none;
-    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList() << -1 << -1 << none << "" << 0;
+    QTest::newRow("the scale's weight") << QStringList{"580"} << true << QStringList() << -1 << -1 << none << "" << 0
+                                        << "";
     QTest::newRow("a waybill number") << QStringList{"ZT7300000013"} << false
-                                      << QStringList{kUnhandled + "ZT7300000013"} << -1 << -1 << none << "" << 0;
+                                      << QStringList{kUnhandled + "ZT7300000013"} << -1 << -1 << none << "" << 0 << "";
     QTest::newRow("the scale's weight twice")
-        << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"} << -1 << -1 << none << "" << 0;
+        << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620"} << -1 << -1 << none << "" << 0 << "";
     // Told in the order typed, waybills and weights alike: the operator
     // pairs each weight with its parcel.
     QTest::newRow("waybills and weights")
         << QStringList{"580", "ZT7300000009", "680", "ZT7300000013", "760"} << true
-        << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1 << none << "" << 0;
+        << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1 << none << "" << 0 << "";
     // What the weighing kept is told with what the lookup kept, in one
     // message in the order typed; a waybill it kept stands in the number
     // field for the next parcel.
     QTest::newRow("a waybill kept by the lookup, a weight by its weighing")
         << QStringList{"580", "ZT7300000009"} << true << QStringList{kUnhandled + "ZT7300000009\n680"} << -1 << -1
-        << QStringList{"680"} << "" << 0;
+        << QStringList{"680"} << "" << 0 << "";
     QTest::newRow("a weight kept by the lookup, a waybill by its weighing")
         << QStringList{"580", "620"} << true << QStringList{kUnhandled + "620\nZT7300000013"} << -1 << -1
-        << QStringList{"ZT7300000013"} << "ZT7300000013" << 0;
+        << QStringList{"ZT7300000013"} << "ZT7300000013" << 0 << "";
+    // A weight scanned under that message is the kept waybill's: told, put in
+    // no field; the waybill stands for the next parcel, and a Return looks it up.
+    QTest::newRow("a waybill kept by the weighing, its weight under the message")
+        << QStringList{"580"} << true << QStringList{kUnhandled + "ZT7300000013", kUnhandled + "760"} << -1 << -1
+        << QStringList{"ZT7300000013"} << "ZT7300000013" << 0 << "760";
     QTest::newRow("waybills and weights across the lookup and its weighing")
         << QStringList{"580", "ZT7300000009", "680"} << true
         << QStringList{kUnhandled + "ZT7300000009\n680\nZT7300000013\n760"} << -1 << -1
-        << QStringList{"ZT7300000013", "760"} << "ZT7300000013" << 0;
+        << QStringList{"ZT7300000013", "760"} << "ZT7300000013" << 0 << "";
     // A waybill begun while the lookup waits and ended in the weight field
     // is one run there: told whole, never split, never a weight.
     const QStringList waybill{"ZT7300000009"};
     const QStringList told{kUnhandled + "ZT7300000009"};
     QTest::newRow("a waybill begun as the parcel shows, 0.5 ms a key")
-        << waybill << false << told << -1 << 0 << none << "" << 0;
+        << waybill << false << told << -1 << 0 << none << "" << 0 << "";
     QTest::newRow("a waybill across the reply, 0.5 ms a key, two before it")
-        << waybill << false << told << -1 << 2 << none << "" << 0;
+        << waybill << false << told << -1 << 2 << none << "" << 0 << "";
     QTest::newRow("a waybill across the reply, 0.5 ms a key, eleven before it")
-        << waybill << false << told << -1 << 11 << none << "" << 0;
+        << waybill << false << told << -1 << 11 << none << "" << 0 << "";
     QTest::newRow("a waybill across the reply, 5 ms a key, four before it")
-        << waybill << false << told << 5 << 4 << none << "" << 0;
+        << waybill << false << told << 5 << 4 << none << "" << 0 << "";
     QTest::newRow("a waybill across the reply, 100 ms a key, two before it")
-        << waybill << false << told << 100 << 2 << none << "" << 0;
+        << waybill << false << told << 100 << 2 << none << "" << 0 << "";
     // A person typing the next waybill half a second after the scan, at
     // their pace, each key a run of its own: one typing to its Return, told
     // whole, never its tail weighed.
     for (const int pace : {200, 250})
         QTest::addRow("a person's waybill across the reply, %d ms a key, three before it", pace)
-            << waybill << false << told << pace << 3 << none << "" << 0;
+            << waybill << false << told << pace << 3 << none << "" << 0 << "";
     // A person's weight at 200 ms a key with a hesitation in it: the keys
     // before it go on with the rest once the parcel shows, one weight.
     QTest::newRow("a person's weight, one key before a hesitation")
-        << QStringList{"580"} << true << QStringList() << 200 << 1 << none << "" << 450;
+        << QStringList{"580"} << true << QStringList() << 200 << 1 << none << "" << 450 << "";
     QTest::newRow("a person's weight, two keys before a hesitation")
-        << QStringList{"580"} << true << QStringList() << 200 << 2 << none << "" << 450;
+        << QStringList{"580"} << true << QStringList() << 200 << 2 << none << "" << 450 << "";
     // A person's wrong last key taken back by BackSpace as the parcel shows:
     // the BackSpace takes it back from what was kept, never acts on the
     // empty field, and the corrected weight is weighed.
     QTest::newRow("a person's weight, its last key taken back as the parcel shows")
-        << QStringList{"588\b0"} << true << QStringList() << 200 << 3 << none << "" << 0;
+        << QStringList{"588\b0"} << true << QStringList() << 200 << 3 << none << "" << 0 << "";
 }
 
 // The scale's reading comes 0.4 s after the waybill, while its lookup waits:
@@ -676,11 +684,13 @@ void TestDlgWeigh::keptDuringTheLookup()
     QFETCH(QStringList, whileWeighing);
     QFETCH(QString, standing);
     QFETCH(int, hesitation);
+    QFETCH(QString, underItsMessage);
     StationFixture fx;
     // Frozen across the reply: the last number's keys are one run however
-    // long the test takes.
+    // long the test takes; under a message a person's Return answers by the
+    // keys' own times.
     std::optional<FakeGuardClock> clock;
-    if (under >= 0)
+    if (under >= 0 || !underItsMessage.isEmpty())
         clock.emplace();
     serve580(fx);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
@@ -701,6 +711,14 @@ void TestDlgWeigh::keptDuringTheLookup()
                 typeAsFastScanner(dialog, reading);
             }
         });
+    }
+
+    std::optional<KeysAtMessage> keys;
+    if (!underItsMessage.isEmpty()) {
+        fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, messages.first(), DialogAnswerer::LeaveOpen);
+        keys.emplace(
+            fx, station.get(), messages.first(), [&] { typeAsScanner(station.get(), underItsMessage); },
+            KeysAtMessage::LoneReturn);
     }
 
     QVERIFY(whileTheLookupWaits(fx, station.get(), [&] {
@@ -737,6 +755,12 @@ void TestDlgWeigh::keptDuringTheLookup()
         QVERIFY(weight->text().isEmpty());
         QCOMPARE(fx.service.calls(kWeigh).size(), 1);
         QCOMPARE(fx.service.calls(kFind).size(), 1);
+        if (keys) {
+            // The operator's Return looks up the waybill standing there, never a weight.
+            QVERIFY(keys->openAfterKeys);
+            lookUp(fx, *station, QString());
+            QCOMPARE(fx.service.lastCall(kFind).params.value("number").toString(), standing);
+        }
         return;
     }
     QTRY_COMPARE(fx.messages(), messages);
@@ -943,37 +967,64 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<int>("gap"); // ms between the keys, as typeAtPace takes it
     QTest::addColumn<QString>("before"); // a weight the person typed first, then paused
+    QTest::addColumn<QString>("under");  // scanned under its message
 
-    QTest::newRow("a scanner") << "ZT7300000009" << 0 << "";
-    QTest::newRow("a fast scanner, doubled characters") << "SF7300000008" << -1 << "";
+    QTest::newRow("a scanner") << "ZT7300000009" << 0 << "" << QString();
+    QTest::newRow("a fast scanner, doubled characters") << "SF7300000008" << -1 << "" << QString();
     // Slower than a burst: the field refuses the letters and would keep the
     // digits, a weight of 7,300,000,008 g.
-    QTest::newRow("46 ms a key") << "SF7300000008" << 46 << "";
-    QTest::newRow("61 ms a key") << "SF7300000008" << 61 << "";
+    QTest::newRow("46 ms a key") << "SF7300000008" << 46 << "" << QString();
+    QTest::newRow("61 ms a key") << "SF7300000008" << 61 << "" << QString();
     // Typed by hand, hesitating as a person reads a label (the gap is the
     // hesitation at each '|'): the field refused its letters, and took
     // every digit after the first hesitation.
-    QTest::newRow("by hand, hesitating") << "ZT73|000000|13" << 230 << "";
-    QTest::newRow("by hand, hesitating before the last key") << "ZT730000001|3" << 180 << "";
+    QTest::newRow("by hand, hesitating") << "ZT73|000000|13" << 230 << "" << QString();
+    QTest::newRow("by hand, hesitating before the last key") << "ZT730000001|3" << 180 << "" << QString();
     // The person's own weight before it stays: the field goes back to what
     // it held before the refused waybill began.
-    QTest::newRow("by hand after a weight and a pause") << "ZT7300000013" << 200 << "58";
+    QTest::newRow("by hand after a weight and a pause") << "ZT7300000013" << 200 << "58" << QString();
+    // The weight scanned after the refused waybill is that parcel's: told
+    // after it, never put in the weight field of the parcel shown.
+    QTest::newRow("a scanner, that parcel's weight under its message") << "ZT7300000009" << 0 << QString() << "560";
+    QTest::newRow("a scanner, that parcel's weight and the next waybill under its message")
+        << "ZT7300000009" << 0 << QString() << "560|ZT7300000013";
 }
 
 // A waybill number scanned into the weight field by mistake is refused whole
 // at any pace: its digits are no weight, and its Enter weighs nothing. The
-// number is told in words, with the error tone.
+// number is told in words, with the error tone; what is scanned under that
+// message is told after it, and the parcel shown keeps its weight field.
 void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
 {
     QFETCH(QString, number);
     QFETCH(int, gap);
     QFETCH(QString, before);
+    QFETCH(QString, under);
     StationFixture fx;
     serve580(fx);
     auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("3"));
     QLineEdit *weight = edit(*station, "ledt_package_weight");
     lookUp(fx, *station, QStringLiteral("SF7300000004"));
     fx.service.clearJournal();
+    const QString told = unhandledText({QString(number).remove(QLatin1Char('|'))});
+    QStringList messages{told};
+    std::optional<FakeGuardClock> clock;
+    std::optional<KeysAtMessage> keys;
+    if (!under.isEmpty()) {
+        clock.emplace();
+        // Its scanner's next bursts 0.58 s apart; the message closed by a person's Return.
+        fx.answerer.expect(Varo_Dlg_Message::TYPE_INFO, told, DialogAnswerer::LeaveOpen);
+        keys.emplace(
+            fx, station.get(), told,
+            [&] {
+                for (const QString &scan : under.split(QLatin1Char('|'))) {
+                    pauseTyping(580);
+                    typeAsScanner(station.get(), scan);
+                }
+            },
+            KeysAtMessage::LoneReturn);
+        messages.append(unhandledText(under.split(QLatin1Char('|'))));
+    }
 
     if (!before.isEmpty()) {
         typeAsPerson(station.get(), before, false);
@@ -994,21 +1045,30 @@ void TestDlgWeigh::waybillScannedIntoTheWeightFieldIsRefused()
              QString::number(before.toDouble() - 580, 'f', 3));
     QCOMPARE(fx.errorTones(), 1);
     QVERIFY(fx.service.journal().isEmpty());
-    QTRY_COMPARE(fx.messages(), QStringList{unhandledText({QString(number).remove(QLatin1Char('|'))})});
+    QTRY_COMPARE(fx.messages(), messages);
+    QVERIFY(!keys || keys->openAfterKeys);
     QTRY_COMPARE(QApplication::focusWidget(), weight);
+    QVERIFY(settledByNow(station.get()));
+    QCOMPARE(fx.messages(), messages);
     QCOMPARE(weight->text(), before);
     // A person's own weight comes back as they left it, the cursor after it:
     // their next digit goes on from it.
     QCOMPARE(weight->selectedText(), QString());
     QCOMPARE(weight->cursorPosition(), before.size());
     QCOMPARE(edit(*station, "ledt_freight_number")->text(), QStringLiteral("SF7300000004"));
+    if (!under.isEmpty()) {
+        // The operator's Return weighs nothing: no other parcel's weight stands there.
+        pressAsPerson(station.get(), Qt::Key_Return);
+        QVERIFY(settledByNow(station.get()));
+        QVERIFY(fx.service.journal().isEmpty());
+    }
 
     // The field still takes the weight: the person goes on from theirs.
     typeAsPerson(station.get(), QStringLiteral("580").mid(before.size()));
     QTRY_COMPARE(fx.service.calls(kCount).size(), 1);
     QCOMPARE(fx.methods(), (QStringList{kWeigh, kCount}));
     QCOMPARE(lastWeighed(fx), qMakePair(QStringLiteral("SF7300000004"), 580.0));
-    QCOMPARE(fx.messages().size(), 1);
+    QCOMPARE(fx.messages(), messages);
     QCOMPARE(fx.errorTones(), 1);
 }
 
