@@ -1203,10 +1203,11 @@ void keepKey(const QKeyEvent &event, QObject *home, bool first)
                                       event.timestamp(), HeldKey::Free, false, first});
 }
 
-bool keepsKeys(const QObject *home)
+bool keepsKeys(const QObject *home, ulong before)
 {
     const QList<HeldKey> &queue = Guard::instance().queue();
-    return std::any_of(queue.cbegin(), queue.cend(), [home](const HeldKey &key) { return key.receiver == home; });
+    return std::any_of(queue.cbegin(), queue.cend(),
+                       [=](const HeldKey &key) { return key.receiver == home && key.stamp < before; });
 }
 
 void keysMoved(const QObject *from, QObject *to)
