@@ -84,7 +84,7 @@ void Varo_TypedScans::add(const QKeyEvent &event)
         }
         typed.clear();
         if (Varo_KeyGuard::isNumber(number))
-            addNumber(number, !burst.isNull());
+            kept.append({number, false, !burst.isNull(), event.timestamp()});
         else if (!number.isEmpty())
             ++dropped;
         return;
@@ -215,7 +215,7 @@ void Varo_ScanHome::keepNumber(const QWidget *widget, const QString &number)
     if (!widget || !Varo_KeyGuard::isNumber(trimmed))
         return;
     Varo_TypedScans scans;
-    scans.addNumber(trimmed, true); // a scanner's: never typed into a person's field
+    scans.kept.append({trimmed, false, true}); // a scanner's: never typed into a person's field
     if (Varo_ScanHome *home = of(widget)) {
         if (QWidget *aimed = home->m_aim ? home->m_aim() : nullptr; home->isField(aimed))
             home->m_aimed = aimed; // the field the keyboard's place belongs to
@@ -719,6 +719,11 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     } else {
         offerIn(field, scans, told, order);
         return;
+    }
+    // Typed after a key kept meanwhile (F5): they wait for it to act, in the order pressed, aimed where they were.
+    for (int i = scans.kept.size() - 1; i >= 0 && Varo_KeyGuard::keepsKeys(this, scans.kept.at(i).stamp); --i) {
+        m_scans.kept.prepend(scans.kept.takeLast());
+        m_aimed = field;
     }
     told += scans.strays();
     const QStringList numbers = scans.numbers();

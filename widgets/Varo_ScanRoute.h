@@ -34,6 +34,7 @@ struct Varo_TypedScans
         QString text;
         bool stray = false; // what a person typed before a burst's pause; else a number ended by Return
         bool burst = false; // a scanner's
+        ulong stamp = 0;    // when its Return was typed
     };
     QList<Kept> kept; // in the order typed
     QString typed;    // since the last Return
@@ -43,7 +44,6 @@ struct Varo_TypedScans
     // A printable character joins the text, BackSpace takes back the last;
     // Return or Enter ends a number (a lone one ends none); others carry nothing.
     void add(const QKeyEvent &event);
-    void addNumber(const QString &number, bool burst = false) { kept.append({number, false, burst}); }
     // Text typed before a burst's pause: a stray, or one or two characters
     // dropped.
     void setApart(const QString &before);

@@ -767,9 +767,11 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory_data()
 {
     QTest::addColumn<bool>("packed");           // F5 packs the parcel instead of the operator's Enter counting it
     QTest::addColumn<bool>("underRefusedPack"); // scanned while F5's pack waits, which the service refuses
-    QTest::newRow("counted once the lookup is done") << false << false;
-    QTest::newRow("F5 pressed after it packs the parcel with it") << true << false;
-    QTest::newRow("under a refused pack, Enter counts it") << false << true;
+    QTest::addColumn<bool>("nextParcel");       // the next parcel's waybill scanned after F5, before the lookup ends
+    QTest::newRow("counted once the lookup is done") << false << false << false;
+    QTest::newRow("F5 pressed after it packs the parcel with it") << true << false << false;
+    QTest::newRow("under a refused pack, Enter counts it") << false << true << false;
+    QTest::newRow("a waybill scanned after F5 waits for the pack, then is told") << true << false << true;
 }
 
 // A carton scanned while the previous one is looked up is the next
@@ -777,11 +779,14 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory_data()
 // is done, and an F5 pressed after it packs with it. One scanned while a
 // pack the service refuses waits is offered in the accessory field, never
 // in the waybill field (which the refused pack empties). It belongs to that
-// parcel: the next parcel's accessory field starts empty.
+// parcel: the next parcel's accessory field starts empty. A waybill scanned
+// after the F5 comes after the pack: never looked up as a carton.
 void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
 {
     QFETCH(bool, packed);
     QFETCH(bool, underRefusedPack);
+    QFETCH(bool, nextParcel);
+    const QString waybill = QStringLiteral("ZT7300000025");
     StationFixture fx;
     setPackBatchCommit(false);
     answerWaybills(fx.service);
@@ -814,6 +819,10 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
             typeAsScanner(station.get(), kCarton);
             if (packed)
                 pressAsPerson(station.get(), Qt::Key_F5);
+            if (nextParcel) {
+                pauseTyping(600);
+                typeAsScanner(station.get(), waybill);
+            }
         }));
     if (!underRefusedPack && !packed) {
         QTRY_COMPARE(quantities(*station), QStringList{"2"});
@@ -851,6 +860,13 @@ void TestDlgPack::accessoryScannedDuringALookupStaysAnAccessory()
     QCOMPARE(fx.service.lastCall(kPack).params.value("accessoryList").toArray(),
              (QJsonArray{QJsonObject{{"itemId", "i3"}, {"quantity", 2}}}));
     QTRY_COMPARE(QApplication::focusWidget(), field(*station));
+    if (nextParcel) {
+        QTRY_COMPARE(fx.messages(), QStringList{kUnhandled + waybill});
+        QVERIFY(handedOutByNow());
+        QCOMPARE(fx.methods(), (QStringList{kItem, kItem, kFind, kPack}));
+        QCOMPARE(field(*station)->text(), QString());
+        return;
+    }
     QVERIFY(fx.messages().isEmpty());
 
     // The next parcel: its panel opens empty, and a carton typed by hand is
