@@ -101,9 +101,9 @@ void runMoved(const QObject *from, QObject *to);
 // pressed: one among a run's keys until the run is judged, one held for a
 // list until its typing ends, and one that acts (F5, Escape) that `home`
 // keeps while its window works or opens (`first`: typed before anything else
-// it keeps now) until the window is free and on top; `before`: one pressed before that time, when given.
+// it keeps now) until the window is free and on top.
 void keepKey(const QKeyEvent &event, QObject *home, bool first);
-bool keepsKeys(const QObject *home, ulong before = 0);
+bool keepsKeys(const QObject *home, ulong before = ~0UL); // one pressed before that time
 void keysMoved(const QObject *from, QObject *to); // none: dropped, with its window
 // The keys `home` keeps act now, once each, from the front of the queue
 // while they stand there (`first`: only those kept `first`), until a cover
@@ -129,7 +129,6 @@ public:
     SyncStep &operator=(const SyncStep &) = delete;
 };
 
-// True while a long synchronous step lives.
 bool stepRunning();
 
 // Seams for tests: the clock the grace is measured on (ms, monotonic),

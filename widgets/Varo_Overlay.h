@@ -34,7 +34,6 @@ class Varo_CoverKeys : public QObject
 public:
     explicit Varo_CoverKeys(QWidget *window);
 
-    // The receiver of the window that holds `widget`, or null.
     static Varo_CoverKeys *of(const QWidget *widget);
 
     // `aimed` is the widget that had the keyboard when the key came: under

@@ -81,7 +81,6 @@ public:
     explicit Varo_ScanHome(QWidget *window);
     ~Varo_ScanHome() override;
 
-    // The home of the window that holds `w`, or null.
     static Varo_ScanHome *of(const QWidget *w) { return qobject_cast<Varo_ScanHome *>(Varo_CoverKeys::of(w)); }
     static QWidget *windowOnTop(); // the modal one, else the newest on screen with a home
 
@@ -136,7 +135,6 @@ public:
     void callsOpening() { m_callsOpening = true; }
     void openingDone();
 
-    // Hands out what is kept as soon as the window is free and on top.
     void deliverSoon();
     // Every home looks again (a long step, a run or a typing has ended).
     static void deliverAllSoon();
