@@ -1206,7 +1206,7 @@ bool keepsKeys(const QObject *home, ulong before)
 {
     const QList<HeldKey> &queue = Guard::instance().queue();
     return std::any_of(queue.cbegin(), queue.cend(),
-                       [=](const HeldKey &key) { return key.receiver == home && key.stamp < before; });
+                       [=](const HeldKey &key) { return key.receiver == home && (before == 0 || key.stamp < before); });
 }
 
 void keysMoved(const QObject *from, QObject *to)

@@ -103,7 +103,7 @@ void runMoved(const QObject *from, QObject *to);
 // keeps while its window works or opens (`first`: typed before anything else
 // it keeps now) until the window is free and on top.
 void keepKey(const QKeyEvent &event, QObject *home, bool first);
-bool keepsKeys(const QObject *home, ulong before = ~0UL); // one pressed before that time
+bool keepsKeys(const QObject *home, ulong before = 0); // one pressed before that time, if given
 void keysMoved(const QObject *from, QObject *to); // none: dropped, with its window
 // The keys `home` keeps act now, once each, from the front of the queue
 // while they stand there (`first`: only those kept `first`), until a cover
