@@ -253,6 +253,7 @@ void Varo_Dlg_Main::showCount(const QString &method, const QString &count)
         auto *badge = button->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly);
         if (!badge) {
             badge = new QLabel(button);
+            badge->setTextFormat(Qt::PlainText);
             badge->setGeometry(117, 30, 28, 28);
             badge->setObjectName(name);
             badge->setPixmap(QPixmap(QStringLiteral(":/Main/Resources/main/number.png")));

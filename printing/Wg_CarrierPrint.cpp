@@ -8,6 +8,7 @@ Wg_CarrierPrint::Wg_CarrierPrint(const QStringList &printerChoices, QWidget *par
     , ui(new Ui::Wg_CarrierPrint_Class)
 {
     ui->setupUi(this);
+    Varo_WidgetHelpers::showTextsAsWritten(this);
     ui->combx_printer->addItems(printerChoices);
 }
 

@@ -28,12 +28,20 @@ QString unknownNumber(const QString &number)
     return refusal(QStringLiteral("上架单号是错误的, 请检查后重试..."), number);
 }
 
-// The order and each of its lines carry the id a submission names them by.
-bool idsUsable(const PutawayOrder &order)
+// What of the order a distribution needs is missing, if anything: the id a
+// submission names the order and each line by, and its lines (a list,
+// though an empty one).
+QString missingPart(const PutawayOrder &order)
 {
+    const QString id = QStringLiteral("单据ID");
+    if (order.putawayHead().id().isEmpty())
+        return id;
+    if (!order.get(QStringLiteral("putawayLineList")).isArray())
+        return QStringLiteral("上架明细");
     const QList<PutawayLine> lines = order.putawayLineList();
-    return !order.putawayHead().id().isEmpty()
-           && std::all_of(lines.begin(), lines.end(), [](const PutawayLine &line) { return !line.id().isEmpty(); });
+    const bool lineIds =
+        std::all_of(lines.begin(), lines.end(), [](const PutawayLine &line) { return !line.id().isEmpty(); });
+    return lineIds ? QString() : id;
 }
 
 } // namespace
@@ -95,10 +103,10 @@ void Varo_Dlg_Putaway::queryPutaway(const QString &number)
     }
     // Several orders for one number: the first is the one.
     const PutawayOrder order(call.result.first().toObject());
-    if (!idsUsable(order)) {
+    if (const QString missing = missingPart(order); !missing.isEmpty()) {
         // Nothing of it could be put away: no distribution opens for it.
         Varo_Call::showInfo(
-            Varo_Call::unusableReplyText(refusal(QStringLiteral("上架信息查询失败!"), number)));
+            Varo_Call::unusableReplyText(refusal(QStringLiteral("上架信息查询失败!"), number), missing));
         m_frame->keepScan();
         return;
     }

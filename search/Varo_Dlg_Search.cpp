@@ -182,6 +182,8 @@ Varo_Dlg_Search::Varo_Dlg_Search(QWidget *parent)
     freightUi->setupUi(ui->tab_freight);
     freightUi->treeWidget_freight->clear();
     freightUi->treeWidget_freight->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The tab forms came after the window opened.
+    Varo_WidgetHelpers::showTextsAsWritten(this);
 
     for (QLineEdit *field :
          {ui->ledt_outbound_number, ui->ledt_freight_number, putawayUi->ledt_number, pickingUi->ledt_picking_number,

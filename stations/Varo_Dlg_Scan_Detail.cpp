@@ -93,6 +93,10 @@ QString Varo_Dlg_Scan_Detail::refusal(const QVector<OutboundHead> &orders)
 {
     double total = 0;
     for (const OutboundHead &order : orders) {
+        // No line list at all is no order of nothing to count: an empty
+        // check would pass it by a Return.
+        if (!order.get(QStringLiteral("outboundLineList")).isArray())
+            return Varo_Call::unusableReplyText(QStringLiteral("扫描失败!"), QStringLiteral("商品明细"));
         for (const OutboundLine &line : order.outboundLineList()) {
             if (OutboundLineRows::isServiceLine(line))
                 continue;

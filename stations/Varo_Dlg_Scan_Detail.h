@@ -35,10 +35,11 @@ public:
     Varo_Dlg_Scan_Detail(const QString &waybillNumber, const QVector<OutboundHead> &orders, QWidget *parent = nullptr);
     ~Varo_Dlg_Scan_Detail() override;
 
-    // Why the check cannot take these orders, or empty: its counts are
-    // ints, so a goods line's quantity, or the waybill's total, beyond one
-    // (3000000000, 1e12) is refused in words naming the order, and nothing
-    // is checked. Asked before the check opens.
+    // Why the check cannot take these orders, or empty: an order without
+    // its line list is unusable; the counts are ints, so a goods line's
+    // quantity, or the waybill's total, beyond one (3000000000, 1e12) is
+    // refused in words naming the order, and nothing is checked. Asked
+    // before the check opens.
     static QString refusal(const QVector<OutboundHead> &orders);
 
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -68,9 +68,9 @@ QString numbersText(const QStringList &numbers)
     return named.join(QStringLiteral(", "));
 }
 
-QString unusableReplyText(const QString &step)
+QString unusableReplyText(const QString &step, const QString &missing)
 {
-    return step + QStringLiteral("\n服务器返回的数据无法使用(缺少单据ID), 未提交");
+    return step + QStringLiteral("\n服务器返回的数据无法使用(缺少") + missing + QStringLiteral("), 未提交");
 }
 
 QString settingsNotSavedText()

@@ -59,9 +59,9 @@ QString unknownOutcomeText(const QString &number = QString());
 // the empty ones left out. The message cuts a long text and logs it whole.
 QString numbersText(const QStringList &numbers);
 
-// What the operator is told when a reply's record has no usable id (not a
-// non-empty string): nothing is sent for it.
-QString unusableReplyText(const QString &step);
+// What the operator is told when a reply's record lacks what the window works
+// on (by default a usable id: a non-empty string): nothing is sent for it.
+QString unusableReplyText(const QString &step, const QString &missing = QStringLiteral("单据ID"));
 
 // What the operator is told when a settings file could not be saved.
 QString settingsNotSavedText();

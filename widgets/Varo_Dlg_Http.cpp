@@ -60,6 +60,8 @@ void Varo_Dlg_Http::setUpCover(const QString &busyText, QWidget *parent)
     setUpOverlay(this, parent);
     setModal(true);
 
+    // A busy text may name a scanned number.
+    ui->lbl_msg->setTextFormat(Qt::PlainText);
     ui->lbl_msg->setText(busyText);
 
     m_movie = new QMovie(busyAnimation(edition), QByteArray(), this);

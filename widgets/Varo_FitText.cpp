@@ -10,7 +10,8 @@ void fitLabelsToText(QWidget *root)
     const QList<QLabel *> labels = root->findChildren<QLabel *>();
     for (QLabel *label : labels) {
         const QString text = label->text();
-        if (text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text))
+        if (text.isEmpty() || label->wordWrap()
+            || (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(text)))
             continue;
         // The style sheet's font and padding count: they apply at polish.
         label->ensurePolished();

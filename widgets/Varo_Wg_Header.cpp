@@ -2,6 +2,7 @@
 
 #include "service/Varo_Session.h"
 #include "widgets/Varo_Dlg_Message.h"
+#include "widgets/Varo_WidgetHelpers.h"
 #include "widgets/Varo_WidgetResources.h"
 #include "ui_Varo_Wg_Header.h"
 
@@ -16,6 +17,7 @@ Varo_Wg_Header::Varo_Wg_Header(QWidget *parent)
 {
     initWidgetResources();
     ui->setupUi(this);
+    Varo_WidgetHelpers::showTextsAsWritten(this);
     setAttribute(Qt::WA_StyledBackground);
 
     showClock();

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QTreeWidgetItem>
 
 namespace Varo_WidgetHelpers {
@@ -19,6 +20,7 @@ LabelClicked *makeLabel(QTreeWidgetItem *item, Qt::Alignment alignment, const QS
                         const char *slot)
 {
     auto *label = new LabelClicked();
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
     label->setStyleSheet(styleSheet);
     label->setSelectableOnDemand(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -33,12 +35,26 @@ LabelClicked *makeLabel(QTreeWidgetItem *item, Qt::Alignment alignment, const QS
 
 } // namespace
 
+void showTextsAsWritten(QWidget *root)
+{
+    if (auto *label = qobject_cast<QLabel *>(root))
+        label->setTextFormat(Qt::PlainText);
+    for (QLabel *label : root->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+}
+
+QString plainToolTip(const QString &text)
+{
+    // A tooltip has no text format of its own: it guesses like a label.
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+}
+
 LabelClicked *makeCellLabel(QTreeWidgetItem *item, const QString &text, Qt::Alignment alignment,
                             const QString &styleSheet, QObject *receiver, const char *slot, int width,
                             const QString &toolTip)
 {
     LabelClicked *label = makeLabel(item, alignment, styleSheet, receiver, slot);
-    label->setToolTip(toolTip.isEmpty() ? text : toolTip);
+    label->setToolTip(plainToolTip(toolTip.isEmpty() ? text : toolTip));
     label->setText(Varo_Helpers::elideToWidth(label->font(), text, width));
     label->setWordWrap(true);
     return label;
@@ -49,7 +65,7 @@ LabelClicked *makeCellLabelCut(QTreeWidgetItem *item, const QString &text, Qt::A
                                const QString &toolTip)
 {
     LabelClicked *label = makeLabel(item, alignment, styleSheet, receiver, slot);
-    label->setToolTip(toolTip.isEmpty() ? text : toolTip);
+    label->setToolTip(plainToolTip(toolTip.isEmpty() ? text : toolTip));
     const bool cut = maxLength != 0 && text.length() > maxLength;
     label->setText(cut ? text.left(maxLength) + QStringLiteral("...") : text);
     label->setWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "service/Varo_Session.h"
 #include "widgets/Varo_Wg_Header.h"
+#include "widgets/Varo_WidgetHelpers.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -25,6 +26,9 @@ namespace Varo_WindowMode {
 
 void showWindowByEdition(QDialog *dialog, bool fullScreen)
 {
+    // Every window opens here, its form set up: its labels show what the
+    // service sends as written.
+    Varo_WidgetHelpers::showTextsAsWritten(dialog);
     // Every window is named in its title bar and the task bar: by its own
     // title where the form gives none, else by the program.
     if (dialog->windowTitle().isEmpty()) {

@@ -201,6 +201,16 @@ void TestDlgPutaway::refused_data()
     lineWithoutId["putawayLineList"] = QJsonArray{putawayLine("8300001", "6901", 4), putawayLine("", "6902", 1)};
     QTest::newRow("a line without its id, confirm button")
         << RouterReply::result({lineWithoutId}) << true << unusable;
+    // An order without its lines: a distribution of nothing would post an
+    // empty putaway.
+    const QString noLines =
+        QStringLiteral("上架信息查询失败!\n上架单号：PA-9\n服务器返回的数据无法使用(缺少上架明细), 未提交");
+    QJsonObject linesNull = order("PA-9");
+    linesNull["putawayLineList"] = QJsonValue();
+    QTest::newRow("lines null") << RouterReply::result({linesNull}) << false << noLines;
+    QJsonObject linesMissing = order("PA-9");
+    linesMissing.remove("putawayLineList");
+    QTest::newRow("lines missing, confirm button") << RouterReply::result({linesMissing}) << true << noLines;
 }
 
 void TestDlgPutaway::refused()

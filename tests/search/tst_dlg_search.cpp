@@ -568,8 +568,10 @@ void tst_DlgSearch::outboundRowsAndTheirDetail()
                                   "128.50",
                                   "日用品",
                                   "2026-12-13 09:30:00"};
-    for (int i = 0; i < kOutboundLabels.size(); ++i)
+    for (int i = 0; i < kOutboundLabels.size(); ++i) {
         QCOMPARE(in<QLabel>("tab_outbound", kOutboundLabels[i])->text(), expected[i]);
+        QCOMPARE(in<QLabel>("tab_outbound", kOutboundLabels[i])->textFormat(), Qt::PlainText);
+    }
 
     // A failing detail: the first order's consignee must not stay on screen.
     clickRow(tree, 1);
@@ -676,6 +678,18 @@ void tst_DlgSearch::tabRowsAndTheirDetail_data()
                                             {"lbl_remark", "周末送"}}
                              << QJsonObject{{"lbl_to_name", ""}, {"lbl_remark", ""}} << QString() << QStringList();
 
+    // The service's texts are shown as written, whatever they look like.
+    QTest::newRow("freight, texts like markup")
+        << "tab_freight"
+        << QJsonArray{QJsonObject{{"id", "7100003"},
+                                  {"number", "SF3"},
+                                  {"shipToContactName", "<b>王</b><img src=\"x\">"},
+                                  {"shipToAddress", "<h1>x</h1>"}},
+                      QJsonObject{{"id", "7100004"}, {"number", "ZT4"}, {"remark", "<i>斜</i>"}}}
+        << QStringList{"1|SF3|<b>王</b><img src=\"x\">|<h1>x</h1>|||否|", "2|ZT4|||||否|<i>斜</i>"}
+        << QJsonObject{{"lbl_to_name", "<b>王</b><img src=\"x\">"}, {"lbl_to_address", "<h1>x</h1>"}}
+        << QJsonObject{{"lbl_to_name", ""}, {"lbl_to_address", ""}} << QString() << QStringList();
+
     QTest::newRow("picking") << "tab_picking"
                              << QJsonArray{QJsonObject{{"id", "9100001"},
                                                        {"number", "PK1"},
@@ -773,6 +787,7 @@ void tst_DlgSearch::tabRowsAndTheirDetail()
             auto *label = in<QLabel>(t.page, it.key());
             QVERIFY2(label, qPrintable(it.key()));
             QCOMPARE(label->text(), it.value().toString());
+            QCOMPARE(label->textFormat(), Qt::PlainText); // never drawn as markup
         }
     };
     auto *lines = lineTree.isEmpty() ? nullptr : in<QTreeWidget>(t.page, lineTree);

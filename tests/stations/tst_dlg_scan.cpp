@@ -139,8 +139,8 @@ private slots:
     void batchCommitGoesOnWhereItStopped();
     void emptyBatchTellsWhatToAdd();
     void skipScanOffOpensItemCheck();
-    void itemCheckRefusesQuantitiesBeyondItsCounts_data();
-    void itemCheckRefusesQuantitiesBeyondItsCounts();
+    void itemCheckRefusesWhatItCannotCheck_data();
+    void itemCheckRefusesWhatItCannotCheck();
     void countButtonOpensPendingList();
     void nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt_data();
     void nextWaybillScannedWhileTheCheckOpensIsOfferedAfterIt();
@@ -964,25 +964,45 @@ void TestDlgScan::skipScanOffOpensItemCheck()
     QVERIFY(!fx.methods().contains(kPass)); // left without confirming
 }
 
-void TestDlgScan::itemCheckRefusesQuantitiesBeyondItsCounts_data()
+void TestDlgScan::itemCheckRefusesWhatItCannotCheck_data()
 {
-    QTest::addColumn<QList<double>>("quantities"); // of the waybill's goods lines
-    QTest::newRow("3000000000") << QList<double>{1, 3000000000.0};
-    QTest::newRow("1e12") << QList<double>{1e12};
-    QTest::newRow("two lines adding up beyond an int") << QList<double>{2000000000, 2000000000};
+    QTest::addColumn<QJsonArray>("orders"); // the waybill's, as get.scan returns them
+    QTest::addColumn<QString>("message");
+
+    const auto withQuantities = [](const QList<double> &quantities) {
+        QJsonArray lines;
+        for (int i = 0; i < quantities.size(); ++i)
+            lines.append(outboundLine(QString("L%1").arg(i + 1), QString("69000%1").arg(i + 1), quantities.at(i)));
+        return QJsonArray{outboundOrder("OB-ID-Q", "CK-SF-Q", "SF-Q", lines)};
+    };
+    const QString beyond = QStringLiteral("出库单[CK-SF-Q]的数量超出范围, 无法校验");
+    QTest::newRow("3000000000") << withQuantities({1, 3000000000.0}) << beyond;
+    QTest::newRow("1e12") << withQuantities({1e12}) << beyond;
+    QTest::newRow("two lines adding up beyond an int") << withQuantities({2000000000, 2000000000}) << beyond;
+
+    // An order without its lines has nothing to check: an empty check would
+    // pass the waybill by one Return.
+    const QString noLines = QStringLiteral("扫描失败!\n服务器返回的数据无法使用(缺少商品明细), 未提交");
+    QJsonObject linesNull = withQuantities({1}).first().toObject();
+    linesNull.insert("outboundLineList", QJsonValue());
+    QJsonObject linesMissing = linesNull;
+    linesMissing.remove("outboundLineList");
+    QTest::newRow("lines null") << QJsonArray{linesNull} << noLines;
+    QTest::newRow("lines missing") << QJsonArray{linesMissing} << noLines;
+    QTest::newRow("the second order's lines missing") << (withQuantities({1}) << linesMissing) << noLines;
 }
 
 // The check counts in ints: a waybill whose quantities no count can reach is
-// refused in words naming its order, before anything is checked; the
-// number stays in the field, selected, and nothing is confirmed.
-void TestDlgScan::itemCheckRefusesQuantitiesBeyondItsCounts()
+// refused in words naming its order, before anything is checked, as is one
+// whose lines are not there to count; the number stays in the field,
+// selected, and nothing is confirmed.
+void TestDlgScan::itemCheckRefusesWhatItCannotCheck()
 {
-    QFETCH(QList<double>, quantities);
+    QFETCH(QJsonArray, orders);
+    QFETCH(QString, message);
     StationFixture fx;
-    QJsonArray lines;
-    for (int i = 0; i < quantities.size(); ++i)
-        lines.append(outboundLine(QString("L%1").arg(i + 1), QString("69000%1").arg(i + 1), quantities.at(i)));
-    serveItemCheck(fx.service, RouterReply::result({outboundOrder("OB-ID-Q", "CK-SF-Q", "SF-Q", lines)}));
+    serveItemCheck(fx.service, RouterReply::result(orders));
+    fx.service.setReply(kPass, acceptedReply());
     auto station = openStation<Varo_Dlg_Scan>(QStringLiteral("5"));
 
     bool opened = false;
@@ -991,7 +1011,7 @@ void TestDlgScan::itemCheckRefusesQuantitiesBeyondItsCounts()
         QTest::keyClick(detail, Qt::Key_Escape);
     });
     typeScan(QStringLiteral("SF-Q"));
-    QTRY_COMPARE(fx.messages(), QStringList{QStringLiteral("出库单[CK-SF-Q]的数量超出范围, 无法校验")});
+    QTRY_COMPARE(fx.messages(), QStringList{message});
     QTRY_COMPARE(QApplication::focusWidget(), field(*station));
     QCOMPARE(field(*station)->selectedText(), QStringLiteral("SF-Q"));
     QVERIFY(!opened);

@@ -151,6 +151,8 @@ class TestDlgWeigh : public QObject
 
 private slots:
     void lookUpAndWeigh();
+    void servicesTextsShowAsWritten_data();
+    void servicesTextsShowAsWritten();
     void toleranceQuestion_data();
     void toleranceQuestion();
     void toleranceAtOpening_data();
@@ -226,6 +228,47 @@ void TestDlgWeigh::lookUpAndWeigh()
     QVERIFY(edit(*station, "ledt_freight_number")->text().isEmpty());
     QVERIFY(allEmpty(shown(*station)));
     QCOMPARE(QApplication::focusWidget(), edit(*station, "ledt_freight_number"));
+}
+
+void TestDlgWeigh::servicesTextsShowAsWritten_data()
+{
+    QTest::addColumn<QJsonObject>("texts"); // in place of the record's own
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("bold and a picture in the name")
+        << QJsonObject{{"shipToContactName", "<b>王</b><img src=\"x\">"}} << "lbl_receiver_name"
+        << "<b>王</b><img src=\"x\">";
+    QTest::newRow("a heading in the address")
+        << QJsonObject{{"shipToCountryName", "<h1>x</h1>"}} << "lbl_receiver_address"
+        << "<h1>x</h1>广东省深圳市南山区粤海街道科技园路1号";
+    QTest::newRow("a tag as the carrier") << QJsonObject{{"carrierName", "<i>顺丰</i>"}} << "lbl_carrier_name"
+                                          << "<i>顺丰</i>";
+}
+
+// What the service sends is shown as written, never drawn as markup: a
+// picture it names is not read from disk.
+void TestDlgWeigh::servicesTextsShowAsWritten()
+{
+    QFETCH(QJsonObject, texts);
+    QFETCH(QString, label);
+    QFETCH(QString, shown);
+    StationFixture fx;
+    serveShift(fx);
+    fx.service.setHandler(kFind, [texts](const RouterCall &call) {
+        QJsonObject record = freightOrderRecord(call.params.value("number").toString(), 350);
+        for (auto it = texts.begin(); it != texts.end(); ++it)
+            record.insert(it.key(), it.value());
+        return RouterReply::result({record});
+    });
+    auto station = openStation<Varo_Dlg_Weigh>(QStringLiteral("18"));
+    lookUp(fx, *station, QStringLiteral("SF1001"));
+
+    const auto *shownLabel = station->findChild<QLabel *>(label);
+    QVERIFY(shownLabel);
+    QCOMPARE(shownLabel->text(), shown);
+    QCOMPARE(shownLabel->textFormat(), Qt::PlainText);
+    QVERIFY(fx.messages().isEmpty());
 }
 
 void TestDlgWeigh::toleranceQuestion_data()

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTreeWidget>
 #include <memory>
 
@@ -25,6 +27,12 @@ public:
         return false;
     }
 };
+
+// What a tooltip shows: it is drawn as rich text when it looks like it.
+QString tipShows(const QString &tip)
+{
+    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+}
 
 } // namespace
 
@@ -108,6 +116,8 @@ void tst_CellLabel::cutText_data()
     QTest::newRow("longer than the maximum") << "ABCDEF" << 4 << "ABCD...";
     QTest::newRow("exactly the maximum") << "ABCD" << 4 << "ABCD";
     QTest::newRow("Chinese counts per character") << "北京市朝阳区" << 3 << "北京市...";
+    // The service's text as written, also where it looks like markup.
+    QTest::newRow("bold and a picture") << "<b>王</b><img src=\"x\">" << 0 << "<b>王</b><img src=\"x\">";
 }
 
 void tst_CellLabel::cutText()
@@ -120,7 +130,8 @@ void tst_CellLabel::cutText()
     std::unique_ptr<LabelClicked> label(Varo_WidgetHelpers::makeCellLabelCut(&item, text, Qt::AlignLeft, QString(),
                                                                              nullptr, nullptr, maxLength, QString()));
     QCOMPARE(label->text(), shown);
-    QCOMPARE(label->toolTip(), text); // the tooltip keeps the whole text
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(tipShows(label->toolTip()), text); // the tooltip keeps the whole text
 }
 
 void tst_CellLabel::elidedText_data()
