@@ -85,11 +85,6 @@ Varo_Dlg_Putaway_Detail::Varo_Dlg_Putaway_Detail(PutawayOrder order, QWidget *pa
     m_home->addField(ui->ledt_scan, Varo_ScanHome::Offer::Message,
                      [this](const QString &) { on_ledt_scan_returnPressed(); });
     m_home->setWorking([this] { return !m_rowsBuilt; });
-    // What is kept from anywhere but a scan field (a count cell takes no
-    // scan) is the barcode entry's, as a scan there would be: never put over
-    // the locator a box holds because a text was once refused there.
-    m_home->setAim(
-        [this]() -> QWidget * { return Varo_KeyGuard::isScanField(focusWidget()) ? nullptr : ui->ledt_scan; });
     ui->treeWidget->installEventFilter(this);
     // The columns follow the captions: the captions may be laid out after
     // the tree when the window changes size.

@@ -297,6 +297,8 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);
     m_scans.add(event);
     toneDropped(m_scans);
+    if (!holds())
+        m_aimed.clear(); // it kept nothing (a Return that answered): numbers kept later are not aimed by it
     // Held off without a cover (a long step, its grace, a window at work):
     // handed out as soon as nothing holds the window any more.
     if (m_window && !isUnderOverlay(m_window))
