@@ -214,7 +214,10 @@ void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)
 
     form->combx_locate->installEventFilter(this);
     Varo_KeyGuard::markScanField(form->combx_locate);
-    m_home->addField(form->combx_locate->lineEdit(), Varo_ScanHome::Offer::Message);
+    // Its Return: a locator kept behind an item that led the keyboard here is
+    // taken as if scanned here then.
+    m_home->addField(form->combx_locate->lineEdit(), Varo_ScanHome::Offer::Message,
+                     [this, box = form->combx_locate](const QString &) { locatorEntered(box); });
     // Digits with their sign: a negative count shows as typed and is refused,
     // never turned positive by a dropped "-".
     form->ledt_count->setValidator(

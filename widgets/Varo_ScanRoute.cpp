@@ -298,6 +298,8 @@ void Varo_ScanHome::keyTyped(const QKeyEvent &event, QWidget *aimed)
     m_scans.typed += Varo_KeyGuard::keptHere(event, this);
     m_scans.add(event);
     toneDropped(m_scans);
+    if (!holds())
+        m_aimed.clear(); // it kept nothing (a Return that answered): numbers kept later are not aimed by it
     // Held off without a cover (a long step, its grace, a window at work):
     // handed out as soon as nothing holds the window any more.
     if (m_window && !isUnderOverlay(m_window))
@@ -703,20 +705,11 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     if (!scans.typed.isEmpty() && refused(scans.typed.trimmed()))
         told.append(std::exchange(scans.typed, QString()).trimmed());
     m_after = m_after || past;
-    // The work led here (the parcel shows, the accessory panel opened):
-    // each number acts as if typed now. In batch mode each goes into the list.
-    const Field *own = fieldOf(field);
-    std::function<void(const QString &)> act;
-    std::function<bool()> open;
-    if (led && own && own->act) {
-        act = [edit, act = own->act](const QString &number) {
-            edit->setText(number);
-            act(number);
-        };
-        open = own->open;
-    } else if (field == m_batchField && m_batchOn && m_batchOn()) {
-        act = m_batchAdd;
-    } else {
+    // The work led here (the parcel shows, the accessory panel opened): each number acts as if typed now, where the
+    // one before it left the keyboard if that field acts too (an item: its locator box), else here. In batch mode
+    // each goes into the list.
+    const Field *first = led && fieldOf(field) && fieldOf(field)->act ? fieldOf(field) : nullptr;
+    if (!first && !(field == m_batchField && m_batchOn && m_batchOn())) {
         offerIn(field, scans, told, order);
         return;
     }
@@ -729,16 +722,22 @@ void Varo_ScanHome::deliverTo(QLineEdit *field, bool led, Varo_TypedScans scans,
     const QStringList numbers = scans.numbers();
     // What is kept while one acts (under its message) waits for them all.
     m_acting = true;
+    const Field *own = first;
     for (int i = 0; i < numbers.size() && edit; ++i) {
-        if (open && !open()) {
+        if (own && own->open && !own->open()) {
             // One of them closed the field (the scale's first reading
             // weighed the parcel): the rest came for what has gone.
             told += numbers.mid(i);
             break;
         }
+        const auto act = own ? own->act : m_batchAdd; // a copy: the act may close the window
+        if (own)
+            own->edit->setText(numbers.at(i));
         act(numbers.at(i));
         if (!self)
             return;
+        const Field *to = fieldOf(focusedField());
+        own = first && to && to->act ? to : first;
     }
     m_acting = false;
     if (!edit)

@@ -66,6 +66,8 @@ private slots:
     void keysEscapeF1AndF5();
     void keysUnderAMessageComeBackToTheFieldAimedAt_data();
     void keysUnderAMessageComeBackToTheFieldAimedAt();
+    void scanIntoACountCellLeavesTheChosenLocator_data();
+    void scanIntoACountCellLeavesTheChosenLocator();
     void oneKeyUnderItsCoversIsNoNumber_data();
     void oneKeyUnderItsCoversIsNoNumber();
 };
@@ -554,6 +556,72 @@ void PutawayDetailTest::keysUnderAMessageComeBackToTheFieldAimedAt()
         QCOMPARE(f.locatorBox(0)->currentIndex(), 3);
     QCOMPARE(f.messages().size(), into < 0 ? 1 : 2);
     QVERIFY(f.submissions().isEmpty());
+}
+
+void PutawayDetailTest::scanIntoACountCellLeavesTheChosenLocator_data()
+{
+    QTest::addColumn<int>("countLine"); // the line whose count cell has the keyboard as the scan comes
+    QTest::newRow("the line's own count cell") << 0;
+    QTest::newRow("another line's count cell") << 2;
+}
+
+// Once line 0's locator box has refused a typed text ("A", the message
+// answered by a person's Return), the operator takes B-01 there and counts
+// 2; an item then scanned into a count cell is offered in the barcode entry,
+// never put over the chosen locator, and F5 sends B-01 with its 2.
+void PutawayDetailTest::scanIntoACountCellLeavesTheChosenLocator()
+{
+    QFETCH(int, countLine);
+    PutawayDetailFixture f;
+    QVERIFY(f.open(threeLines()));
+    f.answerer.expect(Varo_Dlg_Message::TYPE_INFO, kWrongScan, DialogAnswerer::LeaveOpen);
+    bool answeredByReturn = false;
+    WhenMessageShown atMessage(
+        f.dialog.get(), kWrongScan, [&] { return f.messages().contains(kWrongScan); },
+        [&](Varo_Dlg_Message *message) {
+            QVERIFY(QTest::qWaitFor([message] { return Varo_KeyGuard::shownForGrace(message); }));
+            pauseTyping(2000);
+            pressAsPerson(f.dialog.get(), Qt::Key_Return);
+            answeredByReturn = !message->isVisible();
+            if (!answeredByReturn)
+                QTest::mouseClick(message->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+        });
+
+    f.key(Qt::Key_F1);
+    typeAsScanner(f.dialog.get(), "6901");
+    QCOMPARE(f.focused(), f.locatorBox(0));
+    typeAsPerson(f.dialog.get(), "A");
+    QVERIFY(answeredByReturn);
+    QTRY_COMPARE(f.focused(), f.locatorBox(0));
+    QCOMPARE(f.locatorBox(0)->currentText(), QString());
+    typeAsPerson(f.dialog.get(), "B-01");
+    QCOMPARE(f.focused(), f.countEntry(0));
+    typeAsPerson(f.dialog.get(), "2", false);
+    if (countLine != 0)
+        QTest::mouseClick(f.countEntry(countLine), Qt::LeftButton);
+    QCOMPARE(f.focused(), f.countEntry(countLine));
+
+    typeAsScanner(f.dialog.get(), "6901234500231");
+    QTRY_COMPARE(f.messages(), (QStringList{kWrongScan, kUnhandled + "6901234500231"}));
+    QTRY_COMPARE(f.scanEntry()->selectedText(), QStringLiteral("6901234500231"));
+    QCOMPARE(f.scanEntry()->text(), QStringLiteral("6901234500231"));
+    QCOMPARE(f.locatorBox(0)->currentText(), QStringLiteral("B-01"));
+    QCOMPARE(f.countEntry(0)->text(), QStringLiteral("2"));
+    QCOMPARE(f.countEntry(countLine)->text(), countLine == 0 ? QStringLiteral("2") : QString());
+
+    f.answerer.expect(Varo_Dlg_Message::TYPE_INFO, "上架成功！", DialogAnswerer::Right);
+    pressAsPerson(f.dialog.get(), Qt::Key_F5);
+    QTRY_COMPARE(f.submissions().size(), 1);
+    const QJsonArray lines = f.submissions()
+                                 .first()
+                                 .params.value("putawayDistUpdateRequestList")
+                                 .toArray()
+                                 .first()
+                                 .toObject()
+                                 .value("putawayDistLinesUpdateRequestList")
+                                 .toArray();
+    QCOMPARE(lines.first().toObject().value("putawayDistLocatorsUpdateRequestList").toArray(),
+             (QJsonArray{QJsonObject{{"locatorId", "64"}, {"quantity", 2}}}));
 }
 
 void PutawayDetailTest::oneKeyUnderItsCoversIsNoNumber_data()

@@ -4,8 +4,10 @@
 
 #include "platform/Varo_SafeSave.h"
 #include "putaway/PutawayDraft.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PutawayFixtures.h"
+#include "widgets/Varo_KeyGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,8 @@ private slots:
     void unreadableDraftAsksNothing();
     void fullDiskKeepsTheEarlierDraft();
     void draftOfOtherLinesAndLocatorsRestoresWhatStillFits();
+    void itemAndLocatorScannedUnderTheQuestionActOnceAnswered_data();
+    void itemAndLocatorScannedUnderTheQuestionActOnceAnswered();
 };
 
 void PutawayDraftTest::savedDraftIsRestoredOnYes()
@@ -226,6 +230,55 @@ void PutawayDraftTest::draftOfOtherLinesAndLocatorsRestoresWhatStillFits()
     // were, also above the line's quantity (the submission refuses those).
     QCOMPARE(f.rows(1), (QStringList{"A-03 | 2", "B-01 | 12"}));
     QCOMPARE(f.countEntry(1)->text(), QString());
+}
+
+void PutawayDraftTest::itemAndLocatorScannedUnderTheQuestionActOnceAnswered_data()
+{
+    QTest::addColumn<bool>("yes"); // 是 by Return, else 否 by Tab and Return
+    QTest::newRow("否") << false;
+    QTest::newRow("是") << true;
+}
+
+// An item, then 0.86 s later a locator, scanned while the draft question
+// asks; 2.5 s later a person answers it. The item acts in 商品条码 (its
+// line's locator box takes the keyboard), then the locator is taken in
+// that box as if scanned there: the count cell has the keyboard.
+void PutawayDraftTest::itemAndLocatorScannedUnderTheQuestionActOnceAnswered()
+{
+    QFETCH(bool, yes);
+    PutawayDetailFixture f;
+    writeFile(f.draftFolder() + "/PA-13.json",
+              R"({"putawayDistUpdateRequestList":[{"putawayDistLinesUpdateRequestList":[{"putawayLineId":"8300001",)"
+              R"("putawayDistLocatorsUpdateRequestList":[{"locatorId":"62","quantity":5}]}]}]})");
+    f.answerer.expect(Varo_Dlg_Message::TYPE_QUESTION, kQuestion, DialogAnswerer::LeaveOpen);
+    bool answeredByKeys = false;
+    std::unique_ptr<WhenMessageShown> atQuestion;
+    QVERIFY(f.open(order("PA-13"), [&](Varo_Dlg_Putaway_Detail *dialog) {
+        atQuestion = std::make_unique<WhenMessageShown>(
+            dialog, kQuestion, [&] { return f.messages().contains(kQuestion); },
+            [&, dialog](Varo_Dlg_Message *question) {
+                QVERIFY(QTest::qWaitFor([question] { return Varo_KeyGuard::shownForGrace(question); }));
+                typeAsScanner(dialog, "6902");
+                pauseTyping(860);
+                typeAsScanner(dialog, "B-01");
+                pauseTyping(2500);
+                if (!yes)
+                    pressAsPerson(dialog, Qt::Key_Tab);
+                pressAsPerson(dialog, Qt::Key_Return);
+                answeredByKeys = !question->isVisible();
+                if (!answeredByKeys)
+                    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("btn_right")), Qt::LeftButton);
+            });
+    }));
+    QVERIFY(answeredByKeys);
+    QTRY_COMPARE(f.focused(), f.countEntry(1));
+    QCOMPARE(f.messages(), QStringList{kQuestion});
+    QCOMPARE(f.sounds.errorTones(), 0);
+    QCOMPARE(f.scanEntry()->text(), QStringLiteral("6902"));
+    QCOMPARE(f.locatorBox(1)->currentText(), QStringLiteral("B-01"));
+    QCOMPARE(f.countEntry(1)->text(), QString());
+    QCOMPARE(f.rows(0), yes ? QStringList{"A-02 | 5"} : QStringList());
+    QVERIFY(f.rows(1).isEmpty());
 }
 
 QTEST_MAIN(PutawayDraftTest)

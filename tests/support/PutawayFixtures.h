@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 namespace varo::test {
@@ -97,9 +98,12 @@ struct PutawayDetailFixture
 
     // Opens the dialog as the station does and waits until every line has
     // its row (the draft question, if any, answered by the answerer).
-    bool open(const PutawayOrder &order)
+    // `made` runs once the dialog exists, before anything of it is shown.
+    bool open(const PutawayOrder &order, const std::function<void(Varo_Dlg_Putaway_Detail *)> &made = {})
     {
         dialog.reset(new Varo_Dlg_Putaway_Detail(order, nullptr));
+        if (made)
+            made(dialog.get());
         const int lines = order.putawayLineList().size();
         if (!QTest::qWaitFor([&] { return tree()->topLevelItemCount() == lines && !coverShown(); }, 5000))
             return false;
