@@ -201,8 +201,6 @@ void Varo_Dlg_Putaway_Detail::buildRow(const PutawayLine &line)
     for (int column = 1; column <= cells.size(); ++column) {
         LabelClicked *label = Varo_WidgetHelpers::makeCellLabelCut(
             row, cells.at(column - 1), Qt::AlignLeft | Qt::AlignVCenter, style, this, nullptr, 0, QString());
-        // Item texts come from the service: shown as they are, never as markup.
-        label->setTextFormat(Qt::PlainText);
         ui->treeWidget->setItemWidget(row, column, label);
     }
 

@@ -33,20 +33,19 @@ LabelClicked *makeLabel(QTreeWidgetItem *item, Qt::Alignment alignment, const QS
     return label;
 }
 
+// A tooltip has no text format of its own: it guesses like a label, so text
+// that looks like markup comes back escaped.
+QString plainToolTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+}
+
 } // namespace
 
 void showTextsAsWritten(QWidget *root)
 {
-    if (auto *label = qobject_cast<QLabel *>(root))
-        label->setTextFormat(Qt::PlainText);
     for (QLabel *label : root->findChildren<QLabel *>())
         label->setTextFormat(Qt::PlainText);
-}
-
-QString plainToolTip(const QString &text)
-{
-    // A tooltip has no text format of its own: it guesses like a label.
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
 }
 
 LabelClicked *makeCellLabel(QTreeWidgetItem *item, const QString &text, Qt::Alignment alignment,

@@ -1,7 +1,8 @@
 #pragma once
 // Widget helpers the windows share: labels that show texts as written, the
-// clickable cell labels of the lists' tree rows, header stretching, exact combo selection, the echo of a window
-// that collects its own keys and the number a search ran for.
+// clickable cell labels of the lists' tree rows, header stretching, exact
+// combo selection, the echo of a window that collects its own keys and the
+// number a search ran for.
 //
 // Every cell label carries the property "item": the row's QTreeWidgetItem
 // pointer, read back with label->property("item").value<QTreeWidgetItem *>().
@@ -24,12 +25,10 @@ Q_DECLARE_METATYPE(QTreeWidgetItem *)
 
 namespace Varo_WidgetHelpers {
 
-// Every label under root (root too, when it is one) shows its text as
-// written. A label left to guess would draw a service's or a file's text that
-// begins like markup as rich text: tags gone, an <img> read from disk.
+// Every label under root shows its text as written. A label left to guess
+// would draw a service's or a file's text that begins like markup as rich
+// text: tags gone, an <img> read from disk.
 void showTextsAsWritten(QWidget *root);
-// A tooltip that shows text as written: such text comes back escaped.
-QString plainToolTip(const QString &text);
 
 // Text elided to `width` pixels in the label's font; tooltip the given one, or
 // the whole text when it is empty. `slot` (SLOT(...)) may be null.
